@@ -1,0 +1,44 @@
+# quor_add_library(<name> [LIBS <libraries>...])
+# A static library of every .cpp/.h in the calling folder and its platform/ sub-folder.
+# Include paths are rooted at launcher/, so code writes #include "utils/Json.h".
+function(quor_add_library name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc"
+        "${CMAKE_CURRENT_SOURCE_DIR}/platform/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/platform/*.h")
+    set(compiled ${sources})
+    list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+    if(NOT compiled)
+        # An area with headers only (or none yet) still gives its users include paths and libraries.
+        add_library(${name} INTERFACE ${sources})
+        target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/launcher")
+        target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+        return()
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/launcher" "${PROJECT_BINARY_DIR}/launcher")
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# quor_add_test(<Name> [SOURCES <extra sources>...] [LIBS <libraries>...])
+# One Qt Test program from <Name>.cpp in the calling folder, run headless by CTest
+# inside a folder of its own that also serves as HOME, XDG base folders and TMPDIR.
+function(quor_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} "${name}.cpp" ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test quor_testsupport ${ARG_LIBS})
+    set(work "${CMAKE_CURRENT_BINARY_DIR}/work/${name}")
+    file(MAKE_DIRECTORY "${work}/home" "${work}/tmp")
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${work}")
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${work}/home;XDG_DATA_HOME=${work}/home/.local/share;XDG_CONFIG_HOME=${work}/home/.config;XDG_CACHE_HOME=${work}/home/.cache;TMPDIR=${work}/tmp;QUOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# quor_add_benchmark(<Name> [SOURCES ...] [LIBS ...]): built with the project, never run by CTest.
+function(quor_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} "${name}.cpp" ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+endfunction()
