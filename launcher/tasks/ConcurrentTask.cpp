@@ -1,0 +1,234 @@
+#include "tasks/ConcurrentTask.h"
+
+#include <QMetaObject>
+
+#include <utility>
+
+ConcurrentTask::ConcurrentTask(QString task_name, int max_concurrent) : Task(true), m_width(max_concurrent)
+{
+    setObjectName(task_name);
+}
+
+ConcurrentTask::~ConcurrentTask()
+{
+    for (const auto& task : std::as_const(m_running))
+        disconnect(task.get(), nullptr, this, nullptr);
+}
+
+void ConcurrentTask::addTask(Task::Ptr task)
+{
+    m_queue.append(task);
+}
+
+TaskStepProgressList ConcurrentTask::getStepProgress() const
+{
+    return m_stepProgress.values();
+}
+
+void ConcurrentTask::scheduleNextSubTask()
+{
+    QMetaObject::invokeMethod(this, &ConcurrentTask::executeNextSubTask, Qt::QueuedConnection);
+}
+
+void ConcurrentTask::executeTask()
+{
+    dropRunning();
+    for (int i = 0; i < effectiveWidth(); i++)
+        scheduleNextSubTask();
+}
+
+void ConcurrentTask::executeNextSubTask()
+{
+    if (!isRunning())
+        return;
+    if (m_running.size() >= effectiveWidth())
+        return;
+    if (!m_queue.isEmpty()) {
+        startSubTask(m_queue.takeFirst());
+        return;
+    }
+    if (!m_running.isEmpty())
+        return;
+    if (m_failed.isEmpty())
+        emitSucceeded();
+    else
+        emitFailed(failureReason());
+}
+
+QString ConcurrentTask::failureReason() const
+{
+    if (m_failed.size() == 1) {
+        const QString reason = m_failed.cbegin().value()->failReason();
+        return reason.isEmpty() ? tr("Task failed") : reason;
+    }
+    QStringList reasons;
+    for (const auto& task : m_failed) {
+        const QString reason = task->failReason();
+        if (!reason.isEmpty())
+            reasons.append(reason);
+    }
+    if (reasons.isEmpty())
+        return tr("Multiple subtasks failed");
+    return tr("Multiple subtasks failed\n%1").arg(reasons.join("\n"));
+}
+
+void ConcurrentTask::startSubTask(Task::Ptr next)
+{
+    // Reports reach the composite only while the sub-task is in its running set: a sub-task
+    // dropped after an abort cannot disturb a later run, even through a call already queued.
+    Task* raw = next.get();
+    auto whileRunning = [this, raw](auto handler) {
+        return [this, raw, handler](const auto&... args) {
+            if (auto task = m_running.value(raw))
+                (this->*handler)(task, args...);
+        };
+    };
+    connect(raw, &Task::succeeded, this, whileRunning(&ConcurrentTask::subTaskSucceeded));
+    connect(raw, &Task::failed, this, whileRunning(&ConcurrentTask::subTaskFailed));
+    connect(raw, &Task::aborted, this, [this, raw] {
+        if (auto task = m_running.value(raw))
+            subTaskFailed(task, "Aborted");
+    });
+    connect(raw, &Task::status, this, whileRunning(&ConcurrentTask::subTaskStatus));
+    connect(raw, &Task::details, this, whileRunning(&ConcurrentTask::subTaskDetails));
+    connect(raw, &Task::stepProgress, this, [this, raw](const TaskStepProgress& record) {
+        if (m_running.contains(raw))
+            Q_EMIT stepProgress(record);
+    });
+    connect(raw, &Task::progress, this, whileRunning(&ConcurrentTask::subTaskProgress));
+
+    m_running.insert(raw, next);
+    m_stepProgress.insert(next->getUid(), std::make_shared<TaskStepProgress>(next->getUid()));
+    updateState();
+    QMetaObject::invokeMethod(raw, &Task::start, Qt::QueuedConnection);
+}
+
+void ConcurrentTask::subTaskSucceeded(Task::Ptr task)
+{
+    subTaskFinished(task, TaskStepState::Succeeded);
+}
+
+void ConcurrentTask::subTaskFailed(Task::Ptr task, const QString& msg)
+{
+    subTaskFinished(task, TaskStepState::Failed);
+}
+
+void ConcurrentTask::subTaskFinished(Task::Ptr task, TaskStepState state)
+{
+    m_done.insert(task.get(), task);
+    if (state != TaskStepState::Succeeded)
+        m_failed.insert(task.get(), task);
+    m_running.remove(task.get());
+
+    const auto record = m_stepProgress.take(task->getUid());
+    TaskStepProgress last = record ? *record : TaskStepProgress(task->getUid());
+    last.state = state;
+
+    disconnect(task.get(), nullptr, this, nullptr);
+    Q_EMIT stepProgress(last);
+    updateState();
+    scheduleNextSubTask();
+}
+
+void ConcurrentTask::subTaskStatus(Task::Ptr task, const QString& msg)
+{
+    const auto record = m_stepProgress.value(task->getUid());
+    if (!record)
+        return;
+    record->status = msg;
+    record->state = TaskStepState::Running;
+    Q_EMIT stepProgress(*record);
+    if (totalSize() == 1)
+        setStatus(msg);
+}
+
+void ConcurrentTask::subTaskDetails(Task::Ptr task, const QString& msg)
+{
+    const auto record = m_stepProgress.value(task->getUid());
+    if (!record)
+        return;
+    record->details = msg;
+    record->state = TaskStepState::Running;
+    Q_EMIT stepProgress(*record);
+    if (totalSize() == 1)
+        setDetails(msg);
+}
+
+void ConcurrentTask::subTaskProgress(Task::Ptr task, qint64 current, qint64 total)
+{
+    const auto record = m_stepProgress.value(task->getUid());
+    if (!record)
+        return;
+    record->update(current, total);
+    Q_EMIT stepProgress(*record);
+    updateState();
+    if (totalSize() == 1)
+        setProgress(record->current, record->total);
+}
+
+void ConcurrentTask::updateState()
+{
+    const int total = totalSize();
+    if (total > 1) {
+        setProgress(m_done.size(), total);
+        setStatus(tr("Executing %1 task(s) (%2 out of %3 are done)").arg(m_running.size()).arg(m_done.size()).arg(total));
+        return;
+    }
+    QString text = tr("Please wait...");
+    if (!m_queue.isEmpty())
+        text = tr("Waiting for a task to start...");
+    else if (m_running.size() == 1)
+        text = tr("Executing 1 task:");
+    else if (m_done.size() == 1)
+        text = tr("Task finished.");
+    setStatus(text);
+}
+
+bool ConcurrentTask::abort()
+{
+    m_queue.clear();
+    if (m_running.isEmpty()) {
+        // Aborted between sub-tasks a scheduler call is still pending: ending the run here keeps
+        // that call from ending it a second time.
+        if (isRunning()) {
+            emitAborted();
+        } else {
+            Q_EMIT aborted();
+            Q_EMIT finished();
+        }
+        return true;
+    }
+
+    bool allAborted = true;
+    const auto running = m_running.values();
+    for (const auto& task : running) {
+        disconnect(task.get(), &Task::aborted, this, nullptr);
+        allAborted = task->abort() && allAborted;
+    }
+    if (allAborted) {
+        emitAborted();
+        return true;
+    }
+    emitFailed(tr("Failed to abort all running tasks."));
+    return false;
+}
+
+void ConcurrentTask::dropRunning()
+{
+    for (const auto& task : std::as_const(m_running)) {
+        disconnect(task.get(), nullptr, this, nullptr);
+        m_stepProgress.remove(task->getUid());
+    }
+    m_running.clear();
+}
+
+void ConcurrentTask::clear()
+{
+    Q_ASSERT(!isRunning());
+    dropRunning();
+    m_done.clear();
+    m_failed.clear();
+    m_queue.clear();
+    m_stepProgress.clear();
+    resetProgressQuietly(0);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QUuid>
+
+#include <memory>
+
+#include "tasks/Task.h"
+
+// Runs queued sub-tasks, at most `width` at a time, and ends when nothing is queued or running:
+// succeeded when no sub-task failed, failed otherwise. Every change of a running sub-task is
+// re-emitted as a step record.
+class ConcurrentTask : public Task {
+    Q_OBJECT
+public:
+    explicit ConcurrentTask(QString task_name = "", int max_concurrent = 6);
+    ~ConcurrentTask() override;
+
+    // Queues a sub-task; a running composite takes it once a running sub-task has finished.
+    void addTask(Task::Ptr task);
+
+    bool isMultiStep() const override { return totalSize() > 1; }
+    bool canAbort() const override { return true; }
+    TaskStepProgressList getStepProgress() const override;
+
+public Q_SLOTS:
+    bool abort() override;
+    // Empties the composite for a refill; only while it is not running.
+    void clear();
+
+protected Q_SLOTS:
+    void executeTask() override;
+    virtual void executeNextSubTask();
+
+    void subTaskSucceeded(Task::Ptr task);
+    virtual void subTaskFailed(Task::Ptr task, const QString& msg);
+    void subTaskFinished(Task::Ptr task, TaskStepState state);
+    void subTaskStatus(Task::Ptr task, const QString& msg);
+    void subTaskDetails(Task::Ptr task, const QString& msg);
+    void subTaskProgress(Task::Ptr task, qint64 current, qint64 total);
+
+protected:
+    void startSubTask(Task::Ptr next);
+    virtual void updateState();
+
+    // Queued plus running plus done sub-tasks.
+    int totalSize() const { return static_cast<int>(m_queue.size() + m_running.size() + m_done.size()); }
+    // The width in use: a width below 1 would leave the composite running with nothing to start.
+    int effectiveWidth() const { return qMax(1, m_width); }
+
+    QList<Task::Ptr> m_queue;
+    QHash<Task*, Task::Ptr> m_running;
+    QHash<Task*, Task::Ptr> m_done;
+    QHash<Task*, Task::Ptr> m_failed;
+    QHash<QUuid, std::shared_ptr<TaskStepProgress>> m_stepProgress;
+    int m_width;
+
+private:
+    void scheduleNextSubTask();
+    QString failureReason() const;
+    // Forgets sub-tasks an abort left in the running set, so that a new run neither waits for
+    // them nor counts them, and their late reports go nowhere.
+    void dropRunning();
+};

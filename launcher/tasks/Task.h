@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QRunnable>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <memory>
+
+#include "utils/QObjectPtr.h"
+
+// State of one sub-task as a composite reports it; Failed and Succeeded are finished.
+enum class TaskStepState : int { Waiting = 0, Running = 1, Failed = 2, Succeeded = 3 };
+
+// Progress record of one sub-task, one row of a multi-step progress display.
+struct TaskStepProgress {
+    QUuid uid = QUuid::createUuid();
+    qint64 current = 0;
+    qint64 total = -1;
+    qint64 previousCurrent = 0;
+    qint64 previousTotal = -1;
+    QString status;
+    QString details;
+    TaskStepState state = TaskStepState::Waiting;
+
+    TaskStepProgress() = default;
+    explicit TaskStepProgress(const QUuid& id) : uid(id) {}
+
+    bool isDone() const { return state == TaskStepState::Failed || state == TaskStepState::Succeeded; }
+
+    // A progress report: the old pair becomes the previous one and the step counts as running.
+    void update(qint64 newCurrent, qint64 newTotal)
+    {
+        previousCurrent = current;
+        previousTotal = total;
+        current = newCurrent;
+        total = newTotal;
+        state = TaskStepState::Running;
+    }
+};
+
+Q_DECLARE_METATYPE(TaskStepState)
+Q_DECLARE_METATYPE(TaskStepProgress)
+
+using TaskStepProgressList = QList<std::shared_ptr<TaskStepProgress>>;
+
+// The unit of asynchronous work. start() runs executeTask(), which sets work in motion; the run ends
+// later with exactly one of emitSucceeded(), emitFailed() or emitAborted().
+class Task : public QObject, public QRunnable {
+    Q_OBJECT
+public:
+    using Ptr = shared_qobject_ptr<Task>;
+
+    // "Finished" means any state after Running.
+    enum class State : int { NotStarted = 0, Running = 1, Succeeded = 2, Failed = 3, AbortedByUser = 4 };
+    Q_ENUM(State)
+
+    explicit Task(bool showDebug = true);
+    ~Task() override;
+
+    virtual bool isMultiStep() const { return false; }
+    virtual QStringList warnings() const { return m_warnings; }
+    virtual bool canAbort() const { return m_canAbort; }
+    virtual TaskStepProgressList getStepProgress() const { return {}; }
+
+    QString failReason() const { return m_failReason; }
+    bool isRunning() const { return m_state == State::Running; }
+    bool isFinished() const { return m_state > State::Running; }
+    bool wasSuccessful() const { return m_state == State::Succeeded; }
+
+    QString getStatus() const { return m_status; }
+    QString getDetails() const { return m_details; }
+    qint64 getProgress() const { return m_progress; }
+    qint64 getTotalProgress() const { return m_progressTotal; }
+    QUuid getUid() const { return m_uid; }
+
+    void logWarning(const QString& message);
+    // Mirrors the other task's status, details, progress and steps, now and from then on.
+    void propagateFromOther(Task* other);
+    QString describe() const;
+
+Q_SIGNALS:
+    void started();
+    void progress(qint64 current, qint64 total);
+    void finished();
+    void succeeded();
+    void aborted();
+    void failed(QString reason);
+    void status(QString status);
+    void details(QString details);
+    void warningLogged(const QString& warning);
+    void stepProgress(const TaskStepProgress& task_progress);
+    void abortStatusChanged(bool can_abort);
+    void abortButtonTextChanged(QString text);
+
+public Q_SLOTS:
+    void run() override;
+    virtual void start();
+    virtual bool abort();
+
+    void setAbortable(bool can_abort);
+    void setAbortButtonText(QString text);
+    void setStatus(const QString& status);
+    void setDetails(const QString& details);
+    void setProgress(qint64 current, qint64 total);
+
+protected:
+    virtual void executeTask() = 0;
+
+    // Sets the current progress value without telling anyone (a composite being refilled).
+    void resetProgressQuietly(qint64 current) { m_progress = current; }
+
+protected Q_SLOTS:
+    virtual void emitSucceeded();
+    virtual void emitAborted();
+    virtual void emitFailed(QString reason = "");
+    virtual void propagateStepProgress(const TaskStepProgress& task_progress);
+
+private:
+    void logStart() const;
+
+    State m_state = State::NotStarted;
+    QStringList m_warnings;
+    QString m_failReason;
+    QString m_status;
+    QString m_details;
+    qint64 m_progress = 0;
+    qint64 m_progressTotal = 100;
+    bool m_showDebug;
+    bool m_canAbort = false;
+    QUuid m_uid;
+    // The most derived class name, taken when a run starts, for the line written by the destructor.
+    const char* m_className = nullptr;
+};

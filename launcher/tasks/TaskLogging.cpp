@@ -1,0 +1,3 @@
+#include "tasks/TaskLogging.h"
+
+Q_LOGGING_CATEGORY(taskLogC, "launcher.task")
