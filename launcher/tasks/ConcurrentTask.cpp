@@ -74,8 +74,8 @@ QString ConcurrentTask::failureReason() const
 
 void ConcurrentTask::startSubTask(Task::Ptr next)
 {
-    // Reports reach the composite only while the sub-task is in its running set: a sub-task
-    // dropped after an abort cannot disturb a later run, even through a call already queued.
+    // The handlers hold the sub-task by its plain pointer (a strong one would keep it alive through
+    // its own connections) and take it from the running set, so only running sub-tasks are booked.
     Task* raw = next.get();
     auto whileRunning = [this, raw](auto handler) {
         return [this, raw, handler](const auto&... args) {
