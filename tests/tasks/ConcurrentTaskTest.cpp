@@ -459,7 +459,8 @@ private Q_SLOTS:
         QTRY_VERIFY(composite.wasSuccessful());
 
         QThread* home = thread();
-        QMetaObject::invokeMethod(old.get(), [&] { old->moveToThread(home); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            old.get(), [&] { old->moveToThread(home); }, Qt::BlockingQueuedConnection);
         worker.quit();
         worker.wait();
     }
