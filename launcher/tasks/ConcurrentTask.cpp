@@ -132,26 +132,28 @@ void ConcurrentTask::subTaskFinished(Task::Ptr task, TaskStepState state)
 
 void ConcurrentTask::subTaskStatus(Task::Ptr task, const QString& msg)
 {
-    const auto record = m_stepProgress.value(task->getUid());
-    if (!record)
-        return;
-    record->status = msg;
-    record->state = TaskStepState::Running;
-    Q_EMIT stepProgress(*record);
-    if (totalSize() == 1)
-        setStatus(msg);
+    subTaskText(task, &TaskStepProgress::status, msg, &Task::setStatus);
 }
 
 void ConcurrentTask::subTaskDetails(Task::Ptr task, const QString& msg)
 {
+    subTaskText(task, &TaskStepProgress::details, msg, &Task::setDetails);
+}
+
+void ConcurrentTask::subTaskText(const Task::Ptr& task,
+                                 QString TaskStepProgress::*field,
+                                 const QString& msg,
+                                 void (Task::*mirror)(const QString&))
+{
     const auto record = m_stepProgress.value(task->getUid());
     if (!record)
         return;
-    record->details = msg;
+    (*record).*field = msg;
     record->state = TaskStepState::Running;
     Q_EMIT stepProgress(*record);
+    // A composite of one shows its sub-task's texts as its own.
     if (totalSize() == 1)
-        setDetails(msg);
+        (this->*mirror)(msg);
 }
 
 void ConcurrentTask::subTaskProgress(Task::Ptr task, qint64 current, qint64 total)

@@ -59,6 +59,8 @@ protected:
 private:
     void scheduleNextSubTask();
     QString failureReason() const;
+    // A status or details report: stored in the sub-task's record and re-emitted.
+    void subTaskText(const Task::Ptr& task, QString TaskStepProgress::*field, const QString& msg, void (Task::*mirror)(const QString&));
     // Forgets sub-tasks an abort left in the running set, so that a new run neither waits for
     // them nor counts them, and their late reports go nowhere.
     void dropRunning();
