@@ -5,13 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <csignal>
 #include <optional>
@@ -62,6 +63,24 @@ public:
 private:
     rlimit m_previous{};
 };
+
+// A socket file exists but cannot be opened, not even by root. Bound by a relative name, since socket
+// paths are limited to about a hundred bytes.
+bool makeSocketFile(const QString& folder, const QString& name)
+{
+    const QString previous = QDir::currentPath();
+    if (!QDir::setCurrent(folder))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(name).constData(), sizeof(address.sun_path));
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    QDir::setCurrent(previous);
+    return bound;
+}
 
 bool writeFile(const QString& path, const QByteArray& data)
 {
@@ -233,10 +252,10 @@ private Q_SLOTS:
     void appendSafeKeepsUnreadableFile()
     {
         QFETCH(QString, kind);
-        const QString file = path(QStringLiteral("unreadable-") + kind);
-        QLocalServer server;
+        const QString name = QStringLiteral("unreadable-") + kind;
+        const QString file = path(name);
         if (kind == QLatin1String("socket")) {
-            QVERIFY(server.listen(file));
+            QVERIFY(makeSocketFile(m_dir.path(), name));
         } else {
             if (::geteuid() == 0)
                 QSKIP("Permissions do not keep root from reading");
