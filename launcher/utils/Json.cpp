@@ -19,6 +19,15 @@ std::unexpected<QString> fail(const QString& what, const QString& suffix)
     return std::unexpected(what + suffix);
 }
 
+// The value's own conversion when it is of the accepted kind, else what + suffix.
+template <typename T>
+Result<T> ofKind(bool accepted, T converted, const QString& what, const QString& suffix)
+{
+    if (!accepted)
+        return fail(what, suffix);
+    return converted;
+}
+
 template <typename T>
 Result<T> requireObjectOrArray(const Result<QJsonDocument>& document, const QString& what)
 {
@@ -100,9 +109,7 @@ Result<QJsonArray> requireArray(const QJsonDocument& document, const QString& wh
 template <>
 Result<QString> requireIsType<QString>(const QJsonValue& value, const QString& what)
 {
-    if (!value.isString())
-        return fail(what, QStringLiteral(" is not a string"));
-    return value.toString();
+    return ofKind(value.isString(), value.toString(), what, QStringLiteral(" is not a string"));
 }
 
 namespace {
@@ -122,17 +129,13 @@ Result<T> fromText(const QJsonValue& value, const QString& what, Convert convert
 template <>
 Result<bool> requireIsType<bool>(const QJsonValue& value, const QString& what)
 {
-    if (!value.isBool())
-        return fail(what, QStringLiteral(" is not a bool"));
-    return value.toBool();
+    return ofKind(value.isBool(), value.toBool(), what, QStringLiteral(" is not a bool"));
 }
 
 template <>
 Result<double> requireIsType<double>(const QJsonValue& value, const QString& what)
 {
-    if (!value.isDouble())
-        return fail(what, QStringLiteral(" is not a double"));
-    return value.toDouble();
+    return ofKind(value.isDouble(), value.toDouble(), what, QStringLiteral(" is not a double"));
 }
 
 template <>
@@ -151,17 +154,13 @@ Result<int> requireIsType<int>(const QJsonValue& value, const QString& what)
 template <>
 Result<QJsonArray> requireIsType<QJsonArray>(const QJsonValue& value, const QString& what)
 {
-    if (!value.isArray())
-        return fail(what, QStringLiteral(" is not an array"));
-    return value.toArray();
+    return ofKind(value.isArray(), value.toArray(), what, QStringLiteral(" is not an array"));
 }
 
 template <>
 Result<QJsonObject> requireIsType<QJsonObject>(const QJsonValue& value, const QString& what)
 {
-    if (!value.isObject())
-        return fail(what, QStringLiteral(" is not an object"));
-    return value.toObject();
+    return ofKind(value.isObject(), value.toObject(), what, QStringLiteral(" is not an object"));
 }
 
 template <>
