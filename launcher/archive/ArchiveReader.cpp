@@ -117,6 +117,8 @@ std::expected<QByteArray, QString> ArchiveReader::File::readAll(qsizetype maxSiz
     if (archive_entry_size_is_set(m_entry) && archive_entry_size(m_entry) > maxSize)
         return tooLarge();
     QByteArray data;
+    if (archive_entry_size_is_set(m_entry))
+        data.reserve(archive_entry_size(m_entry));
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
