@@ -8,6 +8,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+
 namespace TVSZip {
 
 namespace {
@@ -117,8 +119,10 @@ std::expected<QByteArray, QString> ArchiveReader::File::readAll(qsizetype maxSiz
     if (archive_entry_size_is_set(m_entry) && archive_entry_size(m_entry) > maxSize)
         return tooLarge();
     QByteArray data;
+    // Reserving spares copies of large entries; a declared size is not trusted with more than a modest reservation.
+    constexpr qint64 MaxReservation = 256 * 1024 * 1024;
     if (archive_entry_size_is_set(m_entry))
-        data.reserve(archive_entry_size(m_entry));
+        data.reserve(std::min<qint64>({archive_entry_size(m_entry), maxSize, MaxReservation}));
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
