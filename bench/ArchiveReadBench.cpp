@@ -4,15 +4,15 @@
 #include "archive/ArchiveReader.h"
 #include "archive/ArchiveWriter.h"
 
+#include "BenchSupport.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,13 +20,8 @@
 
 namespace {
 
+using BenchSupport::out;
 using Expected = std::expected<void, QString>;
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
 [[noreturn]] void fail(const QString& message)
 {
@@ -63,20 +58,6 @@ void build(const QString& path, int count, const std::function<QByteArray(int)>&
     }
     if (auto closed = writer.close(); !closed)
         fail(closed.error());
-}
-
-// Best of several runs, in milliseconds; prepare runs untimed before each.
-double bestOf(int runs, const std::function<void()>& prepare, const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 void runBsdtar(const QString& bsdtar, const QStringList& arguments)
@@ -119,17 +100,6 @@ void writeToDisk(const QString& path, const QString& target)
         [&](TVSZip::ArchiveReader::File* file) { return file->writeFile(disk.get(), target + '/' + file->filename(), target, false); })));
 }
 
-void report(const QString& name, double ours, double theirs)
-{
-    out() << qSetFieldWidth(34) << Qt::left << name << qSetFieldWidth(12) << Qt::right << QString::number(ours, 'f', 1);
-    if (theirs > 0)
-        out() << QString::number(theirs, 'f', 1) << QString::number(ours / theirs, 'f', 2) + 'x';
-    else
-        out() << "-"
-              << "-";
-    out() << qSetFieldWidth(0) << Qt::endl;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -162,32 +132,22 @@ int main(int argc, char** argv)
         QDir(target).removeRecursively();
         QDir().mkpath(target);
     };
-    const auto nothing = [] {};
+    // Our run beside bsdtar's with the given arguments, each after prepare.
+    const auto measure = [&](const QString& name, const std::function<void()>& ours, const QStringList& arguments,
+                             const std::function<void()>& prepare = {}) {
+        const double reference = bsdtar.isEmpty() ? 0
+                                                  : BenchSupport::bestOf(
+                                                        runs, [&] { runBsdtar(bsdtar, arguments); }, prepare);
+        BenchSupport::row(name, BenchSupport::bestOf(runs, ours, prepare), reference);
+    };
 
-    out() << qSetFieldWidth(34) << Qt::left << "case" << qSetFieldWidth(12) << Qt::right << "ours ms"
-          << "bsdtar ms"
-          << "ratio" << qSetFieldWidth(0) << Qt::endl;
+    BenchSupport::header(QStringLiteral("bsdtar"));
     for (const auto& [name, path] :
          {std::pair{QStringLiteral("10,000 small files"), small}, std::pair{QStringLiteral("4 large files"), large}}) {
-        const bool compare = !bsdtar.isEmpty();
-        report(name + ": list", bestOf(runs, nothing, [&] { list(path); }),
-               compare ? bestOf(runs, nothing,
-                                [&] {
-                                    runBsdtar(bsdtar, {"-tf", path});
-                                })
-                       : 0);
-        report(name + ": read data", bestOf(runs, nothing, [&] { readAll(path); }),
-               compare ? bestOf(runs, nothing,
-                                [&] {
-                                    runBsdtar(bsdtar, {"-xOf", path});
-                                })
-                       : 0);
-        report(name + ": write to disk", bestOf(runs, cleanTarget, [&] { writeToDisk(path, target); }),
-               compare ? bestOf(runs, cleanTarget,
-                                [&] {
-                                    runBsdtar(bsdtar, {"-xf", path, "-C", target});
-                                })
-                       : 0);
+        measure(name + ": list", [&] { list(path); }, {"-tf", path});
+        measure(name + ": read data", [&] { readAll(path); }, {"-xOf", path});
+        measure(
+            name + ": write to disk", [&] { writeToDisk(path, target); }, {"-xf", path, "-C", target}, cleanTarget);
     }
     return 0;
 }

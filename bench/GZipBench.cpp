@@ -2,38 +2,20 @@
 // "gzip -dc" when it is installed. Usage: GZipBench [--mib N] [--runs N]
 #include "utils/GZip.h"
 
+#include "BenchSupport.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <algorithm>
 #include <functional>
 
 namespace {
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-double bestOf(int runs, const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 // A log-like text that gzip packs about five to one.
 QByteArray logText(qsizetype size)
@@ -46,13 +28,6 @@ QByteArray logText(qsizetype size)
                 QByteArray::number(generator.generate()) + " resources\n";
     data.truncate(size);
     return data;
-}
-
-void report(const QString& name, double milliseconds, double reference)
-{
-    out() << qSetFieldWidth(30) << Qt::left << name << qSetFieldWidth(12) << Qt::right << QString::number(milliseconds, 'f', 1);
-    out() << (reference > 0 ? QString::number(milliseconds / reference, 'f', 2) + "x" : QStringLiteral("-"));
-    out() << qSetFieldWidth(0) << Qt::endl;
 }
 
 }  // namespace
@@ -79,10 +54,9 @@ int main(int argc, char** argv)
         return 1;
     file.close();
 
+    using BenchSupport::bestOf;
     double reference = 0;
     const QString gzip = QStandardPaths::findExecutable("gzip");
-    out() << qSetFieldWidth(30) << Qt::left << "case" << qSetFieldWidth(12) << Qt::right << "ms"
-          << "vs gzip" << qSetFieldWidth(0) << Qt::endl;
     if (!gzip.isEmpty()) {
         reference = bestOf(runs, [&] {
             QProcess process;
@@ -90,23 +64,23 @@ int main(int argc, char** argv)
             process.start(gzip, {"-dc", path});
             process.waitForFinished(-1);
         });
-        report("gzip -dc", reference, reference);
     }
-    report("GZip::zip", bestOf(runs, [&] { GZip::zip(data, packed); }), 0);
-    report("GZip::unzip",
-           bestOf(runs,
-                  [&] {
-                      QByteArray unpacked;
-                      GZip::unzip(packed, unpacked);
-                  }),
-           reference);
-    report("GZip::readGzFileByBlocks",
-           bestOf(runs,
-                  [&] {
-                      QFile source(path);
-                      source.open(QIODevice::ReadOnly);
-                      GZip::readGzFileByBlocks(&source, [](const QByteArray&) { return true; });
-                  }),
-           reference);
+    BenchSupport::header(QStringLiteral("gzip -dc"));
+    BenchSupport::row("GZip::zip", bestOf(runs, [&] { GZip::zip(data, packed); }), 0);
+    BenchSupport::row("GZip::unzip",
+                      bestOf(runs,
+                             [&] {
+                                 QByteArray unpacked;
+                                 GZip::unzip(packed, unpacked);
+                             }),
+                      reference);
+    BenchSupport::row("GZip::readGzFileByBlocks",
+                      bestOf(runs,
+                             [&] {
+                                 QFile source(path);
+                                 source.open(QIODevice::ReadOnly);
+                                 GZip::readGzFileByBlocks(&source, [](const QByteArray&) { return true; });
+                             }),
+                      reference);
     return 0;
 }

@@ -44,6 +44,17 @@ QByteArray deflated(const QByteArray& data, int windowBits)
     return out;
 }
 
+// Streams source to its end; returns the message and what the blocks held.
+std::pair<QString, QByteArray> streamAll(QFile* source)
+{
+    QByteArray streamed;
+    const QString message = GZip::readGzFileByBlocks(source, [&streamed](const QByteArray& block) {
+        streamed += block;
+        return true;
+    });
+    return {message, streamed};
+}
+
 QByteArray readFixture(const QString& name)
 {
     QFile file(TestSupport::fixturePath(name));
@@ -114,14 +125,7 @@ private slots:
 
         QFile file(TestSupport::fixturePath(fixture));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QByteArray streamed;
-        QCOMPARE(GZip::readGzFileByBlocks(&file,
-                                          [&streamed](const QByteArray& block) {
-                                              streamed += block;
-                                              return true;
-                                          }),
-                 QString());
-        QCOMPARE(streamed, unpacked);
+        QCOMPARE(streamAll(&file), std::pair(QString(), unpacked));
     }
 
     void unzipRefuses_data()
@@ -235,14 +239,7 @@ private slots:
         QFile source(writeFile(QStringLiteral("prefixed.gz"), "HEADER" + gzipped(text)));
         QVERIFY(source.open(QIODevice::ReadOnly));
         QVERIFY(source.seek(6));
-        QByteArray streamed;
-        QCOMPARE(GZip::readGzFileByBlocks(&source,
-                                          [&streamed](const QByteArray& block) {
-                                              streamed += block;
-                                              return true;
-                                          }),
-                 QString());
-        QCOMPARE(streamed, text);
+        QCOMPARE(streamAll(&source), std::pair(QString(), text));
     }
 
     void readByBlocksStopsWhenAsked()
