@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <QtGlobal>
+
 #include <compare>
 
 // A version text that orders section by section: runs of digits by value, everything else by character code,
@@ -40,9 +42,19 @@ private:
 
     void parse();
     QStringView textOf(const Span& span) const { return QStringView(m_text).sliced(span.begin, span.length); }
+    std::weak_ordering compareSectionLists(const Version& other) const;
 
     QString m_text;
     QList<Span> m_sections;
+
+    // The first 16 bytes of an encoding of the sections whose byte order is the order of versions, so that most
+    // comparisons while sorting are decided without reading the text. m_keyLength counts the bytes that are
+    // exact; KeyComplete means the encoding ended within them.
+    static constexpr quint8 KeyComplete = 0xff;
+    static constexpr quint64 AbsentKey = 0x0202020202020202;
+    quint64 m_keyHigh = AbsentKey;
+    quint64 m_keyLow = AbsentKey;
+    quint8 m_keyLength = KeyComplete;
 };
 
 QDebug operator<<(QDebug debug, const Version& version);

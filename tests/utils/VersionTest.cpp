@@ -1,5 +1,6 @@
 #include "utils/Version.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
@@ -222,6 +223,67 @@ private Q_SLOTS:
                     if (a <= b && b <= c)
                         QVERIFY2(a <= c,
                                  qPrintable(a.toString() + QStringLiteral(" <= ") + b.toString() + QStringLiteral(" <= ") + c.toString()));
+                }
+            }
+        }
+    }
+
+    // Versions compare as their section lists do, also where a long shared beginning or characters outside ASCII
+    // leave the quick comparison undecided, and the order stays consistent for any mix of shapes.
+    void comparisonFollowsSections()
+    {
+        const QStringList pieces = {"0",
+                                    "1",
+                                    "9",
+                                    "10",
+                                    "007",
+                                    "123456789012345678901234567890",
+                                    ".",
+                                    "-",
+                                    " ",
+                                    "a",
+                                    "A",
+                                    "pre",
+                                    "rc",
+                                    "~",
+                                    "!",
+                                    "+b",
+                                    "_",
+                                    QString(QChar(0)),
+                                    QString::fromUtf8("é"),
+                                    QString::fromUtf8("٣"),
+                                    QString::fromUtf8("𝟏"),
+                                    QString(251, u'7')};
+        QRandomGenerator random(1234);
+        QList<Version> versions;
+        for (int i = 0; i < 160; ++i) {
+            QString text;
+            const int count = random.bounded(1, 14);
+            for (int j = 0; j < count; ++j)
+                text += pieces[random.bounded(pieces.size())];
+            versions.append(Version(text));
+        }
+        // Pairs that share a long beginning and differ only past it.
+        for (const char* tail : {"", ".1", "-pre1", ".0", " a", "a", "+x"})
+            versions.append(Version("1.20.1.4.5.6.7.8" + QString::fromLatin1(tail)));
+
+        const auto bySections = [](const Version& a, const Version& b) {
+            const auto sa = a.sections();
+            const auto sb = b.sections();
+            for (qsizetype i = 0; i < std::max(sa.size(), sb.size()); ++i) {
+                const auto order = sa.value(i) <=> sb.value(i);
+                if (order != 0)
+                    return sign(order);
+            }
+            return 0;
+        };
+        for (const auto& a : versions) {
+            for (const auto& b : versions) {
+                QVERIFY2(sign(a <=> b) == bySections(a, b), qPrintable(a.toString() + QStringLiteral(" / ") + b.toString()));
+                for (const auto& c : versions) {
+                    if (a < b && b < c)
+                        QVERIFY2(a < c,
+                                 qPrintable(a.toString() + QStringLiteral(" < ") + b.toString() + QStringLiteral(" < ") + c.toString()));
                 }
             }
         }
