@@ -2,6 +2,7 @@
 
 #include "utils/CodePoints.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -26,7 +27,8 @@ constexpr std::array<LevelName, 11> levelNames{{
     {QLatin1StringView("FATAL"), MessageLevel::Fatal},
 }};
 
-MessageLevel lookUpUpperCased(QStringView name)
+template <typename Name>
+MessageLevel lookUpUpperCased(Name name)
 {
     for (const auto& entry : levelNames) {
         if (name == entry.name)
@@ -42,6 +44,17 @@ bool isAscii(QStringView text)
             return false;
     }
     return true;
+}
+
+// Drops the first `count` characters: in place when the line is not shared, else by copying only what is kept
+// (removing from a shared string would copy all of it and then move the rest).
+void dropFront(QString& line, qsizetype count)
+{
+    count = std::min(count, line.size());
+    if (line.isDetached())
+        line.remove(0, count);
+    else
+        line = line.sliced(count);
 }
 
 bool isTimeCharacter(char32_t c)
@@ -70,15 +83,20 @@ MessageLevel MessageLevel::fromQtMsgType(QtMsgType type)
 
 MessageLevel MessageLevel::fromName(QStringView name)
 {
-    // Every console line passes here: ASCII names, the usual case, are matched without building an upper-cased copy.
-    // Other letters can still upper-case to ASCII (the dotless i becomes 'I'), so they take the full mapping.
+    // Every console line passes here, so ASCII names, the usual case, are upper-cased into a small buffer rather
+    // than a new string. Other letters can still upper-case to ASCII (the dotless i becomes 'I'), so they take the
+    // full mapping.
     if (!isAscii(name))
         return lookUpUpperCased(name.toString().toUpper());
-    for (const auto& entry : levelNames) {
-        if (name.compare(entry.name, Qt::CaseInsensitive) == 0)
-            return entry.level;
+    constexpr qsizetype longestName = 8;
+    if (name.size() > longestName)
+        return Unknown;
+    std::array<char, longestName> upper{};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char c = char(name[i].unicode());
+        upper[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
     }
-    return Unknown;
+    return lookUpUpperCased(QLatin1StringView(upper.data(), name.size()));
 }
 
 MessageLevel MessageLevel::takeFromLine(QString& line)
@@ -91,7 +109,7 @@ MessageLevel MessageLevel::takeFromLine(QString& line)
     if (close < 0)
         return Unknown;
     const MessageLevel level = fromName(QStringView(line).sliced(open.size(), close - open.size()));
-    line.remove(0, close + 2);
+    dropFront(line, close + 2);
     return level;
 }
 
@@ -110,6 +128,6 @@ MessageLevel MessageLevel::takeFromLauncherLine(QString& line)
     if (p >= text.size() || colon < 0)
         return Unknown;
     const MessageLevel level = fromName(text.sliced(p, colon - p));
-    line.remove(0, std::min(colon + 2, line.size()));
+    dropFront(line, colon + 2);
     return level;
 }
