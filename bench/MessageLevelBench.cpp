@@ -34,34 +34,26 @@ private Q_SLOTS:
         }
     }
 
-    void takeFromLine()
-    {
-        qsizetype known = 0;
-        QBENCHMARK
-        {
-            known = 0;
-            for (const QString& line : m_gameLines) {
-                QString text = line;
-                if (MessageLevel::takeFromLine(text) != MessageLevel::Unknown)
-                    ++known;
-            }
-        }
-        QVERIFY(known > 0);
-    }
+    void takeFromLine() { QVERIFY(classify(m_gameLines, &MessageLevel::takeFromLine) > 0); }
 
-    void takeFromLauncherLine()
+    void takeFromLauncherLine() { QCOMPARE(classify(m_launcherLines, &MessageLevel::takeFromLauncherLine), count); }
+
+private:
+    // Runs the detection over every line, each a copy as a reader of the process output would hand it over, and
+    // counts the lines with a known level.
+    static qsizetype classify(const QStringList& lines, MessageLevel (*take)(QString&))
     {
         qsizetype known = 0;
         QBENCHMARK
         {
             known = 0;
-            for (const QString& line : m_launcherLines) {
+            for (const QString& line : lines) {
                 QString text = line;
-                if (MessageLevel::takeFromLauncherLine(text) != MessageLevel::Unknown)
+                if (take(text) != MessageLevel::Unknown)
                     ++known;
             }
         }
-        QCOMPARE(known, count);
+        return known;
     }
 };
 

@@ -49,19 +49,14 @@ private Q_SLOTS:
         QList<Version> versions;
         QBENCHMARK
         {
-            versions.clear();
-            versions.reserve(count);
-            for (const QString& text : m_texts)
-                versions.append(Version(text));
+            versions = parseAll();
         }
         QCOMPARE(versions.size(), count);
     }
 
     void sort()
     {
-        QList<Version> parsed;
-        for (const QString& text : m_texts)
-            parsed.append(Version(text));
+        const QList<Version> parsed = parseAll();
         QList<Version> versions;
         QBENCHMARK
         {
@@ -76,13 +71,20 @@ private Q_SLOTS:
         QList<Version> versions;
         QBENCHMARK
         {
-            versions.clear();
-            versions.reserve(count);
-            for (const QString& text : m_texts)
-                versions.append(Version(text));
+            versions = parseAll();
             std::sort(versions.begin(), versions.end());
         }
         QVERIFY(std::is_sorted(versions.begin(), versions.end()));
+    }
+
+private:
+    QList<Version> parseAll() const
+    {
+        QList<Version> versions;
+        versions.reserve(count);
+        for (const QString& text : m_texts)
+            versions.append(Version(text));
+        return versions;
     }
 };
 
