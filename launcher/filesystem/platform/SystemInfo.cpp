@@ -1,0 +1,10 @@
+#include "filesystem/platform/SystemInfo.h"
+
+namespace FS::Platform {
+
+bool isWindowsServer()
+{
+    return false;
+}
+
+}  // namespace FS::Platform
