@@ -1,6 +1,7 @@
 #include "filesystem/LinkChannel.h"
 
 #include "app/buildconfig/BuildConfig.h"
+#include "filesystem/platform/LocalSocketName.h"
 #include "utils/StringUtils.h"
 
 #include <QDataStream>
@@ -56,7 +57,8 @@ std::expected<QList<Entry>, QString> decodeBlock(const QByteArray& payload, qint
 
 QString makeServerName()
 {
-    return BuildConfig.launcherBinaryName + QStringLiteral("_filelink_server") + StringUtils::getRandomAlphaNumeric();
+    return Platform::localSocketName(BuildConfig.launcherBinaryName + QStringLiteral("_filelink_server") +
+                                     StringUtils::getRandomAlphaNumeric());
 }
 
 bool listen(QLocalServer& server, const QString& name)

@@ -20,7 +20,8 @@ namespace FS::LinkChannel {
 // Neither side accepts a block larger than this; a real request is far smaller.
 inline constexpr quint32 MaxBlockSize = 64 * 1024 * 1024;
 
-// The launcher's binary name, "_filelink_server" and a fresh random suffix.
+// The launcher's binary name, "_filelink_server" and a fresh random suffix, placed where the
+// platform keeps local sockets.
 QString makeServerName();
 // Listens under the name so that only the current user may connect.
 bool listen(QLocalServer& server, const QString& name);
