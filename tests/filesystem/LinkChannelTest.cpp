@@ -48,11 +48,11 @@ private slots:
         QCOMPARE(empty.size(), 8);
         QCOMPARE(sizeField(empty), 4u);
 
-        const auto request = FS::LinkChannel::encodeRequest({ { "a", "b" } });
+        const auto request = FS::LinkChannel::encodeRequest({{"a", "b"}});
         QCOMPARE(sizeField(request), 16u);
         QCOMPARE(request.size(), 20);
 
-        const auto reply = FS::LinkChannel::encodeReply({ { "a", "b", "", 0 } });
+        const auto reply = FS::LinkChannel::encodeReply({{"a", "b", "", 0}});
         QCOMPARE(sizeField(reply), 24u);
         QCOMPARE(reply.size(), 28);
         QCOMPARE(sizeField(FS::LinkChannel::encodeReply({})), 4u);
@@ -60,7 +60,7 @@ private slots:
 
     void roundTrip()
     {
-        const QList<LinkPair> pairs = { { QString::fromUtf8("/x/ünï/中.txt"), "/y/b" }, { "", QString() } };
+        const QList<LinkPair> pairs = {{QString::fromUtf8("/x/ünï/中.txt"), "/y/b"}, {"", QString()}};
         const auto request = FS::LinkChannel::encodeRequest(pairs);
         const auto decoded = FS::LinkChannel::decodeRequest(request.mid(4));
         QVERIFY(decoded);
@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(decoded->at(0).dst, pairs.at(0).dst);
         QVERIFY(decoded->at(1).src.isEmpty());
 
-        const QList<LinkResult> results = { { "s", "d", "File exists", 17 }, { "s2", "d2", "", 0 } };
+        const QList<LinkResult> results = {{"s", "d", "File exists", 17}, {"s2", "d2", "", 0}};
         const auto reply = FS::LinkChannel::decodeReply(FS::LinkChannel::encodeReply(results).mid(4));
         QVERIFY(reply);
         QCOMPARE(reply->size(), 2);
@@ -106,7 +106,7 @@ private slots:
 
     void readerWaitsForTheWholeBlock()
     {
-        const auto block = FS::LinkChannel::encodeRequest({ { "a", "b" }, { "c", "d" } });
+        const auto block = FS::LinkChannel::encodeRequest({{"a", "b"}, {"c", "d"}});
         QBuffer device;
         QVERIFY(device.open(QIODevice::ReadWrite));
         FS::LinkChannel::BlockReader reader;

@@ -24,13 +24,27 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("joined");
-        QTest::newRow("empty first kept as is") << "" << "x/./y" << "x/./y";
-        QTest::newRow("empty second kept as is") << "a/./" << "" << "a/./";
-        QTest::newRow("plain") << "a" << "c" << "a/c";
-        QTest::newRow("backslash is a name character") << "a\\b" << "c" << "a\\b/c";
-        QTest::newRow("dot dot") << "a" << "../b" << "b";
-        QTest::newRow("absolute second appended") << "a" << "/b" << "a/b";
-        QTest::newRow("repeated separators") << "/x//" << "//y/" << "/x/y";
+        QTest::newRow("empty first kept as is") << ""
+                                                << "x/./y"
+                                                << "x/./y";
+        QTest::newRow("empty second kept as is") << "a/./"
+                                                 << ""
+                                                 << "a/./";
+        QTest::newRow("plain") << "a"
+                               << "c"
+                               << "a/c";
+        QTest::newRow("backslash is a name character") << "a\\b"
+                                                       << "c"
+                                                       << "a\\b/c";
+        QTest::newRow("dot dot") << "a"
+                                 << "../b"
+                                 << "b";
+        QTest::newRow("absolute second appended") << "a"
+                                                  << "/b"
+                                                  << "a/b";
+        QTest::newRow("repeated separators") << "/x//"
+                                             << "//y/"
+                                             << "/x/y";
     }
     void pathCombine()
     {
@@ -51,13 +65,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("path");
-        QTest::newRow("separators and marks") << "a/b:c!d" << "a-b-c-d" << "a/b-c-d";
-        QTest::newRow("backslash") << "a\\b" << "a-b" << "a\\b";
-        QTest::newRow("tab and newline") << "a\tb\nc\rd" << "a-b-c-d" << "a-b-c-d";
-        QTest::newRow("every forbidden mark") << "<>:\"|?*" << "-------" << "-------";
-        QTest::newRow("outside the basic plane") << QString::fromUtf8("x\U0001F600") << "x--" << "x--";
-        QTest::newRow("letters stay") << QString::fromUtf8("Émile ñ 中") << QString::fromUtf8("Émile ñ 中") << QString::fromUtf8("Émile ñ 中");
-        QTest::newRow("format character") << QString::fromUtf8("a\u200Eb") << "a-b" << "a-b";
+        QTest::newRow("separators and marks") << "a/b:c!d"
+                                              << "a-b-c-d"
+                                              << "a/b-c-d";
+        QTest::newRow("backslash") << "a\\b"
+                                   << "a-b"
+                                   << "a\\b";
+        QTest::newRow("tab and newline") << "a\tb\nc\rd"
+                                         << "a-b-c-d"
+                                         << "a-b-c-d";
+        QTest::newRow("every forbidden mark") << "<>:\"|?*"
+                                              << "-------"
+                                              << "-------";
+        QTest::newRow("outside the basic plane") << QString::fromUtf8("x\U0001F600") << "x--"
+                                                 << "x--";
+        QTest::newRow("letters stay") << QString::fromUtf8("Émile ñ 中") << QString::fromUtf8("Émile ñ 中")
+                                      << QString::fromUtf8("Émile ñ 中");
+        QTest::newRow("format character") << QString::fromUtf8("a\u200Eb") << "a-b"
+                                          << "a-b";
     }
     void replaceForbidden()
     {
@@ -114,8 +139,8 @@ private slots:
         QTest::addColumn<QStringList>("taken");
         QTest::addColumn<QString>("chosen");
         QTest::newRow("free") << "My Pack" << QStringList() << "My Pack";
-        QTest::newRow("cleaned and numbered") << "My: Pack" << QStringList({ "My- Pack" }) << "My- Pack(1)";
-        QTest::newRow("second number") << "x" << QStringList({ "x", "x(1)" }) << "x(2)";
+        QTest::newRow("cleaned and numbered") << "My: Pack" << QStringList({"My- Pack"}) << "My- Pack(1)";
+        QTest::newRow("second number") << "x" << QStringList({"x", "x(1)"}) << "x(2)";
         QTest::newRow("empty name") << "" << QStringList() << "(1)";
         QTest::newRow("separators cannot leave the folder") << "../../etc" << QStringList() << "..-..-etc";
         QTest::newRow("parent folder name") << ".." << QStringList() << "..(1)";
@@ -131,7 +156,7 @@ private slots:
         // A name taken in either folder is not free.
         for (int i = 0; i < taken.size(); ++i)
             QVERIFY(QDir((i % 2 ? second : first).path()).mkpath(taken.at(i)));
-        const auto result = FS::DirNameFromString(name, { first.path(), second.path() });
+        const auto result = FS::DirNameFromString(name, {first.path(), second.path()});
         QCOMPARE(result, chosen);
         const auto full = QDir::cleanPath(QDir(first.path()).absoluteFilePath(result));
         QCOMPARE(QFileInfo(full).absolutePath(), QFileInfo(first.path()).absoluteFilePath());
@@ -164,21 +189,30 @@ private slots:
     {
         QTest::addColumn<QString>("relative");
         QTest::addColumn<QString>("joined");  // empty when it must fail
-        QTest::newRow("inside") << "a/b" << "/r/root/a/b";
-        QTest::newRow("root itself") << "" << "/r/root";
-        QTest::newRow("colon replaced") << "a:b" << "/r/root/a-b";
-        QTest::newRow("climbs out") << "../x" << "";
-        QTest::newRow("climbs out deep") << "a/../../x" << "";
-        QTest::newRow("sibling with the root as prefix") << "../rootkit/x" << "";
-        QTest::newRow("absolute is joined") << "/etc/passwd" << "/r/root/etc/passwd";
-        QTest::newRow("climbs out and back") << "../root/x" << "/r/root/x";
-        QTest::newRow("parent only") << ".." << "";
+        QTest::newRow("inside") << "a/b"
+                                << "/r/root/a/b";
+        QTest::newRow("root itself") << ""
+                                     << "/r/root";
+        QTest::newRow("colon replaced") << "a:b"
+                                        << "/r/root/a-b";
+        QTest::newRow("climbs out") << "../x"
+                                    << "";
+        QTest::newRow("climbs out deep") << "a/../../x"
+                                         << "";
+        QTest::newRow("sibling with the root as prefix") << "../rootkit/x"
+                                                         << "";
+        QTest::newRow("absolute is joined") << "/etc/passwd"
+                                            << "/r/root/etc/passwd";
+        QTest::newRow("climbs out and back") << "../root/x"
+                                             << "/r/root/x";
+        QTest::newRow("parent only") << ".."
+                                     << "";
     }
     void safePathInRoot()
     {
         QFETCH(QString, relative);
         QFETCH(QString, joined);
-        for (const auto& root : { QStringLiteral("/r/root"), QStringLiteral("/r/root/"), QStringLiteral("/r/./root") }) {
+        for (const auto& root : {QStringLiteral("/r/root"), QStringLiteral("/r/root/"), QStringLiteral("/r/./root")}) {
             const auto result = FS::getSafePathInRoot(root, relative);
             if (joined.isEmpty()) {
                 QVERIFY2(!result, qPrintable(root + " + " + relative + " gave " + result.value_or(QString())));
