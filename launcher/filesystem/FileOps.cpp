@@ -103,7 +103,7 @@ bool trash(const QString& path, QString* pathInTrash)
 {
     if (Platform::isWindowsServer())
         return false;
-    return QFile::moveToTrash(path, pathInTrash);
+    return Platform::moveToTrash(path, pathInTrash);
 }
 
 bool move(const QString& source, const QString& destination)

@@ -12,7 +12,7 @@ QString localSocketName(const QString& name)
     // Qt binds in a temporary folder named after the socket before moving it into place.
     constexpr qsizetype reserve = 16;
     constexpr qsizetype limit = qsizetype(sizeof(sockaddr_un::sun_path)) - 1;
-    for (const auto& folder : { QDir::tempPath(), QStringLiteral("/tmp") }) {
+    for (const auto& folder : {QDir::tempPath(), QStringLiteral("/tmp")}) {
         const auto path = QDir(folder).absoluteFilePath(name);
         if (QFile::encodeName(path).size() + reserve <= limit)
             return path;
