@@ -34,17 +34,19 @@ bool copy::operator()(const QString& offset, bool dryRun)
                                           : QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot;
     QDirIterator it(source, filters, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const auto path = it.next();
-        processEntry(path, sourceDir.relativeFilePath(path), destination, dryRun);
+        it.next();
+        const auto info = it.fileInfo();
+        processEntry(info, sourceDir.relativeFilePath(info.filePath()), destination, dryRun);
     }
-    if (!QFileInfo(source).isDir())
-        processEntry(source, QString(), destination, dryRun);
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isDir())
+        processEntry(sourceInfo, QString(), destination, dryRun);
 
     const bool linked = m_linksToMake.isEmpty() || makeLinks();
     return m_failedPaths.isEmpty() && linked;
 }
 
-void copy::processEntry(const QString& path, const QString& relative, const QString& destination, bool dryRun)
+void copy::processEntry(const QFileInfo& info, const QString& relative, const QString& destination, bool dryRun)
 {
     if (m_filter && m_filter(relative) != m_whitelist)
         return;
@@ -55,11 +57,10 @@ void copy::processEntry(const QString& path, const QString& relative, const QStr
         return;
     }
 
-    const auto encoded = QFile::encodeName(path);
-    struct stat linkStatus {};
-    const bool isLink = ::lstat(encoded.constData(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode);
-    struct stat status {};
-    const bool isDir = isLink ? (::stat(encoded.constData(), &status) == 0 && S_ISDIR(status.st_mode)) : S_ISDIR(linkStatus.st_mode);
+    // The listing already knows each entry's kind, so this asks the disk nothing more.
+    const auto path = info.filePath();
+    const bool isLink = info.isSymLink();
+    const bool isDir = info.isDir();
 
     std::error_code error;
     if (isLink) {

@@ -39,7 +39,7 @@ Q_SIGNALS:
     void copyFailed(const QString& relativeName);
 
 private:
-    void processEntry(const QString& path, const QString& relative, const QString& destination, bool dryRun);
+    void processEntry(const QFileInfo& info, const QString& relative, const QString& destination, bool dryRun);
     void makeFolder(const QString& path);
     bool makeLinks();
 

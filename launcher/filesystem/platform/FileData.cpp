@@ -58,23 +58,25 @@ std::error_code copyByReading(int in, int out)
 }
 
 // The kernel copies (and on some file systems shares) the data without it passing through us.
-std::error_code copyData(int in, int out)
+// The size read when the file was opened bounds the copy, which saves asking once more for nothing.
+std::error_code copyData(int in, int out, off_t size)
 {
-    bool first = true;
-    for (;;) {
-        const auto copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    off_t done = 0;
+    while (done < size) {
+        const auto copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(size - done), 0);
         if (copied > 0) {
-            first = false;
+            done += copied;
             continue;
         }
         if (copied == 0)
-            return {};
+            return {};  // the file shrank meanwhile
         if (errno == EINTR)
             continue;
-        if (first && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
+        if (done == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF))
             return copyByReading(in, out);
         return lastError();
     }
+    return {};
 }
 
 struct OpenSource {
@@ -96,12 +98,6 @@ OpenSource openRegularFile(const QByteArray& path)
     else if (!S_ISREG(source.status.st_mode))
         source.error = std::make_error_code(std::errc::operation_not_supported);
     return source;
-}
-
-bool exists(const QByteArray& path)
-{
-    struct stat status {};
-    return ::lstat(path.constData(), &status) == 0;
 }
 
 std::optional<dev_t> deviceOf(const QString& path)
@@ -127,19 +123,15 @@ std::error_code copyFile(const QString& sourcePath, const QString& destinationPa
     const FileDescriptor in(source.fd);
     if (source.error)
         return source.error;
-    // Fail before copying any data; the commit below checks again without a race.
-    if (!overwrite && exists(destination))
-        return std::make_error_code(std::errc::file_exists);
-
     std::error_code error;
-    PendingFile out(destination, source.status.st_mode, error);
+    PendingFile out(destination, source.status.st_mode, overwrite ? PendingFile::Replace::Existing : PendingFile::Replace::Never, error);
     if (error)
         return error;
-    if ((error = copyData(in.get(), out.fd())))
+    if ((error = copyData(in.get(), out.fd(), source.status.st_size)))
         return error;
-    if ((error = copyMetadata(in.get(), out.fd())))
+    if ((error = copyMetadata(source.status, out.fd())))
         return error;
-    return out.commit(overwrite ? PendingFile::Replace::Existing : PendingFile::Replace::Never);
+    return out.commit();
 }
 
 std::int64_t cloneChunkSize(std::int64_t blockSize)
@@ -154,11 +146,8 @@ std::error_code cloneFile(const QString& sourcePath, const QString& destinationP
     const FileDescriptor in(source.fd);
     if (source.error)
         return source.error;
-    if (exists(destination))
-        return std::make_error_code(std::errc::file_exists);
-
     std::error_code error;
-    PendingFile out(destination, source.status.st_mode, error);
+    PendingFile out(destination, source.status.st_mode, PendingFile::Replace::Never, error);
     if (error)
         return error;
 
@@ -178,9 +167,9 @@ std::error_code cloneFile(const QString& sourcePath, const QString& destinationP
             return std::error_code(code, std::generic_category());
         }
     }
-    if ((error = copyMetadata(in.get(), out.fd())))
+    if ((error = copyMetadata(source.status, out.fd())))
         return error;
-    return out.commit(PendingFile::Replace::Never);
+    return out.commit();
 }
 
 }  // namespace FS::Platform

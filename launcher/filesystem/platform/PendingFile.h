@@ -2,37 +2,36 @@
 
 #include <QByteArray>
 
+#include <sys/stat.h>
 #include <system_error>
 
 namespace FS::Platform {
 
-// A new file that becomes visible at its destination only when committed, complete. Until then it
-// has no name (O_TMPFILE) or a hidden temporary one, and it vanishes when discarded or on failure,
-// so no half-written file is ever left at the destination.
+// A new file at a destination that is either complete or gone: a failed or abandoned write
+// removes it. A file that replaces another is written under a hidden name beside it and renamed
+// over it on commit, so the old one stays whole until then.
 class PendingFile {
 public:
     enum class Replace { Never, Existing };
 
-    // Creates the file in the folder of the destination (an encoded file name).
-    PendingFile(const QByteArray& destination, unsigned mode, std::error_code& error);
+    // Creates the file (an encoded path). With Replace::Never an existing entry is an error.
+    PendingFile(const QByteArray& destination, unsigned mode, Replace replace, std::error_code& error);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     int fd() const { return m_fd; }
-    // Puts the file at its destination. With Replace::Never an existing entry there is an error.
-    std::error_code commit(Replace replace);
+    std::error_code commit();
 
 private:
-    void discard();
-
     QByteArray m_destination;
-    QByteArray m_tempPath;  // empty while the file has no name
+    QByteArray m_writtenPath;  // what is removed unless committed
     int m_fd = -1;
+    bool m_replacing = false;
 };
 
-// Copies access and modification times and the permission bits of the open source to the file.
-std::error_code copyMetadata(int sourceFd, int targetFd);
+// Gives the file the source's access and modification times and permission bits.
+std::error_code copyMetadata(const struct stat& source, int targetFd);
 
 std::error_code lastError();
 
