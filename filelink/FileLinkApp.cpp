@@ -1,15 +1,11 @@
 #include "FileLinkApp.h"
 
 #include "app/buildconfig/BuildConfig.h"
-#include "filesystem/Paths.h"
+#include "filesystem/Links.h"
 #include "filesystem/StdPath.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -123,32 +119,8 @@ void FileLinkApp::runLink()
 {
     qDebug() << "creating links";
     for (const auto& pair : std::as_const(m_pathPairs)) {
-        FS::ensureFilePathExists(pair.dst);
-        const auto src = FS::toStdPath(pair.src);
-        const auto dst = FS::toStdPath(pair.dst);
-        std::error_code error;
-        if (m_useHardLinks) {
-            qDebug() << "making hard link:" << pair.src << "to" << pair.dst;
-            fs::create_hard_link(src, dst, error);
-        } else if (QFileInfo(pair.src).isDir()) {
-            qDebug() << "making directory_symlink:" << pair.src << "to" << pair.dst;
-            fs::create_directory_symlink(src, dst, error);
-        } else {
-            qDebug() << "making symlink:" << pair.src << "to" << pair.dst;
-            fs::create_symlink(src, dst, error);
-        }
-
-        if (error) {
-            const auto message = FS::errorText(error);
-            qWarning() << "Failed to link files:" << message;
-            qDebug() << "Source file:" << pair.src;
-            qDebug() << "Destination file:" << pair.dst;
-            qDebug() << "Error category:" << error.category().name();
-            qDebug() << "Error code:" << error.value();
-            m_results.append({pair.src, pair.dst, message, error.value()});
-        } else {
-            m_results.append({pair.src, pair.dst, QString(), 0});
-        }
+        const auto error = FS::makeLink(pair, m_useHardLinks, true);
+        m_results.append({ pair.src, pair.dst, error ? FS::errorText(error) : QString(), error.value() });
     }
     sendResults();
     qDebug() << "done, should exit soon";

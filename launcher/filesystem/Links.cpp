@@ -33,6 +33,35 @@ quint64 hardLinkCount(const QString& path)
     return count;
 }
 
+std::error_code makeLink(const LinkPair& link, bool useHardLinks, bool verbose)
+{
+    ensureFilePathExists(link.dst);
+    const auto src = toStdPath(link.src);
+    const auto dst = toStdPath(link.dst);
+    std::error_code error;
+    if (useHardLinks) {
+        if (verbose)
+            qDebug() << "making hard link:" << link.src << "to" << link.dst;
+        fs::create_hard_link(src, dst, error);
+    } else if (QFileInfo(link.src).isDir()) {
+        if (verbose)
+            qDebug() << "making directory_symlink:" << link.src << "to" << link.dst;
+        fs::create_directory_symlink(src, dst, error);
+    } else {
+        if (verbose)
+            qDebug() << "making symlink:" << link.src << "to" << link.dst;
+        fs::create_symlink(src, dst, error);
+    }
+    if (error) {
+        qWarning() << "Failed to link files:" << errorText(error);
+        qDebug() << "Source file:" << link.src;
+        qDebug() << "Destination file:" << link.dst;
+        qDebug() << "Error category:" << error.category().name();
+        qDebug() << "Error code:" << error.value();
+    }
+    return error;
+}
+
 ExternalLinkFileProcess::ExternalLinkFileProcess(const QString& server, bool useHardLinks, QObject* parent)
     : QThread(parent), m_useHardLinks(useHardLinks), m_server(server)
 {
@@ -105,32 +134,9 @@ void create_link::makeLinkList(const QString& offset)
 bool create_link::makeLinks()
 {
     for (const auto& link : m_links) {
-        ensureFilePathExists(link.dst);
-        const auto src = toStdPath(link.src);
-        const auto dst = toStdPath(link.dst);
-        m_lastError.clear();
-        if (m_useHardLinks) {
-            if (m_debug)
-                qDebug() << "making hard link:" << link.src << "to" << link.dst;
-            fs::create_hard_link(src, dst, m_lastError);
-        } else if (QFileInfo(link.src).isDir()) {
-            if (m_debug)
-                qDebug() << "making directory_symlink:" << link.src << "to" << link.dst;
-            fs::create_directory_symlink(src, dst, m_lastError);
-        } else {
-            if (m_debug)
-                qDebug() << "making symlink:" << link.src << "to" << link.dst;
-            fs::create_symlink(src, dst, m_lastError);
-        }
-
+        m_lastError = makeLink(link, m_useHardLinks, m_debug);
         if (m_lastError) {
-            const auto message = errorText(m_lastError);
-            qWarning() << "Failed to link files:" << message;
-            qDebug() << "Source file:" << link.src;
-            qDebug() << "Destination file:" << link.dst;
-            qDebug() << "Error category:" << m_lastError.category().name();
-            qDebug() << "Error code:" << m_lastError.value();
-            emit linkFailed(link.src, link.dst, message, m_lastError.value());
+            emit linkFailed(link.src, link.dst, errorText(m_lastError), m_lastError.value());
             return false;
         }
         if (m_debug)

@@ -16,6 +16,11 @@ class QLocalSocket;
 
 namespace FS {
 
+// Makes one link after creating the destination's parent folder: a hard link, or a symbolic link
+// (to a folder or a file, as src is). A failure is logged with its cause and returned; nothing at
+// dst is replaced. Verbose logs each link before it is made.
+std::error_code makeLink(const LinkPair& link, bool useHardLinks, bool verbose);
+
 // Number of hard links of the file; 0 (with a warning) when it cannot be read.
 quint64 hardLinkCount(const QString& path);
 

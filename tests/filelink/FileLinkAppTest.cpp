@@ -1,5 +1,7 @@
 #include "filesystem/LinkChannel.h"
 
+#include "FileFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -14,6 +16,8 @@
 
 using FS::LinkPair;
 using FS::LinkResult;
+
+using TestSupport::writeFile;
 
 namespace {
 
@@ -76,14 +80,6 @@ std::function<void(QLocalSocket&)> sendPairs(const QList<LinkPair>& pairs)
     return [pairs](QLocalSocket& socket) { socket.write(FS::LinkChannel::encodeRequest(pairs)); };
 }
 
-void writeFile(const QString& path, const QByteArray& data = "data")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
 }  // namespace
 
 class FileLinkAppTest : public QObject {
@@ -130,7 +126,7 @@ private slots:
         QTemporaryDir dir;
         const auto src = dir.filePath("src.txt");
         const auto dst = dir.filePath("deep/er/dst.txt");
-        writeFile(src);
+        QVERIFY(writeFile(src));
         const auto run = runHelper(arguments, sendPairs({{src, dst}}));
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.gotReply);
@@ -158,7 +154,7 @@ private slots:
     void requestInPieces()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("a"));
+        QVERIFY(writeFile(dir.filePath("a")));
         const auto block = FS::LinkChannel::encodeRequest({{dir.filePath("a"), dir.filePath("b")}});
         const auto run = runHelper({"-H", "false"}, [&block](QLocalSocket& socket) {
             for (const auto& piece : {block.left(3), block.mid(3, 4), block.mid(7, 5), block.mid(12)}) {
@@ -177,8 +173,8 @@ private slots:
     void failuresTravelAsResults()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("file"));
-        writeFile(dir.filePath("taken"), "keep me");
+        QVERIFY(writeFile(dir.filePath("file")));
+        QVERIFY(writeFile(dir.filePath("taken"), "keep me"));
         QVERIFY(QDir(dir.path()).mkpath("folder/inner"));
         const QList<LinkPair> pairs = {
             {dir.filePath("file"), dir.filePath("taken")},
@@ -205,7 +201,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("folder"));
-        writeFile(dir.filePath("file"));
+        QVERIFY(writeFile(dir.filePath("file")));
         const auto run =
             runHelper({"-H", "true"}, sendPairs({{dir.filePath("folder"), dir.filePath("x")}, {dir.filePath("file"), dir.filePath("y")}}));
         QCOMPARE(run.results.size(), 2);
@@ -234,7 +230,7 @@ private slots:
     {
         QFETCH(QString, fault);
         QTemporaryDir dir;
-        writeFile(dir.filePath("src"));
+        QVERIFY(writeFile(dir.filePath("src")));
         const auto link = dir.filePath("out/link");
         // The pair itself is valid: nothing at all may be linked from a bad block.
         auto block = FS::LinkChannel::encodeRequest({{dir.filePath("src"), link}});

@@ -2,6 +2,8 @@
 
 #include "filesystem/FilesystemInfo.h"
 
+#include "FileFixtures.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,15 +23,10 @@
 
 #include <memory>
 
-namespace {
+using TestSupport::entriesBelow;
+using TestSupport::writeFile;
 
-void writeFile(const QString& path, const QByteArray& data = "data")
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
+namespace {
 
 QByteArray readAt(const QString& path, qint64 offset, qint64 size)
 {
@@ -37,16 +34,6 @@ QByteArray readAt(const QString& path, qint64 offset, qint64 size)
     if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
         return QByteArray();
     return file.read(size);
-}
-
-QStringList entriesBelow(const QString& root)
-{
-    QStringList result;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        result << QDir(root).relativeFilePath(it.next());
-    result.sort();
-    return result;
 }
 
 // True when every extent of the file's data is shared with another file.
@@ -143,7 +130,7 @@ private slots:
         QTemporaryDir dir;
         if (FS::canClone(dir.path(), dir.path()))
             QSKIP("The temporary folder is on a file system that can clone");
-        writeFile(dir.filePath("src/a"));
+        QVERIFY(writeFile(dir.filePath("src/a")));
         FS::clone cloner(dir.filePath("src"), dir.filePath("dst"));
         QSignalSpy failed(&cloner, &FS::clone::cloneFailed);
         QTest::ignoreMessage(QtWarningMsg, "Can not clone: not same device or not clone/reflink filesystem");
@@ -159,7 +146,7 @@ private slots:
         QTemporaryDir dir;
         if (FS::canCloneOnFS(dir.path()))
             QSKIP("The temporary folder is on a file system that can clone");
-        writeFile(dir.filePath("a"), "content");
+        QVERIFY(writeFile(dir.filePath("a"), "content"));
         std::error_code error;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^clone/reflink not supported"));
         QVERIFY(!FS::clone_file(dir.filePath("a"), dir.filePath("b"), error));
@@ -171,7 +158,7 @@ private slots:
     void cloneFileNeedsOneVolume()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("a"));
+        QVERIFY(writeFile(dir.filePath("a")));
         std::error_code error;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("must be to the same device and filesystem"));
         QVERIFY(!FS::clone_file(dir.filePath("a"), "/proc/clone-target", error));
@@ -183,7 +170,7 @@ private slots:
         REQUIRE_XFS();
         const auto src = xfsFolder("src");
         for (const auto name : {"a", ".hidden", "sub/b", "sub/c", "d"})
-            writeFile(src + "/" + name);
+            QVERIFY(writeFile(src + "/" + name));
         FS::clone cloner(src, xfsFolder("dst"));
         QSignalSpy cloned(&cloner, &FS::clone::fileCloned);
         QVERIFY(cloner(QString(), true));
@@ -197,9 +184,9 @@ private slots:
         REQUIRE_XFS();
         const auto src = xfsFolder("src");
         const QByteArray big(8 * 1024 * 1024, 'q');
-        writeFile(src + "/big.bin", big);
-        writeFile(src + "/sub/.hidden", "hidden");
-        writeFile(src + "/empty.txt", "");
+        QVERIFY(writeFile(src + "/big.bin", big));
+        QVERIFY(writeFile(src + "/sub/.hidden", "hidden"));
+        QVERIFY(writeFile(src + "/empty.txt", ""));
         QFile::setPermissions(src + "/big.bin", QFile::ReadOwner | QFile::ExeOwner);
         const auto dst = xfsFolder("dst");
         FS::clone cloner(src, dst);
@@ -227,8 +214,8 @@ private slots:
         QFETCH(bool, keepOnlyMatches);
         QFETCH(QStringList, expected);
         const auto src = xfsFolder("src");
-        writeFile(src + "/saves/w/level.dat");
-        writeFile(src + "/options.txt");
+        QVERIFY(writeFile(src + "/saves/w/level.dat"));
+        QVERIFY(writeFile(src + "/options.txt"));
         const auto dst = xfsFolder("dst");
         FS::clone cloner(src, dst);
         cloner.setPathFilter(Filters::startsWith("saves"));
@@ -241,8 +228,8 @@ private slots:
     {
         REQUIRE_XFS();
         const auto src = xfsFolder("src");
-        writeFile(src + "/mods/a.jar", "jar");
-        writeFile(src + "/mods/b.jar", "other");
+        QVERIFY(writeFile(src + "/mods/a.jar", "jar"));
+        QVERIFY(writeFile(src + "/mods/b.jar", "other"));
         const auto dst = xfsFolder("dst");
         FS::clone cloner(src, dst);
         QSignalSpy cloned(&cloner, &FS::clone::fileCloned);
@@ -266,9 +253,9 @@ private slots:
         REQUIRE_XFS();
         const auto src = xfsFolder("src");
         for (const auto name : {"a", "b", "c"})
-            writeFile(src + "/" + name, name);
+            QVERIFY(writeFile(src + "/" + name, name));
         const auto dst = xfsFolder("dst");
-        writeFile(dst + "/b", "theirs");
+        QVERIFY(writeFile(dst + "/b", "theirs"));
         FS::clone cloner(src, dst);
         QSignalSpy failed(&cloner, &FS::clone::cloneFailed);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^clone/reflink not supported.*dst/b"));

@@ -1,5 +1,7 @@
 #include "filesystem/Copy.h"
 
+#include "FileFixtures.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -12,31 +14,11 @@
 #include <sys/stat.h>
 #include <csignal>
 
+using TestSupport::entriesBelow;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data = "data")
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList entriesBelow(const QString& root)
-{
-    QStringList result;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        result << QDir(root).relativeFilePath(it.next());
-    result.sort();
-    return result;
-}
 
 QStringList signalled(const QSignalSpy& spy)
 {
@@ -56,7 +38,7 @@ private slots:
     void singleFile()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("file.bin"), "content");
+        QVERIFY(writeFile(dir.filePath("file.bin"), "content"));
         QFile::setPermissions(dir.filePath("file.bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QDateTime modified(QDate(2020, 5, 17), QTime(12, 0));
         {
@@ -86,9 +68,9 @@ private slots:
         QFETCH(bool, includeFolders);
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/a.txt"), "a");
-        writeFile(dir.filePath("src/.hidden"), "h");
-        writeFile(dir.filePath("src/sub/b.txt"), "b");
+        QVERIFY(writeFile(dir.filePath("src/a.txt"), "a"));
+        QVERIFY(writeFile(dir.filePath("src/.hidden"), "h"));
+        QVERIFY(writeFile(dir.filePath("src/sub/b.txt"), "b"));
         QVERIFY(QDir(dir.path()).mkpath("src/empty"));
         QVERIFY(QDir(dir.path()).mkpath("src/sub/deeper"));
 
@@ -117,8 +99,8 @@ private slots:
     void filterIsAskedPerEntry()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/saves/x.dat"));
-        writeFile(dir.filePath("src/other.txt"));
+        QVERIFY(writeFile(dir.filePath("src/saves/x.dat")));
+        QVERIFY(writeFile(dir.filePath("src/other.txt")));
         FS::copy copier(dir.filePath("src"), dir.filePath("dst"));
         copier.setIncludeFolders(true);
         copier.setFilter(Filters::equals("saves"));
@@ -140,9 +122,9 @@ private slots:
     {
         QFETCH(bool, overwrite);
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/a.txt"), "new a");
-        writeFile(dir.filePath("src/b.txt"), "new b");
-        writeFile(dir.filePath("dst/a.txt"), "old a");
+        QVERIFY(writeFile(dir.filePath("src/a.txt"), "new a"));
+        QVERIFY(writeFile(dir.filePath("src/b.txt"), "new b"));
+        QVERIFY(writeFile(dir.filePath("dst/a.txt"), "old a"));
         FS::copy copier(dir.filePath("src"), dir.filePath("dst"));
         copier.setOverwrite(overwrite);
         QSignalSpy failed(&copier, &FS::copy::copyFailed);
@@ -159,8 +141,8 @@ private slots:
     void overwriteReplacesALinkInsteadOfWritingThroughIt()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/a.txt"), "new");
-        writeFile(dir.filePath("outside.txt"), "precious");
+        QVERIFY(writeFile(dir.filePath("src/a.txt"), "new"));
+        QVERIFY(writeFile(dir.filePath("outside.txt"), "precious"));
         QVERIFY(QDir(dir.path()).mkpath("dst"));
         QVERIFY(QFile::link(dir.filePath("outside.txt"), dir.filePath("dst/a.txt")));
         FS::copy copier(dir.filePath("src"), dir.filePath("dst"));
@@ -174,7 +156,7 @@ private slots:
     void linksAreRecreatedWithTheirStoredText()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/data/real.txt"), "real");
+        QVERIFY(writeFile(dir.filePath("src/data/real.txt"), "real"));
         QVERIFY(QDir(dir.path()).mkpath("src/folder"));
         QVERIFY(QFile::link("data/real.txt", dir.filePath("src/relative")));
         QVERIFY(QFile::link(dir.filePath("src/data/real.txt"), dir.filePath("src/absolute")));
@@ -201,7 +183,7 @@ private slots:
     void linkToAFolderIsNotDescended()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("elsewhere/big.dat"));
+        QVERIFY(writeFile(dir.filePath("elsewhere/big.dat")));
         QVERIFY(QDir(dir.path()).mkpath("src"));
         QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("src/link")));
         for (const bool includeFolders : {false, true}) {
@@ -217,8 +199,8 @@ private slots:
     void failedCopyLeavesNoPartialFile()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/small.txt"), "small");
-        writeFile(dir.filePath("src/large.bin"), QByteArray(4 * 1024 * 1024, 'x'));
+        QVERIFY(writeFile(dir.filePath("src/small.txt"), "small"));
+        QVERIFY(writeFile(dir.filePath("src/large.bin"), QByteArray(4 * 1024 * 1024, 'x')));
         QVERIFY(QDir(dir.path()).mkpath("dst"));
 
         // Writes past 1 MiB fail for this process, as on a full disk.
@@ -253,8 +235,8 @@ private slots:
     void offsetCopiesOnePart()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/a/x.txt"));
-        writeFile(dir.filePath("src/b/y.txt"));
+        QVERIFY(writeFile(dir.filePath("src/a/x.txt")));
+        QVERIFY(writeFile(dir.filePath("src/b/y.txt")));
         FS::copy copier(dir.filePath("src"), dir.filePath("dst"));
         QVERIFY(copier("a"));
         QCOMPARE(entriesBelow(dir.filePath("dst")), QStringList({"a", "a/x.txt"}));

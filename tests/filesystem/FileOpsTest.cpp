@@ -1,5 +1,7 @@
 #include "filesystem/FileOps.h"
 
+#include "FileFixtures.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,31 +16,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using TestSupport::entriesBelow;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
 namespace {
-
-void writeFile(const QString& path, const QByteArray& data = "data")
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList entriesBelow(const QString& root)
-{
-    QStringList result;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        result << QDir(root).relativeFilePath(it.next());
-    result.sort();
-    return result;
-}
 
 // A file that even root cannot remove: the immutable attribute where the file system has it.
 bool makeImmutable(const QString& path, bool on)
@@ -98,8 +80,8 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, suffix);
         QTemporaryDir dir;
-        writeFile(dir.filePath("precious/keep.txt"));
-        writeFile(dir.filePath("tree/own.txt"));
+        QVERIFY(writeFile(dir.filePath("precious/keep.txt")));
+        QVERIFY(writeFile(dir.filePath("tree/own.txt")));
         QVERIFY(QFile::link(dir.filePath("precious"), dir.filePath("tree/inner-link")));
         QVERIFY(QFile::link(dir.filePath("precious"), dir.filePath("top-link")));
 
@@ -116,14 +98,14 @@ private slots:
     void deleteContents()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("folder/a"));
-        writeFile(dir.filePath("folder/sub/b"));
-        writeFile(dir.filePath("folder/.hidden"));
+        QVERIFY(writeFile(dir.filePath("folder/a")));
+        QVERIFY(writeFile(dir.filePath("folder/sub/b")));
+        QVERIFY(writeFile(dir.filePath("folder/.hidden")));
         QVERIFY(FS::deleteContents(dir.filePath("folder")));
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
         QCOMPARE(entriesBelow(dir.filePath("folder")), QStringList());
 
-        writeFile(dir.filePath("file"));
+        QVERIFY(writeFile(dir.filePath("file")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Attempted to delete contents of non-directory path:"));
         QVERIFY(!FS::deleteContents(dir.filePath("file")));
         QVERIFY(QFileInfo::exists(dir.filePath("file")));
@@ -132,7 +114,7 @@ private slots:
     void deleteContentsOfALinkLeavesItsTarget()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("precious/keep.txt"));
+        QVERIFY(writeFile(dir.filePath("precious/keep.txt")));
         QVERIFY(QFile::link(dir.filePath("precious"), dir.filePath("link")));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Attempted to delete contents of non-directory path:"));
         QVERIFY(!FS::deleteContents(dir.filePath("link")));
@@ -142,9 +124,9 @@ private slots:
     void deleteContentsGoesOnAfterAFailure()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("folder/a"));
-        writeFile(dir.filePath("folder/locked/stuck"));
-        writeFile(dir.filePath("folder/z"));
+        QVERIFY(writeFile(dir.filePath("folder/a")));
+        QVERIFY(writeFile(dir.filePath("folder/locked/stuck")));
+        QVERIFY(writeFile(dir.filePath("folder/z")));
         const auto locked = dir.filePath("folder/locked");
         const bool root = ::geteuid() == 0;
         if (root ? !makeImmutable(locked, true) : !QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner))
@@ -160,8 +142,8 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(FS::removeFiles({}));
-        writeFile(dir.filePath("a"));
-        writeFile(dir.filePath("c"));
+        QVERIFY(writeFile(dir.filePath("a")));
+        QVERIFY(writeFile(dir.filePath("c")));
         QVERIFY(!FS::removeFiles({dir.filePath("a"), dir.filePath("b"), dir.filePath("c")}));
         QCOMPARE(entriesBelow(dir.path()), QStringList());
     }
@@ -172,7 +154,7 @@ private slots:
         const auto dataHome = qEnvironmentVariable("XDG_DATA_HOME");
         QVERIFY(!dataHome.isEmpty());
         QTemporaryDir dir;
-        writeFile(dir.filePath("old-instance/instance.cfg"), "cfg");
+        QVERIFY(writeFile(dir.filePath("old-instance/instance.cfg"), "cfg"));
         QString inTrash;
         QVERIFY(FS::trash(dir.filePath("old-instance"), &inTrash));
         QVERIFY(!QFileInfo::exists(dir.filePath("old-instance")));
@@ -184,7 +166,7 @@ private slots:
     void moveRenames()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/a.txt"), "a");
+        QVERIFY(writeFile(dir.filePath("src/a.txt"), "a"));
         QVERIFY(FS::move(dir.filePath("src"), dir.filePath("new/place/dst")));
         QCOMPARE(readFile(dir.filePath("new/place/dst/a.txt")), QByteArray("a"));
         QVERIFY(!QFileInfo::exists(dir.filePath("src")));
@@ -197,8 +179,8 @@ private slots:
             QSKIP("No second file system to move across");
         QTemporaryDir source(other + "/quor-move-XXXXXX");
         QTemporaryDir dir;
-        writeFile(source.filePath("tree/a.txt"), "a");
-        writeFile(source.filePath("tree/sub/b.txt"), "b");
+        QVERIFY(writeFile(source.filePath("tree/a.txt"), "a"));
+        QVERIFY(writeFile(source.filePath("tree/sub/b.txt"), "b"));
         QVERIFY(QDir(source.path()).mkpath("tree/empty"));
         QVERIFY(QFile::link("sub", source.filePath("tree/sub-link")));
         QVERIFY(FS::move(source.filePath("tree"), dir.filePath("moved")));
@@ -215,11 +197,11 @@ private slots:
             QSKIP("No second file system to move across");
         QTemporaryDir source(other + "/quor-move-XXXXXX");
         QTemporaryDir dir;
-        writeFile(source.filePath("tree/a.txt"), "a");
-        writeFile(source.filePath("tree/new/b.txt"), "b");
-        writeFile(source.filePath("tree/z.txt"), "z");
-        writeFile(dir.filePath("dst/z.txt"), "theirs");
-        writeFile(dir.filePath("dst/mine.txt"), "mine");
+        QVERIFY(writeFile(source.filePath("tree/a.txt"), "a"));
+        QVERIFY(writeFile(source.filePath("tree/new/b.txt"), "b"));
+        QVERIFY(writeFile(source.filePath("tree/z.txt"), "z"));
+        QVERIFY(writeFile(dir.filePath("dst/z.txt"), "theirs"));
+        QVERIFY(writeFile(dir.filePath("dst/mine.txt"), "mine"));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to copy files: .*dst/z.txt"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not copy"));
@@ -233,10 +215,10 @@ private slots:
     void overrideFolder()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("instance/config/a.cfg"), "old");
-        writeFile(dir.filePath("instance/keep.txt"), "keep");
-        writeFile(dir.filePath("overrides/config/a.cfg"), "new");
-        writeFile(dir.filePath("overrides/mods/m.jar"), "jar");
+        QVERIFY(writeFile(dir.filePath("instance/config/a.cfg"), "old"));
+        QVERIFY(writeFile(dir.filePath("instance/keep.txt"), "keep"));
+        QVERIFY(writeFile(dir.filePath("overrides/config/a.cfg"), "new"));
+        QVERIFY(writeFile(dir.filePath("overrides/mods/m.jar"), "jar"));
         QVERIFY(QDir(dir.path()).mkpath("overrides/empty"));
         QVERIFY(FS::overrideFolder(dir.filePath("instance"), dir.filePath("overrides")));
         QCOMPARE(readFile(dir.filePath("instance/config/a.cfg")), QByteArray("new"));

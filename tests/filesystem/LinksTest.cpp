@@ -1,5 +1,7 @@
 #include "filesystem/Links.h"
 
+#include "FileFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,15 +13,9 @@
 
 using FS::LinkPair;
 
-namespace {
+using TestSupport::writeFile;
 
-void writeFile(const QString& path, const QByteArray& data = "data")
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
-}
+namespace {
 
 QStringList linkDestinations(const FS::create_link& links, const QString& root)
 {
@@ -33,10 +29,10 @@ QStringList linkDestinations(const FS::create_link& links, const QString& root)
 // src/a.txt, src/.hidden, src/sub/b.txt, src/sub/deeper/c.txt, src/empty/
 void makeTree(const QString& root)
 {
-    writeFile(root + "/src/a.txt");
-    writeFile(root + "/src/.hidden");
-    writeFile(root + "/src/sub/b.txt");
-    writeFile(root + "/src/sub/deeper/c.txt");
+    QVERIFY(writeFile(root + "/src/a.txt"));
+    QVERIFY(writeFile(root + "/src/.hidden"));
+    QVERIFY(writeFile(root + "/src/sub/b.txt"));
+    QVERIFY(writeFile(root + "/src/sub/deeper/c.txt"));
     QVERIFY(QDir(root).mkpath("src/empty"));
 }
 
@@ -49,7 +45,7 @@ private slots:
     void singleFile()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("file.txt"));
+        QVERIFY(writeFile(dir.filePath("file.txt")));
         FS::create_link links(dir.filePath("file.txt"), dir.filePath("out/link.txt"));
         QVERIFY(links(QString(), true));
         QCOMPARE(links.links().size(), 1);
@@ -128,9 +124,9 @@ private slots:
         QFETCH(bool, keepOnlyMatches);
         QFETCH(QStringList, expected);
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/.git/HEAD"));
-        writeFile(dir.filePath("src/.gitignore"));
-        writeFile(dir.filePath("src/keep.txt"));
+        QVERIFY(writeFile(dir.filePath("src/.git/HEAD")));
+        QVERIFY(writeFile(dir.filePath("src/.gitignore")));
+        QVERIFY(writeFile(dir.filePath("src/keep.txt")));
         FS::create_link links(dir.filePath("src"), dir.filePath("dst"));
         links.setPathFilter(Filters::startsWith(".git"));
         links.setKeepOnlyMatches(keepOnlyMatches);
@@ -142,9 +138,9 @@ private slots:
     {
         QTemporaryDir dir;
         for (const auto name : {"a", "b", "c"})
-            writeFile(dir.filePath(QString("src/%1").arg(name)));
-        writeFile(dir.filePath("first"));
-        writeFile(dir.filePath("taken"), "keep");
+            QVERIFY(writeFile(dir.filePath(QString("src/%1").arg(name))));
+        QVERIFY(writeFile(dir.filePath("first")));
+        QVERIFY(writeFile(dir.filePath("taken"), "keep"));
         FS::create_link links({{dir.filePath("first"), dir.filePath("out/first")},
                                {dir.filePath("src/a"), dir.filePath("taken")},
                                {dir.filePath("src/b"), dir.filePath("out/b")}});
@@ -163,8 +159,8 @@ private slots:
     {
         QTemporaryDir dir;
         makeTree(dir.path());
-        writeFile(dir.filePath(QString::fromUtf8("ünï 中/file")));
-        writeFile(dir.filePath("taken"), "keep");
+        QVERIFY(writeFile(dir.filePath(QString::fromUtf8("ünï 中/file"))));
+        QVERIFY(writeFile(dir.filePath("taken"), "keep"));
         FS::create_link links({{dir.filePath("src"), dir.filePath("dst")},
                                {dir.filePath(QString::fromUtf8("ünï 中/file")), dir.filePath(QString::fromUtf8("out/ünï"))}});
         QSignalSpy linked(&links, &FS::create_link::fileLinked);
@@ -194,7 +190,7 @@ private slots:
     void privilegedHardLinks()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("src/x"));
+        QVERIFY(writeFile(dir.filePath("src/x")));
         FS::create_link links(dir.filePath("src"), dir.filePath("dst"));
         links.setUseHardLinks(true);
         QVERIFY(links.runPrivilegedAndWait());

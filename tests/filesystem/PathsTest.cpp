@@ -1,19 +1,12 @@
 #include "filesystem/Paths.h"
 
+#include "FileFixtures.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-void touch(const QString& path)
-{
-    QVERIFY(FS::ensureFilePathExists(path));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
-}  // namespace
+using TestSupport::writeFile;
 
 class PathsTest : public QObject {
     Q_OBJECT
@@ -175,11 +168,11 @@ private slots:
         const auto mods = dir.filePath("mods");
         const auto disabled = mods + "/foo.jar.disabled";
         QCOMPARE(FS::getUniqueResourceName(disabled), disabled);
-        touch(mods + "/foo.jar");
+        QVERIFY(writeFile(mods + "/foo.jar", ""));
         QCOMPARE(FS::getUniqueResourceName(disabled), QFileInfo(mods).absoluteFilePath() + "/foo.jar.duplicate");
-        touch(mods + "/foo.jar.duplicate");
+        QVERIFY(writeFile(mods + "/foo.jar.duplicate", ""));
         QCOMPARE(FS::getUniqueResourceName(disabled), QFileInfo(mods).absoluteFilePath() + "/foo.jar.duplicate2");
-        touch(mods + "/foo.jar.duplicate2");
+        QVERIFY(writeFile(mods + "/foo.jar.duplicate2", ""));
         QCOMPARE(FS::getUniqueResourceName(disabled), QFileInfo(mods).absoluteFilePath() + "/foo.jar.duplicate3");
         QCOMPARE(FS::getUniqueResourceName(mods + "/foo.jar.DISABLED"), mods + "/foo.jar.DISABLED");
         QCOMPARE(FS::getUniqueResourceName(mods + "/foo.jar"), mods + "/foo.jar");
@@ -243,7 +236,7 @@ private slots:
         QCOMPARE(FS::ResolveExecutable("/no/such/program"), QString());
         QCOMPARE(FS::ResolveExecutable(""), QString());
         QTemporaryDir dir;
-        touch(dir.filePath("plain.txt"));
+        QVERIFY(writeFile(dir.filePath("plain.txt"), ""));
         QCOMPARE(FS::ResolveExecutable(dir.filePath("plain.txt")), QString());
     }
 
@@ -268,7 +261,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("a/b/file.txt")));
         QVERIFY(FS::ensureFolderPathExists(dir.filePath("c/d")));
         QVERIFY(QFileInfo(dir.filePath("c/d")).isDir());
-        touch(dir.filePath("file"));
+        QVERIFY(writeFile(dir.filePath("file"), ""));
         QVERIFY(FS::ensureFolderPathExists(dir.filePath("file")));
         QVERIFY(QFileInfo(dir.filePath("file")).isFile());
         QVERIFY(!FS::ensureFolderPathExists(dir.filePath("file/below")));

@@ -1,5 +1,7 @@
 #include "filesystem/Shortcuts.h"
 
+#include "FileFixtures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -7,14 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+using TestSupport::writeFile;
 
-void writeFile(const QString& path)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
+namespace {
 
 // The desktop-entry reading rules, written from the standard: a string value's escapes first,
 // then the Exec line's quoting.
@@ -125,7 +122,7 @@ private slots:
     {
         QTemporaryDir dir;
         const auto program = dir.filePath("bin/quorlauncher");
-        writeFile(program);
+        QVERIFY(writeFile(program));
         const auto path = FS::createShortcut(QString(), program, {"--launch", "My Instance"}, "My:Instance", dir.filePath("icon.png"));
         QCOMPARE(path, FS::getDesktopDir() + "/My-Instance.desktop");
         QVERIFY(QFileInfo(path).isExecutable());
@@ -143,7 +140,7 @@ private slots:
     {
         QTemporaryDir dir;
         const auto program = dir.filePath("odd folder/$x/quor\"launcher");
-        writeFile(program);
+        QVERIFY(writeFile(program));
         const QStringList arguments = {"--launch", "we\\ird \"one\"", "", "`cmd`", "50% off", "line\nbreak", "tab\there", "semi;colon"};
         const auto path = FS::createShortcut(dir.filePath("apps/entry"), program, arguments, "Odd", QString());
         QCOMPARE(path, dir.filePath("apps/entry.desktop"));
@@ -156,7 +153,7 @@ private slots:
     void nameCannotAddKeys()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("program"));
+        QVERIFY(writeFile(dir.filePath("program")));
         const auto path = FS::createShortcut(dir.filePath("entry"), dir.filePath("program"), {}, "Nice\nExec=rm -rf ~", QString());
         QVERIFY(!path.isEmpty());
         const auto entry = readEntry(path);
@@ -167,8 +164,8 @@ private slots:
     void failures()
     {
         QTemporaryDir dir;
-        writeFile(dir.filePath("program"));
-        writeFile(dir.filePath("a-file"));
+        QVERIFY(writeFile(dir.filePath("program")));
+        QVERIFY(writeFile(dir.filePath("a-file")));
 
         QTest::ignoreMessage(QtWarningMsg, "Target file does not exist!");
         QCOMPARE(FS::createShortcut(dir.filePath("x/" + QString(5000, 'n')), dir.filePath("missing"), {}, "x", ""), QString());

@@ -108,6 +108,26 @@ std::optional<dev_t> deviceOf(const QString& path)
     return status.st_dev;
 }
 
+// Makes the destination from the open source with the given filling, then gives it the source's
+// times and permissions; on any failure nothing is left at the destination.
+template <typename Fill>
+std::error_code makeFromSource(const QString& sourcePath, const QString& destinationPath, PendingFile::Replace replace, Fill&& fill)
+{
+    auto source = openRegularFile(QFile::encodeName(sourcePath));
+    const FileDescriptor in(source.fd);
+    if (source.error)
+        return source.error;
+    std::error_code error;
+    PendingFile out(QFile::encodeName(destinationPath), source.status.st_mode, replace, error);
+    if (error)
+        return error;
+    if ((error = fill(in.get(), out.fd(), source.status)))
+        return error;
+    if ((error = copyMetadata(source.status, out.fd())))
+        return error;
+    return out.commit();
+}
+
 }  // namespace
 
 bool sameFileSystem(const QString& a, const QString& b)
@@ -118,20 +138,9 @@ bool sameFileSystem(const QString& a, const QString& b)
 
 std::error_code copyFile(const QString& sourcePath, const QString& destinationPath, bool overwrite)
 {
-    const auto destination = QFile::encodeName(destinationPath);
-    auto source = openRegularFile(QFile::encodeName(sourcePath));
-    const FileDescriptor in(source.fd);
-    if (source.error)
-        return source.error;
-    std::error_code error;
-    PendingFile out(destination, source.status.st_mode, overwrite ? PendingFile::Replace::Existing : PendingFile::Replace::Never, error);
-    if (error)
-        return error;
-    if ((error = copyData(in.get(), out.fd(), source.status.st_size)))
-        return error;
-    if ((error = copyMetadata(source.status, out.fd())))
-        return error;
-    return out.commit();
+    const auto replace = overwrite ? PendingFile::Replace::Existing : PendingFile::Replace::Never;
+    return makeFromSource(sourcePath, destinationPath, replace,
+                          [](int in, int out, const struct stat& status) { return copyData(in, out, status.st_size); });
 }
 
 std::int64_t cloneChunkSize(std::int64_t blockSize)
@@ -141,35 +150,25 @@ std::int64_t cloneChunkSize(std::int64_t blockSize)
 
 std::error_code cloneFile(const QString& sourcePath, const QString& destinationPath)
 {
-    const auto destination = QFile::encodeName(destinationPath);
-    auto source = openRegularFile(QFile::encodeName(sourcePath));
-    const FileDescriptor in(source.fd);
-    if (source.error)
-        return source.error;
-    std::error_code error;
-    PendingFile out(destination, source.status.st_mode, PendingFile::Replace::Never, error);
-    if (error)
-        return error;
-
-    const std::int64_t size = source.status.st_size;
-    const std::int64_t chunk = cloneChunkSize(source.status.st_blksize);
-    for (std::int64_t offset = 0; offset < size; offset += chunk) {
-        file_clone_range range{};
-        range.src_fd = in.get();
-        range.src_offset = std::uint64_t(offset);
-        range.dest_offset = std::uint64_t(offset);
-        // The last range runs to the end of the file (length 0), which need not be block aligned.
-        range.src_length = size - offset > chunk ? std::uint64_t(chunk) : 0;
-        if (::ioctl(out.fd(), FICLONERANGE, &range) != 0) {
-            const int code = errno;
-            if (code == EOPNOTSUPP || code == ENOTTY || code == EXDEV || code == EINVAL)
-                return std::make_error_code(std::errc::operation_not_supported);
-            return std::error_code(code, std::generic_category());
+    return makeFromSource(sourcePath, destinationPath, PendingFile::Replace::Never, [](int in, int out, const struct stat& status) {
+        const std::int64_t size = status.st_size;
+        const std::int64_t chunk = cloneChunkSize(status.st_blksize);
+        for (std::int64_t offset = 0; offset < size; offset += chunk) {
+            file_clone_range range{};
+            range.src_fd = in;
+            range.src_offset = std::uint64_t(offset);
+            range.dest_offset = std::uint64_t(offset);
+            // The last range runs to the end of the file (length 0), which need not be block aligned.
+            range.src_length = size - offset > chunk ? std::uint64_t(chunk) : 0;
+            if (::ioctl(out, FICLONERANGE, &range) != 0) {
+                const int code = errno;
+                if (code == EOPNOTSUPP || code == ENOTTY || code == EXDEV || code == EINVAL)
+                    return std::make_error_code(std::errc::operation_not_supported);
+                return std::error_code(code, std::generic_category());
+            }
         }
-    }
-    if ((error = copyMetadata(source.status, out.fd())))
-        return error;
-    return out.commit();
+        return std::error_code();
+    });
 }
 
 }  // namespace FS::Platform
