@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -39,6 +40,25 @@ void removeCreated(const QStringList& created)
         if (error)
             qWarning() << "Could not take back" << *it << ":" << errorText(error);
     }
+}
+
+void logMoveFailure(const QString& source, const QString& destination, const std::error_code& renameError)
+{
+    qDebug() << "Move of" << source << "to" << destination << "failed!";
+    qWarning() << "Failed to move file:" << errorText(renameError) << renameError.value();
+}
+
+bool moveLink(const QString& source, const QString& destination, const std::error_code& renameError)
+{
+    std::error_code error;
+    const auto target = fs::read_symlink(removalPath(source), error);
+    if (!error)
+        fs::create_symlink(target, removalPath(destination), error);
+    if (!error)
+        return deletePath(source);
+    qDebug() << "Link" << source << "could not be made at" << destination << ":" << errorText(error);
+    logMoveFailure(source, destination, renameError);
+    return false;
 }
 
 }  // namespace
@@ -114,6 +134,10 @@ bool move(const QString& source, const QString& destination)
     if (!renameError)
         return true;
 
+    // A link moves as a link: copying would walk into what it points to.
+    if (QFileInfo(source).isSymLink())
+        return moveLink(source, destination, renameError);
+
     FS::copy copier(source, destination);
     // Empty folders and links to folders belong to what is moved, since the source goes away.
     copier.setIncludeFolders(true);
@@ -127,8 +151,7 @@ bool move(const QString& source, const QString& destination)
         qWarning() << "Could not copy" << copier.failedPaths();
         removeCreated(copier.createdPaths());
     }
-    qDebug() << "Move of" << source << "to" << destination << "failed!";
-    qWarning() << "Failed to move file:" << errorText(renameError) << renameError.value();
+    logMoveFailure(source, destination, renameError);
     return false;
 }
 

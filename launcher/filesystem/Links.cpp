@@ -84,6 +84,15 @@ create_link::create_link(const QList<LinkPair>& pairs, QObject* parent) : QObjec
 
 create_link::create_link(const QString& src, const QString& dst, QObject* parent) : create_link(QList<LinkPair>{{src, dst}}, parent) {}
 
+create_link::~create_link()
+{
+    if (m_socket)
+        m_socket->abort();
+    m_linkServer.close();
+    for (auto* process : findChildren<ExternalLinkFileProcess*>())
+        process->wait();
+}
+
 bool create_link::isFiltered(const QString& relative) const
 {
     if (!m_pathFilter || m_pathFilter(relative) == m_keepOnlyMatches)

@@ -48,6 +48,8 @@ class create_link : public QObject {
 public:
     create_link(const QList<LinkPair>& pairs, QObject* parent = nullptr);
     create_link(const QString& src, const QString& dst, QObject* parent = nullptr);
+    // Ends a privileged run still going: closes the connection and waits for the helper to exit.
+    ~create_link() override;
 
     // Hard links also expand a folder source file by file, whatever the recursive option says.
     void setUseHardLinks(bool useHardLinks) { m_useHardLinks = useHardLinks; }

@@ -180,6 +180,20 @@ private slots:
         QVERIFY(QFileInfo(dir.filePath("dst2/dangling")).isSymLink());
     }
 
+    void linkThatCannotBeMadeFailsTheRun()
+    {
+        // Made neither here nor by the helper it falls back to: the run reports it.
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("src/real.txt"), "real"));
+        QVERIFY(QFile::link("real.txt", dir.filePath("src/link")));
+        QVERIFY(writeFile(dir.filePath("dst/link"), "theirs"));
+        FS::copy copier(dir.filePath("src"), dir.filePath("dst"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to link files:"));
+        QVERIFY(!copier());
+        QCOMPARE(readFile(dir.filePath("dst/link")), QByteArray("theirs"));
+        QCOMPARE(readFile(dir.filePath("dst/real.txt")), QByteArray("real"));
+    }
+
     void linkToAFolderIsNotDescended()
     {
         QTemporaryDir dir;

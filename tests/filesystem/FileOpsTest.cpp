@@ -190,6 +190,22 @@ private slots:
         QCOMPARE(readFile(dir.filePath("moved/sub-link/b.txt")), QByteArray("b"));
     }
 
+    void linkMovesAcrossVolumesAsALink()
+    {
+        const auto other = otherVolumeFolder();
+        if (other.isEmpty())
+            QSKIP("No second file system to move across");
+        QTemporaryDir source(other + "/quor-move-XXXXXX");
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("target/inside.txt")));
+        QVERIFY(QFile::link(dir.filePath("target"), source.filePath("link")));
+        QVERIFY(FS::move(source.filePath("link"), dir.filePath("moved-link")));
+        QVERIFY(!QFileInfo(source.filePath("link")).isSymLink());
+        QVERIFY(QFileInfo(dir.filePath("moved-link")).isSymLink());
+        QCOMPARE(QFileInfo(dir.filePath("moved-link")).symLinkTarget(), QFileInfo(dir.filePath("target")).absoluteFilePath());
+        QCOMPARE(entriesBelow(dir.filePath("target")), QStringList({"inside.txt"}));
+    }
+
     void failedMoveTakesBackItsCopy()
     {
         const auto other = otherVolumeFolder();
