@@ -6,7 +6,6 @@
 
 #include <QCommandLineParser>
 
-
 namespace {
 
 // Empty, "0" and "false" in any case are false; every other text is true.
@@ -120,7 +119,7 @@ void FileLinkApp::runLink()
     qDebug() << "creating links";
     for (const auto& pair : std::as_const(m_pathPairs)) {
         const auto error = FS::makeLink(pair, m_useHardLinks, true);
-        m_results.append({ pair.src, pair.dst, error ? FS::errorText(error) : QString(), error.value() });
+        m_results.append({pair.src, pair.dst, error ? FS::errorText(error) : QString(), error.value()});
     }
     sendResults();
     qDebug() << "done, should exit soon";

@@ -25,6 +25,7 @@ bool clone::operator()(const QString& offset, bool dryRun)
 
     m_clonedCount = 0;
     m_failedClones.clear();
+    m_lastFolder.clear();
     const auto source = PathCombine(sourceRoot, offset);
     const auto destination = PathCombine(destinationRoot, offset);
     const QDir sourceDir(source);
@@ -46,7 +47,10 @@ void clone::cloneOne(const QString& source, const QString& relative, const QStri
     const auto target = PathCombine(destination, relative);
     std::error_code error;
     if (!dryRun) {
-        ensureFilePathExists(target);
+        // Files come folder by folder: make each folder once.
+        const auto folder = QFileInfo(target).path();
+        if (folder != m_lastFolder && ensureFilePathExists(target))
+            m_lastFolder = folder;
         clone_file(source, target, error);
     }
     if (error) {

@@ -42,6 +42,7 @@ private:
     QDir m_dst;
     qint64 m_clonedCount = 0;
     QList<QPair<QString, QString>> m_failedClones;
+    QString m_lastFolder;
 };
 
 // Clones one file to a destination that must not exist, on the same volume and file system.

@@ -4,6 +4,7 @@
 #include "filesystem/platform/PendingFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -103,9 +104,12 @@ OpenSource openRegularFile(const QByteArray& path)
 std::optional<dev_t> deviceOf(const QString& path)
 {
     struct stat status {};
-    if (::stat(QFile::encodeName(nearestExistentAncestor(path)).constData(), &status) != 0)
-        return std::nullopt;
-    return status.st_dev;
+    // Most often the path or its folder exists; only then look further up.
+    const auto folder = QFileInfo(path).path();
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 || ::stat(QFile::encodeName(folder).constData(), &status) == 0 ||
+        ::stat(QFile::encodeName(nearestExistentAncestor(folder)).constData(), &status) == 0)
+        return status.st_dev;
+    return std::nullopt;
 }
 
 // Makes the destination from the open source with the given filling, then gives it the source's
