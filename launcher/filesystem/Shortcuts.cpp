@@ -1,13 +1,13 @@
 #include "filesystem/Shortcuts.h"
 
 #include "filesystem/DesktopServices.h"
+#include "filesystem/FileIO.h"
 #include "filesystem/Paths.h"
 #include "filesystem/platform/DesktopEntry.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace FS {
@@ -72,9 +72,8 @@ QString createShortcut(QString destination, const QString& target, const QString
         qWarning() << entry.error();
         return QString();
     }
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry->toUtf8()) < 0 || !file.commit()) {
-        qWarning() << "Failed to save shortcut" << destination << ":" << file.errorString();
+    if (const auto written = FS::write(destination, entry->toUtf8()); !written) {
+        qWarning() << "Failed to save shortcut" << destination << ":" << written.error();
         return QString();
     }
     // Desktops start only entries that are marked executable.
