@@ -6,11 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 
-#include <openssl/evp.h>
-
 #include <array>
-#include <memory>
-#include <optional>
 
 namespace Hashing {
 
@@ -25,22 +21,6 @@ constexpr int murmurBufferSize = 4 * 1024 * 1024;
 bool isWhitespace(char byte)
 {
     return byte == '\t' || byte == '\n' || byte == '\r' || byte == ' ';
-}
-
-const EVP_MD* openSslDigest(Algorithm algorithm)
-{
-    switch (algorithm) {
-        case Algorithm::Md5:
-            return EVP_md5();
-        case Algorithm::Sha1:
-            return EVP_sha1();
-        case Algorithm::Sha256:
-            return EVP_sha256();
-        case Algorithm::Sha512:
-            return EVP_sha512();
-        default:
-            return nullptr;
-    }
 }
 
 QCryptographicHash::Algorithm qtDigest(Algorithm algorithm)
@@ -59,44 +39,6 @@ QCryptographicHash::Algorithm qtDigest(Algorithm algorithm)
     }
 }
 
-// One running cryptographic digest. OpenSSL's tuned code is several times faster than Qt's (SHA-512 most of all),
-// so it takes every algorithm it offers; MD4, which it keeps in its legacy provider, and any algorithm a
-// restricted OpenSSL refuses stay with Qt.
-class Digest {
-public:
-    explicit Digest(Algorithm algorithm) : m_context(EVP_MD_CTX_new(), &EVP_MD_CTX_free)
-    {
-        const EVP_MD* digest = openSslDigest(algorithm);
-        if (m_context && digest && EVP_DigestInit_ex(m_context.get(), digest, nullptr) == 1)
-            return;
-        m_context.reset();
-        m_qt.emplace(qtDigest(algorithm));
-    }
-
-    void add(const char* data, qint64 length)
-    {
-        if (m_qt)
-            m_qt->addData(QByteArrayView(data, length));
-        else
-            EVP_DigestUpdate(m_context.get(), data, static_cast<std::size_t>(length));
-    }
-
-    QByteArray result()
-    {
-        if (m_qt)
-            return m_qt->result();
-        std::array<unsigned char, EVP_MAX_MD_SIZE> digest;
-        unsigned int length = 0;
-        if (EVP_DigestFinal_ex(m_context.get(), digest.data(), &length) != 1)
-            return {};
-        return QByteArray(reinterpret_cast<const char*>(digest.data()), length);
-    }
-
-private:
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_context;
-    std::optional<QCryptographicHash> m_qt;
-};
-
 // Hashes an open device. Empty when a read fails, when the reads stop short of the end or on a stop request.
 QString digestOf(QIODevice* device, Algorithm algorithm, const StopRequest& stop)
 {
@@ -105,12 +47,12 @@ QString digestOf(QIODevice* device, Algorithm algorithm, const StopRequest& stop
         const auto fingerprint = Murmur2::hash(&reader, murmurBufferSize, isWhitespace);
         return fingerprint ? QString::number(*fingerprint) : QString();
     }
-    Digest digest(algorithm);
+    QCryptographicHash digest(qtDigest(algorithm));
     QByteArray buffer(digestBlockSize, Qt::Uninitialized);
     while (!(stop && stop())) {
         const qint64 length = device->read(buffer.data(), buffer.size());
         if (length > 0) {
-            digest.add(buffer.constData(), length);
+            digest.addData(QByteArrayView(buffer.constData(), length));
             continue;
         }
         if (length < 0 || !device->atEnd())
