@@ -65,14 +65,21 @@ inline RuntimeContext platform(const QString& name)
     qFatal("unknown platform %s", qPrintable(name));
 }
 
-inline QJsonObject object(const QByteArray& json)
+// JSON written with single quotes, so that test data needs no escaping (and no raw strings, which moc
+// misreads when they hold "//" or span lines).
+inline QByteArray json(QByteArray text)
 {
-    return QJsonDocument::fromJson(json).object();
+    return text.replace('\'', '"');
 }
 
-inline QJsonDocument document(const QByteArray& json)
+inline QJsonDocument document(const QByteArray& text)
 {
-    return QJsonDocument::fromJson(json);
+    return QJsonDocument::fromJson(json(text));
+}
+
+inline QJsonObject object(const QByteArray& text)
+{
+    return document(text).object();
 }
 
 template <typename T>
