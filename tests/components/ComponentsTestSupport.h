@@ -2,6 +2,10 @@
 
 #include "components/RuntimeContext.h"
 
+#include "TestSupport.h"
+
+#include <QFile>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -80,6 +84,15 @@ inline QJsonDocument document(const QByteArray& text)
 inline QJsonObject object(const QByteArray& text)
 {
     return document(text).object();
+}
+
+// The bytes of a real vendor version file ("1.12.2", ...).
+inline QByteArray vendorFixture(const QString& version)
+{
+    QFile file(TestSupport::fixturePath("real/version/" + version + ".json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(version));
+    return file.readAll();
 }
 
 template <typename T>

@@ -27,10 +27,7 @@ Library::Ptr library(const QByteArray& json)
 
 VersionFile::Ptr vendorFile(const QString& version)
 {
-    QFile file(TestSupport::fixturePath("real/version/" + version + ".json"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(version));
-    auto result = MojangVersionFormat::versionFileFromJson(QJsonDocument::fromJson(file.readAll()), version + ".json");
+    auto result = MojangVersionFormat::versionFileFromJson(QJsonDocument::fromJson(vendorFixture(version)), version + ".json");
     if (!result)
         qFatal("fixture does not read: %s", qPrintable(result.error()));
     return *result;
