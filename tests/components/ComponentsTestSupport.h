@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/Library.h"
+#include "components/ProblemProvider.h"
 #include "components/RuntimeContext.h"
 
 #include "TestSupport.h"
@@ -93,6 +95,23 @@ inline QByteArray vendorFixture(const QString& version)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(version));
     return file.readAll();
+}
+
+inline QStringList descriptions(const ProblemProvider& problems)
+{
+    QStringList result;
+    for (const PatchProblem& problem : problems.getProblems())
+        result.append(problem.description);
+    return result;
+}
+
+// The coordinates of libraries, in order.
+inline QStringList names(const QList<Library::Ptr>& libraries)
+{
+    QStringList result;
+    for (const Library::Ptr& library : libraries)
+        result.append(library->name().serialize());
+    return result;
 }
 
 template <typename T>

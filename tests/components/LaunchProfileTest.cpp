@@ -37,14 +37,6 @@ LaunchProfile merged(const QList<VersionFile::Ptr>& files, const RuntimeContext&
     return profile;
 }
 
-QStringList names(const QList<Library::Ptr>& libraries)
-{
-    QStringList result;
-    for (const Library::Ptr& library : libraries)
-        result.append(library->name().serialize());
-    return result;
-}
-
 QString inData(const QString& relative)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(relative));

@@ -32,14 +32,6 @@ QJsonObject written(const VersionFile::Ptr& file)
     return MojangVersionFormat::versionFileToJson(file).object();
 }
 
-QStringList descriptions(const ProblemContainer& problems)
-{
-    QStringList result;
-    for (const PatchProblem& problem : problems.getProblems())
-        result.append(problem.description);
-    return result;
-}
-
 }  // namespace
 
 class MojangVersionFormatTest : public QObject {

@@ -31,22 +31,6 @@ QJsonObject written(const VersionFile::Ptr& file)
     return OneSixVersionFormat::versionFileToJson(file).object();
 }
 
-QStringList descriptions(const ProblemContainer& problems)
-{
-    QStringList result;
-    for (const PatchProblem& problem : problems.getProblems())
-        result.append(problem.description);
-    return result;
-}
-
-QStringList names(const QList<Library::Ptr>& libraries)
-{
-    QStringList result;
-    for (const Library::Ptr& library : libraries)
-        result.append(library->name().serialize());
-    return result;
-}
-
 QStringList requirementTexts(const Meta::RequireSet& set)
 {
     QStringList result;

@@ -21,14 +21,6 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
-QStringList descriptions(const VersionFile::Ptr& file)
-{
-    QStringList result;
-    for (const PatchProblem& problem : file->getProblems())
-        result.append(problem.description);
-    return result;
-}
-
 }  // namespace
 
 class ProfileUtilsTest : public QObject {
@@ -75,7 +67,7 @@ private slots:
         QVERIFY(file->libraries.isEmpty());
         QCOMPARE(file->minimumLauncherVersion, -1);
         QCOMPARE(file->getProblemSeverity(), ProblemSeverity::Error);
-        const QStringList problems = descriptions(file);
+        const QStringList problems = descriptions(*file);
         QCOMPARE(problems.size(), 1);
         const QString expected = problem.contains("%1") ? problem.arg(QFileInfo(path).absoluteFilePath()) : problem;
         QVERIFY2(problems[0].startsWith(expected), qPrintable(problems[0]));
@@ -97,7 +89,7 @@ private slots:
         QFETCH(QString, position);
         QTemporaryDir dir;
         const VersionFile::Ptr file = ProfileUtils::parseJsonFile(QFileInfo(writeFile(dir, "a.json", content)), false);
-        const QString problem = descriptions(file).value(0);
+        const QString problem = descriptions(*file).value(0);
         QVERIFY2(problem.endsWith(position), qPrintable(problem));
     }
 
