@@ -139,6 +139,69 @@ Result<MojangLibraryDownloadInfo::Ptr> libraryDownloadsFromJson(const QJsonObjec
     return downloads;
 }
 
+// The "exclude" list of an "extract" object.
+Result<QStringList> excludeFromJson(const QJsonValue& value)
+{
+    auto extract = Json::requireIsType<QJsonObject>(value);
+    if (!extract)
+        return std::unexpected(extract.error());
+    return arrayOf<QString>(extract->value("exclude"));
+}
+
+// Members whose classifier is not text are left out.
+Result<QMap<QString, QString>> nativesFromJson(const QJsonValue& value, const QString& filename)
+{
+    auto natives = Json::requireIsType<QJsonObject>(value);
+    if (!natives)
+        return std::unexpected(natives.error());
+    QMap<QString, QString> map;
+    for (auto it = natives->begin(); it != natives->end(); ++it) {
+        if (!it.value().isString()) {
+            qWarning() << filename << "contains an invalid native (skipping)";
+            continue;
+        }
+        map.insert(it.key(), it.value().toString());
+    }
+    return map;
+}
+
+// A version file asking for a newer launcher still reads, with a warning.
+Result<void> readLauncherVersion(const QJsonObject& object, VersionFile& file)
+{
+    if (!object.contains("minimumLauncherVersion"))
+        return {};
+    auto version = Json::requireIsType<int>(object.value("minimumLauncherVersion"));
+    if (!version)
+        return std::unexpected(version.error());
+    file.minimumLauncherVersion = *version;
+    if (*version > supportedLauncherVersion) {
+        file.addProblem(ProblemSeverity::Warning,
+                        QStringLiteral("The 'minimumLauncherVersion' value of this version (%1) is higher than supported by %3 (%2). "
+                                       "It might not work properly!")
+                            .arg(*version)
+                            .arg(supportedLauncherVersion)
+                            .arg(BuildConfig.launcherDisplayName));
+    }
+    return {};
+}
+
+Result<void> readJavaRequirements(const QJsonObject& object, VersionFile& file)
+{
+    if (object.contains("compatibleJavaMajors")) {
+        auto majors = arrayOf<int>(object.value("compatibleJavaMajors"));
+        if (!majors)
+            return std::unexpected(majors.error());
+        file.compatibleJavaMajors.append(*majors);
+    }
+    if (object.contains("compatibleJavaName")) {
+        auto name = Json::requireIsType<QString>(object, QStringLiteral("compatibleJavaName"));
+        if (!name)
+            return std::unexpected(name.error());
+        file.compatibleJavaName = *name;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::expected<void, QString> MojangVersionFormat::readVersionProperties(const QJsonObject& object, VersionFile* file)
@@ -163,33 +226,10 @@ std::expected<void, QString> MojangVersionFormat::readVersionProperties(const QJ
     file->releaseTime = timeFromS3Time(object.value("releaseTime").toString());
     file->time = timeFromS3Time(object.value("time").toString());
 
-    if (object.contains("minimumLauncherVersion")) {
-        auto version = Json::requireIsType<int>(object.value("minimumLauncherVersion"));
-        if (!version)
-            return std::unexpected(version.error());
-        file->minimumLauncherVersion = *version;
-        if (*version > supportedLauncherVersion) {
-            file->addProblem(ProblemSeverity::Warning,
-                             QStringLiteral("The 'minimumLauncherVersion' value of this version (%1) is higher than supported by %3 (%2). "
-                                            "It might not work properly!")
-                                 .arg(*version)
-                                 .arg(supportedLauncherVersion)
-                                 .arg(BuildConfig.launcherDisplayName));
-        }
-    }
-
-    if (object.contains("compatibleJavaMajors")) {
-        auto majors = arrayOf<int>(object.value("compatibleJavaMajors"));
-        if (!majors)
-            return std::unexpected(majors.error());
-        file->compatibleJavaMajors.append(*majors);
-    }
-    if (object.contains("compatibleJavaName")) {
-        auto name = Json::requireIsType<QString>(object, QStringLiteral("compatibleJavaName"));
-        if (!name)
-            return std::unexpected(name.error());
-        file->compatibleJavaName = *name;
-    }
+    if (auto read = readLauncherVersion(object, *file); !read)
+        return read;
+    if (auto read = readJavaRequirements(object, *file); !read)
+        return read;
     if (object.contains("downloads")) {
         auto downloads = Json::requireIsType<QJsonObject>(object, QStringLiteral("downloads"));
         if (!downloads)
@@ -296,45 +336,27 @@ std::expected<Library::Ptr, QString> MojangVersionFormat::libraryFromJson(Proble
 
     if (object.contains("extract")) {
         library->setHasExtract(true);
-        auto extract = Json::requireIsType<QJsonObject>(object.value("extract"));
-        if (!extract)
-            return std::unexpected(extract.error());
-        auto exclude = arrayOf<QString>(extract->value("exclude"));
+        auto exclude = excludeFromJson(object.value("extract"));
         if (!exclude)
             return std::unexpected(exclude.error());
         library->setExclude(*exclude);
     }
-
     if (object.contains("natives")) {
-        auto natives = Json::requireIsType<QJsonObject>(object.value("natives"));
+        auto natives = nativesFromJson(object.value("natives"), filename);
         if (!natives)
             return std::unexpected(natives.error());
-        QMap<QString, QString> map;
-        for (auto it = natives->begin(); it != natives->end(); ++it) {
-            if (!it.value().isString()) {
-                qWarning() << filename << "contains an invalid native (skipping)";
-                continue;
-            }
-            map.insert(it.key(), it.value().toString());
-        }
-        library->setNatives(map);
+        library->setNatives(*natives);
     }
-
     if (object.contains("rules")) {
         library->setHasRules(true);
-        auto rules = Json::requireIsType<QJsonArray>(object.value("rules"));
+        auto rules = arrayOf<QJsonObject>(object.value("rules"));
         if (!rules)
             return std::unexpected(rules.error());
         QList<Rule> list;
-        for (const QJsonValue& element : *rules) {
-            auto rule = Json::requireIsType<QJsonObject>(element);
-            if (!rule)
-                return std::unexpected(rule.error());
-            list.append(Rule::fromJson(*rule));
-        }
+        for (const QJsonObject& rule : *rules)
+            list.append(Rule::fromJson(rule));
         library->setRules(list);
     }
-
     if (object.contains("downloads")) {
         auto downloads = libraryDownloadsFromJson(object);
         if (!downloads)

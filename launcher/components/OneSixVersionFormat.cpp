@@ -83,6 +83,165 @@ Library::Ptr madeUpMainJar(VersionFile& file)
     return jar;
 }
 
+// One step of reading a component file; an error ends the read.
+using Step = Result<void> (*)(const QJsonObject& root, VersionFile& file, const QString& filename);
+
+Result<void> readOrder(const QJsonObject& root, VersionFile& file, const QString& filename)
+{
+    if (!root.contains("order")) {
+        qCritical() << filename << "doesn't contain an order field";
+        return {};
+    }
+    auto order = Json::requireIsType<int>(root.value("order"));
+    if (!order)
+        return std::unexpected(order.error());
+    file.order = *order;
+    return {};
+}
+
+void readIdentity(const QJsonObject& root, VersionFile& file)
+{
+    file.name = root.value("name").toString();
+    file.uid = root.contains("uid") ? root.value("uid").toString() : root.value("fileId").toString();
+    checkUid(file);
+    file.version = root.value("version").toString();
+}
+
+Result<void> readLaunchLists(const QJsonObject& root, VersionFile& file, const QString&)
+{
+    auto appletClass = optionalString(root, QStringLiteral("appletClass"));
+    if (!appletClass)
+        return std::unexpected(appletClass.error());
+    file.appletClass = *appletClass;
+
+    QStringList traits;
+    const std::pair<const char*, QStringList*> lists[] = {{"+tweakers", &file.tweakers}, {"+traits", &traits}, {"+jvmArgs", &file.jvmArgs}};
+    for (auto [key, list] : lists) {
+        if (auto read = readStringList(root, QString::fromLatin1(key), *list); !read)
+            return read;
+    }
+    file.traits = QSet<QString>(traits.begin(), traits.end());
+    return {};
+}
+
+Result<void> readJarMods(const QJsonObject& root, VersionFile& file, const QString& filename)
+{
+    if (root.contains("jarMods"))
+        return readLibraryList(root, QStringLiteral("jarMods"), file, filename, file.jarMods);
+    if (!root.contains("+jarMods"))
+        return {};
+    auto objects = arrayOf<QJsonObject>(root.value("+jarMods"));
+    if (!objects)
+        return std::unexpected(objects.error());
+    for (const QJsonObject& object : *objects) {
+        auto jarMod = OneSixVersionFormat::plusJarModFromJson(file, object, filename, file.name);
+        if (!jarMod)
+            return std::unexpected(jarMod.error());
+        file.jarMods.append(*jarMod);
+    }
+    return {};
+}
+
+// The mods, then the libraries of both forms, then the maven files.
+Result<void> readLibraries(const QJsonObject& root, VersionFile& file, const QString& filename)
+{
+    auto readLists = [&](std::initializer_list<std::pair<const char*, QList<Library::Ptr>*>> lists) -> Result<void> {
+        for (auto [key, list] : lists) {
+            const QString name = QString::fromLatin1(key);
+            if (!root.contains(name))
+                continue;
+            if (auto read = readLibraryList(root, name, file, filename, *list); !read)
+                return read;
+        }
+        return {};
+    };
+    if (auto read = readLists({{"mods", &file.mods}}); !read)
+        return read;
+    if (root.contains("libraries") && root.contains("+libraries"))
+        file.addProblem(ProblemSeverity::Warning,
+                        QStringLiteral("Version file has both '+libraries' and 'libraries'. This is no longer supported."));
+    return readLists({{"libraries", &file.libraries}, {"+libraries", &file.libraries}, {"mavenFiles", &file.mavenFiles}});
+}
+
+Result<void> readAgents(const QJsonObject& root, VersionFile& file, const QString& filename)
+{
+    if (!root.contains("+agents"))
+        return {};
+    auto objects = arrayOf<QJsonObject>(root.value("+agents"));
+    if (!objects)
+        return std::unexpected(objects.error());
+    for (const QJsonObject& object : *objects) {
+        auto library = OneSixVersionFormat::libraryFromJson(file, object, filename);
+        if (!library)
+            return std::unexpected(library.error());
+        auto argument = optionalString(object, QStringLiteral("argument"));
+        if (!argument)
+            return std::unexpected(argument.error());
+        file.agents.append({*library, *argument});
+    }
+    return {};
+}
+
+Result<void> readMainJar(const QJsonObject& root, VersionFile& file, const QString& filename)
+{
+    if (!root.contains("mainJar")) {
+        if (!file.id.isEmpty())
+            file.mainJar = madeUpMainJar(file);
+        return {};
+    }
+    auto object = Json::requireIsType<QJsonObject>(root, QStringLiteral("mainJar"));
+    if (!object)
+        return std::unexpected(object.error());
+    auto jar = OneSixVersionFormat::libraryFromJson(file, *object, filename);
+    if (!jar)
+        return std::unexpected(jar.error());
+    file.mainJar = *jar;
+    return {};
+}
+
+Result<void> readRelations(const QJsonObject& root, VersionFile& file, const QString&)
+{
+    if (auto read = Meta::parseRequires(root, &file.requirements, "requires"); !read)
+        return read;
+    // The older form of a requirement on the game; "requires" wins when it names the game too.
+    const QString mcVersion = root.value("mcVersion").toString();
+    if (!mcVersion.isEmpty())
+        file.requirements.insert(Meta::Require{QStringLiteral("net.minecraft"), mcVersion, QString()});
+    if (auto read = Meta::parseRequires(root, &file.conflicts, "conflicts"); !read)
+        return read;
+    if (root.contains("volatile")) {
+        auto isVolatile = Json::requireIsType<bool>(root, QStringLiteral("volatile"));
+        if (!isVolatile)
+            return std::unexpected(isVolatile.error());
+        file.isVolatile = *isVolatile;
+    }
+    return {};
+}
+
+Result<void> readRuntimes(const QJsonObject& root, VersionFile& file, const QString&)
+{
+    if (!root.contains("runtimes"))
+        return {};
+    file.runtimes.clear();
+    for (const QJsonValue& element : root.value("runtimes").toArray()) {
+        auto runtime = Java::parseJavaMeta(element.toObject());
+        if (!runtime)
+            return std::unexpected(runtime.error());
+        file.runtimes.append(*runtime);
+    }
+    return {};
+}
+
+// Keys of forms no longer read are reported, not silently ignored.
+void reportUnsupportedKeys(const QJsonObject& root, VersionFile& file)
+{
+    for (const char* key : {"tweakers", "-libraries", "-tweakers", "-minecraftArguments", "+minecraftArguments"}) {
+        if (root.contains(QLatin1String(key)))
+            file.addProblem(ProblemSeverity::Error,
+                            QStringLiteral("Version file contains unsupported element '%1'").arg(QLatin1String(key)));
+    }
+}
+
 QJsonArray libraryArray(const QList<Library::Ptr>& libraries)
 {
     QJsonArray array;
@@ -114,129 +273,17 @@ std::expected<VersionFile::Ptr, QString> OneSixVersionFormat::versionFileFromJso
 
     auto file = std::make_shared<VersionFile>();
     if (requireOrder) {
-        if (root.contains("order")) {
-            auto order = Json::requireIsType<int>(root.value("order"));
-            if (!order)
-                return std::unexpected(order.error());
-            file->order = *order;
-        } else {
-            qCritical() << filename << "doesn't contain an order field";
-        }
+        if (auto read = readOrder(root, *file, filename); !read)
+            return std::unexpected(read.error());
     }
-
-    file->name = root.value("name").toString();
-    file->uid = root.contains("uid") ? root.value("uid").toString() : root.value("fileId").toString();
-    checkUid(*file);
-    file->version = root.value("version").toString();
-
+    readIdentity(root, *file);
     if (auto read = MojangVersionFormat::readVersionProperties(root, file.get()); !read)
         return std::unexpected(read.error());
-
-    auto appletClass = optionalString(root, QStringLiteral("appletClass"));
-    if (!appletClass)
-        return std::unexpected(appletClass.error());
-    file->appletClass = *appletClass;
-
-    QStringList traits;
-    const std::pair<const char*, QStringList*> stringLists[] = {
-        {"+tweakers", &file->tweakers}, {"+traits", &traits}, {"+jvmArgs", &file->jvmArgs}};
-    for (auto [key, list] : stringLists) {
-        if (auto read = readStringList(root, QString::fromLatin1(key), *list); !read)
+    for (Step step : {readLaunchLists, readJarMods, readLibraries, readAgents, readMainJar, readRelations, readRuntimes}) {
+        if (auto read = step(root, *file, filename); !read)
             return std::unexpected(read.error());
     }
-    file->traits = QSet<QString>(traits.begin(), traits.end());
-
-    if (root.contains("jarMods")) {
-        if (auto read = readLibraryList(root, QStringLiteral("jarMods"), *file, filename, file->jarMods); !read)
-            return std::unexpected(read.error());
-    } else if (root.contains("+jarMods")) {
-        auto objects = arrayOf<QJsonObject>(root.value("+jarMods"));
-        if (!objects)
-            return std::unexpected(objects.error());
-        for (const QJsonObject& object : *objects) {
-            auto jarMod = plusJarModFromJson(*file, object, filename, file->name);
-            if (!jarMod)
-                return std::unexpected(jarMod.error());
-            file->jarMods.append(*jarMod);
-        }
-    }
-
-    auto readLists = [&](std::initializer_list<std::pair<const char*, QList<Library::Ptr>*>> lists) -> Result<void> {
-        for (auto [key, list] : lists) {
-            const QString name = QString::fromLatin1(key);
-            if (!root.contains(name))
-                continue;
-            if (auto read = readLibraryList(root, name, *file, filename, *list); !read)
-                return read;
-        }
-        return {};
-    };
-    if (auto read = readLists({{"mods", &file->mods}}); !read)
-        return std::unexpected(read.error());
-    if (root.contains("libraries") && root.contains("+libraries"))
-        file->addProblem(ProblemSeverity::Warning,
-                         QStringLiteral("Version file has both '+libraries' and 'libraries'. This is no longer supported."));
-    if (auto read = readLists({{"libraries", &file->libraries}, {"+libraries", &file->libraries}, {"mavenFiles", &file->mavenFiles}});
-        !read)
-        return std::unexpected(read.error());
-
-    if (root.contains("+agents")) {
-        auto objects = arrayOf<QJsonObject>(root.value("+agents"));
-        if (!objects)
-            return std::unexpected(objects.error());
-        for (const QJsonObject& object : *objects) {
-            auto library = libraryFromJson(*file, object, filename);
-            if (!library)
-                return std::unexpected(library.error());
-            auto argument = optionalString(object, QStringLiteral("argument"));
-            if (!argument)
-                return std::unexpected(argument.error());
-            file->agents.append({*library, *argument});
-        }
-    }
-
-    if (root.contains("mainJar")) {
-        auto object = Json::requireIsType<QJsonObject>(root, QStringLiteral("mainJar"));
-        if (!object)
-            return std::unexpected(object.error());
-        auto jar = libraryFromJson(*file, *object, filename);
-        if (!jar)
-            return std::unexpected(jar.error());
-        file->mainJar = *jar;
-    } else if (!file->id.isEmpty()) {
-        file->mainJar = madeUpMainJar(*file);
-    }
-
-    if (auto read = Meta::parseRequires(root, &file->requirements, "requires"); !read)
-        return std::unexpected(read.error());
-    const QString mcVersion = root.value("mcVersion").toString();
-    if (!mcVersion.isEmpty())
-        file->requirements.insert(Meta::Require{QStringLiteral("net.minecraft"), mcVersion, QString()});
-    if (auto read = Meta::parseRequires(root, &file->conflicts, "conflicts"); !read)
-        return std::unexpected(read.error());
-
-    if (root.contains("volatile")) {
-        auto isVolatile = Json::requireIsType<bool>(root, QStringLiteral("volatile"));
-        if (!isVolatile)
-            return std::unexpected(isVolatile.error());
-        file->isVolatile = *isVolatile;
-    }
-
-    if (root.contains("runtimes")) {
-        file->runtimes.clear();
-        for (const QJsonValue& element : root.value("runtimes").toArray()) {
-            auto runtime = Java::parseJavaMeta(element.toObject());
-            if (!runtime)
-                return std::unexpected(runtime.error());
-            file->runtimes.append(*runtime);
-        }
-    }
-
-    for (const char* key : {"tweakers", "-libraries", "-tweakers", "-minecraftArguments", "+minecraftArguments"}) {
-        if (root.contains(QLatin1String(key)))
-            file->addProblem(ProblemSeverity::Error,
-                             QStringLiteral("Version file contains unsupported element '%1'").arg(QLatin1String(key)));
-    }
+    reportUnsupportedKeys(root, *file);
     return file;
 }
 
