@@ -1,6 +1,6 @@
 #pragma once
 
-// The requirement record and the JSON pieces that the metadata documents share with the component version
+// The requirement record and the JSON readers that the metadata documents share with the component version
 // files. Kept header-only so that the component formats can use them without linking the metadata client,
 // which itself reads its version documents with those formats.
 

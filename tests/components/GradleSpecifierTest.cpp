@@ -70,17 +70,17 @@ private slots:
     void parsesCoordinates()
     {
         QFETCH(QString, text);
-        const GradleSpecifier spec(text);
-        QVERIFY(spec.valid());
-        QTEST(spec.group(), "group");
-        QTEST(spec.artifact(), "artifact");
-        QTEST(spec.version(), "version");
-        QTEST(spec.classifier(), "classifier");
+        const GradleSpecifier coordinate(text);
+        QVERIFY(coordinate.valid());
+        QTEST(coordinate.group(), "group");
+        QTEST(coordinate.artifact(), "artifact");
+        QTEST(coordinate.version(), "version");
+        QTEST(coordinate.classifier(), "classifier");
         QFETCH(QString, extension);
-        QCOMPARE(spec.extension().value_or("-"), extension);
-        QTEST(spec.fileName(), "fileName");
-        QTEST(spec.toPath(), "path");
-        QCOMPARE(spec.serialize(), text);
+        QCOMPARE(coordinate.extension().value_or("-"), extension);
+        QTEST(coordinate.fileName(), "fileName");
+        QTEST(coordinate.toPath(), "path");
+        QCOMPARE(coordinate.serialize(), text);
     }
 
     // Malformed coordinates and those whose parts would turn into a path outside the library store.
@@ -109,13 +109,13 @@ private slots:
     void rejectsInvalidCoordinates()
     {
         QFETCH(QString, text);
-        const GradleSpecifier spec(text);
-        QVERIFY(!spec.valid());
-        QCOMPARE(spec.serialize(), text);
-        QVERIFY(spec.toPath().isNull());
-        QVERIFY(spec.fileName().isNull());
-        QVERIFY(spec.group().isEmpty() && spec.artifact().isEmpty() && spec.version().isEmpty());
-        QVERIFY(!spec.extension());
+        const GradleSpecifier coordinate(text);
+        QVERIFY(!coordinate.valid());
+        QCOMPARE(coordinate.serialize(), text);
+        QVERIFY(coordinate.toPath().isNull());
+        QVERIFY(coordinate.fileName().isNull());
+        QVERIFY(coordinate.group().isEmpty() && coordinate.artifact().isEmpty() && coordinate.version().isEmpty());
+        QVERIFY(!coordinate.extension());
     }
 
     void overrideNameReplacesOnlyTheFileName_data()
@@ -143,10 +143,10 @@ private slots:
 
     void classifierOfACopyIsCheckedToo()
     {
-        const GradleSpecifier spec("a:b:c");
-        QCOMPARE(spec.withClassifier("natives-linux").toPath(), QString("a/b/c/b-c-natives-linux.jar"));
-        QVERIFY(!spec.withClassifier("../../../x").valid());
-        QVERIFY(spec.withClassifier("../../../x").toPath().isNull());
+        const GradleSpecifier coordinate("a:b:c");
+        QCOMPARE(coordinate.withClassifier("natives-linux").toPath(), QString("a/b/c/b-c-natives-linux.jar"));
+        QVERIFY(!coordinate.withClassifier("../../../x").valid());
+        QVERIFY(coordinate.withClassifier("../../../x").toPath().isNull());
         QVERIFY(!GradleSpecifier("a:b").withClassifier("x").valid());
     }
 
