@@ -27,6 +27,20 @@ const QRegularExpression& validUidPattern()
     return pattern;
 }
 
+// Reads each element of an array of objects; the first error ends the walk.
+template <typename Read>
+Result<void> forEachObject(const QJsonValue& value, Read read)
+{
+    auto objects = arrayOf<QJsonObject>(value);
+    if (!objects)
+        return std::unexpected(objects.error());
+    for (const QJsonObject& object : *objects) {
+        if (auto done = read(object); !done)
+            return done;
+    }
+    return {};
+}
+
 // The value of key, an array of library objects, appended to out.
 Result<void> readLibraryList(const QJsonObject& root,
                              const QString& key,
@@ -34,16 +48,13 @@ Result<void> readLibraryList(const QJsonObject& root,
                              const QString& filename,
                              QList<Library::Ptr>& out)
 {
-    auto objects = arrayOf<QJsonObject>(root.value(key));
-    if (!objects)
-        return std::unexpected(objects.error());
-    for (const QJsonObject& object : *objects) {
+    return forEachObject(root.value(key), [&](const QJsonObject& object) -> Result<void> {
         auto library = OneSixVersionFormat::libraryFromJson(file, object, filename);
         if (!library)
             return std::unexpected(library.error());
         out.append(*library);
-    }
-    return {};
+        return {};
+    });
 }
 
 Result<void> readStringList(const QJsonObject& root, const QString& key, QStringList& out)
@@ -130,16 +141,13 @@ Result<void> readJarMods(const QJsonObject& root, VersionFile& file, const QStri
         return readLibraryList(root, QStringLiteral("jarMods"), file, filename, file.jarMods);
     if (!root.contains("+jarMods"))
         return {};
-    auto objects = arrayOf<QJsonObject>(root.value("+jarMods"));
-    if (!objects)
-        return std::unexpected(objects.error());
-    for (const QJsonObject& object : *objects) {
+    return forEachObject(root.value("+jarMods"), [&](const QJsonObject& object) -> Result<void> {
         auto jarMod = OneSixVersionFormat::plusJarModFromJson(file, object, filename, file.name);
         if (!jarMod)
             return std::unexpected(jarMod.error());
         file.jarMods.append(*jarMod);
-    }
-    return {};
+        return {};
+    });
 }
 
 // The mods, then the libraries of both forms, then the maven files.
@@ -167,10 +175,7 @@ Result<void> readAgents(const QJsonObject& root, VersionFile& file, const QStrin
 {
     if (!root.contains("+agents"))
         return {};
-    auto objects = arrayOf<QJsonObject>(root.value("+agents"));
-    if (!objects)
-        return std::unexpected(objects.error());
-    for (const QJsonObject& object : *objects) {
+    return forEachObject(root.value("+agents"), [&](const QJsonObject& object) -> Result<void> {
         auto library = OneSixVersionFormat::libraryFromJson(file, object, filename);
         if (!library)
             return std::unexpected(library.error());
@@ -178,8 +183,8 @@ Result<void> readAgents(const QJsonObject& root, VersionFile& file, const QStrin
         if (!argument)
             return std::unexpected(argument.error());
         file.agents.append({*library, *argument});
-    }
-    return {};
+        return {};
+    });
 }
 
 Result<void> readMainJar(const QJsonObject& root, VersionFile& file, const QString& filename)
