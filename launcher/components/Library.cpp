@@ -1,6 +1,7 @@
 #include "components/Library.h"
 
 #include "components/VendorAddresses.h"
+#include "filesystem/Paths.h"
 
 #include <QDebug>
 #include <QDir>
@@ -9,18 +10,6 @@
 namespace {
 
 const QString archPlaceholder = QStringLiteral("${arch}");
-
-// The characters a path may not hold replaced by '-', the way the download cache cleans its entries' paths,
-// so that a downloaded file lies exactly where it is looked for.
-QString withValidPathChars(QString path)
-{
-    static const QString invalid = QStringLiteral("<>:\"|?*\r\n!");
-    for (QChar& c : path) {
-        if (!c.isPrint() || invalid.contains(c))
-            c = u'-';
-    }
-    return path;
-}
 
 QString lastElement(const QString& path)
 {
@@ -119,7 +108,8 @@ QString Library::displayName(const RuntimeContext& context) const
 
 QString Library::actualPath(const QString& storagePath, const QString& localFolder) const
 {
-    const QString joined = QDir::cleanPath(storagePrefix() + u'/' + withValidPathChars(storagePath));
+    // Cleaned the way the download cache cleans its entries' paths, so a downloaded file lies where it is looked for.
+    const QString joined = FS::PathCombine(storagePrefix(), FS::RemoveInvalidPathChars(storagePath));
     if (isLocal() && !localFolder.isEmpty())
         return QDir::cleanPath(QDir(localFolder).absoluteFilePath(lastElement(joined)));
     return QDir::cleanPath(QDir::current().absoluteFilePath(joined));
