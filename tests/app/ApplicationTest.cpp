@@ -3,11 +3,13 @@
 #include "settings/SettingsObject.h"
 #include "ui/framework/BasePage.h"
 #include "ui/framework/GenericPageProvider.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -310,6 +312,29 @@ private Q_SLOTS:
                  QUrl(QStringLiteral("http://example.org/pack.zip")));
         QCOMPARE(Application::normalizeImportUrl(QStringLiteral("https://example.org/a b.zip")),
                  QUrl(QStringLiteral("https://example.org/a%20b.zip")));
+    }
+
+    void mainWindowIsCountedAndForgottenWhenClosed()
+    {
+        auto* app = launcherApplication();
+        loadSettings(Values{});
+        QVERIFY(app->shouldExitNow());
+        QPointer<MainWindow> window = app->showMainWindow(false);
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!app->shouldExitNow());
+        QCOMPARE(app->showMainWindow(true), window.data());
+        QVERIFY(!window->isMinimized());
+
+        window->close();
+        QVERIFY(app->shouldExitNow());
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(!app->settings()->get(QStringLiteral("MainWindowGeometry")).toString().isEmpty());
+
+        // A new window restores what the closed one stored.
+        window = app->showMainWindow(false);
+        QVERIFY(window);
+        window->close();
+        QTRY_VERIFY(window.isNull());
     }
 
     void listsTheGlobalSettingsPages()
