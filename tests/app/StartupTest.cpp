@@ -508,7 +508,8 @@ private Q_SLOTS:
     {
         int master = -1;
         int terminal = -1;
-        QVERIFY(::openpty(&master, &terminal, nullptr, nullptr, nullptr) == 0);
+        if (::openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0)
+            QSKIP("no pseudo-terminal available");
         ::fcntl(master, F_SETFL, O_NONBLOCK);
         QByteArray console;
         const auto drain = [&] {
