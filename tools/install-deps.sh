@@ -10,6 +10,7 @@ packages=(
     libarchive-dev libcmark-dev libqrencode-dev libtomlplusplus-dev zlib1g-dev
     libarchive-tools
     openjdk-17-jdk-headless
+    xfsprogs
 )
 
 missing=()
