@@ -6,6 +6,8 @@
 #include "app/buildconfig/BuildConfig.h"
 #include "app/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/Paths.h"
 #include "instances/InstanceList.h"
 #include "launch/GenericProfilerFactory.h"
 #include "launch/JProfilerFactory.h"
@@ -92,28 +94,11 @@ bool hasDisplay()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// Replaces destination, which may exist already; false when source is missing or the move fails.
-bool moveReplacing(const QString& source, const QString& destination)
+// A log file that is not there has nothing to move; the move would only log its absence.
+void moveIfPresent(const QString& source, const QString& destination)
 {
-    if (!QFileInfo::exists(source))
-        return false;
-    QFile::remove(destination);
-    if (QFile::rename(source, destination))
-        return true;
-    qWarning() << "Failed to move file:" << source << "to" << destination;
-    return false;
-}
-
-// A link is removed as a link: a link to a folder never loses the folder's contents.
-bool deletePath(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    const bool removed = (info.isDir() && !info.isSymLink()) ? QDir(path).removeRecursively() : QFile::remove(path);
-    if (!removed)
-        qWarning() << "Failed to remove files:" << path;
-    return removed;
+    if (QFileInfo::exists(source))
+        FS::move(source, destination);
 }
 
 // The settings file holds secrets (proxy password, API key and token), so only its owner may read it.
@@ -292,7 +277,7 @@ bool Application::parseCommandLine()
 
 bool Application::enterDataDirectory()
 {
-    if (!QDir().mkpath(m_dataPath)) {
+    if (!FS::ensureFolderPathExists(m_dataPath)) {
         showFatalErrorMessage(
             QStringLiteral("The launcher data folder could not be created."),
             QStringLiteral("The launcher data folder could not be created.\n\nMake sure you have the right permissions to the "
@@ -315,13 +300,13 @@ bool Application::enterDataDirectory()
 bool Application::initLogging()
 {
     const QString logsFolder = QStringLiteral("logs");
-    if (QDir().mkpath(logsFolder)) {
+    if (FS::ensureFolderPathExists(logsFolder)) {
         // Older versions kept the logs in the data directory itself.
         for (int n = 0; n <= 4; ++n)
-            moveReplacing(LauncherPaths::logFilePath(QString(), n), LauncherPaths::logFilePath(logsFolder, n));
+            moveIfPresent(LauncherPaths::logFilePath(QString(), n), LauncherPaths::logFilePath(logsFolder, n));
     }
     for (int n = 4; n >= 1; --n)
-        moveReplacing(LauncherPaths::logFilePath(logsFolder, n - 1), LauncherPaths::logFilePath(logsFolder, n));
+        moveIfPresent(LauncherPaths::logFilePath(logsFolder, n - 1), LauncherPaths::logFilePath(logsFolder, n));
 
     m_logFile = std::make_unique<QFile>(LauncherPaths::logFilePath(logsFolder, 0));
     if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
@@ -343,14 +328,14 @@ bool Application::initLogging()
 void Application::loadLoggingRules(bool perUserDataDirectory)
 {
     const QString fileName = QStringLiteral("qtlogging.ini");
-    QString rulesPath = testedRulesPath(QDir(m_dataPath).filePath(fileName));
+    QString rulesPath = testedRulesPath(FS::PathCombine(m_dataPath, fileName));
     if (rulesPath.isEmpty() && perUserDataDirectory) {
         rulesPath = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("../") + fileName);
         if (!rulesPath.isEmpty())
             qInfo() << "Found" << rulesPath << "...";
     }
     if (rulesPath.isEmpty())
-        rulesPath = testedRulesPath(QDir(m_rootPath).filePath(fileName));
+        rulesPath = testedRulesPath(FS::PathCombine(m_rootPath, fileName));
     if (rulesPath.isEmpty())
         return;
 
@@ -455,7 +440,7 @@ void Application::initServices()
     const auto additionalDirs = m_settings->getSetting(QStringLiteral("AdditionalInstanceDirs"));
     const QString instancePath = instanceDir->get().toString();
     qInfo() << "Instance path              :" << instancePath;
-    if (QDir(instancePath).absolutePath().contains(QLatin1Char('!')))
+    if (FS::checkProblemticPathJava(QDir(instancePath)))
         qWarning() << "Your instance path contains '!' and this is known to cause java problems!";
     const QStringList folders = LauncherPaths::instanceFolders(instancePath, additionalDirs->get().toString());
     m_instances = std::make_unique<InstanceList>(m_settings.get(), folders, this);
@@ -514,7 +499,7 @@ void Application::performMainStartupAction()
 
     // The updater is set up here when this installation can update itself.
 
-    deletePath(QDir(m_settings->get(QStringLiteral("InstanceDir")).toString()).filePath(QStringLiteral(".tmp")));
+    FS::deletePath(FS::PathCombine(m_settings->get(QStringLiteral("InstanceDir")).toString(), QStringLiteral(".tmp")));
 
     if (!m_urlsToImport.isEmpty()) {
         qDebug() << "<> Importing from url:" << m_urlsToImport;
@@ -740,7 +725,7 @@ void Application::updateCapabilities()
 
 bool Application::updaterEnabled() const
 {
-    return BuildConfig.updaterConfigured && QFileInfo(QDir(m_rootPath).filePath(updaterBinaryName())).isFile();
+    return BuildConfig.updaterConfigured && QFileInfo(FS::PathCombine(m_rootPath, updaterBinaryName())).isFile();
 }
 
 QString Application::updaterBinaryName() const

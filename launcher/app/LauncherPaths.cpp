@@ -1,6 +1,7 @@
 #include "app/LauncherPaths.h"
 
 #include "app/buildconfig/BuildConfig.h"
+#include "filesystem/Paths.h"
 #include "utils/Json.h"
 
 #include <QDir>
@@ -8,20 +9,6 @@
 #include <QStandardPaths>
 
 namespace LauncherPaths {
-
-namespace {
-
-// Joins with "/" and cleans the result; an empty part leaves the other unchanged.
-QString join(const QString& a, const QString& b)
-{
-    if (a.isEmpty())
-        return QDir::cleanPath(b);
-    if (b.isEmpty())
-        return QDir::cleanPath(a);
-    return QDir::cleanPath(a + QLatin1Char('/') + b);
-}
-
-}  // namespace
 
 DataDirectoryChoice chooseDataDirectory(const QString& dirOption,
                                         const QString& environmentValue,
@@ -32,25 +19,25 @@ DataDirectoryChoice chooseDataDirectory(const QString& dirOption,
         return {QDir(dirOption).absolutePath(), QStringLiteral("Command line"), false};
     if (!environmentValue.isEmpty())
         return {QDir(environmentValue).absolutePath(), QStringLiteral("System environment"), false};
-    const QString userData = join(rootPath, QStringLiteral("UserData"));
+    const QString userData = FS::PathCombine(rootPath, QStringLiteral("UserData"));
     if (QFileInfo(userData).isDir())
         return {QDir(userData).absolutePath(), QStringLiteral("Portable user data path"), true};
-    if (QFileInfo::exists(join(rootPath, QStringLiteral("portable.txt"))))
+    if (QFileInfo::exists(FS::PathCombine(rootPath, QStringLiteral("portable.txt"))))
         return {QDir(rootPath).absolutePath(), QStringLiteral("Portable data path"), true};
     return {QDir(perUserPath).absolutePath(), QStringLiteral("Persistent data path"), false};
 }
 
 QString perUserDataPath()
 {
-    return QDir(join(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QStringLiteral(".."))).absolutePath();
+    return QDir(FS::PathCombine(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QStringLiteral(".."))).absolutePath();
 }
 
 QString findJar(const QString& rootPath, const QString& programPath, const QString& jarName)
 {
-    const QStringList folders{join(rootPath, QStringLiteral("jars")), join(programPath, QStringLiteral("jars")),
-                              join(join(programPath, QStringLiteral("..")), QStringLiteral("jars"))};
+    const QStringList folders{FS::PathCombine(rootPath, QStringLiteral("jars")), FS::PathCombine(programPath, QStringLiteral("jars")),
+                              FS::PathCombine(programPath, QStringLiteral(".."), QStringLiteral("jars"))};
     for (const QString& folder : folders) {
-        const QString path = join(folder, jarName);
+        const QString path = FS::PathCombine(folder, jarName);
         if (QFileInfo(path).isFile())
             return path;
     }
@@ -69,7 +56,7 @@ QStringList instanceFolders(const QString& instanceDir, const QString& additiona
 
 QString logFilePath(const QString& folder, int number)
 {
-    return join(folder, QStringLiteral("%1-%2.log").arg(BuildConfig.launcherName).arg(number));
+    return FS::PathCombine(folder, QStringLiteral("%1-%2.log").arg(BuildConfig.launcherName).arg(number));
 }
 
 }  // namespace LauncherPaths

@@ -1,5 +1,6 @@
 #include "instances/InstanceList.h"
 
+#include "filesystem/Paths.h"
 #include "settings/SettingsObject.h"
 #include "utils/Json.h"
 
@@ -19,7 +20,7 @@ void InstanceList::setRoots(const QStringList& folders)
 {
     m_roots.clear();
     for (const QString& folder : folders) {
-        QDir().mkpath(folder);
+        FS::ensureFolderPathExists(folder);
         const QString canonical = QFileInfo(folder).canonicalFilePath();
         if (!canonical.isEmpty() && !m_roots.contains(canonical))
             m_roots.append(canonical);

@@ -1,10 +1,10 @@
 #include "launch/JVisualVMFactory.h"
 
+#include "filesystem/Paths.h"
 #include "settings/SettingsObject.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 QString JVisualVMFactory::name() const
 {
@@ -13,9 +13,9 @@ QString JVisualVMFactory::name() const
 
 void JVisualVMFactory::registerSettings(SettingsObject* settings)
 {
-    QString defaultPath = QStandardPaths::findExecutable(QStringLiteral("jvisualvm"));
+    QString defaultPath = FS::ResolveExecutable(QStringLiteral("jvisualvm"));
     if (defaultPath.isEmpty())
-        defaultPath = QStandardPaths::findExecutable(QStringLiteral("visualvm"));
+        defaultPath = FS::ResolveExecutable(QStringLiteral("visualvm"));
     settings->registerSetting(QStringLiteral("JVisualVMPath"), defaultPath);
     globalSettings = settings;
 }

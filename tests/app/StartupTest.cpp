@@ -293,32 +293,40 @@ private Q_SLOTS:
     void unusableDataDirectoryOrLogEndsStartup_data()
     {
         QTest::addColumn<QString>("blocker");  // a regular file placed where a folder is needed
+        QTest::addColumn<QString>("dataDir");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("data folder")
+        QTest::newRow("data folder below a file")
             << "data"
+            << "data/sub"
             << "The launcher data folder could not be created."
             << "Make sure you have the right permissions to the launcher data folder and any folder needed to access it.";
-        QTest::newRow("logs folder") << "data/logs"
-                                     << "The launcher data folder is not writable!"
-                                     << "The launcher couldn't create a log file - ";
+        QTest::newRow("data folder is a file") << "data"
+                                               << "data"
+                                               << "The launcher data folder could not be opened."
+                                               << "Make sure you have the right permissions to the launcher data folder.";
+        QTest::newRow("logs folder is a file") << "data/logs"
+                                               << "data"
+                                               << "The launcher data folder is not writable!"
+                                               << "The launcher couldn't create a log file - ";
     }
     void unusableDataDirectoryOrLogEndsStartup()
     {
         QFETCH(QString, blocker);
+        QFETCH(QString, dataDir);
         QFETCH(QString, title);
         QFETCH(QString, text);
 
         QTemporaryDir dir;
         writeText(dir.filePath(blocker), "not a folder");
-        const QString dataDir = dir.filePath(QStringLiteral("data"));
-        const Result result = Launch({QStringLiteral("--dir"), dataDir}, dir.path()).run();
+        const QString path = dir.filePath(dataDir);
+        const Result result = Launch({QStringLiteral("--dir"), path}, dir.path()).run();
         QCOMPARE(result.exitStatus, QProcess::NormalExit);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(title), qPrintable(result.err));
         QVERIFY(result.err.contains(text));
-        QVERIFY(result.err.contains(QStringLiteral("(%1)").arg(dataDir)));
+        QVERIFY(result.err.contains(QStringLiteral("(%1)").arg(path)));
         QVERIFY(!result.err.contains(mainWindowShown));
     }
 
