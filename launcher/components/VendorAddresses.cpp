@@ -1,10 +1,12 @@
 #include "components/VendorAddresses.h"
 
+#include "app/buildconfig/BuildConfig.h"
+
 namespace VendorAddresses {
 
 QString libraryBase()
 {
-    return QStringLiteral(QUOR_LIBRARY_BASE_URL);
+    return BuildConfig.libraryBaseUrl;
 }
 
 QString legacyAssetIndex()

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The game vendor's addresses that version files rely on without naming them. Chosen when the program is
-// built (CMake cache variables), so that a test build can point them elsewhere.
+// built (CMake cache variables and the build configuration), so that a test build can point them elsewhere.
 namespace VendorAddresses {
 
 // Base address of the vendor's library server, ending in "/".
