@@ -2,14 +2,16 @@
 
 AccountList::AccountList(QObject* parent) : QAbstractListModel(parent) {}
 
-int AccountList::rowCount(const QModelIndex&) const
+int AccountList::rowCount(const QModelIndex& parent) const
 {
-    return 0;
+    return parent.isValid() ? 0 : int(m_accounts.size());
 }
 
-QVariant AccountList::data(const QModelIndex&, int) const
+QVariant AccountList::data(const QModelIndex& index, int role) const
 {
-    return QVariant();
+    if (!index.isValid() || index.row() >= m_accounts.size() || role != Qt::DisplayRole)
+        return QVariant();
+    return m_accounts.at(index.row())->profileName();
 }
 
 void AccountList::setListFilePath(QString path, bool autosave)
@@ -30,3 +32,21 @@ bool AccountList::loadList()
 }
 
 void AccountList::fillQueue() {}
+
+void AccountList::addAccount(const MinecraftAccountPtr& account)
+{
+    if (!account || m_accounts.contains(account))
+        return;
+    beginInsertRows(QModelIndex(), int(m_accounts.size()), int(m_accounts.size()));
+    m_accounts.append(account);
+    endInsertRows();
+}
+
+MinecraftAccountPtr AccountList::getAccountByProfileName(const QString& name) const
+{
+    for (const auto& account : m_accounts) {
+        if (account->profileName() == name)
+            return account;
+    }
+    return nullptr;
+}

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "accounts/MinecraftAccount.h"
+
 #include <QAbstractListModel>
+#include <QList>
 #include <QString>
 
-// Stand-in for the account list: it keeps the accounts file's path; reading the file, the accounts and
-// their refresh come with the accounts subsystem.
+// Stand-in for the account list: it keeps the accounts file's path and the accounts added while it
+// runs; reading and writing the file and the accounts' refresh come with the accounts subsystem.
 class AccountList : public QAbstractListModel {
     Q_OBJECT
 
@@ -18,10 +21,15 @@ public:
     QString listFilePath() const;
     bool loadList();
 
+    void addAccount(const MinecraftAccountPtr& account);
+    // The first account whose profile name equals name exactly, or null.
+    MinecraftAccountPtr getAccountByProfileName(const QString& name) const;
+
 public Q_SLOTS:
     void fillQueue();
 
 private:
     QString m_listFilePath;
     bool m_autosave = false;
+    QList<MinecraftAccountPtr> m_accounts;
 };

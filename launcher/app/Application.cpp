@@ -1,28 +1,47 @@
 #include "app/Application.h"
 
 #include "accounts/AccountList.h"
+#include "app/ApplicationId.h"
+#include "app/ApplicationMessage.h"
+#include "app/AutoJavaWizardPage.h"
+#include "app/DataMigrationTask.h"
 #include "app/GlobalSettings.h"
+#include "app/JavaWizardPage.h"
+#include "app/LanguageWizardPage.h"
 #include "app/LauncherPaths.h"
+#include "app/LocalPeer.h"
+#include "app/PasteWizardPage.h"
+#include "app/SetupWizard.h"
+#include "app/ThemeWizardPage.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "app/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
+#include "filesystem/DesktopServices.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
 #include "instances/InstanceList.h"
+#include "instances/MinecraftInstance.h"
 #include "launch/GenericProfilerFactory.h"
 #include "launch/JProfilerFactory.h"
 #include "launch/JVisualVMFactory.h"
+#include "launch/LaunchController.h"
 #include "launch/LogModel.h"
+#include "launch/MinecraftTarget.h"
+#include "services/ExternalUpdater.h"
 #include "services/IconList.h"
 #include "services/TranslationsModel.h"
 #include "settings/INISettingsObject.h"
 #include "settings/Setting.h"
 #include "themes/ThemeManager.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/ProgressDialog.h"
 #include "ui/framework/GenericPageProvider.h"
+#include "ui/framework/PageDialog.h"
 #include "ui/framework/ToolTipFilter.h"
 #include "ui/mainwindow/AccessibleInstanceView.h"
+#include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewLogWindow.h"
 #include "ui/settingspages/APIPage.h"
 #include "ui/settingspages/AccountListPage.h"
 #include "ui/settingspages/AppearancePage.h"
@@ -40,7 +59,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QHostInfo>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -53,6 +75,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -121,11 +144,53 @@ QString testedRulesPath(const QString& path)
     return QFileInfo::exists(path) ? path : QString();
 }
 
-// The name of the single-instance channel for this data directory and version.
-QString applicationIdString()
+// The message boxes about the updater's marker files: the updater's log as details, and wide enough to read.
+QMessageBox* markerBox(QMessageBox::Icon icon, const QString& title, const QString& text, const QString& updateLog)
 {
-    const QByteArray seed = (QDir::currentPath() + QLatin1Char('-') + BuildConfig.printableVersionString()).toUtf8();
-    return QStringLiteral("zl") + QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(12));
+    auto* box = new QMessageBox(icon, title, text);
+    box->setMinimumWidth(460);
+    box->setDetailedText(updateLog);
+    return box;
+}
+
+// A lock or failure marker: Ignore deletes it and start-up goes on; anything else stops start-up.
+bool ignoreMarker(const QString& marker, const QString& title, const QString& text, const QString& updateLog)
+{
+    std::unique_ptr<QMessageBox> box(markerBox(QMessageBox::Warning, title, text, updateLog));
+    box->setStandardButtons(QMessageBox::Abort | QMessageBox::Ignore);
+    box->setDefaultButton(QMessageBox::Abort);
+    if (box->exec() != QMessageBox::Ignore)
+        return false;
+    QFile::remove(marker);
+    return true;
+}
+
+QString readUpdateLog(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void setDoNotMigrate(const QString& markerPath)
+{
+    QFile marker(markerPath);
+    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qWarning() << "setDoNotMigrate failed; Failed to open file" << marker.fileName() << "for writing:" << marker.errorString();
+        return;
+    }
+    marker.close();
+}
+
+// True when path is folder or lies inside it; a copy from folder into such a path would write into folder.
+bool isInside(const QString& path, const QString& folder)
+{
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalPath.isEmpty() || canonicalFolder.isEmpty())
+        return false;
+    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
 }  // namespace
@@ -151,6 +216,7 @@ Application::~Application()
     if (m_logFile)
         qSetMessagePattern(g_defaultLogFormat);
     delete m_mainWindow;
+    delete m_viewLogWindow;
 }
 
 void Application::startUp()
@@ -170,15 +236,26 @@ void Application::startUp()
     if (!enterDataDirectory())
         return;
 
-    // The single-instance check joins here: a copy that finds another one running on this data
-    // directory hands its request over and ends before logging.
+    // One copy runs per data directory and version. The id comes from the canonical path, so every
+    // spelling of the folder (relative, with "..", through a link) reaches the same copy.
+    m_peerInstance =
+        new LocalPeer(this, ApplicationId::fromPathAndVersion(QDir::current().canonicalPath(), BuildConfig.printableVersionString()));
+    connect(m_peerInstance, &LocalPeer::messageReceived, this, &Application::messageReceived);
+    if (m_peerInstance->isClient()) {
+        handOverToRunningCopy();
+        return;
+    }
 
     if (!initLogging())
         return;
     loadLoggingRules(choice.reason == persistentDataReason);
     qInfo() << "<> Log initialized.";
 
-    // Data of older installations is offered for migration here.
+    // Nobody could answer the questions of the migration, the update markers and the wizard without a
+    // display; they wait for a start with one.
+    const bool canAsk = hasDisplay();
+    if (canAsk)
+        migrateOlderInstallations();
 
     logStartupInformation(workingDirBefore, choice.reason);
     if (m_liveCheck)
@@ -200,12 +277,15 @@ void Application::startUp()
     updateCapabilities();
     reportMissingCredentials();
 
-    // Left-over update markers are handled here.
+    if (canAsk && !handleUpdateMarkers())
+        return;
 
     if (QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_CURRENT_DESKTOP")) == QLatin1String("gamescope"))
         installEventFilter(new ToolTipFilter(this));
 
-    if (!createSetupWizard())
+    if (!canAsk)
+        qDebug() << "No display: the setup wizard is not shown";
+    if (!canAsk || !createSetupWizard())
         m_themeManager->applyCurrentlySelectedTheme(true);
 
     performMainStartupAction();
@@ -385,7 +465,7 @@ void Application::writeLiveCheck()
         qWarning() << "Could not open" << check.fileName() << "for writing:" << check.errorString();
         return;
     }
-    const QByteArray id = applicationIdString().toUtf8();
+    const QByteArray id = m_peerInstance->applicationId().toString().toUtf8();
     if (check.write(id) != id.size()) {
         qWarning() << "Could not write into" << check.fileName() << "error:" << check.errorString();
         check.remove();
@@ -479,25 +559,274 @@ void Application::reportMissingCredentials()
         qInfo() << "CurseForge is not available: this build has no API key and \"FlameKeyOverride\" is empty";
 }
 
+void Application::handOverToRunningCopy()
+{
+    QList<ApplicationMessage> messages;
+    if (m_instanceIdToLaunch.isEmpty()) {
+        messages.append({QStringLiteral("activate"), {}});
+        for (const QUrl& url : std::as_const(m_urlsToImport))
+            messages.append({QStringLiteral("import"), {{QStringLiteral("url"), url.toString()}}});
+    } else {
+        ApplicationMessage launch{QStringLiteral("launch"), {{QStringLiteral("id"), m_instanceIdToLaunch}}};
+        if (!m_serverToJoin.isEmpty())
+            launch.args.insert(QStringLiteral("server"), m_serverToJoin);
+        else if (!m_worldToJoin.isEmpty())
+            launch.args.insert(QStringLiteral("world"), m_worldToJoin);
+        if (!m_profileToUse.isEmpty())
+            launch.args.insert(QStringLiteral("profile"), m_profileToUse);
+        if (m_offline) {
+            launch.args.insert(QStringLiteral("offline_enabled"), QStringLiteral("true"));
+            launch.args.insert(QStringLiteral("offline_name"), m_offlineName);
+        }
+        messages.append(launch);
+    }
+
+    // Every message counts: the user is told when any part of the request may not have arrived.
+    bool allAcknowledged = true;
+    for (const ApplicationMessage& message : std::as_const(messages))
+        allAcknowledged = m_peerInstance->sendMessage(message.serialize(), 2000) && allAcknowledged;
+    if (!allAcknowledged) {
+        writeToStandardError(QStringLiteral("Unable to redirect command to already running instance\n"));
+        std::exit(1);
+    }
+    m_status = Succeeded;
+}
+
+void Application::migrateOlderInstallations()
+{
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!handleDataMigration(m_dataPath, FS::PathCombine(appData, QStringLiteral("../../Hulvar")), QStringLiteral("Hulvar"),
+                             QStringLiteral("hulvar.cfg")))
+        handleDataMigration(m_dataPath, FS::PathCombine(appData, QStringLiteral("../../tarvoss")), QStringLiteral("Tarvoss"),
+                            QStringLiteral("tarvoss.cfg"));
+}
+
+bool Application::handleDataMigration(const QString& currentData, const QString& oldData, const QString& name, const QString& configFile)
+{
+    const QString doNotMigrate = FS::PathCombine(currentData, name + QStringLiteral("_nomigrate.txt"));
+    const bool oldDataFound = QFileInfo::exists(FS::PathCombine(oldData, configFile)) ||
+                              QFileInfo::exists(FS::PathCombine(oldData, BuildConfig.launcherConfigFile));
+    // A data directory inside the old folder would be copied into itself, changing the old folder.
+    if (!oldDataFound || QFileInfo::exists(doNotMigrate) || isInside(currentData, oldData)) {
+        qDebug() << "<> No migration needed from" << name;
+        return false;
+    }
+
+    const bool currentExists = QFileInfo::exists(FS::PathCombine(currentData, BuildConfig.launcherConfigFile));
+    const QString oldLog = FS::PathCombine(oldData, name + QStringLiteral("-0.log"));
+    QString question;
+    if (currentExists) {
+        question = tr("Old data from %1 was found, but you already have existing data for %2. Sadly you will need to migrate yourself. Do "
+                      "you want to be reminded of the pending data migration next time you start %2?")
+                       .arg(name, BuildConfig.launcherDisplayName);
+    } else if (QFileInfo::exists(oldLog)) {
+        question = tr("It looks like you used %1 on %2 before. Do you want to migrate your data to the new location of %3?")
+                       .arg(name, QLocale().toString(QFileInfo(oldLog).lastModified().date(), QLocale::LongFormat),
+                            BuildConfig.launcherDisplayName);
+    } else {
+        question = tr("It looks like you used %1 before. Do you want to migrate your data to the new location of %2?")
+                       .arg(name, BuildConfig.launcherDisplayName);
+    }
+
+    const auto answer =
+        QMessageBox::question(nullptr, BuildConfig.launcherDisplayName, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+        qDebug() << "<> Migration declined for" << name;
+        setDoNotMigrate(doNotMigrate);
+        return currentExists;
+    }
+    if (currentExists) {
+        qWarning() << "<> Migration was skipped, due to existing data";
+        return true;
+    }
+
+    const auto matcher = Filters::any({Filters::equals(configFile), Filters::equals(BuildConfig.launcherConfigFile),
+                                       Filters::startsWith(QStringLiteral("logs/")), Filters::equals(QStringLiteral("accounts.json")),
+                                       Filters::startsWith(QStringLiteral("accounts/")), Filters::startsWith(QStringLiteral("assets/")),
+                                       Filters::startsWith(QStringLiteral("icons/")), Filters::startsWith(QStringLiteral("instances/")),
+                                       Filters::startsWith(QStringLiteral("libraries/")), Filters::startsWith(QStringLiteral("mods/")),
+                                       Filters::startsWith(QStringLiteral("themes/"))});
+    DataMigrationTask task(oldData, currentData, matcher);
+    ProgressDialog progress(nullptr);
+    progress.execWithTask(&task);
+    if (task.wasSuccessful()) {
+        qDebug() << "<> Migration succeeded";
+        setDoNotMigrate(doNotMigrate);
+    } else {
+        QMessageBox::critical(nullptr, BuildConfig.launcherDisplayName, tr("Migration failed! Reason: %1").arg(task.failReason()));
+    }
+    return true;
+}
+
+bool Application::handleUpdateMarkers()
+{
+    const QString updateLogPath =
+        QFileInfo(FS::PathCombine(m_dataPath, QStringLiteral("logs/zelth_launcher_update.log"))).absoluteFilePath();
+    const QString lockMarker = FS::PathCombine(m_dataPath, QStringLiteral(".zelth_launcher_update.lock"));
+    const QString failMarker = FS::PathCombine(m_dataPath, QStringLiteral(".zelth_launcher_update.fail"));
+    const QString successMarker = FS::PathCombine(m_dataPath, QStringLiteral(".zelth_launcher_update.success"));
+    const auto stopStartUp = [this] {
+        qDebug() << "Exiting because update lockfile is present";
+        QMetaObject::invokeMethod(
+            this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        return false;
+    };
+
+    if (QFileInfo::exists(lockMarker)) {
+        const UpdateLockInfo info = readLockFile(lockMarker);
+        const QString text =
+            tr("This installation has a update lock file present at: %1\n\nTimestamp: %2\nUpdating from version %3 to %4\nTarget install "
+               "path: %5\nData Path: %6\nThis likely means that a update attempt failed. Please ensure your installation is in working "
+               "order before proceeding.\nCheck the Zelth Launcher updater log at: \n%7\nfor details on the last update attempt.\n\nTo "
+               "delete this lock and proceed select \"Ignore\" below.")
+                .arg(QFileInfo(lockMarker).absoluteFilePath(), info.timestamp.toString(Qt::ISODate), info.from, info.to, info.target,
+                     info.dataPath, updateLogPath);
+        if (!ignoreMarker(lockMarker, tr("Update In Progress"), text, readUpdateLog(updateLogPath)))
+            return stopStartUp();
+    }
+    if (QFileInfo::exists(failMarker)) {
+        const QString text = tr("An update attempt failed\n\nPlease ensure your installation is in working order before proceeding.\nCheck "
+                                "the Zelth Launcher updater log at: \n%1\nfor details on the last update attempt.")
+                                 .arg(updateLogPath);
+        if (!ignoreMarker(failMarker, tr("Update Failed"), text, readUpdateLog(updateLogPath)))
+            return stopStartUp();
+    }
+    if (QFileInfo::exists(successMarker)) {
+        const QString text = tr("Update succeeded\n\nYou are now running %1 .\nCheck the Zelth Launcher updater log at: \n%2\nfor details.")
+                                 .arg(BuildConfig.printableVersionString(), updateLogPath);
+        QMessageBox* box = markerBox(QMessageBox::Information, tr("Update Succeeded"), text, readUpdateLog(updateLogPath));
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        QFile::remove(successMarker);
+    }
+    return true;
+}
+
+Application::UpdateLockInfo Application::readLockFile(const QString& path)
+{
+    UpdateLockInfo info;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return info;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const qsizetype separator = line.indexOf(QLatin1Char('='));
+        if (separator < 0)
+            continue;
+        const QString key = line.left(separator).toLower();
+        const QString value = line.mid(separator + 1);
+        if (key == QLatin1String("timestamp"))
+            info.timestamp = QDateTime::fromString(value, Qt::ISODate);
+        else if (key == QLatin1String("from"))
+            info.from = value;
+        else if (key == QLatin1String("to"))
+            info.to = value;
+        else if (key == QLatin1String("target"))
+            info.target = value;
+        else if (key == QLatin1String("data_path"))
+            info.dataPath = value;
+    }
+    return info;
+}
+
 bool Application::createSetupWizard()
 {
-    // No first-run questions are asked yet.
-    return false;
+    SettingsObject* s = m_settings.get();
+    const bool automaticDownload = BuildConfig.javaDownloaderEnabled && s->get(QStringLiteral("AutomaticJavaDownload")).toBool();
+    bool javaRequired = false;
+    if (!automaticDownload && !s->get(QStringLiteral("IgnoreJavaWizard")).toBool()) {
+        const QString hostName = QHostInfo::localHostName();
+        // Another machine may have its Java elsewhere; the new name is kept whatever the user answers.
+        if (hostName != s->get(QStringLiteral("LastHostname")).toString()) {
+            s->set(QStringLiteral("LastHostname"), hostName);
+            javaRequired = true;
+        } else {
+            javaRequired = FS::ResolveExecutable(s->get(QStringLiteral("JavaPath")).toString()).isEmpty();
+        }
+    }
+    const bool askAboutAutomaticJava =
+        !javaRequired && BuildConfig.javaDownloaderEnabled && !s->get(QStringLiteral("AutomaticJavaDownload")).toBool() &&
+        !s->get(QStringLiteral("AutomaticJavaSwitch")).toBool() && !s->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool();
+    const bool languageRequired = s->get(QStringLiteral("Language")).toString().isEmpty();
+    const bool pasteRequired = !s->get(QStringLiteral("PastebinURL")).toString().isEmpty();
+    const bool validIcons = m_themeManager->isValidIconTheme(s->get(QStringLiteral("IconTheme")).toString());
+    const bool validWidgets = m_themeManager->isValidApplicationTheme(s->get(QStringLiteral("ApplicationTheme")).toString());
+    const bool themeRequired = !validIcons || !validWidgets;
+    if (!javaRequired && !askAboutAutomaticJava && !languageRequired && !pasteRequired && !themeRequired)
+        return false;
+
+    // The wizard itself shows in a theme that exists.
+    if (!validIcons)
+        s->set(QStringLiteral("IconTheme"), QStringLiteral("sv_colored"));
+    if (!validWidgets)
+        s->set(QStringLiteral("ApplicationTheme"), QStringLiteral("vitrel_quor"));
+    m_themeManager->applyCurrentlySelectedTheme(true);
+
+    SetupWizard wizard(nullptr);
+    if (languageRequired)
+        wizard.addPage(new LanguageWizardPage(&wizard));
+    if (javaRequired)
+        wizard.addPage(new JavaWizardPage(&wizard));
+    else if (askAboutAutomaticJava)
+        wizard.addPage(new AutoJavaWizardPage(&wizard));
+    if (pasteRequired)
+        wizard.addPage(new PasteWizardPage(&wizard));
+    if (themeRequired)
+        wizard.addPage(new ThemeWizardPage(&wizard));
+    if (wizard.exec() != QDialog::Accepted)
+        qWarning() << "Setup wizard was not completed; continuing with the current settings";
+    return true;
 }
 
 void Application::performMainStartupAction()
 {
     m_status = Initialized;
 
-    // --launch and --show are acted on here once launches and instance windows exist; until then the
-    // main window opens for them as for an id that names no instance.
+    if (!m_instanceIdToLaunch.isEmpty()) {
+        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_instanceIdToLaunch))) {
+            qDebug() << "<> Instance" << m_instanceIdToLaunch << "launching";
+            std::shared_ptr<MinecraftTarget> target;
+            if (!m_serverToJoin.isEmpty()) {
+                target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(m_serverToJoin, false));
+                qDebug() << "   Launching with server" << m_serverToJoin;
+            } else if (!m_worldToJoin.isEmpty()) {
+                target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(m_worldToJoin, true));
+                qDebug() << "   Launching with world" << m_worldToJoin;
+            }
+            MinecraftAccountPtr account;
+            if (!m_profileToUse.isEmpty()) {
+                account = m_accounts->getAccountByProfileName(m_profileToUse);
+                if (!account) {
+                    qWarning() << "No account has the profile name" << m_profileToUse << "; nothing is launched";
+                    return;
+                }
+                qDebug() << "   Launching with account" << m_profileToUse;
+            }
+            launch(instance, m_offline ? LaunchMode::Offline : LaunchMode::Normal, target, account, m_offlineName);
+            if (!m_showMainWindow)
+                return;
+        }
+    }
+
+    if (!m_instanceIdToShowWindowOf.isEmpty()) {
+        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_instanceIdToShowWindowOf))) {
+            qDebug() << "<> Showing window of instance " << m_instanceIdToShowWindowOf;
+            showInstanceWindow(instance, QString());
+            return;
+        }
+    }
 
     if (!m_mainWindow) {
         showMainWindow(false);
         qDebug() << "<> Main window shown.";
     }
 
-    // The updater is set up here when this installation can update itself.
+    // The driver of the updater program comes with the launcher services; until then no updater is
+    // created, even where the build and the program folder would allow one.
+    if (updaterEnabled())
+        qDebug() << "Initializing updater";
 
     FS::deletePath(FS::PathCombine(m_settings->get(QStringLiteral("InstanceDir")).toString(), QStringLiteral(".tmp")));
 
@@ -522,6 +851,16 @@ bool Application::shouldExitNow() const
     return m_openWindows == 0 && m_runningInstances == 0;
 }
 
+template <typename Window, typename Forget>
+void Application::trackWindow(Window* window, Forget onClosed)
+{
+    connect(window, &Window::isClosing, this, [this, onClosed] {
+        onClosed();
+        on_windowClose();
+    });
+    m_openWindows++;
+}
+
 MainWindow* Application::showMainWindow(bool minimized)
 {
     if (m_mainWindow) {
@@ -539,12 +878,48 @@ MainWindow* Application::showMainWindow(bool minimized)
         m_mainWindow->show();
     m_mainWindow->checkInstancePathForProblems();
     connect(this, &Application::updateAllowedChanged, m_mainWindow, &MainWindow::updatesAllowedChanged);
-    connect(m_mainWindow, &MainWindow::isClosing, this, [this] {
-        m_mainWindow = nullptr;
-        on_windowClose();
-    });
-    m_openWindows++;
+    trackWindow(m_mainWindow.data(), [this] { m_mainWindow = nullptr; });
     return m_mainWindow;
+}
+
+InstanceWindow* Application::showInstanceWindow(MinecraftInstance* instance, const QString& page)
+{
+    if (!instance)
+        return nullptr;
+    auto* window = qobject_cast<InstanceWindow*>(instance->instanceWindow());
+    if (window) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    } else {
+        window = new InstanceWindow(instance, nullptr);
+        instance->setInstanceWindow(window);
+        trackWindow(window, [this, instance] {
+            instance->setInstanceWindow(nullptr);
+            // The launch's dialogs move to the main window, or to none.
+            if (LaunchController* controller = instance->launchController())
+                controller->setParentWidget(m_mainWindow);
+        });
+    }
+    if (!page.isEmpty())
+        window->selectPage(page);
+    if (LaunchController* controller = instance->launchController())
+        controller->setParentWidget(window);
+    return window;
+}
+
+ViewLogWindow* Application::showLogWindow()
+{
+    if (m_viewLogWindow) {
+        m_viewLogWindow->setWindowState(m_viewLogWindow->windowState() & ~Qt::WindowMinimized);
+        m_viewLogWindow->raise();
+        m_viewLogWindow->activateWindow();
+        return m_viewLogWindow;
+    }
+    m_viewLogWindow = new ViewLogWindow(nullptr);
+    trackWindow(m_viewLogWindow.data(), [this] { m_viewLogWindow = nullptr; });
+    return m_viewLogWindow;
 }
 
 void Application::on_windowClose()
@@ -552,6 +927,223 @@ void Application::on_windowClose()
     m_openWindows--;
     if (shouldExitNow())
         exit(0);
+}
+
+bool Application::launch(MinecraftInstance* instance,
+                         LaunchMode mode,
+                         std::shared_ptr<MinecraftTarget> target,
+                         shared_qobject_ptr<MinecraftAccount> account,
+                         const QString& offlineName)
+{
+    if (m_updateRunning) {
+        qDebug() << "Cannot launch instances while an update is running. Please try again when updates are completed.";
+        return false;
+    }
+    if (!instance)
+        return false;
+    auto* window = qobject_cast<InstanceWindow*>(instance->instanceWindow());
+    if (instance->canLaunch()) {
+        if (window && !window->saveAll())
+            return false;
+        auto owned = std::make_unique<LaunchController>();
+        LaunchController* controller = owned.get();
+        instance->setLaunchController(std::move(owned));
+        controller->setLaunchMode(mode);
+        controller->setInstance(instance);
+        controller->setProfiler(m_profilers.value(instance->settings()->get(QStringLiteral("Profiler")).toString()).get());
+        controller->setTargetToJoin(std::move(target));
+        controller->setAccountToUse(std::move(account));
+        controller->setOfflineName(offlineName);
+        if (window)
+            controller->setParentWidget(window);
+        else if (m_mainWindow)
+            controller->setParentWidget(m_mainWindow);
+        connect(controller, &LaunchController::finished, this, &Application::controllerFinished);
+        addRunningInstance();
+        QMetaObject::invokeMethod(controller, &Task::start, Qt::QueuedConnection);
+        return true;
+    }
+    if (instance->isRunning()) {
+        showInstanceWindow(instance, QStringLiteral("console"));
+        return true;
+    }
+    if (instance->canEdit()) {
+        showInstanceWindow(instance);
+        return true;
+    }
+    return false;
+}
+
+bool Application::kill(BaseInstance* instance)
+{
+    if (!instance->isRunning()) {
+        qWarning() << "Attempted to kill instance" << instance->id() << ", which isn't running.";
+        return false;
+    }
+    if (LaunchController* controller = instance->launchController())
+        return controller->abort();
+    return true;
+}
+
+void Application::closeCurrentWindow()
+{
+    if (QWidget* focused = focusWidget())
+        focused->window()->close();
+}
+
+void Application::controllerFinished()
+{
+    auto* controller = qobject_cast<LaunchController*>(sender());
+    if (!controller)
+        return;
+    MinecraftInstance* instance = controller->instance();
+    const bool succeeded = controller->wasSuccessful();
+    if (instance) {
+        QWidget* window = instance->instanceWindow();
+        if (succeeded && window && instance->settings()->get(QStringLiteral("AutoCloseConsole")).toBool())
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+        // The controller is the sender; the instance deletes it once this handler has returned.
+        instance->setLaunchController(nullptr);
+    }
+    subRunningInstance();
+    if (m_runningInstances > 0)
+        return;
+    if (m_openWindows == 0) {
+        m_status = succeeded ? Succeeded : Failed;
+        exit(succeeded ? 0 : 1);
+    }
+}
+
+void Application::addRunningInstance()
+{
+    m_runningInstances++;
+    if (m_runningInstances == 1)
+        emit updateAllowedChanged(false);
+}
+
+void Application::subRunningInstance()
+{
+    if (m_runningInstances == 0) {
+        qCritical() << "Something went really wrong and we now have less than 0 running instances... WTF";
+        return;
+    }
+    m_runningInstances--;
+    if (m_runningInstances == 0)
+        emit updateAllowedChanged(true);
+}
+
+void Application::messageReceived(const QByteArray& message)
+{
+    ApplicationMessage received;
+    if (const auto parsed = received.parse(message); !parsed) {
+        qWarning() << "Received invalid message:" << parsed.error();
+        return;
+    }
+    const QString& command = received.command;
+    const QString url = received.args.value(QStringLiteral("url"));
+    if (m_status != Initialized) {
+        // A browser sign-in answers through the program's own scheme while a copy may still be starting.
+        const bool signInAnswer =
+            command == QLatin1String("import") && !url.isEmpty() && normalizeImportUrl(url).scheme() == BuildConfig.launcherBinaryName;
+        if (!signInAnswer) {
+            qDebug() << "Received message" << message << "while still initializing. It will be ignored.";
+            return;
+        }
+    }
+    qDebug() << "Received command" << command;
+
+    if (command == QLatin1String("activate")) {
+        showMainWindow(false);
+    } else if (command == QLatin1String("import")) {
+        if (url.isEmpty()) {
+            qWarning() << "Received" << command << "message without a zip path/URL.";
+            return;
+        }
+        if (!m_mainWindow)
+            showMainWindow(false);
+        m_mainWindow->processURLs({normalizeImportUrl(url)});
+    } else if (command == QLatin1String("launch")) {
+        launchFromMessage(received.args);
+    } else {
+        qWarning() << "Received invalid message" << message;
+    }
+}
+
+void Application::launchFromMessage(const QHash<QString, QString>& args)
+{
+    const QString id = args.value(QStringLiteral("id"));
+    const QString server = args.value(QStringLiteral("server"));
+    const QString world = args.value(QStringLiteral("world"));
+    const QString profile = args.value(QStringLiteral("profile"));
+    if (id.isEmpty()) {
+        qWarning() << "Launch command called without an instance ID...";
+        return;
+    }
+    auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(id));
+    if (!instance) {
+        qWarning() << "Launch command requires an valid instance ID. " << id << "resolves to nothing.";
+        return;
+    }
+    std::shared_ptr<MinecraftTarget> target;
+    if (!server.isEmpty())
+        target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(server, false));
+    else if (!world.isEmpty())
+        target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(world, true));
+    MinecraftAccountPtr account;
+    if (!profile.isEmpty()) {
+        account = m_accounts->getAccountByProfileName(profile);
+        if (!account) {
+            qWarning() << "Launch command requires the specified profile to be valid. " << profile << "does not resolve to any account.";
+            return;
+        }
+    }
+    const bool offline = args.value(QStringLiteral("offline_enabled")) == QLatin1String("true");
+    launch(instance, offline ? LaunchMode::Offline : LaunchMode::Normal, target, account, args.value(QStringLiteral("offline_name")));
+}
+
+bool Application::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        if (!m_mainWindow)
+            showMainWindow(false);
+        m_mainWindow->processURLs({static_cast<QFileOpenEvent*>(event)->url()});
+    }
+    return QApplication::event(event);
+}
+
+void Application::ShowGlobalSettings(QWidget* parent, QString open_page)
+{
+    if (!m_globalSettingsProvider)
+        return;
+    m_globalSettingsProvider->setDialogTitle(tr("Settings"));
+    emit globalSettingsAboutToOpen();
+    // The dialog's changes are written once, when it is gone.
+    m_settings->suspendSave();
+    {
+        PageDialog dialog(m_globalSettingsProvider.get(), open_page, parent);
+        connect(&dialog, &PageDialog::applied, this, &Application::globalSettingsApplied);
+        dialog.exec();
+    }
+    m_settings->resumeSave();
+}
+
+bool Application::openJsonEditor(const QString& filename)
+{
+    const QString file = QDir::current().absoluteFilePath(filename);
+    const QString editor = m_settings->get(QStringLiteral("JsonEditor")).toString();
+    if (editor.isEmpty())
+        return DesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return DesktopServices::run(editor, {file}, QString());
+}
+
+QIcon Application::logo()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256, 512})
+        icon.addFile(QStringLiteral(":/quor_icon_%1.png").arg(size), QSize(size, size));
+    if (icon.isNull())
+        icon = QIcon(QStringLiteral(":/") + BuildConfig.launcherSvgFileName);
+    return icon;
 }
 
 QUrl Application::normalizeImportUrl(const QString& url)
@@ -731,6 +1323,27 @@ bool Application::updaterEnabled() const
 QString Application::updaterBinaryName() const
 {
     return QStringLiteral("%1_updater").arg(BuildConfig.launcherBinaryName);
+}
+
+void Application::triggerUpdateCheck()
+{
+    if (!m_updater) {
+        qDebug() << "Updater not available.";
+        return;
+    }
+    qDebug() << "Checking for updates.";
+    m_updater->setBetaAllowed(false);
+    m_updater->checkForUpdates();
+}
+
+void Application::updateIsRunning(bool running)
+{
+    m_updateRunning = running;
+}
+
+bool Application::updatesAreAllowed() const
+{
+    return m_runningInstances == 0;
 }
 
 void Application::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)

@@ -1,32 +1,45 @@
 #pragma once
 
 #include "filesystem/SavePathRegistry.h"
+#include "launch/LaunchMode.h"
 #include "utils/MessageLevel.h"
+#include "utils/QObjectPtr.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFlags>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QPointer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <memory>
 
 class AccountList;
+class BaseInstance;
 class BaseProfilerFactory;
+class ExternalUpdater;
 class GenericPageProvider;
 class IconList;
 class InstanceList;
+class InstanceWindow;
+class LocalPeer;
 class LogModel;
 class MainWindow;
+class MinecraftAccount;
+class MinecraftInstance;
+struct MinecraftTarget;
 class QFile;
 class QNetworkAccessManager;
 class QuitOnSignal;
 class SettingsObject;
 class ThemeManager;
 class TranslationsModel;
+class ViewLogWindow;
 
 // The process's single application object: it starts the program, owns the long-lived services and
 // hands them out. Constructing it does no start-up work, so tests can make one directly; the
@@ -50,6 +63,15 @@ public:
     };
     Q_DECLARE_FLAGS(Capabilities, Capability)
 
+    // What the updater program's lock marker says about the update it started.
+    struct UpdateLockInfo {
+        QDateTime timestamp;
+        QString from;
+        QString to;
+        QString target;
+        QString dataPath;
+    };
+
     Application(int& argc, char** argv);
     ~Application() override;
 
@@ -61,6 +83,21 @@ public:
     // Creates the global settings object on the settings file in the working directory and registers every
     // global setting; the settings pages are listed too. Replaces settings made before.
     void initGlobalSettings();
+    // Creates the long-lived services over the global settings, resolving their folders against the
+    // working directory.
+    void initServices();
+
+    // Offers to copy an older installation's data into currentData. True when the old installation
+    // was found and dealt with (copied, failed, or set aside because data exists already); false when
+    // there was nothing to do or the user declined. The old folder is only ever read.
+    static bool handleDataMigration(const QString& currentData, const QString& oldData, const QString& name, const QString& configFile);
+    // Handles the updater's marker files in the data directory; false when the user chose to stop,
+    // which queues the end of the event loop with exit code 1.
+    bool handleUpdateMarkers();
+    static UpdateLockInfo readLockFile(const QString& path);
+    // Shows the setup wizard when some setting still needs the user's answer; false when none does.
+    // When it shows the wizard it applies the theme first.
+    bool createSetupWizard();
 
     void performMainStartupAction();
     // Sets the status to Failed and shows the message: a modal box, and on standard error as well.
@@ -103,10 +140,42 @@ public:
     void updateCapabilities();
     bool updaterEnabled() const;
     QString updaterBinaryName() const;
+    void triggerUpdateCheck();
+    // While an update runs no launch starts.
+    void updateIsRunning(bool running);
+    // True while no game runs.
+    bool updatesAreAllowed() const;
 
+    // Each opens the window or raises the one that is open. Windows have no parent and are counted
+    // until they close; the program ends when the last one closes while no game runs.
     MainWindow* showMainWindow(bool minimized = false);
+    InstanceWindow* showInstanceWindow(MinecraftInstance* instance, const QString& page = QString());
+    ViewLogWindow* showLogWindow();
+
+    // Starts a launch; an instance already running gets its window on the console page instead.
+    Q_INVOKABLE bool launch(MinecraftInstance* instance,
+                            LaunchMode mode = LaunchMode::Normal,
+                            std::shared_ptr<MinecraftTarget> target = nullptr,
+                            shared_qobject_ptr<MinecraftAccount> account = nullptr,
+                            const QString& offlineName = QString());
+    Q_INVOKABLE bool kill(BaseInstance* instance);
+    Q_INVOKABLE void closeCurrentWindow();
+    // One counted window closed.
+    Q_INVOKABLE void on_windowClose();
+    // A request of a later copy of the program.
+    Q_INVOKABLE void messageReceived(const QByteArray& message);
+    // The launch controllers' finished signal.
+    Q_INVOKABLE void controllerFinished();
+    void addRunningInstance();
+    void subRunningInstance();
+
     // An existing file or folder becomes the URL of its absolute path, any other text a URL read from user input.
     static QUrl normalizeImportUrl(const QString& url);
+    // Runs the global settings dialog on the page with that id.
+    void ShowGlobalSettings(QWidget* parent, QString open_page = QString());
+    // Opens a JSON file in the editor of the "JsonEditor" setting, else with the desktop's handler.
+    bool openJsonEditor(const QString& filename);
+    static QIcon logo();
 
     void addQSavePath(const QString& path) override;
     void removeQSavePath(const QString& path) override;
@@ -114,20 +183,28 @@ public:
 
 Q_SIGNALS:
     void updateAllowedChanged(bool allowed);
+    void globalSettingsAboutToOpen();
+    void globalSettingsApplied();
+    void currentCatChanged(int index);
+    void oauthReplyRecieved(QVariantMap reply);
 
-public Q_SLOTS:
-    void on_windowClose();
+protected:
+    bool event(QEvent* event) override;
 
 private:
     bool parseCommandLine();
     bool enterDataDirectory();
+    void handOverToRunningCopy();
+    void launchFromMessage(const QHash<QString, QString>& args);
+    void migrateOlderInstallations();
     bool initLogging();
     void loadLoggingRules(bool perUserDataDirectory);
     void logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy);
     void writeLiveCheck();
-    void initServices();
     void reportMissingCredentials();
-    bool createSetupWizard();
+    // Counts a window opened by this object; onClosed runs when it announces its closing.
+    template <typename Window, typename Forget>
+    void trackWindow(Window* window, Forget onClosed);
 
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
     void writeLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
@@ -138,6 +215,7 @@ private:
     QHash<QString, int> m_qsaveResources;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<ExternalUpdater> m_updater;
     std::unique_ptr<AccountList> m_accounts;
     std::unique_ptr<SettingsObject> m_settings;
     std::unique_ptr<InstanceList> m_instances;
@@ -155,7 +233,10 @@ private:
 
     quint64 m_openWindows = 0;
     quint64 m_runningInstances = 0;
+    bool m_updateRunning = false;
     QPointer<MainWindow> m_mainWindow;
+    QPointer<ViewLogWindow> m_viewLogWindow;
+    LocalPeer* m_peerInstance = nullptr;
 
     QString m_instanceIdToLaunch;
     QString m_serverToJoin;

@@ -1,6 +1,8 @@
 #include "instances/InstanceList.h"
 
 #include "filesystem/Paths.h"
+#include "instances/MinecraftInstance.h"
+#include "settings/INISettingsObject.h"
 #include "settings/SettingsObject.h"
 #include "utils/Json.h"
 
@@ -16,6 +18,8 @@ InstanceList::InstanceList(SettingsObject* settings, const QStringList& instance
     setRoots(instanceFolders);
 }
 
+InstanceList::~InstanceList() = default;
+
 void InstanceList::setRoots(const QStringList& folders)
 {
     m_roots.clear();
@@ -29,28 +33,39 @@ void InstanceList::setRoots(const QStringList& folders)
 
 int InstanceList::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_ids.size());
+    return parent.isValid() ? 0 : int(m_instances.size());
 }
 
 QVariant InstanceList::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_ids.size())
+    if (!index.isValid() || size_t(index.row()) >= m_instances.size())
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == InstanceIDRole)
-        return m_ids.at(index.row());
+        return m_instances.at(size_t(index.row()))->id();
     return QVariant();
+}
+
+// An instance found again keeps its object, so a running launch or an open window keeps its instance.
+std::unique_ptr<BaseInstance> InstanceList::takeInstance(const QString& rootDir, const QString& configFile)
+{
+    for (auto& instance : m_instances) {
+        if (instance && instance->instanceRoot() == rootDir)
+            return std::move(instance);
+    }
+    return std::make_unique<MinecraftInstance>(m_globalSettings, std::make_unique<INISettingsObject>(configFile), rootDir);
 }
 
 InstanceList::InstListError InstanceList::loadList()
 {
-    QStringList ids;
+    std::vector<std::unique_ptr<BaseInstance>> instances;
     QSet<QString> seen;
     for (const QString& root : m_roots) {
         qInfo() << "Discovering instances in" << root;
         QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         while (it.hasNext()) {
             const QFileInfo entry = it.nextFileInfo();
-            if (!QFileInfo::exists(QDir(entry.filePath()).filePath(QStringLiteral("instance.cfg"))))
+            const QString configFile = QDir(entry.filePath()).filePath(QStringLiteral("instance.cfg"));
+            if (!QFileInfo::exists(configFile))
                 continue;
             const QString id = entry.fileName();
             if (seen.contains(id)) {
@@ -58,12 +73,12 @@ InstanceList::InstListError InstanceList::loadList()
                 continue;
             }
             seen.insert(id);
-            ids.append(id);
+            instances.push_back(takeInstance(entry.filePath(), configFile));
             qInfo() << "Found instance ID" << id << "in" << root;
         }
     }
     beginResetModel();
-    m_ids = ids;
+    m_instances = std::move(instances);
     endResetModel();
     return NoError;
 }
@@ -72,7 +87,21 @@ void InstanceList::saveNow() {}
 
 QStringList InstanceList::instanceIds() const
 {
-    return m_ids;
+    QStringList ids;
+    for (const auto& instance : m_instances)
+        ids.append(instance->id());
+    return ids;
+}
+
+BaseInstance* InstanceList::getInstanceById(const QString& id) const
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (const auto& instance : m_instances) {
+        if (instance->id() == id)
+            return instance.get();
+    }
+    return nullptr;
 }
 
 QStringList InstanceList::rootFolders() const

@@ -3,11 +3,15 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
+class BaseInstance;
 class Setting;
 class SettingsObject;
 
-// Stand-in for the instance list: the ids of the folders directly inside the instance folders that
-// hold an "instance.cfg", the first folder winning an id found twice. Instance objects, groups,
+// Stand-in for the instance list: a game instance for each folder directly inside the instance folders
+// that holds an "instance.cfg", the first folder winning an id found twice. Instance kinds, groups,
 // watching and staging come with the instance store.
 class InstanceList : public QAbstractListModel {
     Q_OBJECT
@@ -18,6 +22,7 @@ public:
 
     // Each folder is created when missing, relative to the working directory.
     InstanceList(SettingsObject* settings, const QStringList& instanceFolders, QObject* parent);
+    ~InstanceList() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -27,6 +32,8 @@ public:
     void saveNow();
 
     QStringList instanceIds() const;
+    // The instance with that id, owned by the list; null for an empty or unknown id.
+    BaseInstance* getInstanceById(const QString& id) const;
     QStringList rootFolders() const;
 
 public Q_SLOTS:
@@ -34,8 +41,9 @@ public Q_SLOTS:
 
 private:
     void setRoots(const QStringList& folders);
+    std::unique_ptr<BaseInstance> takeInstance(const QString& rootDir, const QString& configFile);
 
     SettingsObject* m_globalSettings;
     QStringList m_roots;
-    QStringList m_ids;
+    std::vector<std::unique_ptr<BaseInstance>> m_instances;
 };
