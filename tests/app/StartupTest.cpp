@@ -1,5 +1,7 @@
 // Runs the real program, headless, the way a user starts it.
 
+#include "FileFixtures.h"
+#include "ProgramRun.h"
 #include "app/buildconfig/BuildConfig.h"
 
 #include <QCryptographicHash>
@@ -21,19 +23,9 @@
 
 namespace {
 
-const QString mainWindowShown = QStringLiteral("<> Main window shown.");
+using Result = ProgramRun::Result;
 
-struct Result {
-    int exitCode = -1;
-    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-    QString out;
-    QString err;
-};
-
-QString programPath()
-{
-    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("quorlauncher"));
-}
+const QString mainWindowShown = ProgramRun::mainWindowShown;
 
 int modeOf(const QString& path)
 {
@@ -43,99 +35,27 @@ int modeOf(const QString& path)
 
 QString readText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(TestSupport::readFile(path));
 }
 
 void writeText(const QString& path, const QByteArray& text)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    QVERIFY(TestSupport::writeFile(path, text));
 }
 
 QString logOf(const QString& dataDir, int number = 0)
 {
-    return readText(QDir(dataDir).filePath(QStringLiteral("logs/QuorLauncher-%1.log").arg(number)));
+    return ProgramRun::logOf(dataDir, number);
 }
-
-// The program started in workDir. With a signal, the program is sent it once its main window is
-// shown; without one, it is expected to end by itself.
-class Launch {
-public:
-    Launch(const QStringList& arguments, const QString& workDir, const QString& program = programPath())
-    {
-        m_process.setProgram(program);
-        m_process.setArguments(arguments);
-        m_process.setWorkingDirectory(workDir);
-        m_environment.remove(QStringLiteral("QUORLAUNCHER_DATA_DIR"));
-    }
-
-    void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
-    void setStandardErrorTerminal(int terminal)
-    {
-        m_process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
-    }
-
-    // The program counts as up once its console, or this log file, shows the ready text.
-    void setReadyLog(const QString& path) { m_readyLog = path; }
-    void setReadyText(const QString& text) { m_readyText = text; }
-
-    Result run(int signal = 0)
-    {
-        m_process.setProcessEnvironment(m_environment);
-        m_process.start();
-        if (!m_process.waitForStarted())
-            return {};
-        if (signal != 0) {
-            QDeadlineTimer deadline(30000);
-            while (!isUp() && m_process.state() == QProcess::Running && !deadline.hasExpired())
-                QTest::qWait(10);
-            if (m_process.state() == QProcess::Running)
-                ::kill(pid_t(m_process.processId()), signal);
-        }
-        if (!m_process.waitForFinished(30000))
-            m_process.kill();
-        collect();
-        return {m_process.exitCode(), m_process.exitStatus(), QString::fromLocal8Bit(m_out), QString::fromLocal8Bit(m_err)};
-    }
-
-private:
-    void collect()
-    {
-        m_out += m_process.readAllStandardOutput();
-        m_err += m_process.readAllStandardError();
-    }
-
-    bool isUp()
-    {
-        collect();
-        return m_err.contains(m_readyText.toUtf8()) || (!m_readyLog.isEmpty() && readText(m_readyLog).contains(m_readyText));
-    }
-
-    QProcess m_process;
-    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
-    QByteArray m_out;
-    QByteArray m_err;
-    QString m_readyLog;
-    QString m_readyText = mainWindowShown;
-};
 
 Result startAndStop(const QStringList& arguments, const QString& workDir, int signal = SIGTERM)
 {
-    return Launch(arguments, workDir).run(signal);
+    return ProgramRun(arguments, workDir).run(signal);
 }
 
-// A copy of the program in a folder of its own, so files beside it can be arranged.
 QString copyProgramTo(const QString& folder)
 {
-    QDir().mkpath(folder);
-    const QString copy = QDir(folder).filePath(QStringLiteral("quorlauncher"));
-    QFile::copy(programPath(), copy);
-    return copy;
+    return ProgramRun::copyProgramTo(folder);
 }
 
 }  // namespace
@@ -253,7 +173,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
 
         QTemporaryDir dir;
-        Launch launch({option}, dir.path());
+        ProgramRun launch({option}, dir.path());
         launch.setEnvironment(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
         const Result result = launch.run();
         QCOMPARE(result.exitCode, 0);
@@ -281,7 +201,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
 
         QTemporaryDir dir;
-        Launch launch(arguments, dir.path());
+        ProgramRun launch(arguments, dir.path());
         launch.setEnvironment(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
         const Result result = launch.run();
         QCOMPARE(result.exitStatus, QProcess::NormalExit);
@@ -321,7 +241,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         writeText(dir.filePath(blocker), "not a folder");
         const QString path = dir.filePath(dataDir);
-        const Result result = Launch({QStringLiteral("--dir"), path}, dir.path()).run();
+        const Result result = ProgramRun({QStringLiteral("--dir"), path}, dir.path()).run();
         QCOMPARE(result.exitStatus, QProcess::NormalExit);
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(title), qPrintable(result.err));
@@ -356,7 +276,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
 
         QTemporaryDir dir;
-        Launch launch(arguments, dir.path());
+        ProgramRun launch(arguments, dir.path());
         launch.setEnvironment(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
         if (!environment.isEmpty())
             launch.setEnvironment(QStringLiteral("QUORLAUNCHER_DATA_DIR"), environment);
@@ -395,7 +315,7 @@ private Q_SLOTS:
             else
                 writeText(QDir(programFolder).filePath(entry), "");
         }
-        Launch launch({}, dir.path(), program);
+        ProgramRun launch({}, dir.path(), program);
         launch.setEnvironment(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
         QCOMPARE(launch.run(SIGTERM).exitCode, 128 + SIGTERM);
         const QString log = logOf(QDir::cleanPath(QDir(programFolder).filePath(dataDir)));
@@ -426,7 +346,7 @@ private Q_SLOTS:
         writeText(QDir(programFolder).filePath(QStringLiteral("qtlogging.ini")), "[Rules]\n*.info=false\n");
         if (dataRules)
             writeText(QDir(dataDir).filePath(QStringLiteral("qtlogging.ini")), "[Rules]\n*.debug=false\n");
-        Launch launch({QStringLiteral("--dir"), dataDir}, dir.path(), program);
+        ProgramRun launch({QStringLiteral("--dir"), dataDir}, dir.path(), program);
         if (!debugShown)
             launch.setReadyText(QStringLiteral("<> Translations loaded."));
         QCOMPARE(launch.run(SIGTERM).exitCode, 128 + SIGTERM);
@@ -532,7 +452,7 @@ private Q_SLOTS:
         reader.start(5);
 
         QTemporaryDir dir;
-        Launch launch({QStringLiteral("--dir"), dir.path()}, dir.path());
+        ProgramRun launch({QStringLiteral("--dir"), dir.path()}, dir.path());
         launch.setStandardErrorTerminal(terminal);
         launch.setReadyLog(dir.filePath(QStringLiteral("logs/QuorLauncher-0.log")));
         const Result result = launch.run(SIGTERM);
