@@ -432,6 +432,81 @@ private Q_SLOTS:
         QVERIFY(log.contains(QUrl::fromLocalFile(dir.filePath(QStringLiteral("pack.zip"))).toString()));
     }
 
+    // The start-up action for --launch and --show. Without a signal the program must end by itself.
+    void startupActionFollowsLaunchAndShow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("outcome");  // of the game, QUOR_TEST_LAUNCH_OUTCOME
+        QTest::addColumn<QString>("readyText");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QStringList>("notLogged");
+
+        const QString launched = QStringLiteral("Launching instance Alpha: mode normal, target none");
+        const QString cleanUp = QStringLiteral("<> Importing from url:");
+        QTest::newRow("game succeeds, no window")
+            << QStringList{"--launch", "Alpha", "-I", "pack.zip"} << "succeed"
+            << "" << 0 << QStringList{"<> Instance \"Alpha\" launching", launched} << QStringList{mainWindowShown, cleanUp};
+        QTest::newRow("game fails, no window") << QStringList{"--launch", "Alpha"} << "fail"
+                                               << "" << 1 << QStringList{launched} << QStringList{mainWindowShown};
+        QTest::newRow("no game yet") << QStringList{"--launch", "Alpha"} << ""
+                                     << "" << 1 << QStringList{launched, "Games cannot be launched by this version yet."} << QStringList{};
+        QTest::newRow("server and world") << QStringList{"--launch", "Alpha", "-s", "[::1]:25570", "-w", "W"} << "succeed"
+                                          << "" << 0 << QStringList{"   Launching with server \"[::1]:25570\"", "target server ::1:25570"}
+                                          << QStringList{"Launching with world"};
+        QTest::newRow("unknown instance") << QStringList{"--launch", "Nope", "-I", "pack.zip"} << "succeed" << mainWindowShown
+                                          << 128 + SIGTERM << QStringList{mainWindowShown, cleanUp} << QStringList{"launching"};
+        QTest::newRow("unknown profile") << QStringList{"--launch", "Alpha", "-a", "Nobody"} << "succeed"
+                                         << "No account has the profile name" << 128 + SIGTERM << QStringList{}
+                                         << QStringList{"Launching instance", mainWindowShown};
+        // The launch itself starts on the event loop, after the rest of the start-up action.
+        QTest::newRow("launch and main window") << QStringList{"--launch", "Alpha", "--show-window", "-I", "pack.zip"} << "hold" << launched
+                                                << 128 + SIGTERM << QStringList{mainWindowShown, cleanUp, launched} << QStringList{};
+        QTest::newRow("launch and another's window")
+            << QStringList{"--launch", "Alpha", "--show-window", "--show", "Beta"} << "hold" << launched << 128 + SIGTERM
+            << QStringList{"<> Showing window of instance  \"Beta\"", launched} << QStringList{mainWindowShown};
+        QTest::newRow("instance window only") << QStringList{"--show", "Beta", "-I", "pack.zip"} << ""
+                                              << "<> Showing window of instance" << 128 + SIGTERM
+                                              << QStringList{"<> Showing window of instance  \"Beta\""}
+                                              << QStringList{mainWindowShown, cleanUp};
+        QTest::newRow("unknown instance window") << QStringList{"--show", "Nope"} << "" << mainWindowShown << 128 + SIGTERM
+                                                 << QStringList{mainWindowShown} << QStringList{"<> Showing window"};
+    }
+    void startupActionFollowsLaunchAndShow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, outcome);
+        QFETCH(QString, readyText);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, logged);
+        QFETCH(QStringList, notLogged);
+
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Beta/instance.cfg")), "name=Beta\n");
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/.tmp/left-over")), "x");
+        writeText(dir.filePath(QStringLiteral("pack.zip")), "zip");
+        ProgramRun program(QStringList{QStringLiteral("--dir"), dataDir} + arguments, dir.path());
+        program.setEnvironment(QStringLiteral("QUOR_TEST_LAUNCH_OUTCOME"), outcome);
+        if (!readyText.isEmpty())
+            program.setReadyText(readyText);
+        const Result result = program.run(readyText.isEmpty() ? 0 : SIGTERM);
+        QCOMPARE(result.exitStatus, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, exitCode);
+
+        const QString log = logOf(dataDir);
+        qsizetype position = 0;
+        for (const QString& text : logged) {
+            position = log.indexOf(text, position);
+            QVERIFY2(position >= 0, qPrintable(text + QStringLiteral("\n") + log));
+        }
+        for (const QString& text : notLogged)
+            QVERIFY2(!log.contains(text), qPrintable(text));
+        // Only the full start-up action clears the instances' temporary folder.
+        QCOMPARE(QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("instances/.tmp"))), !log.contains(mainWindowShown));
+    }
+
     void terminalGetsColouredLinesWhileTheFileStaysPlain()
     {
         int master = -1;
