@@ -5,9 +5,11 @@
 #include "launch/MinecraftTarget.h"
 #include "tasks/Task.h"
 
+#include <QPointer>
+#include <QWidget>
+
 class BaseProfilerFactory;
 class MinecraftInstance;
-class QWidget;
 
 // Stand-in for the launch controller: it takes what the application hands it, logs the launch and
 // ends as the environment variable QUOR_TEST_LAUNCH_OUTCOME says: "succeed", "fail", or "hold" (keeps
@@ -31,7 +33,7 @@ public:
     MinecraftAccountPtr accountToUse() const;
     void setOfflineName(const QString& name);
     QString offlineName() const;
-    // The widget its dialogs belong to; may be unset. The application replaces it before it closes.
+    // The widget its dialogs belong to; may be unset. A window that goes away is no longer used.
     void setParentWidget(QWidget* widget);
     QWidget* parentWidget() const;
 
@@ -53,5 +55,5 @@ private:
     MinecraftTarget::Ptr m_targetToJoin;
     MinecraftAccountPtr m_accountToUse;
     QString m_offlineName;
-    QWidget* m_parentWidget = nullptr;
+    QPointer<QWidget> m_parentWidget;
 };

@@ -1,3 +1,5 @@
+#include "FileFixtures.h"
+#include "ModalAnswers.h"
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "settings/SettingsObject.h"
@@ -13,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -20,6 +23,8 @@
 
 using Values = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Values)
+using Answers = QList<QMessageBox::StandardButton>;
+Q_DECLARE_METATYPE(Answers)
 
 namespace {
 
@@ -27,6 +32,17 @@ int modeOf(const QString& path)
 {
     struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+// Runs the scenario on the event loop and returns the code the loop ended with, or -99 when it went on.
+int exitCodeOf(const std::function<void()>& scenario, int timeout = 5000)
+{
+    QTimer::singleShot(0, qApp, scenario);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-99); });
+    guard.start(timeout);
+    return QCoreApplication::exec();
 }
 
 }  // namespace
@@ -335,6 +351,142 @@ private Q_SLOTS:
         QVERIFY(window);
         window->close();
         QTRY_VERIFY(window.isNull());
+    }
+
+    // The updater writes its lock marker as key=value lines.
+    void readsTheUpdateLockMarker_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("timestamp");   // ISO text, empty for an invalid one
+        QTest::addColumn<QStringList>("fields");  // from, to, target, data path
+
+        QTest::newRow("complete") << QByteArray("timestamp=2024-05-01T10:20:30Z\nfrom=11.0.0\nto=12.0.0\ntarget=/opt/ql\ndata_path=/d\n")
+                                  << "2024-05-01T10:20:30Z" << QStringList{"11.0.0", "12.0.0", "/opt/ql", "/d"};
+        QTest::newRow("keys in any case, value with =")
+            << QByteArray("TimeStamp=2024-05-01T10:20:30Z\nFROM=a=b\n") << "2024-05-01T10:20:30Z" << QStringList{"a=b", "", "", ""};
+        QTest::newRow("blanks around =") << QByteArray(" from = 1\nto=2\n") << "" << QStringList{"", "2", "", ""};
+        QTest::newRow("CR LF kept") << QByteArray("timestamp=2024-05-01T10:20:30Z\r\nfrom=1\r\n") << "" << QStringList{"1\r", "", "", ""};
+        QTest::newRow("later line wins, others ignored")
+            << QByteArray("from=1\nnoise\nfrom=2\nunknown=3\n") << "" << QStringList{"2", "", "", ""};
+        QTest::newRow("unreadable date") << QByteArray("timestamp=yesterday\n") << "" << QStringList{"", "", "", ""};
+    }
+    void readsTheUpdateLockMarker()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, timestamp);
+        QFETCH(QStringList, fields);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral(".zelth_launcher_update.lock"));
+        QVERIFY(TestSupport::writeFile(path, content));
+        const Application::UpdateLockInfo info = Application::readLockFile(path);
+        QCOMPARE(info.timestamp.toString(Qt::ISODate), timestamp);
+        QCOMPARE((QStringList{info.from, info.to, info.target, info.dataPath}), fields);
+    }
+
+    // Markers present, the answers to the boxes in order; whether start-up goes on, the boxes shown and
+    // the markers left.
+    void handlesUpdateMarkers_data()
+    {
+        QTest::addColumn<QStringList>("markers");
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("left");
+
+        QTest::newRow("lock ignored") << QStringList{"lock"} << Answers{QMessageBox::Ignore} << true << QStringList{"Update In Progress"}
+                                      << QStringList{};
+        QTest::newRow("lock aborted") << QStringList{"lock"} << Answers{QMessageBox::Abort} << false << QStringList{"Update In Progress"}
+                                      << QStringList{"lock"};
+        QTest::newRow("both ignored") << QStringList{"lock", "fail"} << Answers{QMessageBox::Ignore, QMessageBox::Ignore} << true
+                                      << QStringList{"Update In Progress", "Update Failed"} << QStringList{};
+        QTest::newRow("abort at the first") << QStringList{"lock", "fail"} << Answers{QMessageBox::Abort} << false
+                                            << QStringList{"Update In Progress"} << QStringList{"lock", "fail"};
+        QTest::newRow("failure aborted") << QStringList{"fail", "success"} << Answers{QMessageBox::Abort} << false
+                                         << QStringList{"Update Failed"} << QStringList{"fail", "success"};
+        QTest::newRow("success") << QStringList{"success"} << Answers{} << true << QStringList{} << QStringList{};
+    }
+    void handlesUpdateMarkers()
+    {
+        QFETCH(QStringList, markers);
+        QFETCH(Answers, answers);
+        QFETCH(bool, goesOn);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, left);
+
+        loadSettings(Values{});
+        QVERIFY(TestSupport::writeFile(QStringLiteral("logs/zelth_launcher_update.log"), "updater said this"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral(".zelth_launcher_update.lock"), "from=11.0.0\nto=12.0.0\ntarget=/opt/ql\n"));
+        for (const QString& marker : {QStringLiteral("lock"), QStringLiteral("fail"), QStringLiteral("success")}) {
+            if (!markers.contains(marker))
+                QFile::remove(QStringLiteral(".zelth_launcher_update.") + marker);
+            else if (marker != QLatin1String("lock"))
+                QVERIFY(TestSupport::writeFile(QStringLiteral(".zelth_launcher_update.") + marker, ""));
+        }
+
+        QStringList shownTitles;
+        QString lockText;
+        QString details;
+        QList<ModalAnswers::Handler> handlers;
+        for (const QMessageBox::StandardButton answer : answers) {
+            handlers.append([&, answer](QWidget* widget) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                shownTitles.append(box->windowTitle());
+                if (box->windowTitle() == QLatin1String("Update In Progress"))
+                    lockText = box->text();
+                details = box->detailedText();
+                box->button(answer)->click();
+            });
+        }
+        ModalAnswers modal(handlers);
+        bool wentOn = false;
+        QString successText;
+        const int code = exitCodeOf([&] {
+            wentOn = launcherApplication()->handleUpdateMarkers();
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible() && box->windowTitle() == QLatin1String("Update Succeeded")) {
+                    successText = box->text();
+                    box->close();
+                }
+            }
+            if (wentOn)
+                QCoreApplication::exit(0);
+        });
+        QCOMPARE(wentOn, goesOn);
+        // Stopping ends the event loop with 1 once it runs.
+        QCOMPARE(code, goesOn ? 0 : 1);
+        QCOMPARE(shownTitles, titles);
+        if (!titles.isEmpty())
+            QCOMPARE(details, QStringLiteral("updater said this"));
+        QStringList remaining;
+        for (const QString& marker : {QStringLiteral("lock"), QStringLiteral("fail"), QStringLiteral("success")}) {
+            if (QFileInfo::exists(QStringLiteral(".zelth_launcher_update.") + marker))
+                remaining.append(marker);
+        }
+        QCOMPARE(remaining, left);
+
+        const QString logPath = QDir::current().absoluteFilePath(QStringLiteral("logs/zelth_launcher_update.log"));
+        if (titles.contains(QStringLiteral("Update In Progress"))) {
+            QVERIFY(lockText.contains(QStringLiteral("present at: %1\n\nTimestamp: \nUpdating from version 11.0.0 to 12.0.0\n"
+                                                     "Target install path: /opt/ql\nData Path: \n")
+                                          .arg(QDir::current().absoluteFilePath(QStringLiteral(".zelth_launcher_update.lock")))));
+            QVERIFY(lockText.contains(logPath));
+        }
+        if (markers == QStringList{"success"})
+            QCOMPARE(successText, QStringLiteral("Update succeeded\n\nYou are now running %1 .\nCheck the Zelth Launcher updater log at: "
+                                                 "\n%2\nfor details.")
+                                      .arg(BuildConfig.printableVersionString(), logPath));
+    }
+
+    void updaterStaysOffWithoutItsProgram()
+    {
+        auto* app = launcherApplication();
+        QCOMPARE(app->updaterBinaryName(), QStringLiteral("quorlauncher_updater"));
+        // This build allows no updater, and none lies beside the test program.
+        QVERIFY(!app->updaterEnabled());
+        QTest::ignoreMessage(QtDebugMsg, "Updater not available.");
+        app->triggerUpdateCheck();
     }
 
     void listsTheGlobalSettingsPages()
