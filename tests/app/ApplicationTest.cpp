@@ -1,3 +1,4 @@
+#include "EventLoop.h"
 #include "FileFixtures.h"
 #include "ModalAnswers.h"
 #include "app/Application.h"
@@ -32,17 +33,6 @@ int modeOf(const QString& path)
 {
     struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
-}
-
-// Runs the scenario on the event loop and returns the code the loop ended with, or -99 when it went on.
-int exitCodeOf(const std::function<void()>& scenario, int timeout = 5000)
-{
-    QTimer::singleShot(0, qApp, scenario);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-99); });
-    guard.start(timeout);
-    return QCoreApplication::exec();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Windows, launches and messages of the application object, in one process.
 
+#include "EventLoop.h"
 #include "FileFixtures.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
@@ -30,17 +31,6 @@
 #include <functional>
 
 namespace {
-
-// Runs the scenario on the event loop and returns the code the loop ended with, or -99 when it went on.
-int exitCodeOf(const std::function<void()>& scenario, int timeout = 5000)
-{
-    QTimer::singleShot(0, qApp, scenario);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-99); });
-    guard.start(timeout);
-    return QCoreApplication::exec();
-}
 
 QByteArray message(const QString& command, const QHash<QString, QString>& args = {})
 {

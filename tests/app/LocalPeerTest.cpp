@@ -1,3 +1,4 @@
+#include "ChannelClient.h"
 #include "app/LocalPeer.h"
 #include "app/LockedFile.h"
 
@@ -22,6 +23,18 @@
 
 namespace {
 
+ApplicationId freshId();
+
+// A primary on a channel of its own and the messages it hands on.
+struct Primary {
+    ApplicationId id;
+    LocalPeer peer{nullptr, id};
+    QSignalSpy received{&peer, &LocalPeer::messageReceived};
+
+    explicit Primary(const ApplicationId& channel = freshId()) : id(channel) { peer.isClient(); }
+    std::unique_ptr<QLocalSocket> client(const QByteArray& bytes) const { return connectAndWrite(id.toString(), bytes); }
+};
+
 ApplicationId freshId()
 {
     return ApplicationId::fromRawString(QStringLiteral("zltest") + QUuid::createUuid().toString(QUuid::Id128).left(12));
@@ -35,20 +48,6 @@ QString socketPath(const ApplicationId& id)
 QString lockPath(const ApplicationId& id)
 {
     return socketPath(id) + QStringLiteral("-lockfile");
-}
-
-QByteArray framed(const QByteArray& body)
-{
-    QByteArray frame(4, '\0');
-    qToBigEndian(quint32(body.size()), frame.data());
-    return frame + body;
-}
-
-QByteArray lengthOnly(quint32 length)
-{
-    QByteArray frame(4, '\0');
-    qToBigEndian(length, frame.data());
-    return frame;
 }
 
 // A primary copy of another process: it answers one connection as told, on a thread of its own,
@@ -142,14 +141,10 @@ private Q_SLOTS:
         ::close(fd);
         QVERIFY(QFileInfo::exists(socketPath(id)));
 
-        LocalPeer primary(nullptr, id);
-        QVERIFY(!primary.isClient());
-        QSignalSpy received(&primary, &LocalPeer::messageReceived);
-        QLocalSocket client;
-        client.connectToServer(id.toString());
-        QVERIFY(client.waitForConnected(1000));
-        client.write(framed("hello"));
-        QTRY_COMPARE(received.count(), 1);
+        Primary primary(id);
+        const auto client = primary.client(framed("hello"));
+        QVERIFY(client);
+        QTRY_COMPARE(primary.received.count(), 1);
     }
 
     // What a client writes, whether it then closes, and what the primary makes of it: the message
@@ -185,93 +180,67 @@ private Q_SLOTS:
         QFETCH(QByteArray, delivered);
         QFETCH(QString, warning);
 
-        const ApplicationId id = freshId();
-        LocalPeer primary(nullptr, id);
-        QVERIFY(!primary.isClient());
-        QSignalSpy received(&primary, &LocalPeer::messageReceived);
+        Primary primary;
         LogCapture log;
-
-        QLocalSocket client;
-        client.connectToServer(id.toString());
-        QVERIFY(client.waitForConnected(1000));
-        client.write(sent);
-        client.flush();
+        const auto client = primary.client(sent);
+        QVERIFY(client);
         if (clientCloses)
-            client.disconnectFromServer();
+            client->disconnectFromServer();
+        const QSignalSpy& received = primary.received;
 
         if (acknowledged) {
-            QTRY_COMPARE(client.bytesAvailable(), qint64(3));
-            QCOMPARE(client.readAll(), QByteArray("ack"));
+            QTRY_COMPARE(client->bytesAvailable(), qint64(3));
+            QCOMPARE(client->readAll(), QByteArray("ack"));
             QCOMPARE(received.count(), 1);
             QCOMPARE(received.first().first().toByteArray(), delivered);
             QCOMPARE(log.count(QtWarningMsg, QStringLiteral("QtLocalPeer")), 0);
-            // The primary lets the connection go once the client has the answer.
-            client.disconnectFromServer();
             return;
         }
         // At once, not after a time-out.
         QTRY_COMPARE_WITH_TIMEOUT(log.count(QtWarningMsg, warning), 1, 1000);
-        QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
-        QCOMPARE(client.readAll(), QByteArray());
+        QTRY_COMPARE(client->state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(client->readAll(), QByteArray());
         QCOMPARE(received.count(), 0);
     }
 
     void messageInPartsArrivesWhole()
     {
-        const ApplicationId id = freshId();
-        LocalPeer primary(nullptr, id);
-        QVERIFY(!primary.isClient());
-        QSignalSpy received(&primary, &LocalPeer::messageReceived);
-        QLocalSocket client;
-        client.connectToServer(id.toString());
-        QVERIFY(client.waitForConnected(1000));
+        Primary primary;
         const QByteArray frame = framed("0123456789");
-        for (const QByteArray& part : {frame.left(2), frame.mid(2, 4), frame.mid(6)}) {
-            client.write(part);
-            client.flush();
+        const auto client = primary.client(frame.left(2));
+        QVERIFY(client);
+        for (const QByteArray& part : {frame.mid(2, 4), frame.mid(6)}) {
             QTest::qWait(50);
+            client->write(part);
+            client->flush();
         }
-        QTRY_COMPARE(received.count(), 1);
-        QCOMPARE(received.first().first().toByteArray(), QByteArray("0123456789"));
+        QTRY_COMPARE(primary.received.count(), 1);
+        QCOMPARE(primary.received.first().first().toByteArray(), QByteArray("0123456789"));
     }
 
     void stalledMessageIsDroppedUnanswered()
     {
-        const ApplicationId id = freshId();
-        LocalPeer primary(nullptr, id);
-        QVERIFY(!primary.isClient());
-        QSignalSpy received(&primary, &LocalPeer::messageReceived);
+        Primary primary;
         LogCapture log;
-        QLocalSocket client;
-        client.connectToServer(id.toString());
-        QVERIFY(client.waitForConnected(1000));
-        client.write(lengthOnly(100) + "{\"args\"");
-        client.flush();
+        const auto client = primary.client(lengthOnly(100) + "{\"args\"");
+        QVERIFY(client);
         // A stalled body is given up after two seconds of silence.
-        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 5000);
-        QCOMPARE(client.readAll(), QByteArray());
-        QCOMPARE(received.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(client->state(), QLocalSocket::UnconnectedState, 5000);
+        QCOMPARE(client->readAll(), QByteArray());
+        QCOMPARE(primary.received.count(), 0);
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Message reception failed (the message stopped before its end)")), 1);
     }
 
     void silentClientHoldsUpNobody()
     {
-        const ApplicationId id = freshId();
-        LocalPeer primary(nullptr, id);
-        QVERIFY(!primary.isClient());
-        QSignalSpy received(&primary, &LocalPeer::messageReceived);
-        QLocalSocket silent;
-        silent.connectToServer(id.toString());
-        QVERIFY(silent.waitForConnected(1000));
-        silent.write("\0", 1);
-
-        QLocalSocket client;
-        client.connectToServer(id.toString());
-        QVERIFY(client.waitForConnected(1000));
-        client.write(framed("next"));
-        QTRY_COMPARE_WITH_TIMEOUT(client.bytesAvailable(), qint64(3), 1000);
-        QCOMPARE(received.count(), 1);
-        QCOMPARE(silent.state(), QLocalSocket::ConnectedState);
+        Primary primary;
+        const auto silent = primary.client(QByteArray("\0", 1));
+        QVERIFY(silent);
+        const auto client = primary.client(framed("next"));
+        QVERIFY(client);
+        QTRY_COMPARE_WITH_TIMEOUT(client->bytesAvailable(), qint64(3), 1000);
+        QCOMPARE(primary.received.count(), 1);
+        QCOMPARE(silent->state(), QLocalSocket::ConnectedState);
     }
 
     // How a primary of another process answers, and what the sender makes of it.

@@ -1,5 +1,6 @@
 // Two real copies of the program on one data directory: the second hands its request to the first.
 
+#include "ChannelClient.h"
 #include "FileFixtures.h"
 #include "ProgramRun.h"
 #include "app/ApplicationId.h"
@@ -56,13 +57,6 @@ Result stop(ProgramRun& program)
 {
     program.sendSignal(SIGTERM);
     return program.finish();
-}
-
-QByteArray framed(const QByteArray& body)
-{
-    QByteArray frame(4, '\0');
-    qToBigEndian(quint32(body.size()), frame.data());
-    return frame + body;
 }
 
 // Waits until the log holds every text, in this order.
@@ -216,9 +210,7 @@ private Q_SLOTS:
                                             << "Received \"import\" message without a zip path/URL.";
         QTest::newRow("launch without id") << framed("{\"command\":\"launch\",\"args\":{\"server\":\"x\"}}") << true
                                            << "Launch command called without an instance ID...";
-        QByteArray tooLong(4, '\0');
-        qToBigEndian(quint32(1 << 20), tooLong.data());
-        QTest::newRow("too long") << tooLong + "{" << false << "A message of 1048576 bytes was announced";
+        QTest::newRow("too long") << lengthOnly(1 << 20) + "{" << false << "A message of 1048576 bytes was announced";
     }
     void strayMessagesAreLoggedAndAnswered()
     {
@@ -229,19 +221,16 @@ private Q_SLOTS:
         Installation installation;
         auto primary = installation.startPrimary();
         QVERIFY(primary);
-        QLocalSocket socket;
-        socket.connectToServer(installation.channelName());
-        QVERIFY(socket.waitForConnected(2000));
-        socket.write(sent);
-        QVERIFY(socket.waitForBytesWritten(2000));
+        const auto socket = connectAndWrite(installation.channelName(), sent);
+        QVERIFY(socket);
         if (acknowledged) {
-            QTRY_COMPARE(socket.bytesAvailable(), qint64(3));
-            QCOMPARE(socket.readAll(), QByteArray("ack"));
+            QTRY_COMPARE(socket->bytesAvailable(), qint64(3));
+            QCOMPARE(socket->readAll(), QByteArray("ack"));
         } else {
-            QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
-            QCOMPARE(socket.readAll(), QByteArray());
+            QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);
+            QCOMPARE(socket->readAll(), QByteArray());
         }
-        socket.disconnectFromServer();
+        socket->disconnectFromServer();
         QVERIFY2(logShowsInOrder(installation, {logged}), qPrintable(installation.log()));
 
         // The running copy goes on serving.
@@ -255,15 +244,12 @@ private Q_SLOTS:
         Installation installation;
         auto primary = installation.startPrimary();
         QVERIFY(primary);
-        QLocalSocket slow;
-        slow.connectToServer(installation.channelName());
-        QVERIFY(slow.waitForConnected(2000));
-        slow.write("\0\0", 2);
-        QVERIFY(slow.waitForBytesWritten(2000));
+        const auto slow = connectAndWrite(installation.channelName(), QByteArray("\0\0", 2));
+        QVERIFY(slow);
 
         QCOMPARE(installation.runSecond({QStringLiteral("--dir"), installation.dataDir}).exitCode, 0);
         QVERIFY(logShowsInOrder(installation, {QStringLiteral("Received command \"activate\"")}));
-        QCOMPARE(slow.state(), QLocalSocket::ConnectedState);
+        QCOMPARE(slow->state(), QLocalSocket::ConnectedState);
         QCOMPARE(stop(*primary).exitCode, 128 + SIGTERM);
     }
 
