@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QtConcurrent>
 
+#include "filesystem/FileIO.h"
 #include "net/NetLogging.h"
 #include "utils/Json.h"
 
@@ -17,11 +19,35 @@ namespace {
 constexpr int saveDelayMs = 30000;
 
 // Control characters, characters that cannot be printed and those forbidden in file names on some systems.
-QString removeInvalidPathChars(QString path, QChar replacement)
+bool isForbiddenPathChar(QChar c)
 {
     static const QString forbidden = QStringLiteral("<>:\"|?*");
+    return c.category() == QChar::Other_Control || !c.isPrint() || forbidden.contains(c);
+}
+
+// Names separated by single slashes, none of them "." or "..", and nothing forbidden: what
+// cleanRelativePath leaves unchanged, found without building anything.
+bool isCleanRelativePath(const QString& path)
+{
+    qsizetype segmentStart = 0;
+    for (qsizetype i = 0; i <= path.size(); i++) {
+        if (i < path.size() && path[i] != QLatin1Char('/')) {
+            if (isForbiddenPathChar(path[i]))
+                return false;
+            continue;
+        }
+        const QStringView segment = QStringView(path).mid(segmentStart, i - segmentStart);
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+        segmentStart = i + 1;
+    }
+    return true;
+}
+
+QString removeInvalidPathChars(QString path, QChar replacement)
+{
     for (QChar& c : path) {
-        if (c.category() == QChar::Other_Control || !c.isPrint() || forbidden.contains(c))
+        if (isForbiddenPathChar(c))
             c = replacement;
     }
     return path;
@@ -42,23 +68,107 @@ bool deleteContents(const QString& folder)
     return ok;
 }
 
-QJsonObject toJson(const MetaEntry& entry)
+// The index is written by hand in the layout of QJsonDocument's indented output (keys in alphabetical
+// order): building a QJsonDocument of 100,000 entries first takes several times longer.
+void appendJsonString(QByteArray& out, const QString& text)
 {
-    QJsonObject object;
-    Json::writeString(object, QStringLiteral("base"), entry.baseId);
-    Json::writeString(object, QStringLiteral("path"), entry.relativePath);
-    Json::writeString(object, QStringLiteral("md5sum"), entry.md5sum);
-    Json::writeString(object, QStringLiteral("etag"), entry.etag);
-    object.insert(QStringLiteral("last_changed_timestamp"), double(entry.localChangedTimestamp));
-    Json::writeString(object, QStringLiteral("remote_changed_timestamp"), entry.remoteChangedTimestamp);
-    if (entry.eternal) {
-        object.insert(QStringLiteral("eternal"), true);
-    } else {
-        object.insert(QStringLiteral("current_age"), double(entry.currentAge));
-        object.insert(QStringLiteral("max_age"), double(entry.maxAge));
-        object.insert(QStringLiteral("last_refresh"), double(entry.lastRefresh));
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    out += '"';
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < utf8.size(); i++) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(utf8.constData() + plainFrom, i - plainFrom);
+        plainFrom = i + 1;
+        switch (byte) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xf];
+        }
     }
-    return object;
+    out.append(utf8.constData() + plainFrom, utf8.size() - plainFrom);
+    out += '"';
+}
+
+class EntryWriter {
+public:
+    explicit EntryWriter(QByteArray& out) : m_out(out) {}
+
+    void text(const char* key, const QString& value)
+    {
+        // Empty texts are left out, as Json::writeString does.
+        if (value.isEmpty())
+            return;
+        start(key);
+        appendJsonString(m_out, value);
+    }
+    void number(const char* key, qint64 value)
+    {
+        start(key);
+        m_out += QByteArray::number(value);
+    }
+    void boolean(const char* key, bool value)
+    {
+        start(key);
+        m_out += value ? "true" : "false";
+    }
+    void finish() { m_out += "\n        }"; }
+
+private:
+    void start(const char* key)
+    {
+        m_out += m_first ? "{\n            \"" : ",\n            \"";
+        m_first = false;
+        m_out += key;
+        m_out += "\": ";
+    }
+
+    QByteArray& m_out;
+    bool m_first = true;
+};
+
+void appendEntry(QByteArray& out, const MetaEntry& entry)
+{
+    EntryWriter writer(out);
+    writer.text("base", entry.baseId);
+    if (!entry.eternal)
+        writer.number("current_age", entry.currentAge);
+    writer.text("etag", entry.etag);
+    if (entry.eternal)
+        writer.boolean("eternal", true);
+    writer.number("last_changed_timestamp", entry.localChangedTimestamp);
+    if (!entry.eternal) {
+        writer.number("last_refresh", entry.lastRefresh);
+        writer.number("max_age", entry.maxAge);
+    }
+    writer.text("md5sum", entry.md5sum);
+    writer.text("path", entry.relativePath);
+    writer.text("remote_changed_timestamp", entry.remoteChangedTimestamp);
+    writer.finish();
 }
 
 MetaEntry::Ptr fromJson(const QJsonObject& object)
@@ -133,6 +243,8 @@ QString HttpMetaCache::getBasePath(const QString& base) const
 
 QString HttpMetaCache::cleanRelativePath(const QString& path)
 {
+    if (isCleanRelativePath(path))
+        return path;
     // Resolved as names below the base: "." and empty parts vanish, ".." only climbs inside it.
     QStringList kept;
     for (const QString& part : removeInvalidPathChars(path, QLatin1Char('-')).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -158,8 +270,9 @@ MetaEntry::Ptr HttpMetaCache::staleEntry(const QString& base, const QString& pat
     return entry;
 }
 
-MetaEntry::Ptr HttpMetaCache::getEntry(const QString& base, const QString& path) const
+MetaEntry::Ptr HttpMetaCache::getEntry(const QString& base, const QString& path)
 {
+    waitForLoad();
     const auto baseIt = m_entries.constFind(base);
     if (baseIt == m_entries.cend())
         return nullptr;
@@ -168,6 +281,7 @@ MetaEntry::Ptr HttpMetaCache::getEntry(const QString& base, const QString& path)
 
 MetaEntry::Ptr HttpMetaCache::resolveEntry(const QString& base, const QString& path, const QString& expectedETag)
 {
+    waitForLoad();
     const QString cleanPath = cleanRelativePath(path);
     const auto baseIt = m_entries.find(base);
     if (baseIt == m_entries.end())
@@ -216,6 +330,7 @@ MetaEntry::Ptr HttpMetaCache::resolveEntry(const QString& base, const QString& p
 
 bool HttpMetaCache::updateEntry(MetaEntry::Ptr entry)
 {
+    waitForLoad();
     if (!entry)
         return false;
     const auto baseIt = m_entries.find(entry->baseId);
@@ -227,7 +342,7 @@ bool HttpMetaCache::updateEntry(MetaEntry::Ptr entry)
         qCCritical(taskHttpMetaCacheLogC) << "Cannot add stale entry:" << entry->getFullPath();
         return false;
     }
-    if (cleanRelativePath(entry->relativePath) != entry->relativePath) {
+    if (!isCleanRelativePath(entry->relativePath)) {
         qCCritical(taskHttpMetaCacheLogC) << "Cannot add entry with a path outside its base:" << entry->relativePath;
         return false;
     }
@@ -247,6 +362,7 @@ bool HttpMetaCache::evictEntry(MetaEntry::Ptr entry)
 
 bool HttpMetaCache::evictAll()
 {
+    waitForLoad();
     bool ok = true;
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         qCDebug(taskHttpMetaCacheLogC) << "Evicting base" << it.key();
@@ -271,31 +387,63 @@ void HttpMetaCache::SaveEventually()
     m_saveTimer.start(saveDelayMs);
 }
 
-void HttpMetaCache::Load()
+HttpMetaCache::LoadedIndex HttpMetaCache::readIndex(const QString& indexFile, const QSet<QString>& bases)
 {
-    if (m_indexFile.isEmpty())
-        return;
-    QFile file(m_indexFile);
+    LoadedIndex loaded;
+    QFile file(indexFile);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return loaded;
     const auto root = Json::requireObject(file.readAll(), QStringLiteral("HttpMetaCache"));
     if (!root) {
-        qCritical().noquote() << root.error();
-        return;
+        loaded.error = root.error();
+        return loaded;
     }
     if (root->value(QLatin1String("version")).toString() != QLatin1String("1"))
-        return;
+        return loaded;
 
     const QJsonArray array = root->value(QLatin1String("entries")).toArray();
     for (const QJsonValue& value : array) {
         auto entry = fromJson(value.toObject());
-        const auto baseIt = m_entries.find(entry->baseId);
-        if (baseIt == m_entries.end())
+        if (!bases.contains(entry->baseId))
             continue;
         // This program never writes such a path; a changed file must not point outside the base.
-        if (cleanRelativePath(entry->relativePath) != entry->relativePath)
+        if (!isCleanRelativePath(entry->relativePath))
             continue;
-        baseIt->entries.insert(entry->relativePath, std::move(entry));
+        loaded.bases[entry->baseId].insert(entry->relativePath, std::move(entry));
+    }
+    return loaded;
+}
+
+void HttpMetaCache::Load()
+{
+    if (m_indexFile.isEmpty())
+        return;
+    waitForLoad();
+    const auto keys = m_entries.keys();
+    const QSet<QString> bases(keys.cbegin(), keys.cend());
+    // Parsed on a worker thread, so that start-up goes on; every use of the index waits for it.
+    m_pendingLoad = QtConcurrent::run(&HttpMetaCache::readIndex, m_indexFile, bases);
+    m_loading = true;
+}
+
+void HttpMetaCache::waitForLoad()
+{
+    if (!m_loading)
+        return;
+    m_loading = false;
+    LoadedIndex loaded = m_pendingLoad.takeResult();
+    m_pendingLoad = {};
+    if (!loaded.error.isEmpty())
+        qCritical().noquote() << loaded.error;
+    for (auto it = loaded.bases.begin(); it != loaded.bases.end(); ++it) {
+        auto& entries = m_entries[it.key()].entries;
+        if (entries.isEmpty()) {
+            entries.swap(it.value());
+            continue;
+        }
+        // What the file holds replaces what was there before the load.
+        for (auto entry = it->begin(); entry != it->end(); ++entry)
+            entries.insert(entry.key(), entry.value());
     }
 }
 
@@ -303,18 +451,28 @@ void HttpMetaCache::SaveNow()
 {
     if (m_indexFile.isEmpty())
         return;
+    // Never write an index that is missing what the file held.
+    waitForLoad();
     qCDebug(taskHttpMetaCacheLogC) << "Saving metacache with" << m_entries.size() << "entries";
 
-    QJsonArray entries;
+    qsizetype count = 0;
+    for (const auto& base : std::as_const(m_entries))
+        count += base.entries.size();
+    QByteArray document;
+    // About what one entry takes, so that the text is rarely moved while it grows.
+    document.reserve(count * 420 + 64);
+    document += "{\n    \"entries\": [";
+    bool first = true;
     for (const auto& base : std::as_const(m_entries)) {
         for (const auto& entry : base.entries) {
-            if (entry && !entry->stale)
-                entries.append(toJson(*entry));
+            if (!entry || entry->stale)
+                continue;
+            document += first ? "\n        " : ",\n        ";
+            first = false;
+            appendEntry(document, *entry);
         }
     }
-    QJsonObject root;
-    root.insert(QStringLiteral("version"), QStringLiteral("1"));
-    root.insert(QStringLiteral("entries"), entries);
-    if (auto written = Json::write(root, m_indexFile); !written)
+    document += "\n    ],\n    \"version\": \"1\"\n}\n";
+    if (auto written = FS::write(m_indexFile, document); !written)
         qCWarning(taskHttpMetaCacheLogC) << "Error writing cache:" << written.error();
 }

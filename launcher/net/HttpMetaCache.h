@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDir>
+#include <QFuture>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -39,7 +41,7 @@ public:
     // A new stale entry, not stored.
     MetaEntry::Ptr staleEntry(const QString& base, const QString& path);
     // The stored entry, or null.
-    MetaEntry::Ptr getEntry(const QString& base, const QString& path) const;
+    MetaEntry::Ptr getEntry(const QString& base, const QString& path);
 
     // Stores a filled entry; false (and logged) for an unknown base, a stale entry or a path that
     // leaves its base folder.
@@ -49,7 +51,9 @@ public:
     // Forgets every entry and deletes the contents of every base folder; false when a deletion failed.
     bool evictAll();
 
-    // Reads the index file; a missing, damaged or foreign file loads nothing and is replaced at the next save.
+    // Reads the index file, on a worker thread: the first use of the index waits until it is read.
+    // A missing, damaged or foreign file loads nothing (a damaged one is logged) and is replaced at the
+    // next save.
     void Load();
     // Saves 30 seconds after the last of a burst of changes.
     void SaveEventually();
@@ -61,7 +65,17 @@ public Q_SLOTS:
     void SaveNow();
 
 private:
+    struct LoadedIndex {
+        QMap<QString, QMap<QString, MetaEntry::Ptr>> bases;
+        QString error;
+    };
+    static LoadedIndex readIndex(const QString& indexFile, const QSet<QString>& bases);
+    // Takes in what a pending load has read.
+    void waitForLoad();
+
     QMap<QString, EntryMap> m_entries;
     QString m_indexFile;
     QTimer m_saveTimer;
+    QFuture<LoadedIndex> m_pendingLoad;
+    bool m_loading = false;
 };

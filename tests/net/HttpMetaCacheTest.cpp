@@ -309,6 +309,34 @@ private Q_SLOTS:
         QCOMPARE(reloaded.resolveEntry("general", "timed.txt"), entry);
     }
 
+    void indexFileIsIndentedJsonWithSortedKeys_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("several") << 3;
+    }
+    void indexFileIsIndentedJsonWithSortedKeys()
+    {
+        QFETCH(int, entries);
+        {
+            HttpMetaCache cache(m_indexFile);
+            cache.addBase("general", m_base);
+            for (int i = 0; i < entries; i++) {
+                auto entry = storeFile(cache, QString("dir %1/\u00e9t\u00e9 \u00b5.txt").arg(i), "x", i == 1);
+                entry->etag = QString("W/\"quoted\\back\tslash\x01\u2603\"");
+                entry->remoteChangedTimestamp = i == 2 ? QString() : QString("Tue, 02 Jan 2024 10:00:00 GMT");
+            }
+            cache.SaveNow();
+        }
+        // Byte for byte what Qt's own writer makes of the same document.
+        const QByteArray written = readFile(m_indexFile);
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(written, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(written, parsed.toJson(QJsonDocument::Indented));
+        QCOMPARE(parsed.object().value("entries").toArray().size(), entries);
+    }
+
     void destroyingTheIndexSavesIt()
     {
         {
@@ -317,6 +345,42 @@ private Q_SLOTS:
             storeFile(cache, "f.txt", "x");
         }
         QCOMPARE(readIndex(m_indexFile).value("entries").toArray().size(), 1);
+    }
+
+    void loadMergesWithWhatIsInMemory()
+    {
+        {
+            HttpMetaCache writer(m_indexFile);
+            writer.addBase("general", m_base);
+            storeFile(writer, "both.txt", "from the file");
+        }
+        HttpMetaCache cache(m_indexFile);
+        cache.addBase("general", m_base);
+        const auto memoryOnly = storeFile(cache, "memory.txt", "m");
+        const auto replaced = storeFile(cache, "both.txt", "from memory");
+        cache.Load();
+        // Changes after the load win over the file.
+        const auto later = storeFile(cache, "later.txt", "l");
+        QCOMPARE(cache.getEntry("general", "memory.txt"), memoryOnly);
+        QVERIFY(cache.getEntry("general", "both.txt") != replaced);
+        QCOMPARE(cache.getEntry("general", "both.txt")->md5sum, md5Of("from the file"));
+        QCOMPARE(cache.getEntry("general", "later.txt"), later);
+    }
+
+    void indexDestroyedRightAfterLoadingKeepsTheFile()
+    {
+        {
+            HttpMetaCache writer(m_indexFile);
+            writer.addBase("general", m_base);
+            for (int i = 0; i < 50; i++)
+                storeFile(writer, QString("f%1.txt").arg(i), "x");
+        }
+        {
+            HttpMetaCache cache(m_indexFile);
+            cache.addBase("general", m_base);
+            cache.Load();
+        }
+        QCOMPARE(readIndex(m_indexFile).value("entries").toArray().size(), 50);
     }
 
     void entryWithoutAgesExpiresAtOnce()
@@ -359,10 +423,10 @@ private Q_SLOTS:
             HttpMetaCache cache(m_indexFile);
             cache.addBase("general", m_base);
             cache.Load();
-            QCOMPARE(log.count(QtCriticalMsg, "HttpMetaCache"), logged ? 1 : 0);
             QVERIFY(!cache.getEntry("general", "a"));
             QVERIFY(!cache.getEntry("general", "../../x"));
             QVERIFY(!cache.getEntry("general", "x"));
+            QCOMPARE(log.count(QtCriticalMsg, "HttpMetaCache"), logged ? 1 : 0);
             storeFile(cache, "new.txt", "n");
         }
         const QJsonObject root = readIndex(m_indexFile);

@@ -223,6 +223,7 @@ void TestHttpServer::handle(const QHttpServerRequest& request, QHttpServerRespon
     Received received{methodText(request.method()), request.url(), request.headers(), request.body()};
     Reply reply = answerFor(received);
     QPointer<QTcpSocket> socket = responder.socket();
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     if (notModified(reply, received)) {
         reply.status = 304;
@@ -234,15 +235,16 @@ void TestHttpServer::handle(const QHttpServerRequest& request, QHttpServerRespon
         return;
     }
 
-    socket->write(head(reply, reply.body.size()));
     const QByteArray body = reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
     const bool cut = reply.cutAfter >= 0;
     if (reply.chunkSize <= 0 || reply.chunkDelayMs <= 0) {
-        socket->write(body);
+        // One write: head and body in separate small segments would wait for the delayed ACK.
+        socket->write(head(reply, reply.body.size()) + body);
         if (cut)
             socket->disconnectFromHost();
         return;
     }
+    socket->write(head(reply, reply.body.size()));
 
     auto* timer = new QTimer(this);
     auto sent = std::make_shared<qint64>(0);
