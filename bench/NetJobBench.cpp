@@ -20,7 +20,7 @@ namespace {
 
 constexpr int fileCount = 1000;
 constexpr int fileSize = 10 * 1024;
-constexpr int rounds = 5;
+constexpr int rounds = 11;
 
 double median(QList<double> values)
 {
@@ -111,17 +111,24 @@ private Q_SLOTS:
                 reference.append(runCurl(curl, curlFolder.path(), width));
             }
         }
-        qInfo().noquote() << QString("NetJob, %1 files of %2 KB, width %3: median %4 ms over %5 rounds")
+        qInfo().noquote() << QString("NetJob, %1 files of %2 KB, width %3: median %4 ms, best %5 ms over %6 rounds")
                                  .arg(fileCount)
                                  .arg(fileSize / 1024)
                                  .arg(width)
                                  .arg(median(job))
+                                 .arg(*std::min_element(job.cbegin(), job.cend()))
                                  .arg(rounds);
         if (curl.isEmpty()) {
             QSKIP("curl is not installed: no reference figure");
         }
-        qInfo().noquote() << QString("curl --parallel --parallel-max %1: median %2 ms").arg(width).arg(median(reference));
-        qInfo().noquote() << QString("ratio NetJob / curl: %1").arg(median(job) / median(reference), 0, 'f', 2);
+        qInfo().noquote() << QString("curl --parallel --parallel-max %1: median %2 ms, best %3 ms")
+                                 .arg(width)
+                                 .arg(median(reference))
+                                 .arg(*std::min_element(reference.cbegin(), reference.cend()));
+        qInfo().noquote() << QString("ratio NetJob / curl: %1 (medians), %2 (best rounds)")
+                                 .arg(median(job) / median(reference), 0, 'f', 2)
+                                 .arg(*std::min_element(job.cbegin(), job.cend()) / *std::min_element(reference.cbegin(), reference.cend()),
+                                      0, 'f', 2);
     }
 };
 

@@ -1,10 +1,13 @@
 #include "net/FileSink.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QThreadPool>
 
-#include "filesystem/PSaveFile.h"
+#include "net/DownloadFile.h"
 #include "net/NetLogging.h"
 
 namespace Net {
@@ -22,7 +25,25 @@ std::unexpected<QString> logged(const QString& message)
     return std::unexpected(message);
 }
 
+// A whole body through a temporary file that then replaces the target; safe on any thread.
+std::expected<void, QString> writeWhole(const QString& target, const QByteArray& data)
+{
+    DownloadFile file(target);
+    if (!file.open())
+        return std::unexpected(QStringLiteral("Could not open %1 for writing: %2").arg(target, file.errorString()));
+    if (file.write(data) != data.size())
+        return std::unexpected(QStringLiteral("Failed writing into %1: %2").arg(target, file.errorString()));
+    if (!file.commit())
+        return std::unexpected(QStringLiteral("Failed to commit changes to %1: %2").arg(target, file.errorString()));
+    return {};
+}
+
 }  // namespace
+
+// The answer of a write on the thread pool; dropped when the sink lets go of it first.
+struct FileSink::PendingWrite {
+    std::function<void(std::expected<void, QString>)> done;
+};
 
 FileSink::FileSink(const QString& filename) : m_filename(filename) {}
 
@@ -30,11 +51,9 @@ FileSink::~FileSink() = default;
 
 void FileSink::dropOutput()
 {
-    if (!m_output)
-        return;
-    // Destroying an uncommitted save file removes its temporary file and its registration.
-    m_output->cancelWriting();
+    // Its temporary file and registration go with it, unless it was committed.
     m_output.reset();
+    m_buffer.clear();
 }
 
 std::expected<Sink::InitState, QString> FileSink::init(QNetworkRequest& request)
@@ -49,42 +68,78 @@ std::expected<Sink::InitState, QString> FileSink::init(QNetworkRequest& request)
     }
 
     m_wroteAnyData = false;
+    m_writeFailed = false;
+    m_pendingWrite.reset();
     dropOutput();
-    m_output = std::make_unique<PSaveFile>(m_filename);
-    if (!m_output->open(QIODevice::WriteOnly)) {
-        const QString message = QStringLiteral("Could not open %1 for writing: %2").arg(m_filename, m_output->errorString());
-        m_output.reset();
-        return logged(message);
-    }
     initAllValidators();
     return InitState::Running;
+}
+
+std::expected<void, QString> FileSink::openOutput()
+{
+    m_output = std::make_unique<DownloadFile>(m_filename);
+    if (m_output->open())
+        return {};
+    const QString message = QStringLiteral("Could not open %1 for writing: %2").arg(m_filename, m_output->errorString());
+    dropOutput();
+    return logged(message);
 }
 
 std::expected<void, QString> FileSink::write(const QByteArray& data)
 {
     writeAllValidators(data);
-    if (m_output && m_output->write(data) == data.size()) {
+    if (m_writeFailed)
+        return writeFailed(QStringLiteral("Validators failed"));
+    if (!m_output && m_buffer.size() + data.size() <= maxBufferedBody) {
+        m_buffer.append(data);
         m_wroteAnyData = true;
         return {};
     }
-    const QString reason =
-        m_output && m_output->error() != QFileDevice::NoError ? m_output->errorString() : QStringLiteral("Validators failed");
+    if (!m_output) {
+        // Too large to keep in memory: the rest goes to the temporary file as it arrives.
+        const QByteArray received = std::exchange(m_buffer, {});
+        if (auto opened = openOutput(); !opened) {
+            m_writeFailed = true;
+            m_wroteAnyData = false;
+            return opened;
+        }
+        if (m_output->write(received) != received.size())
+            return writeFailed(m_output->errorString());
+    }
+    if (m_output->write(data) != data.size())
+        return writeFailed(m_output->error() != QFileDevice::NoError ? m_output->errorString() : QStringLiteral("Validators failed"));
+    m_wroteAnyData = true;
+    return {};
+}
+
+std::unexpected<QString> FileSink::writeFailed(const QString& reason)
+{
     dropOutput();
     m_wroteAnyData = false;
+    m_writeFailed = true;
     return logged(QStringLiteral("Failed writing into %1: %2").arg(m_filename, reason));
+}
+
+bool FileSink::replacesTarget(QNetworkReply& reply) const
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status == 200 || status == 203 || m_wroteAnyData;
 }
 
 std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
 {
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 200 || status == 203 || m_wroteAnyData) {
+    if (replacesTarget(reply)) {
         if (auto valid = validateAll(); !valid)
             return valid;
-        if (!m_output || !m_output->commit()) {
-            const QString message =
-                QStringLiteral("Failed to commit changes to %1: %2").arg(m_filename, m_output ? m_output->errorString() : QString());
+        if (m_output) {
+            if (!m_output->commit()) {
+                const QString message = QStringLiteral("Failed to commit changes to %1: %2").arg(m_filename, m_output->errorString());
+                dropOutput();
+                return logged(message);
+            }
+        } else if (auto written = writeWhole(m_filename, m_buffer); !written) {
             dropOutput();
-            return logged(message);
+            return logged(written.error());
         }
     }
     // A reply without a body (a 304 answer) leaves the target as it was.
@@ -92,8 +147,52 @@ std::expected<void, QString> FileSink::finalize(QNetworkReply& reply)
     return finalizeCache(reply);
 }
 
+void FileSink::finalizeAsync(QNetworkReply& reply, std::function<void(std::expected<void, QString>)> done)
+{
+    if (m_output || !replacesTarget(reply)) {
+        done(finalize(reply));
+        return;
+    }
+    if (auto valid = validateAll(); !valid) {
+        done(valid);
+        return;
+    }
+
+    // A small download is written on the thread pool, so that a job of many small files does not wait
+    // for each file's creation on the event loop. The answer comes back through the application object,
+    // which outlives the pool's work.
+    QPointer<QNetworkReply> replyGuard(&reply);
+    auto pending = std::make_shared<PendingWrite>();
+    pending->done = [this, replyGuard, done](std::expected<void, QString> written) {
+        m_pendingWrite.reset();
+        if (!written) {
+            done(logged(written.error()));
+            return;
+        }
+        if (!replyGuard) {
+            done(std::unexpected(QStringLiteral("The download of %1 ended before it was stored").arg(m_filename)));
+            return;
+        }
+        done(finalizeCache(*replyGuard));
+    };
+    m_pendingWrite = pending;
+    std::weak_ptr<PendingWrite> answer = pending;
+    QThreadPool::globalInstance()->start([target = m_filename, data = std::exchange(m_buffer, {}), answer] {
+        auto written = writeWhole(target, data);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [answer, written = std::move(written)] {
+                if (auto pending = answer.lock())
+                    pending->done(written);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void FileSink::abort()
 {
+    // A write already on its way finishes, but nobody hears of it.
+    m_pendingWrite.reset();
     dropOutput();
     abortAllValidators();
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
+
 #include "net/Request.h"
 #include "tasks/ConcurrentTask.h"
 
@@ -54,4 +56,6 @@ private:
     int m_try = 1;
     int m_retryLimit;
     bool m_askRetry = true;
+    // Running, done and total of the status text last shown.
+    std::array<qsizetype, 3> m_shownCounts{-1, -1, -1};
 };

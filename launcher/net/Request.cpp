@@ -50,8 +50,10 @@ QString humanReadableFileSize(qint64 bytes, int precision)
 QString shortenedUrl(const QUrl& url, int length)
 {
     const QString full = url.toDisplayString();
+    if (full.size() <= length)
+        return full;
     QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
-    if (full.size() <= length || segments.size() <= 3)
+    if (segments.size() <= 3)
         return full;
     const QString head = url.toDisplayString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
     // Keep the first (empty, before the leading slash) and last segments; drop inner ones until it fits.
@@ -118,9 +120,6 @@ Request::Request(const Spec& spec)
       m_logCategory(categoryFor(spec.method))
 {
     setObjectName(spec.name.isEmpty() ? QStringLiteral("BYTES:") + spec.url.toString() : spec.name);
-    m_retryTimer.setSingleShot(true);
-    m_retryTimer.setTimerType(Qt::VeryCoarseTimer);
-    connect(&m_retryTimer, &QTimer::timeout, this, &Request::send);
     if (m_options.testFlag(Option::ApiHeaders))
         addHeaderProxy(new ApiHeaderProxy());
 }
@@ -281,6 +280,7 @@ void Request::send()
     request.setTransferTimeout(qMax(0, timeout) * 1000);
 
     m_startTime.start();
+    m_bodyBytes = 0;
     QNetworkReply* reply = getReply(request);
     if (!reply) {
         m_sink->abort();
@@ -368,6 +368,7 @@ void Request::downloadReadyRead()
         return;
     }
     const QByteArray data = m_reply->readAll();
+    m_bodyBytes += data.size();
     if (replyStatusCode() > 399)
         m_errorBody.append(data);
     if (auto written = m_sink->write(data); !written) {
@@ -426,7 +427,14 @@ void Request::handleAutoRetry(qint64 seconds)
     if (m_retryCount <= maxRateLimitRetries && seconds <= maxRateLimitWait) {
         qCDebug(m_logCategory).noquote() << logId() << "Retyring Request in" << seconds << "seconds";
         setStatus(tr("Rate Limited: Waiting %n second(s)", "seconds", int(seconds)));
-        m_retryTimer.start(int(seconds * 1000));
+        // Made on first use: most requests are never rate-limited.
+        if (!m_retryTimer) {
+            m_retryTimer = std::make_unique<QTimer>();
+            m_retryTimer->setSingleShot(true);
+            m_retryTimer->setTimerType(Qt::VeryCoarseTimer);
+            connect(m_retryTimer.get(), &QTimer::timeout, this, &Request::send);
+        }
+        m_retryTimer->start(int(seconds * 1000));
         return;
     }
     const QString retryAt = QLocale::system().toString(QDateTime::currentDateTime().addSecs(seconds), QLocale::ShortFormat);
@@ -482,7 +490,7 @@ bool Request::handleRedirect()
 
 void Request::downloadFinished()
 {
-    if (m_retryTimer.isActive()) {
+    if (m_retryTimer && m_retryTimer->isActive()) {
         // The next send starts the sink afresh; until then nothing half-written stays on disk.
         m_sink->abort();
         return;
@@ -496,6 +504,21 @@ void Request::downloadFinished()
     if (m_outcome == Outcome::Running && handleRedirect()) {
         qCDebug(m_logCategory).noquote() << logId() << "Request redirected:" << m_url.toString();
         return;
+    }
+
+    if (m_outcome == Outcome::Running) {
+        const QByteArray rest = m_reply->readAll();
+        if (!rest.isEmpty()) {
+            qCDebug(m_logCategory).noquote() << logId() << "Writing extra" << rest.size() << "bytes";
+            m_bodyBytes += rest.size();
+            if (auto written = m_sink->write(rest); !written) {
+                qCDebug(m_logCategory).noquote() << logId() << "Request failed to write:" << m_url.toString();
+                m_sink->abort();
+                emitFailed(written.error());
+                return;
+            }
+        }
+        checkBodyLength();
     }
 
     switch (m_outcome) {
@@ -517,18 +540,30 @@ void Request::downloadFinished()
         case Outcome::Running:
             break;
     }
+    m_sink->finalizeAsync(*m_reply, [this](std::expected<void, QString> finalized) { finishFinalizing(finalized); });
+}
 
-    const QByteArray rest = m_reply->readAll();
-    if (!rest.isEmpty()) {
-        qCDebug(m_logCategory).noquote() << logId() << "Writing extra" << rest.size() << "bytes";
-        if (auto written = m_sink->write(rest); !written) {
-            qCDebug(m_logCategory).noquote() << logId() << "Request failed to write:" << m_url.toString();
-            m_sink->abort();
-            emitFailed(written.error());
-            return;
-        }
-    }
-    if (auto finalized = m_sink->finalize(*m_reply); !finalized) {
+void Request::checkBodyLength()
+{
+    // The network layer now and then ends a reply whose connection closed early as if it were complete.
+    // A length it decompressed itself is not announced, and these answers carry no body.
+    const int status = replyStatusCode();
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!announced.isValid() || m_method == Method::HEAD || status == 204 || status == 304)
+        return;
+    if (announced.toLongLong() == m_bodyBytes)
+        return;
+    qCCritical(m_logCategory).noquote() << logId() << "Body cut short:" << m_bodyBytes << "of" << announced.toLongLong() << "bytes";
+    failLocally(QNetworkReply::RemoteHostClosedError,
+                tr("The connection closed after %1 of %2 bytes").arg(m_bodyBytes).arg(announced.toLongLong()));
+}
+
+void Request::finishFinalizing(const std::expected<void, QString>& finalized)
+{
+    // Aborted while the sink was storing the result: that has been reported already.
+    if (!isRunning() || m_outcome != Outcome::Running)
+        return;
+    if (!finalized) {
         qCDebug(m_logCategory).noquote() << logId() << "Request failed to finalize:" << m_url.toString();
         m_sink->abort();
         emitFailed(finalized.error());
@@ -540,7 +575,8 @@ void Request::downloadFinished()
 
 bool Request::abort()
 {
-    m_retryTimer.stop();
+    if (m_retryTimer)
+        m_retryTimer->stop();
     m_abortedByUser = true;
     m_outcome = Outcome::Aborted;
     if (!m_reply || m_reply->isFinished()) {

@@ -131,6 +131,9 @@ private:
     void send();
     void applyHeaders(QNetworkRequest& request) const;
     bool handleRedirect();
+    void finishFinalizing(const std::expected<void, QString>& finalized);
+    // Fails a reply that brought fewer or more bytes than it announced.
+    void checkBodyLength();
     void handleAutoRetry(qint64 seconds);
     // The outcome of a reply error other than a cancel or a pending retry.
     void failOrUseLocalData(QNetworkReply::NetworkError error);
@@ -146,12 +149,14 @@ private:
     // A child of the request, so it goes with it.
     QPointer<QNetworkReply> m_reply;
     QByteArray m_errorBody;
+    // Body bytes of the current send.
+    qint64 m_bodyBytes = 0;
     QUrl m_url;
     // Where the request was first sent: fixed credentials never follow a redirect to another origin.
     QUrl m_originalUrl;
     std::vector<std::unique_ptr<HeaderProxy>> m_headerProxies;
     int m_retryCount = 0;
-    QTimer m_retryTimer;
+    std::unique_ptr<QTimer> m_retryTimer;
     int m_redirectCount = 0;
     Method m_method;
     Body m_body;

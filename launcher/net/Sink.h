@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <memory>
 
 #include "net/Validator.h"
@@ -27,6 +28,9 @@ public:
     virtual std::expected<InitState, QString> init(QNetworkRequest& request) = 0;
     virtual std::expected<void, QString> write(const QByteArray& data) = 0;
     virtual std::expected<void, QString> finalize(QNetworkReply& reply) = 0;
+    // finalize, possibly completed later on the event loop: done is called once, maybe before this
+    // returns, and not at all when the sink is aborted or destroyed first.
+    virtual void finalizeAsync(QNetworkReply& reply, std::function<void(std::expected<void, QString>)> done) { done(finalize(reply)); }
     // The send ended without success: what was received is dropped.
     virtual void abort() = 0;
     // Whether a usable result from earlier exists already.

@@ -105,6 +105,11 @@ private Q_SLOTS:
             return reply;
         }() << QString() << QString();
         QTest::newRow("server error") << Reply::withStatus(500, "broken") << QString() << QString();
+        const QByteArray large(2 * Net::FileSink::maxBufferedBody + 10, 'L');
+        QTest::newRow("large checksum mismatch")
+            << Reply::ok(large) << md5Hex("something else")
+            << QString("Checksum mismatch: expected %1, got %2").arg(md5Hex("something else"), md5Hex(large));
+        QTest::newRow("large cut short") << Reply::cutShort(large, Net::FileSink::maxBufferedBody + 5000) << QString() << QString();
         QTest::newRow("empty body with a checksum") << Reply::ok() << md5Hex("x") << QString();
     }
     void failedDownloadsLeaveTheOldFileAlone()
@@ -182,17 +187,20 @@ private Q_SLOTS:
         QCOMPARE(m_server.hits("/never"), 0);
     }
 
-    void savePathIsRegisteredWhileWriting()
+    void largeDownloadIsRegisteredWhileWriting()
     {
-        m_server.serve("/registered", Reply::slow(QByteArray(3000, 'r'), 500, 40));
+        // Past what is kept in memory, so the body goes to the temporary file as it arrives.
+        const QByteArray body(3 * Net::FileSink::maxBufferedBody, 'r');
+        m_server.serve("/registered", Reply::slow(body, int(Net::FileSink::maxBufferedBody / 2), 40));
         const QString path = m_dir.filePath("registered.txt");
         auto request = Request::makeFile(m_server.url("/registered"), path);
         request->start();
-        QTRY_VERIFY(request->getProgress() > 0);
+        QTRY_VERIFY(request->getProgress() > Net::FileSink::maxBufferedBody + 1);
         QVERIFY(registry()->checkQSavePath(QFileInfo(path).absoluteFilePath() + ".XyZ123"));
         QVERIFY(!registry()->checkQSavePath(QFileInfo(path).absoluteFilePath()));
         QTRY_VERIFY(request->isFinished());
         QVERIFY(request->wasSuccessful());
+        QCOMPARE(readFile(path), body);
         QCOMPARE(registry()->registeredPaths(), 0);
     }
 };

@@ -447,6 +447,17 @@ private Q_SLOTS:
         QVERIFY2(lines[1].contains("/s"), qPrintable(lines[1]));
     }
 
+    void compressedAnswersAreUnpacked()
+    {
+        // The announced length is that of the compressed body, which is not what arrives.
+        const QByteArray text = QByteArray("compressible text ").repeated(500);
+        m_server.serve("/deflated", Reply::ok(qCompress(text).mid(4)).withHeader("Content-Encoding", "deflate"));
+        auto [request, output] = Request::makeByteArray(m_server.url("/deflated"));
+        QVERIFY(runToEnd(*request));
+        QVERIFY2(request->wasSuccessful(), qPrintable(request->failReason()));
+        QCOMPARE(*output, text);
+    }
+
     void objectNamesTellTheKind()
     {
         const QUrl url = m_server.url("/named");
