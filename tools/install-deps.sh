@@ -9,6 +9,7 @@ packages=(
     libqt6opengl6-dev libgl-dev libvulkan-dev libxkbcommon-dev qt6-qpa-plugins
     libarchive-dev libcmark-dev libqrencode-dev libtomlplusplus-dev zlib1g-dev
     openjdk-17-jdk-headless
+    curl
 )
 
 missing=()

@@ -25,6 +25,10 @@ MetaCacheSink::MetaCacheSink(MetaEntry::Ptr entry, ChecksumValidator* md5, bool 
 
 std::expected<Sink::InitState, QString> MetaCacheSink::initCache(QNetworkRequest& request)
 {
+    // An entry of an unknown base has no folder: its file would land wherever the program runs.
+    if (m_entry->basePath.isEmpty())
+        return std::unexpected(
+            QStringLiteral("Cannot download %1 into the unknown cache base %2").arg(m_entry->relativePath, m_entry->baseId));
     if (!m_entry->stale)
         return InitState::Succeeded;
     if (hasLocalData()) {

@@ -137,25 +137,8 @@ bool NetJob::abort()
         m_failed.insert(task.get(), task);
     }
     m_queue.clear();
-
-    if (m_running.isEmpty()) {
-        if (isRunning())
-            emitAborted();
-        return true;
-    }
-
-    bool allAborted = true;
-    const auto running = m_running.values();
-    for (const auto& task : running) {
-        disconnect(task.get(), &Task::aborted, this, nullptr);
-        allAborted = task->abort() && allAborted;
-    }
-    if (allAborted) {
-        emitAborted();
-        return true;
-    }
-    emitFailed(tr("Failed to abort all tasks in the NetJob!"));
-    return false;
+    // Ends a running job as aborted even when no request is running (the retry question may be open).
+    return ConcurrentTask::abort();
 }
 
 void NetJob::updateState()

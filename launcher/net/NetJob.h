@@ -39,8 +39,8 @@ public:
     bool isOnline() const;
 
 public Q_SLOTS:
-    // Always ends a running job as aborted (unless a request refuses to stop); queued requests count as
-    // failed and will not run.
+    // Always ends a running job as aborted (unless a request refuses to stop, then it fails); queued
+    // requests count as failed and will not run.
     bool abort() override;
 
 protected Q_SLOTS:

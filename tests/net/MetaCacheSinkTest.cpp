@@ -182,6 +182,18 @@ private Q_SLOTS:
         QCOMPARE(readFile(entry->getFullPath()), "x");
     }
 
+    void unknownBaseDownloadsNothing()
+    {
+        auto entry = m_cache->resolveEntry("no-such-base", "stray.json");
+        auto request = Request::makeCached(m_server.url("/stray.json"), entry);
+        LogCapture log;
+        QVERIFY(runToEnd(*request));
+        QVERIFY(!request->wasSuccessful());
+        QCOMPARE(request->failReason(), "Cannot download stray.json into the unknown cache base no-such-base");
+        QCOMPARE(m_server.hits("/stray.json"), 0);
+        QVERIFY(!QFileInfo::exists("stray.json"));
+    }
+
     void eternalEntriesStayEternal()
     {
         m_server.serve("/eternal.jar", Reply::ok("library").withHeader("Cache-Control", "max-age=5"));
