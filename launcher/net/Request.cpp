@@ -147,20 +147,23 @@ Request::Ptr Request::makeCached(const QUrl& url, MetaEntry::Ptr entry, Options 
     return request;
 }
 
-std::pair<Request::Ptr, QByteArray*> Request::makeByteArray(const QUrl& url, QByteArray body, Options options)
+namespace {
+std::pair<Request::Ptr, QByteArray*> withByteArraySink(Request::Ptr request)
 {
-    auto request = makeShared<Request>(Spec{Method::POST, url, std::move(body), options, {}});
     auto* sink = new ByteArraySink();
     request->setSink(sink);
     return {request, sink->output()};
 }
+}  // namespace
+
+std::pair<Request::Ptr, QByteArray*> Request::makeByteArray(const QUrl& url, QByteArray body, Options options)
+{
+    return withByteArraySink(makeShared<Request>(Spec{Method::POST, url, std::move(body), options, {}}));
+}
 
 std::pair<Request::Ptr, QByteArray*> Request::makeByteArray(const QUrl& url, Options options)
 {
-    auto request = makeShared<Request>(Spec{Method::GET, url, {}, options, {}});
-    auto* sink = new ByteArraySink();
-    request->setSink(sink);
-    return {request, sink->output()};
+    return withByteArraySink(makeShared<Request>(Spec{Method::GET, url, {}, options, {}}));
 }
 
 Request::Ptr Request::makeCustomRequest(const Spec& spec)
@@ -208,11 +211,6 @@ int Request::replyStatusCode() const
     if (!m_reply)
         return -1;
     return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
-QString Request::failureText() const
-{
-    return errorString();
 }
 
 QMessageLogger::CategoryFunction Request::categoryFor(Method method)
@@ -530,7 +528,7 @@ void Request::downloadFinished()
         case Outcome::Failed:
             qCDebug(m_logCategory).noquote() << logId() << "Request failed in previous step:" << m_url.toString();
             m_sink->abort();
-            emitFailed(failureText());
+            emitFailed(errorString());
             return;
         case Outcome::Aborted:
             qCDebug(m_logCategory).noquote() << logId() << "Request aborted in previous step:" << m_url.toString();

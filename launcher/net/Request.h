@@ -138,7 +138,6 @@ private:
     // The outcome of a reply error other than a cancel or a pending retry.
     void failOrUseLocalData(QNetworkReply::NetworkError error);
     void failLocally(QNetworkReply::NetworkError error, const QString& reason);
-    QString failureText() const;
     static QMessageLogger::CategoryFunction categoryFor(Method method);
     QString logId() const { return getUid().toString(); }
 
