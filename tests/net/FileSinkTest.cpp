@@ -149,6 +149,21 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), "checked content");
     }
 
+    void replacementKeepsThePermissions()
+    {
+        m_server.serve("/private", Reply::ok("new private content"));
+        const QString path = m_dir.filePath("private.txt");
+        QVERIFY(writeFile(path, "old"));
+        const auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(path, permissions));
+        auto request = Request::makeFile(m_server.url("/private"), path);
+        QVERIFY(runToEnd(*request));
+        QVERIFY(request->wasSuccessful());
+        QCOMPARE(readFile(path), "new private content");
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), permissions);
+        QCOMPARE(folderEntries(m_dir.path()).filter("private"), QStringList{"private.txt"});
+    }
+
     void emptyBodyTruncatesTheFile()
     {
         m_server.serve("/empty", Reply::ok());
