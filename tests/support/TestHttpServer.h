@@ -35,7 +35,7 @@ public:
         int status = 200;
         QByteArray body;
         Headers headers;
-        // A slow body goes out in pieces of chunkSize bytes with chunkDelayMs between them.
+        // A slow body goes out in chunks of chunkSize bytes with chunkDelayMs between them.
         int chunkSize = 0;
         int chunkDelayMs = 0;
         // A cut-short body: the connection closes after this many bytes although the whole length was announced.
