@@ -19,6 +19,13 @@ function(quor_add_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/launcher" "${PROJECT_BINARY_DIR}/launcher")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    # The moc step re-reads its folder only when one of the folder's CMake files changes; a globbed file
+    # is not one of them, so the list of files is written to a CMake file that the folder includes
+    # (file(CONFIGURE) rewrites it only when the list changed).
+    list(JOIN sources "\n#   " listing)
+    set(listFile "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.cmake")
+    file(CONFIGURE OUTPUT "${listFile}" CONTENT "# Files of ${name}:\n#   ${listing}\n")
+    include("${listFile}")
 endfunction()
 
 # quor_add_test(<Name> [SOURCES <extra sources>...] [LIBS <libraries>...])
@@ -40,5 +47,5 @@ endfunction()
 function(quor_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} "${name}.cpp" ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE Qt6::Test quor_benchsupport ${ARG_LIBS})
 endfunction()

@@ -1,8 +1,15 @@
-#include <QCoreApplication>
+#include "FileLinkApp.h"
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    qWarning("no server to join");
-    return 1;
+    FileLinkApp app(argc, argv);
+    switch (app.status()) {
+        case FileLinkApp::Status::Failed:
+            return 1;
+        case FileLinkApp::Status::Succeeded:
+            return 0;
+        case FileLinkApp::Status::Starting:
+            break;
+    }
+    return app.exec();
 }

@@ -18,11 +18,13 @@ public:
 
     template <typename Derived>
     shared_qobject_ptr(const shared_qobject_ptr<Derived>& other) : QSharedPointer<T>(other)
-    {}
+    {
+    }
 
     template <typename Derived>
     shared_qobject_ptr(const QSharedPointer<Derived>& other) : QSharedPointer<T>(other)
-    {}
+    {
+    }
 
     void reset() { QSharedPointer<T>::reset(); }
     void reset(T* object) { QSharedPointer<T>::reset(object, &deleteLaterIfSet); }

@@ -1,9 +1,63 @@
 #include "app/Application.h"
+#include "app/buildconfig/BuildConfig.h"
+#include "settings/SettingsObject.h"
+#include "ui/framework/BasePage.h"
+#include "ui/framework/GenericPageProvider.h"
+#include "ui/mainwindow/MainWindow.h"
 
+#include <QDir>
+#include <QFile>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+using Values = QMap<QString, QString>;
+Q_DECLARE_METATYPE(Values)
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+}  // namespace
 
 class ApplicationTest : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+
+    // Makes a fresh data directory holding a settings file with the given values and loads the settings from it.
+    SettingsObject* loadSettings(const Values& stored)
+    {
+        m_dataDir = std::make_unique<QTemporaryDir>();
+        QDir::setCurrent(m_dataDir->path());
+        if (!stored.isEmpty()) {
+            QSettings file(BuildConfig.launcherConfigFile, QSettings::IniFormat);
+            file.setValue(QStringLiteral("ConfigVersion"), QStringLiteral("1.3"));
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                file.setValue(it.key(), it.value());
+        }
+        auto* app = launcherApplication();
+        app->initGlobalSettings();
+        return app->settings();
+    }
+
+    // What the settings file holds now.
+    QVariant storedValue(const QString& key)
+    {
+        QSettings file(QDir(m_dataDir->path()).filePath(BuildConfig.launcherConfigFile), QSettings::IniFormat);
+        return file.value(key);
+    }
 
 private Q_SLOTS:
     void savePathsAreCountedPerText()
@@ -26,6 +80,276 @@ private Q_SLOTS:
 
         app->removeQSavePath(QStringLiteral("/never/added."));
         QVERIFY(!app->checkQSavePath(QStringLiteral("/never/added.x")));
+    }
+
+    void identityComesFromTheBuild()
+    {
+        QCOMPARE(QCoreApplication::applicationName(), BuildConfig.launcherName);
+        QCOMPARE(QCoreApplication::organizationName(), BuildConfig.launcherName);
+        QCOMPARE(QGuiApplication::applicationDisplayName(),
+                 BuildConfig.launcherDisplayName + QLatin1Char(' ') + BuildConfig.printableVersionString());
+        QCOMPARE(QCoreApplication::applicationVersion(), BuildConfig.printableVersionString() + QLatin1Char('\n') + BuildConfig.gitCommit);
+        QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+    }
+
+    void readsSettingsOfOlderVersions_data()
+    {
+        QTest::addColumn<Values>("stored");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+
+        QTest::newRow("older key only") << Values{{"MCWindowWidth", "1000"}} << "MinecraftWinWidth" << QVariant(1000);
+        QTest::newRow("current key wins") << Values{{"MCWindowWidth", "1000"}, {"MinecraftWinWidth", "1200"}} << "MinecraftWinWidth"
+                                          << QVariant(1200);
+        QTest::newRow("nothing stored") << Values{} << "MinecraftWinWidth" << QVariant(854);
+        QTest::newRow("older proxy host") << Values{{"ProxyHostName", "proxy.lan"}} << "ProxyAddr" << QVariant("proxy.lan");
+        QTest::newRow("older curseforge key") << Values{{"CFKeyOverride", "k"}} << "FlameKeyOverride" << QVariant("k");
+        QTest::newRow("older mods folder") << Values{{"ModsDir", "central"}} << "CentralModsDir" << QVariant("central");
+        QTest::newRow("older pre-launch command") << Values{{"PreLaunchCmd", "echo"}} << "PreLaunchCommand" << QVariant("echo");
+    }
+    void readsSettingsOfOlderVersions()
+    {
+        QFETCH(Values, stored);
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+
+        SettingsObject* settings = loadSettings(stored);
+        QCOMPARE(settings->get(key).toString(), expected.toString());
+    }
+
+    void defaultsTheAutomaticJavaChoicesFromTheJavaPath_data()
+    {
+        QTest::addColumn<Values>("stored");
+        QTest::addColumn<bool>("autoSwitch");
+        QTest::addColumn<bool>("autoDownload");
+        QTest::addColumn<bool>("autoUpdate");
+
+        QTest::newRow("no java chosen") << Values{} << true << true << true;
+        QTest::newRow("java chosen") << Values{{"JavaPath", "/usr/bin/java"}} << false << false << false;
+        QTest::newRow("download switched off") << Values{{"AutomaticJavaDownload", "false"}} << true << false << false;
+    }
+    void defaultsTheAutomaticJavaChoicesFromTheJavaPath()
+    {
+        QFETCH(Values, stored);
+        QFETCH(bool, autoSwitch);
+        QFETCH(bool, autoDownload);
+        QFETCH(bool, autoUpdate);
+
+        SettingsObject* settings = loadSettings(stored);
+        QCOMPARE(settings->get(QStringLiteral("AutomaticJavaSwitch")).toBool(), autoSwitch);
+        QCOMPARE(settings->get(QStringLiteral("AutomaticJavaDownload")).toBool(), autoDownload);
+        QCOMPARE(settings->get(QStringLiteral("AutomaticJavaUpdate")).toBool(), autoUpdate);
+    }
+
+    void carriesOverOlderPasteSettings_data()
+    {
+        QTest::addColumn<Values>("stored");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("customBase");
+        QTest::addColumn<bool>("oldUrlKept");
+
+        QTest::newRow("nothing stored") << Values{} << 3 << QString() << false;
+        QTest::newRow("other old address") << Values{{"PastebinURL", "https://paste.example.org"}} << 0 << "https://paste.example.org"
+                                           << false;
+        QTest::newRow("old default address") << Values{{"PastebinURL", "https://0x0.st"}} << 3 << QString() << true;
+        QTest::newRow("type above the table") << Values{{"PastebinType", "4"}, {"PastebinCustomAPIBase", "https://x.org"}} << 3 << QString()
+                                              << false;
+        QTest::newRow("negative type") << Values{{"PastebinType", "-1"}, {"PastebinCustomAPIBase", "https://x.org"}} << 3 << QString()
+                                       << false;
+        QTest::newRow("word type") << Values{{"PastebinType", "mclogs"}} << 3 << QString() << false;
+        QTest::newRow("valid type") << Values{{"PastebinType", "2"}, {"PastebinCustomAPIBase", "https://x.org"}} << 2 << "https://x.org"
+                                    << false;
+    }
+    void carriesOverOlderPasteSettings()
+    {
+        QFETCH(Values, stored);
+        QFETCH(int, type);
+        QFETCH(QString, customBase);
+        QFETCH(bool, oldUrlKept);
+
+        SettingsObject* settings = loadSettings(stored);
+        QCOMPARE(settings->get(QStringLiteral("PastebinType")).toInt(), type);
+        QCOMPARE(settings->get(QStringLiteral("PastebinCustomAPIBase")).toString(), customBase);
+        QCOMPARE(storedValue(QStringLiteral("PastebinURL")).isValid(), oldUrlKept);
+    }
+
+    void dropsServiceAddressesThatAreNotWebAddresses_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("kept");
+
+        QTest::newRow("https") << "MetaURLOverride"
+                               << "https://meta.example.org/v1/" << true;
+        QTest::newRow("http on loopback") << "MetaURLOverride"
+                                          << "http://127.0.0.1:8080/" << true;
+        QTest::newRow("ftp") << "MetaURLOverride"
+                             << "ftp://meta.example.org/" << false;
+        QTest::newRow("no scheme") << "MetaURLOverride"
+                                   << "meta.example.org/v1/" << false;
+        QTest::newRow("resources, ftp") << "ResourceURLOverride"
+                                        << "ftp://r.example.org/" << false;
+        QTest::newRow("resources under older key") << "ResourceURL"
+                                                   << "file:///etc/" << false;
+        QTest::newRow("legacy forge libraries") << "LegacyFMLLibsURLOverride"
+                                                << "https://f.example.org/" << true;
+    }
+    void dropsServiceAddressesThatAreNotWebAddresses()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, kept);
+
+        loadSettings(Values{{key, value}});
+        QCOMPARE(storedValue(key).toString(), kept ? value : QString());
+    }
+
+    void settingsFileIsReadableByItsOwnerOnly()
+    {
+        SettingsObject* settings = loadSettings(Values{});
+        const QString file = QDir(m_dataDir->path()).filePath(BuildConfig.launcherConfigFile);
+        QCOMPARE(modeOf(file), 0600);
+
+        settings->set(QStringLiteral("ProxyPass"), QStringLiteral("hunter2"));
+        QCOMPARE(storedValue(QStringLiteral("ProxyPass")).toString(), QStringLiteral("hunter2"));
+        QCOMPARE(modeOf(file), 0600);
+
+        // A file written by an older version with wider permissions is narrowed on start.
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        launcherApplication()->initGlobalSettings();
+        QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(launcherApplication()->settings()->get(QStringLiteral("ProxyPass")).toString(), QStringLiteral("hunter2"));
+    }
+
+    void expandsTheUserAgentOverride_data()
+    {
+        QTest::addColumn<QString>("override");
+        QTest::addColumn<QString>("agent");
+
+        const QString version = BuildConfig.printableVersionString();
+        QTest::newRow("no override") << "" << BuildConfig.userAgent;
+        QTest::newRow("version twice") << "Test/$LAUNCHER_VER ($LAUNCHER_VER)" << QStringLiteral("Test/%1 (%1)").arg(version);
+        QTest::newRow("case matters") << "Test/$launcher_ver"
+                                      << "Test/$launcher_ver";
+    }
+    void expandsTheUserAgentOverride()
+    {
+        QFETCH(QString, override);
+        QFETCH(QString, agent);
+        loadSettings(Values{{"UserAgentOverride", override}});
+        QCOMPARE(launcherApplication()->getUserAgent(), agent);
+    }
+
+    void credentialOverridesWinAndSetTheCapabilities()
+    {
+        auto* app = launcherApplication();
+        loadSettings(Values{});
+        app->updateCapabilities();
+        QCOMPARE(app->getMSAClientID(), BuildConfig.msaClientId);
+        QCOMPARE(app->getFlameAPIKey(), BuildConfig.flameApiKey);
+        QVERIFY(app->getModrinthAPIToken().isEmpty());
+        QCOMPARE(app->capabilities().testFlag(Application::SupportsMSA), !BuildConfig.msaClientId.isEmpty());
+
+        loadSettings(
+            Values{{"MSAClientIDOverride", "00000000-0000-0000-0000-000000000001"}, {"FlameKeyOverride", "key"}, {"ModrinthToken", "mrp"}});
+        app->updateCapabilities();
+        QCOMPARE(app->getMSAClientID(), QStringLiteral("00000000-0000-0000-0000-000000000001"));
+        QCOMPARE(app->getFlameAPIKey(), QStringLiteral("key"));
+        QCOMPARE(app->getModrinthAPIToken(), QStringLiteral("mrp"));
+        QVERIFY(app->capabilities().testFlag(Application::SupportsMSA));
+        QVERIFY(app->capabilities().testFlag(Application::SupportsFlame));
+        QVERIFY(!app->capabilities().testFlag(Application::SupportsGameMode));
+
+        // A changed setting counts at the next call.
+        app->settings()->set(QStringLiteral("FlameKeyOverride"), QString());
+        QCOMPARE(app->getFlameAPIKey(), BuildConfig.flameApiKey);
+    }
+
+    void appliesProxySettings_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("proxyType");
+        QTest::addColumn<bool>("systemConfiguration");
+
+        QTest::newRow("socks5") << "SOCKS5" << int(QNetworkProxy::Socks5Proxy) << false;
+        QTest::newRow("http") << "HTTP" << int(QNetworkProxy::HttpProxy) << false;
+        QTest::newRow("none") << "None" << int(QNetworkProxy::NoProxy) << false;
+        QTest::newRow("default") << "Default" << -1 << true;
+        QTest::newRow("lower case is no known type") << "socks5" << -1 << true;
+    }
+    void appliesProxySettings()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, proxyType);
+        QFETCH(bool, systemConfiguration);
+
+        // Start from the system configuration, so every explicit type shows that it turns it off.
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+        launcherApplication()->updateProxySettings(type, QStringLiteral("proxy.lan"), 1080, QStringLiteral("user"), QStringLiteral("pass"));
+        QCOMPARE(QNetworkProxyFactory::usesSystemConfiguration(), systemConfiguration);
+        if (proxyType < 0)
+            return;
+        const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+        QCOMPARE(int(proxy.type()), proxyType);
+        if (proxy.type() != QNetworkProxy::NoProxy) {
+            QCOMPARE(proxy.hostName(), QStringLiteral("proxy.lan"));
+            QCOMPARE(proxy.port(), quint16(1080));
+            QCOMPARE(proxy.user(), QStringLiteral("user"));
+            QCOMPARE(proxy.password(), QStringLiteral("pass"));
+        }
+    }
+
+    void normalizesImportUrls()
+    {
+        QTemporaryDir dir;
+        QDir::setCurrent(dir.path());
+        QFile pack(QStringLiteral("pack.zip"));
+        QVERIFY(pack.open(QIODevice::WriteOnly));
+        pack.close();
+        QCOMPARE(Application::normalizeImportUrl(QStringLiteral("pack.zip")),
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("pack.zip"))));
+        QCOMPARE(Application::normalizeImportUrl(QStringLiteral("example.org/pack.zip")),
+                 QUrl(QStringLiteral("http://example.org/pack.zip")));
+        QCOMPARE(Application::normalizeImportUrl(QStringLiteral("https://example.org/a b.zip")),
+                 QUrl(QStringLiteral("https://example.org/a%20b.zip")));
+    }
+
+    void mainWindowIsCountedAndForgottenWhenClosed()
+    {
+        auto* app = launcherApplication();
+        loadSettings(Values{});
+        QVERIFY(app->shouldExitNow());
+        QPointer<MainWindow> window = app->showMainWindow(false);
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!app->shouldExitNow());
+        QCOMPARE(app->showMainWindow(true), window.data());
+        QVERIFY(!window->isMinimized());
+
+        window->close();
+        QVERIFY(app->shouldExitNow());
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(!app->settings()->get(QStringLiteral("MainWindowGeometry")).toString().isEmpty());
+
+        // A new window restores what the closed one stored.
+        window = app->showMainWindow(false);
+        QVERIFY(window);
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+
+    void listsTheGlobalSettingsPages()
+    {
+        loadSettings(Values{});
+        GenericPageProvider* provider = launcherApplication()->globalSettingsPages();
+        QVERIFY(provider);
+        QVERIFY(provider->dialogTitle().isEmpty());
+        const QList<BasePage*> pages = provider->getPages();
+        QStringList ids;
+        for (BasePage* page : pages)
+            ids.append(page->id());
+        qDeleteAll(pages);
+        QCOMPARE(ids, (QStringList{"launcher-settings", "language-settings", "appearance-settings", "minecraft-settings", "java-settings",
+                                   "accounts", "apis", "external-tools", "proxy-settings"}));
     }
 };
 

@@ -1,0 +1,222 @@
+#include "filesystem/Paths.h"
+
+#include "filesystem/platform/PlatformPaths.h"
+
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace FS {
+
+namespace {
+
+const QString g_badChars = QStringLiteral("<>:\"|?*\r\n!");
+
+QString replaceForbidden(const QString& text, QChar replacement, const QString& extra)
+{
+    QString result = text;
+    for (auto& c : result) {
+        if (c.unicode() < 32 || !c.isPrint() || g_badChars.contains(c) || extra.contains(c))
+            c = replacement;
+    }
+    return result;
+}
+
+QStringList folderPieces(const QString& path)
+{
+    return QFileInfo(path).path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// "." and ".." would name the folder itself or its parent, not a new child.
+bool namesAChild(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+}  // namespace
+
+QString PathCombine(const QString& a, const QString& b)
+{
+    if (a.isEmpty())
+        return b;
+    if (b.isEmpty())
+        return a;
+    return QDir::cleanPath(a + QLatin1Char('/') + b);
+}
+
+QString PathCombine(const QString& a, const QString& b, const QString& c)
+{
+    return PathCombine(PathCombine(a, b), c);
+}
+
+QString PathCombine(const QString& a, const QString& b, const QString& c, const QString& d)
+{
+    return PathCombine(PathCombine(a, b, c), d);
+}
+
+QString AbsolutePath(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+QString NormalizePath(const QString& path)
+{
+    const QDir current(QDir(QDir::currentPath()).absolutePath());
+    const auto absolute = QDir(path).absolutePath();
+    if (absolute.startsWith(current.absolutePath()))
+        return current.relativeFilePath(absolute);
+    return absolute;
+}
+
+int pathDepth(const QString& path)
+{
+    if (path.isEmpty())
+        return 0;
+    const auto pieces = folderPieces(path);
+    return int(pieces.size() - pieces.count(QStringLiteral(".")) - 2 * pieces.count(QStringLiteral("..")));
+}
+
+QString pathTruncate(const QString& path, int depth)
+{
+    if (path.isEmpty() || depth < 0)
+        return QString();
+    const auto parent = QFileInfo(path).path();
+    if (depth < pathDepth(parent))
+        return pathTruncate(parent, depth);
+
+    auto pieces = parent.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!pieces.isEmpty() && pieces.first() == QLatin1String(".") && !path.startsWith(QLatin1Char('.')))
+        pieces.removeFirst();
+    if (path.startsWith(QLatin1Char('/')))
+        pieces.prepend(QString());
+    return pieces.join(QLatin1Char('/'));
+}
+
+QString DirNameFromString(const QString& name, const QStringList& folders)
+{
+    const auto base = RemoveInvalidFilenameChars(name, QLatin1Char('-'));
+    const auto isFree = [&folders](const QString& candidate) {
+        if (!namesAChild(candidate))
+            return false;
+        for (const auto& folder : folders) {
+            if (QFileInfo::exists(PathCombine(folder, candidate)))
+                return false;
+        }
+        return true;
+    };
+
+    auto candidate = base;
+    for (int n = 0; n < 9001;) {
+        if (isFree(candidate))
+            return candidate;
+        ++n;
+        candidate = base + QStringLiteral("(%1)").arg(n);
+    }
+    return QString();
+}
+
+QString getUniqueResourceName(const QString& path)
+{
+    static const QString disabled = QStringLiteral(".disabled");
+    if (!path.endsWith(disabled, Qt::CaseSensitive))
+        return path;
+    if (!QFileInfo::exists(path.chopped(disabled.size())))
+        return path;
+
+    const QFileInfo info(path);
+    const auto base = info.completeBaseName() + QStringLiteral(".duplicate");
+    const auto folder = info.absolutePath();
+    auto candidate = PathCombine(folder, base);
+    for (int i = 2; QFileInfo::exists(candidate); ++i)
+        candidate = PathCombine(folder, base + QString::number(i));
+    return candidate;
+}
+
+std::expected<QString, QString> getSafePathInRoot(const QString& root, const QString& relative)
+{
+    const auto full = PathCombine(root, RemoveInvalidPathChars(relative, QLatin1Char('-')));
+    // Compare cleaned absolute forms, so "root/./x" and "root/" cannot confuse the test.
+    const auto rootUrl = QUrl::fromLocalFile(QDir::cleanPath(QDir(root).absolutePath()));
+    const auto fullUrl = QUrl::fromLocalFile(QDir::cleanPath(QDir(full).absolutePath()));
+    if (rootUrl == fullUrl || rootUrl.isParentOf(fullUrl))
+        return full;
+    return std::unexpected(QStringLiteral("Path is outside root"));
+}
+
+QString RemoveInvalidFilenameChars(const QString& text, QChar replacement)
+{
+    return replaceForbidden(text, replacement, QStringLiteral("\\/"));
+}
+
+QString RemoveInvalidPathChars(const QString& text, QChar replacement)
+{
+    return replaceForbidden(text, replacement, QString());
+}
+
+bool fitsInLocal8bit(const QString& text)
+{
+    return text == QString::fromLocal8Bit(text.toLocal8Bit());
+}
+
+QString getPathNameInLocal8bit(const QString& path)
+{
+    if (!fitsInLocal8bit(path)) {
+        const auto shortPath = shortPathName(path);
+        if (!shortPath.isEmpty())
+            return shortPath;
+    }
+    return path;
+}
+
+QString shortPathName(const QString& path)
+{
+    return Platform::shortPathName(path);
+}
+
+QString ResolveExecutable(QString path)
+{
+    if (path.isEmpty())
+        return QString();
+    if (!path.contains(QLatin1Char('/')))
+        path = QStandardPaths::findExecutable(path);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isExecutable())
+        return QString();
+    return info.absoluteFilePath();
+}
+
+bool checkProblemticPathJava(const QDir& folder)
+{
+    return folder.absolutePath().contains(QLatin1Char('!'));
+}
+
+QString nearestExistentAncestor(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    QDir folder(path);
+    if (!folder.makeAbsolute())
+        return QString();
+    do {
+        folder.setPath(QDir::cleanPath(folder.filePath(QStringLiteral(".."))));
+    } while (!folder.exists() && !folder.isRoot());
+    return folder.exists() ? folder.path() : QString();
+}
+
+bool ensureFilePathExists(const QString& filePath)
+{
+    return QDir().mkpath(QFileInfo(filePath).path());
+}
+
+bool ensureFolderPathExists(const QFileInfo& info)
+{
+    if (info.exists())
+        return true;
+    return QDir().mkpath(info.filePath());
+}
+
+bool ensureFolderPathExists(const QString& folderPath)
+{
+    return ensureFolderPathExists(QFileInfo(folderPath));
+}
+
+}  // namespace FS

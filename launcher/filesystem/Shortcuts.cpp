@@ -1,0 +1,85 @@
+#include "filesystem/Shortcuts.h"
+
+#include "filesystem/DesktopServices.h"
+#include "filesystem/FileIO.h"
+#include "filesystem/Paths.h"
+#include "filesystem/platform/DesktopEntry.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace FS {
+
+namespace {
+
+bool tooLong(const QString& path)
+{
+    return QFile::encodeName(path).size() > Platform::MaxPathLength;
+}
+
+}  // namespace
+
+QString quoteShortcutArgs(const QStringList& args)
+{
+    QStringList quoted;
+    for (const auto& argument : args)
+        quoted.append(Platform::quoteExecArgument(argument));
+    return quoted.join(QLatin1Char(' '));
+}
+
+QString getDesktopDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QString getApplicationsDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+}
+
+QString createShortcut(QString destination, const QString& target, const QStringList& args, const QString& name, const QString& icon)
+{
+    if (destination.isEmpty())
+        destination = PathCombine(getDesktopDir(), RemoveInvalidFilenameChars(name, QLatin1Char('-')));
+    if (!ensureFilePathExists(destination)) {
+        qWarning() << "Destination path can't be created!";
+        return QString();
+    }
+    const QFileInfo targetInfo(target);
+    if (!targetInfo.exists()) {
+        qWarning() << "Target file does not exist!";
+        return QString();
+    }
+    const auto targetPath = targetInfo.absoluteFilePath();
+    if (tooLong(targetPath)) {
+        qWarning() << "Target file path is too long!";
+        return QString();
+    }
+    if (!icon.isEmpty() && tooLong(icon)) {
+        qWarning() << "Icon path is too long!";
+        return QString();
+    }
+    destination += Platform::ShortcutSuffix;
+    if (tooLong(destination)) {
+        qWarning() << "Destination path is too long!";
+        return QString();
+    }
+
+    const auto entry = DesktopServices::createShellLink(targetPath, args, targetInfo.absolutePath(), icon, name);
+    if (!entry) {
+        qWarning() << entry.error();
+        return QString();
+    }
+    if (const auto written = FS::write(destination, entry->toUtf8()); !written) {
+        qWarning() << "Failed to save shortcut" << destination << ":" << written.error();
+        return QString();
+    }
+    // Desktops start only entries that are marked executable.
+    QFile::setPermissions(destination,
+                          QFile::permissions(destination) | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
+    return destination;
+}
+
+}  // namespace FS

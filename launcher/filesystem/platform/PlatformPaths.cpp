@@ -1,0 +1,10 @@
+#include "filesystem/platform/PlatformPaths.h"
+
+namespace FS::Platform {
+
+QString shortPathName(const QString&)
+{
+    return QString();
+}
+
+}  // namespace FS::Platform

@@ -1,0 +1,36 @@
+#include "utils/LogAnonymizer.h"
+
+#include "utils/RegReplace.h"
+
+#include <QList>
+
+namespace {
+
+RegReplace rule(const char* pattern, const char* replacement)
+{
+    return RegReplace(QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::CaseInsensitiveOption),
+                      QString::fromUtf8(replacement));
+}
+
+// The account name ends at the next separator, and also where the path itself ends (at a line end, a quote or
+// the end of the text; for Unix names also at white space, which they cannot hold), so that a bare home folder
+// such as "user.home=C:\Users\alice" does not keep the name. Names stay within their line.
+// The look-behind (?<!\\w) refuses only a backslash and a 'w' before the slash, so that homes inside longer
+// paths ("/mnt/home/alice/") are scrubbed too.
+const QList<RegReplace> anonymizeRules = {
+    rule(R"(C:\\Users\\[^\\\r\n"]+(\\|(?=[\r\n"]|$)))", R"(C:\Users\********\1)"),
+    rule(R"(C:/Users/[^/\r\n"]+(/|(?=[\r\n"]|$)))", R"(C:/Users/********\1)"),
+    rule(R"((?<!\\w)/home/[^/\s"']+(/|(?=[\s"']|$)))", R"(/home/********\1)"),
+    rule(R"((?<!\\w)/Users/[^/\s"']+(/|(?=[\s"']|$)))", R"(/Users/********\1)"),
+    rule(R"(\(Session ID is [^\)]+\))", R"((Session ID is <SESSION_TOKEN>))"),
+    rule(R"(new refresh token: "[^"]+")", R"(new refresh token: "<TOKEN>")"),
+    rule(R"("device_code" :  "[^"]+")", R"("device_code" :  "<DEVICE_CODE>")"),
+};
+
+}  // namespace
+
+void anonymizeLog(QString& log)
+{
+    for (const auto& rule : anonymizeRules)
+        log.replace(rule.expression, rule.replacement);
+}

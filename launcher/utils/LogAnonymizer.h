@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Scrubs private values out of a log text before it leaves the program: the account name in home-folder paths
+// (Windows profiles in either slash style, Unix and macOS homes), the game session id, refresh tokens and
+// device codes of the sign-in.
+void anonymizeLog(QString& log);

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+// Archives written at test time straight through libarchive, so tests can hold entries that the
+// launcher's own writer would never produce: escaping names, links leaving the folder, damaged data.
+namespace ArchiveFixtures {
+
+// Tar is restricted pax: extended headers only where a field needs one; Pax writes them always
+// (sub-second times).
+enum class Format { Zip, Tar, Pax, TarGz };
+
+struct Entry {
+    enum Kind { File, Folder, Symlink, Hardlink };
+    QByteArray name;  // stored byte for byte, without any check
+    QByteArray data;
+    Kind kind = File;
+    QByteArray link;  // target of a symbolic or hard link
+    int permissions = 0644;
+    qint64 mtime = 1700000000;
+    long mtimeNsec = 0;
+    bool stored = false;  // zip: no compression, so the data lies in the file as given
+};
+
+Entry makeFile(const QByteArray& name, const QByteArray& data);
+Entry makeStoredFile(const QByteArray& name, const QByteArray& data);
+Entry makeFolder(const QByteArray& name);
+Entry makeSymlink(const QByteArray& name, const QByteArray& target);
+Entry makeHardlink(const QByteArray& name, const QByteArray& target);
+
+// Writes the entries in order; fails the current test when libarchive refuses.
+void write(const QString& path, const QList<Entry>& entries, Format format = Format::Zip);
+
+// Bytes that do not compress, so offsets in a stored zip stay where they were written.
+QByteArray noise(qsizetype size, quint32 seed = 1);
+
+// A work folder with a target to extract into and, beside it, an outside folder holding one
+// file ("victim.txt") that hostile entries aim at; nothing written below target may touch outside.
+class Sandbox {
+public:
+    Sandbox();
+    QString target() const;
+    QString outside() const;
+    QString path(const QString& name) const;
+    // True when outside still holds exactly its victim file, unchanged.
+    bool outsideUntouched() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// An archive whose entries try to leave the folder they are extracted to.
+struct HostileCase {
+    const char* tag;
+    Format format;
+    QList<Entry> entries;
+    bool linkLeavesRoot;  // holds a link whose target (or own place) lies outside the folder
+};
+
+// Entries aim at the sandbox's outside folder: by "..", absolute paths, backslashes, drive prefixes,
+// symbolic and hard links; and names Linux cannot hold.
+QList<HostileCase> hostileCases(const Sandbox& sandbox);
+
+// A zip whose first entry is flagged as UTF-8 but holds bytes that are not, so libarchive can only
+// warn about its name; a regular entry "after.txt" follows.
+void writeUndecodableName(const QString& path);
+
+// An archive that must never read as complete.
+struct DamagedCase {
+    const char* tag;
+    QString path;
+};
+
+// Writes each damaged archive into folder: truncated in several places, with a bad checksum,
+// with broken compressed data, garbage.
+QList<DamagedCase> damagedCases(const QString& folder);
+
+// Lowers the largest file this process may write while it lives, so writes fail as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+};
+
+}  // namespace ArchiveFixtures

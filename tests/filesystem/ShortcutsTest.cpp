@@ -1,0 +1,197 @@
+#include "filesystem/Shortcuts.h"
+
+#include "FileFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestSupport::writeFile;
+
+namespace {
+
+// The desktop-entry reading rules, written from the standard: a string value's escapes first,
+// then the Exec line's quoting.
+QString unescapeValue(const QString& value)
+{
+    QString result;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) != '\\' || i + 1 == value.size()) {
+            result += value.at(i);
+            continue;
+        }
+        const auto next = value.at(++i);
+        result += next == 's' ? QChar(' ') : next == 'n' ? QChar('\n') : next == 't' ? QChar('\t') : next == 'r' ? QChar('\r') : next;
+    }
+    return result;
+}
+
+QStringList splitExec(const QString& exec)
+{
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const auto c = exec.at(i);
+        if (quoted) {
+            if (c == '\\' && i + 1 < exec.size() && QString("\"`$\\").contains(exec.at(i + 1)))
+                current += exec.at(++i);
+            else if (c == '%' && i + 1 < exec.size() && exec.at(i + 1) == '%')
+                current += exec.at(++i);
+            else if (c == '"')
+                quoted = false;
+            else
+                current += c;
+        } else if (c == ' ') {
+            if (inArgument)
+                arguments << current;
+            current.clear();
+            inArgument = false;
+        } else if (c == '"') {
+            quoted = inArgument = true;
+        } else if (c == '%' && i + 1 < exec.size() && exec.at(i + 1) == '%') {
+            current += exec.at(++i);
+            inArgument = true;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        arguments << current;
+    return arguments;
+}
+
+QMap<QString, QString> readEntry(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QMap<QString, QString> keys;
+    for (const auto& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const auto equals = line.indexOf('=');
+        if (equals > 0)
+            keys.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return keys;
+}
+
+}  // namespace
+
+class ShortcutsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void quoting_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain") << "--launch"
+                               << "--launch";
+        QTest::newRow("space") << "My Pack"
+                               << "\"My Pack\"";
+        QTest::newRow("tab") << "a\tb"
+                             << "\"a\tb\"";
+        QTest::newRow("double quote") << "say \"hi\""
+                                      << "\"say \\\"hi\\\"\"";
+        QTest::newRow("empty") << ""
+                               << "\"\"";
+        QTest::newRow("dollar") << "$HOME"
+                                << "\"\\$HOME\"";
+        QTest::newRow("backslash") << "C:\\x"
+                                   << "\"C:\\\\x\"";
+        QTest::newRow("percent") << "100%"
+                                 << "100%%";
+        QTest::newRow("single quote") << "it's"
+                                      << "\"it's\"";
+    }
+    void quoting()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, quoted);
+        QCOMPARE(FS::quoteShortcutArgs({argument}), quoted);
+    }
+
+    void severalArguments() { QCOMPARE(FS::quoteShortcutArgs({"word", "a b", "x\"y", ""}), QString("word \"a b\" \"x\\\"y\" \"\"")); }
+
+    void shortcutOnTheDesktop()
+    {
+        QTemporaryDir dir;
+        const auto program = dir.filePath("bin/quorlauncher");
+        QVERIFY(writeFile(program));
+        const auto path = FS::createShortcut(QString(), program, {"--launch", "My Instance"}, "My:Instance", dir.filePath("icon.png"));
+        QCOMPARE(path, FS::getDesktopDir() + "/My-Instance.desktop");
+        QVERIFY(QFileInfo(path).isExecutable());
+        const auto entry = readEntry(path);
+        QCOMPARE(entry.value("Type"), QString("Application"));
+        QCOMPARE(entry.value("Name"), QString("My:Instance"));
+        QCOMPARE(entry.value("Icon"), dir.filePath("icon.png"));
+        QCOMPARE(entry.value("Path"), QFileInfo(program).absolutePath());
+        QCOMPARE(splitExec(unescapeValue(entry.value("Exec"))),
+                 QStringList({QFileInfo(program).absoluteFilePath(), "--launch", "My Instance"}));
+        QVERIFY(QFile::remove(path));
+    }
+
+    void argumentsSurviveTheEntry()
+    {
+        QTemporaryDir dir;
+        const auto program = dir.filePath("odd folder/$x/quor\"launcher");
+        QVERIFY(writeFile(program));
+        const QStringList arguments = {"--launch", "we\\ird \"one\"", "", "`cmd`", "50% off", "line\nbreak", "tab\there", "semi;colon"};
+        const auto path = FS::createShortcut(dir.filePath("apps/entry"), program, arguments, "Odd", QString());
+        QCOMPARE(path, dir.filePath("apps/entry.desktop"));
+        const auto entry = readEntry(path);
+        QVERIFY(!entry.contains("Icon"));
+        const QStringList expected = QStringList({QFileInfo(program).absoluteFilePath()}) + arguments;
+        QCOMPARE(splitExec(unescapeValue(entry.value("Exec"))), expected);
+    }
+
+    void nameCannotAddKeys()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("program")));
+        const auto path = FS::createShortcut(dir.filePath("entry"), dir.filePath("program"), {}, "Nice\nExec=rm -rf ~", QString());
+        QVERIFY(!path.isEmpty());
+        const auto entry = readEntry(path);
+        QCOMPARE(entry.value("Name"), QString("Nice\\nExec=rm -rf ~"));
+        QCOMPARE(splitExec(unescapeValue(entry.value("Exec"))), QStringList({QFileInfo(dir.filePath("program")).absoluteFilePath()}));
+    }
+
+    void failures()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("program")));
+        QVERIFY(writeFile(dir.filePath("a-file")));
+
+        QTest::ignoreMessage(QtWarningMsg, "Target file does not exist!");
+        QCOMPARE(FS::createShortcut(dir.filePath("x/" + QString(5000, 'n')), dir.filePath("missing"), {}, "x", ""), QString());
+
+        QTest::ignoreMessage(QtWarningMsg, "Destination path can't be created!");
+        QCOMPARE(FS::createShortcut(dir.filePath("a-file/entry"), dir.filePath("program"), {}, "x", ""), QString());
+
+        QTest::ignoreMessage(QtWarningMsg, "Icon path is too long!");
+        QCOMPARE(FS::createShortcut(dir.filePath("entry"), dir.filePath("program"), {}, "x", "/" + QString(4100, 'i')), QString());
+
+        // The folder can be made, but the entry's path with its suffix is too long for the system.
+        QString deep = dir.path();
+        while (QFile::encodeName(deep).size() < 3850)
+            deep += "/" + QString(200, 'd');
+        QTest::ignoreMessage(QtWarningMsg, "Destination path is too long!");
+        QCOMPARE(FS::createShortcut(deep + "/" + QString(240, 'e'), dir.filePath("program"), {}, "x", ""), QString());
+        QVERIFY(!QFileInfo::exists(dir.filePath("entry.desktop")));
+    }
+
+    void standardFolders()
+    {
+        QCOMPARE(FS::getDesktopDir(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+        QCOMPARE(FS::getApplicationsDir(), QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+        QVERIFY(FS::getApplicationsDir().endsWith("/applications"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ShortcutsTest)
+#include "ShortcutsTest.moc"
