@@ -1,136 +1,124 @@
-// 1,000 files of 10 KB from the loopback test server, once through one NetJob at the default width and
-// once through curl with the same number of parallel transfers, side by side.
+// Many small files from the loopback test server through one download job at the default width, side
+// by side with curl fetching the same files with as many parallel transfers.
+//   NetJobBench [--files N] [--kib N] [--runs N]
 
-#include <QElapsedTimer>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 
-#include <algorithm>
+#include <memory>
 
+#include "BenchSupport.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
 #include "net/NetJob.h"
 
 namespace {
 
-constexpr int fileCount = 1000;
-constexpr int fileSize = 10 * 1024;
-constexpr int rounds = 11;
+struct Setup {
+    int files = 1000;
+    int kib = 10;
+    int runs = 5;
+};
 
-double median(QList<double> values)
+QUrl fileUrl(const TestHttpServer& server, int i)
 {
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
+    return server.url(QString("/files/%1.bin").arg(i));
+}
+
+void runJob(const TestHttpServer& server, const TestNetEnvironment& environment, const Setup& setup, const QString& folder)
+{
+    auto job = makeShared<NetJob>("benchmark", environment.network());
+    for (int i = 0; i < setup.files; i++)
+        job->addNetAction(Net::Request::makeFile(fileUrl(server, i), QString("%1/%2.bin").arg(folder).arg(i)));
+    QSignalSpy finished(job.get(), &Task::finished);
+    job->start();
+    if (!finished.wait(300000) || !job->wasSuccessful())
+        qFatal("The download job failed: %s", qPrintable(job->failReason()));
+}
+
+void runCurl(const QString& curl, const QString& config, int width)
+{
+    QProcess process;
+    process.start(curl, {"--silent", "--fail", "--parallel", "--parallel-max", QString::number(width), "--config", config});
+    if (!process.waitForFinished(300000) || process.exitCode() != 0)
+        qFatal("curl failed: %s", process.readAllStandardError().constData());
+}
+
+// The same files and targets for curl, as a configuration file.
+QString writeCurlConfig(const TestHttpServer& server, const Setup& setup, const QString& configFolder, const QString& folder)
+{
+    QFile config(configFolder + "/urls.cfg");
+    if (!config.open(QIODevice::WriteOnly))
+        qFatal("Cannot write the curl configuration");
+    for (int i = 0; i < setup.files; i++)
+        config.write(QString("url = \"%1\"\noutput = \"%2/%3.bin\"\n").arg(fileUrl(server, i).toString(), folder).arg(i).toUtf8());
+    return config.fileName();
 }
 
 }  // namespace
 
-class NetJobBench : public QObject {
-    Q_OBJECT
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"files", "Number of files.", "N", "1000"});
+    parser.addOption({"kib", "Size of each file in KiB.", "N", "10"});
+    parser.addOption({"runs", "Best of N runs.", "N", "5"});
+    parser.process(app);
+    const Setup setup{parser.value("files").toInt(), parser.value("kib").toInt(), parser.value("runs").toInt()};
 
-    QThread m_serverThread;
-    TestHttpServer* m_server = nullptr;
-    TestNetEnvironment m_environment;
+    // Per-request debug lines would measure the console instead.
+    QLoggingCategory::setFilterRules("launcher.*.debug=false");
 
-    QUrl fileUrl(int i) const { return m_server->url(QString("/files/%1.bin").arg(i)); }
+    // The server answers from its own thread, so that neither client competes with it for one.
+    QThread serverThread;
+    auto* server = new TestHttpServer();
+    const QByteArray body(setup.kib * 1024, 'q');
+    for (int i = 0; i < setup.files; i++)
+        server->serve(QString("/files/%1.bin").arg(i), TestHttpServer::Reply::ok(body));
+    server->moveToThread(&serverThread);
+    serverThread.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        server, [&] { listening = server->start(); }, Qt::BlockingQueuedConnection);
+    if (!listening)
+        qFatal("The test server could not listen on 127.0.0.1");
 
-    double runJob(const QString& folder)
-    {
-        auto job = makeShared<NetJob>("benchmark", m_environment.network());
-        for (int i = 0; i < fileCount; i++)
-            job->addNetAction(Net::Request::makeFile(fileUrl(i), QString("%1/%2.bin").arg(folder).arg(i)));
-        QElapsedTimer timer;
-        QSignalSpy finished(job.get(), &Task::finished);
-        timer.start();
-        job->start();
-        if (!finished.wait(120000) || !job->wasSuccessful())
-            qFatal("The download job failed: %s", qPrintable(job->failReason()));
-        return double(timer.elapsed());
+    TestNetEnvironment environment;
+    const int width = environment.concurrentDownloads;
+
+    std::unique_ptr<QTemporaryDir> folder;
+    auto freshFolder = [&] { folder = std::make_unique<QTemporaryDir>(); };
+    const double ours = BenchSupport::bestOf(
+        setup.runs, [&] { runJob(*server, environment, setup, folder->path()); }, freshFolder);
+
+    double reference = 0;
+    const QString curl = QStandardPaths::findExecutable("curl");
+    if (!curl.isEmpty()) {
+        QTemporaryDir configFolder;
+        QString config;
+        reference = BenchSupport::bestOf(
+            setup.runs, [&] { runCurl(curl, config, width); },
+            [&] {
+                freshFolder();
+                config = writeCurlConfig(*server, setup, configFolder.path(), folder->path());
+            });
     }
 
-    double runCurl(const QString& curl, const QString& folder, int width)
-    {
-        QTemporaryDir configDir;
-        QFile config(configDir.filePath("urls.cfg"));
-        if (!config.open(QIODevice::WriteOnly))
-            qFatal("Cannot write the curl configuration");
-        for (int i = 0; i < fileCount; i++)
-            config.write(QString("url = \"%1\"\noutput = \"%2/%3.bin\"\n").arg(fileUrl(i).toString(), folder).arg(i).toUtf8());
-        config.close();
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(curl, {"--silent", "--fail", "--parallel", "--parallel-max", QString::number(width), "--config", config.fileName()});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0)
-            qFatal("curl failed: %s", process.readAllStandardError().constData());
-        return double(timer.elapsed());
-    }
+    BenchSupport::header("curl");
+    BenchSupport::row(QString("%1 files of %2 KiB, %3 in parallel").arg(setup.files).arg(setup.kib).arg(width), ours, reference);
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        // Per-request debug lines would measure the test framework's message output instead.
-        QLoggingCategory::setFilterRules("launcher.*.debug=false");
-        m_server = new TestHttpServer();
-        const QByteArray body(fileSize, 'q');
-        for (int i = 0; i < fileCount; i++)
-            m_server->serve(QString("/files/%1.bin").arg(i), TestHttpServer::Reply::ok(body));
-        // The server answers from its own thread, so that neither client competes with it for one.
-        m_server->moveToThread(&m_serverThread);
-        m_serverThread.start();
-        QMetaObject::invokeMethod(
-            m_server, [this] { m_server->start(); }, Qt::BlockingQueuedConnection);
-        QVERIFY(m_server && m_server->port() != 0);
-    }
-
-    void cleanupTestCase()
-    {
-        QMetaObject::invokeMethod(
-            m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_server = nullptr;
-        m_serverThread.quit();
-        m_serverThread.wait();
-    }
-
-    void smallFilesSideBySide()
-    {
-        const int width = m_environment.concurrentDownloads;
-        const QString curl = QStandardPaths::findExecutable("curl");
-        QList<double> job;
-        QList<double> reference;
-        for (int round = 0; round < rounds; round++) {
-            QTemporaryDir jobFolder;
-            job.append(runJob(jobFolder.path()));
-            if (!curl.isEmpty()) {
-                QTemporaryDir curlFolder;
-                reference.append(runCurl(curl, curlFolder.path(), width));
-            }
-        }
-        qInfo().noquote() << QString("NetJob, %1 files of %2 KB, width %3: median %4 ms, best %5 ms over %6 rounds")
-                                 .arg(fileCount)
-                                 .arg(fileSize / 1024)
-                                 .arg(width)
-                                 .arg(median(job))
-                                 .arg(*std::min_element(job.cbegin(), job.cend()))
-                                 .arg(rounds);
-        if (curl.isEmpty()) {
-            QSKIP("curl is not installed: no reference figure");
-        }
-        qInfo().noquote() << QString("curl --parallel --parallel-max %1: median %2 ms, best %3 ms")
-                                 .arg(width)
-                                 .arg(median(reference))
-                                 .arg(*std::min_element(reference.cbegin(), reference.cend()));
-        qInfo().noquote() << QString("ratio NetJob / curl: %1 (medians), %2 (best rounds)")
-                                 .arg(median(job) / median(reference), 0, 'f', 2)
-                                 .arg(*std::min_element(job.cbegin(), job.cend()) / *std::min_element(reference.cbegin(), reference.cend()),
-                                      0, 'f', 2);
-    }
-};
-
-QTEST_GUILESS_MAIN(NetJobBench)
-#include "NetJobBench.moc"
+    folder.reset();
+    QMetaObject::invokeMethod(
+        server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return 0;
+}

@@ -1,23 +1,18 @@
 #include "net/FileSink.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThreadPool>
 
+#include "filesystem/Paths.h"
 #include "net/DownloadFile.h"
 #include "net/NetLogging.h"
 
 namespace Net {
 
 namespace {
-
-bool ensureFilePathExists(const QString& filename)
-{
-    return QDir().mkpath(QFileInfo(filename).absolutePath());
-}
 
 std::unexpected<QString> logged(const QString& message)
 {
@@ -62,7 +57,7 @@ std::expected<Sink::InitState, QString> FileSink::init(QNetworkRequest& request)
     if (!cacheState || *cacheState == InitState::Succeeded)
         return cacheState;
 
-    if (!ensureFilePathExists(m_filename)) {
+    if (!FS::ensureFilePathExists(m_filename)) {
         qCCritical(taskNetLogC).noquote() << "Could not create folder for " + m_filename;
         return std::unexpected(QStringLiteral("Could not create folder"));
     }

@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,6 +10,8 @@
 #include <QtConcurrent>
 
 #include "filesystem/FileIO.h"
+#include "filesystem/FileOps.h"
+#include "filesystem/Paths.h"
 #include "net/NetLogging.h"
 #include "utils/Json.h"
 
@@ -18,24 +19,13 @@ namespace {
 
 constexpr int saveDelayMs = 30000;
 
-// Control characters, characters that cannot be printed and those forbidden in file names on some systems.
-bool isForbiddenPathChar(QChar c)
-{
-    static const QString forbidden = QStringLiteral("<>:\"|?*");
-    return c.category() == QChar::Other_Control || !c.isPrint() || forbidden.contains(c);
-}
-
-// Names separated by single slashes, none of them "." or "..", and nothing forbidden: what
-// cleanRelativePath leaves unchanged, found without building anything.
-bool isCleanRelativePath(const QString& path)
+// Names separated by single slashes, none of them empty, "." or "..".
+bool hasOnlyNames(const QString& path)
 {
     qsizetype segmentStart = 0;
     for (qsizetype i = 0; i <= path.size(); i++) {
-        if (i < path.size() && path[i] != QLatin1Char('/')) {
-            if (isForbiddenPathChar(path[i]))
-                return false;
+        if (i < path.size() && path[i] != QLatin1Char('/'))
             continue;
-        }
         const QStringView segment = QStringView(path).mid(segmentStart, i - segmentStart);
         if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
             return false;
@@ -44,28 +34,10 @@ bool isCleanRelativePath(const QString& path)
     return true;
 }
 
-QString removeInvalidPathChars(QString path, QChar replacement)
+// What cleanRelativePath leaves unchanged.
+bool isCleanRelativePath(const QString& path)
 {
-    for (QChar& c : path) {
-        if (isForbiddenPathChar(c))
-            c = replacement;
-    }
-    return path;
-}
-
-bool deleteContents(const QString& folder)
-{
-    bool ok = true;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        const bool removed = info.isDir() && !info.isSymLink() ? QDir(info.filePath()).removeRecursively() : QFile::remove(info.filePath());
-        if (!removed) {
-            qWarning() << "Failed to remove" << info.filePath();
-            ok = false;
-        }
-    }
-    return ok;
+    return hasOnlyNames(path) && FS::RemoveInvalidPathChars(path, QLatin1Char('-')) == path;
 }
 
 // The index is written by hand in the layout of QJsonDocument's indented output (keys in alphabetical
@@ -243,11 +215,12 @@ QString HttpMetaCache::getBasePath(const QString& base) const
 
 QString HttpMetaCache::cleanRelativePath(const QString& path)
 {
-    if (isCleanRelativePath(path))
-        return path;
+    const QString cleaned = FS::RemoveInvalidPathChars(path, QLatin1Char('-'));
+    if (hasOnlyNames(cleaned))
+        return cleaned;
     // Resolved as names below the base: "." and empty parts vanish, ".." only climbs inside it.
     QStringList kept;
-    for (const QString& part : removeInvalidPathChars(path, QLatin1Char('-')).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    for (const QString& part : cleaned.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))
             continue;
         if (part == QLatin1String("..")) {
@@ -296,7 +269,7 @@ MetaEntry::Ptr HttpMetaCache::resolveEntry(const QString& base, const QString& p
         return staleEntry(base, cleanPath);
     };
 
-    const QFileInfo info(QDir::cleanPath(baseIt->basePath + QLatin1Char('/') + cleanPath));
+    const QFileInfo info(FS::PathCombine(baseIt->basePath, cleanPath));
     if (!info.isFile() || !info.isReadable())
         return removed();
     if (!expectedETag.isEmpty() && expectedETag != entry->etag)
@@ -375,7 +348,7 @@ bool HttpMetaCache::evictAll()
         }
         it->entries.clear();
         // A base folder that was never created holds nothing to delete.
-        if (QFileInfo::exists(it->basePath) && !deleteContents(it->basePath))
+        if (QFileInfo::exists(it->basePath) && !FS::deleteContents(it->basePath))
             ok = false;
     }
     return ok;

@@ -1,12 +1,8 @@
 #include "net/MetaEntry.h"
 
-#include <QDir>
+#include "filesystem/Paths.h"
 
 QString MetaEntry::getFullPath() const
 {
-    if (basePath.isEmpty())
-        return QDir::cleanPath(relativePath);
-    if (relativePath.isEmpty())
-        return QDir::cleanPath(basePath);
-    return QDir::cleanPath(basePath + QLatin1Char('/') + relativePath);
+    return FS::PathCombine(basePath, relativePath);
 }

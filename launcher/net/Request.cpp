@@ -20,6 +20,8 @@
 #include "net/MetaCacheSink.h"
 #include "net/NetLogging.h"
 #include "net/NetUtils.h"
+#include "utils/StringUtils.h"
+#include "utils/TimeUtils.h"
 
 namespace Net {
 
@@ -39,55 +41,6 @@ QByteArray verbOf(Request::Method method)
 {
     static const char* const verbs[] = {"GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS", "CONNECT", "TRACE"};
     return verbs[static_cast<int>(method)];
-}
-
-QString humanReadableFileSize(qint64 bytes, int precision)
-{
-    return QLocale().formattedDataSize(bytes, precision, QLocale::DataSizeTraditionalFormat);
-}
-
-// Long addresses lose their inner path segments to "..." in status lines.
-QString shortenedUrl(const QUrl& url, int length)
-{
-    const QString full = url.toDisplayString();
-    if (full.size() <= length)
-        return full;
-    QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'));
-    if (segments.size() <= 3)
-        return full;
-    const QString head = url.toDisplayString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-    // Keep the first (empty, before the leading slash) and last segments; drop inner ones until it fits.
-    while (segments.size() > 3) {
-        segments.removeAt(1);
-        QStringList shown = segments;
-        shown.insert(1, QStringLiteral("..."));
-        const QString candidate = head + shown.join(QLatin1Char('/'));
-        if (candidate.size() <= length || segments.size() == 3)
-            return candidate;
-    }
-    return full;
-}
-
-QString humanReadableDuration(double seconds)
-{
-    auto tr = [](const char* text) { return QCoreApplication::translate("Time", text); };
-    qint64 left = qint64(std::ceil(seconds));
-    const qint64 days = left / 86400;
-    left %= 86400;
-    const qint64 hours = left / 3600;
-    left %= 3600;
-    const qint64 minutes = left / 60;
-    const qint64 secs = left % 60;
-    QStringList parts;
-    if (days)
-        parts << tr("%1d").arg(days);
-    if (hours)
-        parts << tr("%1h").arg(hours);
-    if (minutes)
-        parts << tr("%1m").arg(minutes);
-    if (secs || parts.isEmpty())
-        parts << tr("%1s").arg(secs);
-    return parts.join(QLatin1Char(' '));
 }
 
 bool isSecretHeader(const QByteArray& name)
@@ -235,7 +188,7 @@ void Request::executeTask()
 
 void Request::send()
 {
-    setStatus(tr("Requesting %1").arg(shortenedUrl(m_url, statusLineLength)));
+    setStatus(tr("Requesting %1").arg(StringUtils::truncateUrlHumanFriendly(m_url, statusLineLength)));
     auto* environment = Environment::current();
     if (!m_network && environment)
         m_network = environment->network();
@@ -270,8 +223,7 @@ void Request::send()
         return;
     }
 
-    const QString userAgent =
-        environment ? environment->getUserAgent() : BuildConfig.launcherName + QLatin1Char('/') + BuildConfig.versionString();
+    const QString userAgent = environment ? environment->getUserAgent() : BuildConfig.userAgent;
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent.toUtf8());
     applyHeaders(request);
     const int timeout = environment ? environment->requestTimeout() : defaultRequestTimeout;
@@ -596,15 +548,16 @@ bool Request::abort()
 
 void Request::onProgress(qint64 received, qint64 total)
 {
-    const QString sizes = tr("%1 / %2").arg(humanReadableFileSize(received, 1), humanReadableFileSize(total, 1));
+    const QString sizes = tr("%1 / %2").arg(StringUtils::humanReadableFileSize(received, 1), StringUtils::humanReadableFileSize(total, 1));
     QString speedLine;
     const qint64 elapsed = m_startTime.isValid() ? m_startTime.elapsed() : 0;
     if (elapsed < 1) {
         speedLine = tr("0 B/s");
     } else {
         const double speed = double(received) / double(elapsed) * 1000.0;
-        const QString remaining = total <= 0 || speed <= 0 ? tr("unknown") : humanReadableDuration(double(total - received) / speed);
-        speedLine = tr("%1 /s (%2)").arg(humanReadableFileSize(qint64(speed), 0), remaining);
+        const QString remaining =
+            total <= 0 || speed <= 0 ? tr("unknown") : Time::humanReadableDuration(double(total - received) / speed, 0);
+        speedLine = tr("%1 /s (%2)").arg(StringUtils::humanReadableFileSize(qint64(speed), 0), remaining);
     }
     setDetails(sizes + QLatin1Char('\n') + speedLine);
     setProgress(received, total);
