@@ -155,7 +155,7 @@ void FileSink::finalizeAsync(QNetworkReply& reply, std::function<void(std::expec
 
     // A small download is written on the thread pool, so that a job of many small files does not wait
     // for each file's creation on the event loop. The answer comes back through the application object,
-    // which outlives the pool's work.
+    // which waits for the pool's work when it goes.
     QPointer<QNetworkReply> replyGuard(&reply);
     auto pending = std::make_shared<PendingWrite>();
     pending->done = [this, replyGuard, done](std::expected<void, QString> written) {
@@ -174,8 +174,12 @@ void FileSink::finalizeAsync(QNetworkReply& reply, std::function<void(std::expec
     std::weak_ptr<PendingWrite> answer = pending;
     QThreadPool::globalInstance()->start([target = m_filename, data = std::exchange(m_buffer, {}), answer] {
         auto written = writeWhole(target, data);
+        // Gone only while the program ends, when nobody waits for the answer any more.
+        auto* application = QCoreApplication::instance();
+        if (!application)
+            return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            application,
             [answer, written = std::move(written)] {
                 if (auto pending = answer.lock())
                     pending->done(written);
