@@ -16,7 +16,7 @@ class QNetworkRequest;
 namespace Net {
 
 // Where a request puts what it receives. Each send calls init; then the chunks go to write, and the
-// send ends with exactly one of finalize (the reply ended normally) or abort.
+// send ends with exactly one of finalize or finalizeAsync (the reply ended normally) or abort.
 class Sink {
 public:
     enum class InitState { Running, Succeeded };
