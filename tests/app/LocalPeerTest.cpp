@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,6 +116,17 @@ private Q_SLOTS:
         // The primary ended: the next one to ask takes its place.
         primary.reset();
         QVERIFY(!second.isClient());
+    }
+
+    // A copy that cannot open its lock file cannot know of another; it runs rather than handing its
+    // request to nobody.
+    void copyWithoutItsLockFileRunsAlone()
+    {
+        const ApplicationId id = freshId();
+        QVERIFY(QDir().mkpath(lockPath(id)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Could not open the lock file")));
+        LocalPeer peer(nullptr, id);
+        QVERIFY(!peer.isClient());
     }
 
     void channelIsOpenToItsUserOnly()
