@@ -26,6 +26,7 @@
 #include "launch/JVisualVMFactory.h"
 #include "launch/LaunchController.h"
 #include "launch/LogModel.h"
+#include "net/HttpMetaCache.h"
 #include "launch/MinecraftTarget.h"
 #include "services/ExternalUpdater.h"
 #include "services/IconList.h"
@@ -537,7 +538,10 @@ void Application::initServices()
     m_accounts->fillQueue();
     qInfo() << "<> Accounts loaded.";
 
-    // The download cache index and its named folders are created here.
+    m_metacache = std::make_unique<HttpMetaCache>(QStringLiteral("metacache"));
+    m_metacache->addStandardBases(QDir(m_dataPath));
+    m_metacache->Load();
+    qInfo() << "<> Cache initialized.";
 
     m_translations = std::make_unique<TranslationsModel>(QStringLiteral("translations"));
     m_translations->downloadIndex();
@@ -1252,6 +1256,43 @@ QString Application::getMSAClientID() const
 QString Application::getModrinthAPIToken() const
 {
     return m_settings->get(QStringLiteral("ModrinthToken")).toString();
+}
+
+HttpMetaCache* Application::metacache() const
+{
+    return m_metacache.get();
+}
+
+int Application::requestTimeout() const
+{
+    return m_settings ? m_settings->get(QStringLiteral("RequestTimeout")).toInt() : Net::defaultRequestTimeout;
+}
+
+int Application::numberOfConcurrentDownloads() const
+{
+    return m_settings ? m_settings->get(QStringLiteral("NumberOfConcurrentDownloads")).toInt() : Net::defaultConcurrentDownloads;
+}
+
+int Application::networkRetryLimit() const
+{
+    return m_settings ? m_settings->get(QStringLiteral("NetworkRetryLimit")).toInt() : Net::defaultNetworkRetryLimit;
+}
+
+bool Application::hasFlameAPIKey() const
+{
+    return m_capabilities.testFlag(SupportsFlame);
+}
+
+Net::ServiceAddresses Application::serviceAddresses() const
+{
+    return {BuildConfig.flameApiBaseUrl, BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl, BuildConfig.modrinthStagingUrl,
+            BuildConfig.modrinthCdnHost};
+}
+
+bool Application::askToRetry(const Net::JobFailureReport&, QObject*, std::function<void(bool)>)
+{
+    // The network failure dialog comes with the general dialogs; until then a failed job simply fails.
+    return false;
 }
 
 void Application::updateProxySettings(const QString& proxyTypeStr,

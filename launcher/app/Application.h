@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filesystem/SavePathRegistry.h"
+#include "net/Environment.h"
 #include "launch/LaunchMode.h"
 #include "utils/MessageLevel.h"
 #include "utils/QObjectPtr.h"
@@ -24,6 +25,7 @@ class BaseInstance;
 class BaseProfilerFactory;
 class ExternalUpdater;
 class GenericPageProvider;
+class HttpMetaCache;
 class IconList;
 class InstanceList;
 class InstanceWindow;
@@ -44,7 +46,7 @@ class ViewLogWindow;
 // The process's single application object: it starts the program, owns the long-lived services and
 // hands them out. Constructing it does no start-up work, so tests can make one directly; the
 // process entry calls startUp() right after construction and then reads status().
-class Application : public QApplication, public SavePathRegistry {
+class Application : public QApplication, public SavePathRegistry, public Net::Environment {
     Q_OBJECT
 
 public:
@@ -106,7 +108,8 @@ public:
     bool shouldExitNow() const;
 
     SettingsObject* settings() const;
-    QNetworkAccessManager* network() const;
+    QNetworkAccessManager* network() const override;
+    HttpMetaCache* metacache() const override;
     InstanceList* instances() const;
     AccountList* accounts() const;
     IconList* icons() const;
@@ -128,11 +131,19 @@ public:
     // The path of one of the program's jars, empty when none is found.
     QString getJarPath(const QString& jarFile) const;
     // "UserAgentOverride" with "$LAUNCHER_VER" replaced by the version, else the built-in user agent.
-    QString getUserAgent() const;
+    QString getUserAgent() const override;
     // The override settings, else the built-in credentials (which may be empty).
-    QString getFlameAPIKey() const;
+    QString getFlameAPIKey() const override;
     QString getMSAClientID() const;
-    QString getModrinthAPIToken() const;
+    QString getModrinthAPIToken() const override;
+
+    // What every request reads of the network settings and the service addresses.
+    int requestTimeout() const override;
+    int numberOfConcurrentDownloads() const override;
+    int networkRetryLimit() const override;
+    bool hasFlameAPIKey() const override;
+    Net::ServiceAddresses serviceAddresses() const override;
+    bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) override;
     // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings.
     void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);
 
@@ -217,6 +228,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ExternalUpdater> m_updater;
     std::unique_ptr<AccountList> m_accounts;
+    std::unique_ptr<HttpMetaCache> m_metacache;
     std::unique_ptr<SettingsObject> m_settings;
     std::unique_ptr<InstanceList> m_instances;
     std::unique_ptr<IconList> m_icons;

@@ -3,6 +3,7 @@
 #include "ModalAnswers.h"
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "net/Environment.h"
 #include "settings/SettingsObject.h"
 #include "ui/framework/BasePage.h"
 #include "ui/framework/GenericPageProvider.h"
@@ -269,6 +270,19 @@ private Q_SLOTS:
         // A changed setting counts at the next call.
         app->settings()->set(QStringLiteral("FlameKeyOverride"), QString());
         QCOMPARE(app->getFlameAPIKey(), BuildConfig.flameApiKey);
+    }
+
+    void servesAsTheNetworkEnvironment()
+    {
+        auto* app = launcherApplication();
+        QCOMPARE(Net::Environment::current(), static_cast<Net::Environment*>(app));
+        loadSettings(Values{{"RequestTimeout", "42"}, {"NumberOfConcurrentDownloads", "3"}, {"NetworkRetryLimit", "7"}, {"FlameKeyOverride", "key"}});
+        app->updateCapabilities();
+        QCOMPARE(app->requestTimeout(), 42);
+        QCOMPARE(app->numberOfConcurrentDownloads(), 3);
+        QCOMPARE(app->networkRetryLimit(), 7);
+        QVERIFY(app->hasFlameAPIKey());
+        QCOMPARE(app->serviceAddresses().modrinthApiUrl, BuildConfig.modrinthApiUrl);
     }
 
     void appliesProxySettings_data()

@@ -84,7 +84,7 @@ private Q_SLOTS:
         qsizetype position = 0;
         for (const char* milestone :
              {"<> Log initialized.", "<> Paths set.", "<> Settings loaded.", "<> Network done.", "<> Instance icons initialized.",
-              "<> Instances loaded.", "<> Accounts loaded.", "<> Translations loaded.", "<> Main window shown.", "Quitting on signal 15"}) {
+              "<> Instances loaded.", "<> Accounts loaded.", "<> Cache initialized.", "<> Translations loaded.", "<> Main window shown.", "Quitting on signal 15"}) {
             const qsizetype found = log.indexOf(QLatin1String(milestone), position);
             QVERIFY2(found >= 0, milestone);
             position = found;
