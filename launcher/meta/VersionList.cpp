@@ -191,10 +191,7 @@ void VersionList::setVersions(const QList<Version::Ptr>& versions)
 
 void VersionList::merge(const Ptr& other)
 {
-    if (other->m_name != m_name)
-        setName(other->m_name);
-    if (!other->expectedSha256().isEmpty())
-        setSha256(other->expectedSha256());
+    mergeFromIndex(other);
     if (other->m_versions.isEmpty())
         qWarning() << "Empty list loaded ...";
 

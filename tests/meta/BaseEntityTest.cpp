@@ -19,14 +19,16 @@ namespace {
 const QString uid = QStringLiteral("org.example");
 const QString listName = QStringLiteral("org.example/index.json");
 
+void addModeRows()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("online") << int(Net::Mode::Online);
+    QTest::newRow("offline") << int(Net::Mode::Offline);
+}
+
 QByteArray listBody(const QString& firstVersion = QStringLiteral("1.0"))
 {
     return bytes(listDocument(uid, {versionEntry(firstVersion, 100)}, QStringLiteral("Example")));
-}
-
-bool run(const Task::Ptr& task)
-{
-    return runToEnd(*task) && task->wasSuccessful();
 }
 
 }  // namespace
@@ -155,12 +157,7 @@ private Q_SLOTS:
         QCOMPARE(asked.size(), 3);
     }
 
-    void localCopyOfAnotherDigest_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("online") << int(Net::Mode::Online);
-        QTest::newRow("offline") << int(Net::Mode::Offline);
-    }
+    void localCopyOfAnotherDigest_data() { addModeRows(); }
     void localCopyOfAnotherDigest()
     {
         QFETCH(int, mode);
@@ -190,12 +187,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(m_service.localCopy(listName)), current);
     }
 
-    void announcedCopyThatDoesNotParse_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("online") << int(Net::Mode::Online);
-        QTest::newRow("offline") << int(Net::Mode::Offline);
-    }
+    void announcedCopyThatDoesNotParse_data() { addModeRows(); }
     void announcedCopyThatDoesNotParse()
     {
         QFETCH(int, mode);

@@ -13,11 +13,6 @@ namespace {
 
 const QString uid = QStringLiteral("org.example");
 
-bool run(const Task::Ptr& task)
-{
-    return runToEnd(*task) && task->wasSuccessful();
-}
-
 }  // namespace
 
 class IndexTest : public QObject {

@@ -4,16 +4,14 @@
 // server, for the metadata tests. Programs that use the fixture construct an Application in main().
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
 
+#include "../net/NetTestSupport.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
 #include "app/Application.h"
@@ -89,25 +87,14 @@ inline QJsonObject versionDocument(const QString& uid, const QString& id, qint64
     return document;
 }
 
-inline bool writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using NetTests::readFile;
+using NetTests::runToEnd;
+using NetTests::writeFile;
 
-inline QByteArray readFile(const QString& path)
+// Runs the task to its end; true when it succeeded.
+inline bool run(const Task::Ptr& task)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Starts the task and waits until it has finished; false when it did not within the time.
-inline bool runToEnd(Task& task, int timeoutMs = 10000)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    return !finished.isEmpty() || finished.wait(timeoutMs);
+    return runToEnd(*task) && task->wasSuccessful();
 }
 
 // A fresh data directory as the working directory, with the global settings pointing the metadata service
