@@ -2,11 +2,11 @@
 
 #include "components/OneSixVersionFormat.h"
 #include "filesystem/PSaveFile.h"
+#include "meta/VersionFilterData.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QJsonParseError>
-#include <QSet>
 
 namespace {
 
@@ -82,10 +82,8 @@ bool saveJsonFile(const QJsonDocument& document, const QString& filename)
 
 void removeLwjglFromPatch(VersionFile::Ptr file)
 {
-    static const QSet<QString> lwjgl = {QStringLiteral("net.java.jinput:jinput"),     QStringLiteral("net.java.jinput:jinput-platform"),
-                                        QStringLiteral("net.java.jutils:jutils"),     QStringLiteral("org.lwjgl.lwjgl:lwjgl"),
-                                        QStringLiteral("org.lwjgl.lwjgl:lwjgl_util"), QStringLiteral("org.lwjgl.lwjgl:lwjgl-platform")};
-    file->libraries.removeIf([](const Library::Ptr& library) { return lwjgl.contains(library->name().artifactPrefix()); });
+    file->libraries.removeIf(
+        [](const Library::Ptr& library) { return g_VersionFilterData.lwjglArtifacts.contains(library->name().artifactPrefix()); });
 }
 
 }  // namespace ProfileUtils

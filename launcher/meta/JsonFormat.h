@@ -1,13 +1,15 @@
 #pragma once
 
 // The requirement record and the JSON readers that the metadata documents share with the component version
-// files. Kept header-only so that the component formats can use them without linking the metadata client,
-// which itself reads its version documents with those formats.
+// files. The shared part is header-only so that the component formats can use it without linking the
+// metadata client, which itself reads its version documents with those formats; the readers of the three
+// metadata documents are defined in the metadata client.
 
 #include "utils/Json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 #include <expected>
@@ -25,6 +27,7 @@ struct Require {
     bool operator==(const Require& other) const { return uid == other.uid; }
 };
 
+// Two sets are equal when they hold the same uids; equals and suggests do not count.
 using RequireSet = std::set<Require>;
 
 // Reads the requirements under key into out. The first bad element ends the read; those before it stay.
@@ -85,4 +88,17 @@ inline void serializeFormatVersion(QJsonObject& object, int version)
     object.insert("formatVersion", version);
 }
 
+class Index;
+class Version;
+class VersionList;
+
+// Each reads a fresh entity from the document and merges it into the given one; a document that fails
+// to read changes nothing.
+std::expected<void, QString> parseIndex(const QJsonObject& object, Index* index);
+std::expected<void, QString> parseVersionList(const QJsonObject& object, VersionList* list);
+std::expected<void, QString> parseVersion(const QJsonObject& object, Version* version);
+
 }  // namespace Meta
+
+// The version list model hands requirement sets out in its "requires" role.
+Q_DECLARE_METATYPE(Meta::RequireSet)
