@@ -26,6 +26,7 @@
 #include "launch/JVisualVMFactory.h"
 #include "launch/LaunchController.h"
 #include "launch/LogModel.h"
+#include "meta/Index.h"
 #include "net/HttpMetaCache.h"
 #include "launch/MinecraftTarget.h"
 #include "services/ExternalUpdater.h"
@@ -1261,6 +1262,13 @@ QString Application::getModrinthAPIToken() const
 HttpMetaCache* Application::metacache() const
 {
     return m_metacache.get();
+}
+
+Meta::Index* Application::metadataIndex()
+{
+    if (!m_metadataIndex)
+        m_metadataIndex = std::make_unique<Meta::Index>();
+    return m_metadataIndex.get();
 }
 
 int Application::requestTimeout() const

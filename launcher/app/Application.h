@@ -26,6 +26,9 @@ class BaseProfilerFactory;
 class ExternalUpdater;
 class GenericPageProvider;
 class HttpMetaCache;
+namespace Meta {
+class Index;
+}
 class IconList;
 class InstanceList;
 class InstanceWindow;
@@ -110,6 +113,8 @@ public:
     SettingsObject* settings() const;
     QNetworkAccessManager* network() const override;
     HttpMetaCache* metacache() const override;
+    // The component metadata index, created on first use.
+    Meta::Index* metadataIndex();
     InstanceList* instances() const;
     AccountList* accounts() const;
     IconList* icons() const;
@@ -229,6 +234,7 @@ private:
     std::unique_ptr<ExternalUpdater> m_updater;
     std::unique_ptr<AccountList> m_accounts;
     std::unique_ptr<HttpMetaCache> m_metacache;
+    std::unique_ptr<Meta::Index> m_metadataIndex;
     std::unique_ptr<SettingsObject> m_settings;
     std::unique_ptr<InstanceList> m_instances;
     std::unique_ptr<IconList> m_icons;

@@ -3,6 +3,7 @@
 #include "ModalAnswers.h"
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "meta/Index.h"
 #include "net/Environment.h"
 #include "settings/SettingsObject.h"
 #include "ui/framework/BasePage.h"
@@ -283,6 +284,14 @@ private Q_SLOTS:
         QCOMPARE(app->networkRetryLimit(), 7);
         QVERIFY(app->hasFlameAPIKey());
         QCOMPARE(app->serviceAddresses().modrinthApiUrl, BuildConfig.modrinthApiUrl);
+    }
+
+    void createsTheMetadataIndexOnFirstUse()
+    {
+        auto* app = launcherApplication();
+        Meta::Index* index = app->metadataIndex();
+        QVERIFY(index);
+        QCOMPARE(app->metadataIndex(), index);
     }
 
     void appliesProxySettings_data()
