@@ -70,7 +70,7 @@ Result<void> readStringList(const QJsonObject& root, const QString& key, QString
 
 void checkUid(VersionFile& file)
 {
-    if (validUidPattern().match(file.uid).hasMatch())
+    if (OneSixVersionFormat::isValidUid(file.uid))
         return;
     qCritical() << "The component's 'uid' contains illegal characters! UID:" << file.uid;
     file.addProblem(ProblemSeverity::Error,
@@ -377,4 +377,9 @@ std::expected<Library::Ptr, QString> OneSixVersionFormat::plusJarModFromJson(Pro
     const QString originalName = object.value("originalName").toString();
     library->setDisplayName(originalName.isEmpty() ? QString(componentName).remove(QStringLiteral(" (jar mod)")) : originalName);
     return library;
+}
+
+bool OneSixVersionFormat::isValidUid(const QString& uid)
+{
+    return validUidPattern().match(uid).hasMatch();
 }

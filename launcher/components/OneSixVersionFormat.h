@@ -20,6 +20,8 @@ public:
                                                                         const QString& filename,
                                                                         bool requireOrder);
     static QJsonDocument versionFileToJson(const VersionFile::Ptr& file);
+    // Dot-separated segments of letters, digits, "-" and "_": the uids that may name a file.
+    static bool isValidUid(const QString& uid);
 
     static std::expected<Library::Ptr, QString> libraryFromJson(ProblemContainer& problems,
                                                                 const QJsonObject& object,

@@ -1,57 +1,173 @@
 #pragma once
 
+#include "components/RuntimeContext.h"
+#include "instances/ShortcutData.h"
+
+#include <QDateTime>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class LaunchController;
 class QWidget;
+class Setting;
 class SettingsObject;
 
-// Stand-in for the instance record: a folder with its own settings over the global ones, its running
-// state and the objects of its current launch. Identity beyond the id, play time, managed packs and
-// links come with the instance store.
+// One instance folder: its settings over "instance.cfg" layered over the global ones, its identity (id,
+// UUID, name, icon, notes), play time, running state, managed-pack settings, linked instances and
+// shortcuts. Subclasses give the kind of instance; the launch operations come with the launch pipeline.
 class BaseInstance : public QObject {
     Q_OBJECT
 
 public:
-    // Takes the instance's own settings object, made by the caller over "instance.cfg" in rootDir.
+    enum class Status : quint8 { Present = 0, Gone = 1 };
+    Q_ENUM(Status)
+
+    // Takes the instance's own settings object, made by the caller over "instance.cfg" in rootDir, and
+    // registers the settings common to every instance. globalSettings is not owned and may be null.
     BaseInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir);
     ~BaseInstance() override;
 
     // The folder's name.
     QString id() const;
     QString instanceRoot() const;
+    QString instanceType() const;
 
+    QString name() const;
+    void setName(const QString& name);
+    QString iconKey() const;
+    void setIconKey(const QString& key);
+    QString notes() const;
+    void setNotes(const QString& notes);
+    // The launcher's display name, ": " and the instance's name.
+    QString windowTitle() const;
+
+    // The UUID lookups and shortcuts use: 32 lowercase hexadecimal digits.
+    QString uuid() const;
+    // A new random UUID, stored in "uuid".
+    void regenerateUuid();
+    // Moves the instance folder to newRoot (true without touching the disk when it is the root already).
+    // The instance keeps its root; the list finds the new folder on its next reload.
+    bool syncInstanceDirName(const QString& newRoot) const;
+
+    // Registers the kind's own settings on first use.
     virtual SettingsObject* settings();
+    void reloadSettings();
+
+    // "JvmArgs" split into arguments.
+    virtual QStringList extraArguments();
+    QString getPreLaunchCommand();
+    QString getPostExitCommand();
+    QString getWrapperCommand();
+    QString getPreLoadCommand();
+
+    // Milliseconds since the epoch; 0 for never.
+    qint64 lastLaunch() const;
+    void setLastLaunch(qint64 msecsSinceEpoch = QDateTime::currentMSecsSinceEpoch());
+    // Seconds; while the game runs, the current run is counted live.
+    qint64 lastTimePlayed() const;
+    qint64 totalTimePlayed() const;
+    bool countTimePlayed() const;
+    void resetTimePlayed();
+    // Records the play time of a run when "RecordGameTime" is in effect; the running flag is not touched.
+    void setMinecraftRunning(bool running);
 
     bool isRunning() const;
     void setRunning(bool running);
     virtual bool canLaunch() const;
-    virtual bool canEdit() const = 0;
+    bool hasCrashed() const;
+    void setCrashed(bool crashed);
+    bool hasVersionBroken() const;
+    void setVersionBroken(bool broken);
 
     // The controller of the launch in progress, owned by the instance; null when none runs.
     LaunchController* launchController() const;
     // Replaces the controller; the previous one is deleted on the event loop, since it may be the
     // sender of the signal being handled.
     void setLaunchController(std::unique_ptr<LaunchController> controller);
-
     // The instance's open window, kept by the application; null when none is open.
     QWidget* instanceWindow() const;
     void setInstanceWindow(QWidget* window);
 
+    Status currentStatus() const;
+    // The folder has gone; the status never returns to present.
+    void invalidate();
+
+    bool isManagedPack() const;
+    QString getManagedPackType() const;
+    QString getManagedPackID() const;
+    QString getManagedPackName() const;
+    QString getManagedPackVersionID() const;
+    QString getManagedPackVersionName() const;
+    void setManagedPack(const QString& type, const QString& id, const QString& name, const QString& versionId, const QString& versionName);
+
+    // Ids of instances whose files this one links to.
+    QStringList getLinkedInstances() const;
+    void setLinkedInstances(const QStringList& ids);
+    void addLinkedInstanceId(const QString& id);
+    bool removeLinkedInstanceId(const QString& id);
+    bool isLinkedToInstanceId(const QString& id) const;
+
+    // The recorded shortcuts whose files still exist.
+    QList<ShortcutData> shortcuts() const;
+    void setShortcuts(const QList<ShortcutData>& shortcuts);
+    // Appends the record and writes the list, which also drops records whose files are gone.
+    void registerShortcut(const ShortcutData& shortcut);
+
+    // The platform the instance launches on.
+    RuntimeContext runtimeContext() const;
+    bool isLegacy() const;
+
+    virtual void saveNow() = 0;
+    virtual QString gameRoot() const;
+    virtual QString modsRoot() const = 0;
+    virtual QSet<QString> traits() const = 0;
+    virtual void loadSpecificSettings() = 0;
+    virtual QString instanceConfigFolder() const = 0;
+    virtual void updateRuntimeContext();
+    virtual bool canEdit() const = 0;
+    virtual bool canExport() const = 0;
+
 Q_SIGNALS:
+    void propertiesChanged();
     void runningStatusChanged(bool running);
+    void profilerChanged();
+    void statusChanged(BaseInstance::Status from, BaseInstance::Status to);
+
+public Q_SLOTS:
+    void iconUpdated(const QString& key);
 
 protected:
     SettingsObject* globalSettings() const;
+    // The instance's settings object, without registering the kind's own settings.
+    SettingsObject* ownSettings() const;
+    // Layers the instance's setting over the global one of the same key; nothing without that global
+    // setting. A pass-through without a gate always reads and writes the global value.
+    void registerOverride(const QString& key, const std::shared_ptr<Setting>& gate);
+    void registerPassthrough(const QString& key, const std::shared_ptr<Setting>& gate);
+    void changeStatus(Status status);
+    qint64 secondsSinceStart() const;
+
+    RuntimeContext m_runtimeContext;
+    bool m_specificSettingsLoaded = false;
 
 private:
+    void registerCommonSettings();
+    void migrateLegacyIconKey();
+
     QString m_rootDir;
     std::unique_ptr<SettingsObject> m_settings;
-    SettingsObject* m_globalSettings;
     bool m_isRunning = false;
+    QDateTime m_timeStarted;
+    QString m_uuid;
+    Status m_status = Status::Present;
+    bool m_crashed = false;
+    bool m_versionBroken = false;
+    SettingsObject* m_globalSettings;
     std::unique_ptr<LaunchController> m_launchController;
     QWidget* m_instanceWindow = nullptr;
 };

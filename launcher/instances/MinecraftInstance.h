@@ -2,14 +2,58 @@
 
 #include "instances/BaseInstance.h"
 
-// Stand-in for the game instance: the settings a launch reads ("Profiler", "AutoCloseConsole"); the
-// component list, the game folders and the launch itself come with the instance store and the launch
-// pipeline.
+#include <QDir>
+
+#include <memory>
+
+class PackProfile;
+
+// The game instance: the game folder and the folders inside it, the instance-level game and Java
+// settings over the global ones, the component list and the runtime context. The launch itself (command
+// line, environment, launch task, descriptions) and the content lists come with the launch pipeline.
 class MinecraftInstance : public BaseInstance {
     Q_OBJECT
 
 public:
     MinecraftInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir);
+    ~MinecraftInstance() override;
 
+    // "minecraft" in the instance folder, or ".minecraft" when only that one exists.
+    QString gameRoot() const override;
+    QString modsRoot() const override;
+    QString coreModsDir() const;
+    QString nilModsDir() const;
+    QString resourcePacksDir() const;
+    QString texturePacksDir() const;
+    QString shaderPacksDir() const;
+    // "GlobalDataPacksPath" against the game folder; "datapacks" when the setting is empty.
+    QString dataPacksDir();
+    QString worldDir() const;
+    QString resourcesDir() const;
+    QString instanceConfigFolder() const override;
+    QString libDir() const;
+    QString binRoot() const;
+    QString jarModsDir() const;
+    QDir jarmodsPath() const;
+    QString getNativePath() const;
+    QString getLocalLibraryPath() const;
+    // The library store of the data directory, shared by every instance.
+    QDir librariesPath() const;
+
+    // Never null.
+    PackProfile* getPackProfile() const;
+    // The launch profile's traits; {"version-incomplete"} without a profile.
+    QSet<QString> traits() const override;
+    bool shouldApplyOnlineFixes();
+    // The kind of Java-side launcher: "legacy" or "standard".
+    QString getLauncher() const;
+
+    void loadSpecificSettings() override;
+    void updateRuntimeContext() override;
+    void saveNow() override;
     bool canEdit() const override;
+    bool canExport() const override;
+
+private:
+    std::unique_ptr<PackProfile> m_components;
 };

@@ -1,0 +1,634 @@
+#include "components/PackProfile.h"
+
+#include "components/ComponentLogging.h"
+#include "components/OneSixVersionFormat.h"
+#include "filesystem/PSaveFile.h"
+#include "filesystem/Paths.h"
+#include "instances/MinecraftInstance.h"
+#include "meta/JsonFormat.h"
+#include "meta/Version.h"
+#include "meta/VersionList.h"
+#include "settings/Setting.h"
+#include "settings/SettingsObject.h"
+#include "utils/Json.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QTimer>
+
+namespace {
+
+const QString minecraftUid = QStringLiteral("net.minecraft");
+
+using ComponentList = QList<shared_qobject_ptr<Component>>;
+
+}  // namespace
+
+struct PackProfileData {
+    MinecraftInstance* instance;
+    LaunchProfile::Ptr profile;
+    ComponentList components;
+    QMap<QString, shared_qobject_ptr<Component>> componentIndex;
+    bool dirty = false;
+    QTimer saveTimer;
+    shared_qobject_ptr<ComponentUpdateTask> updateTask;
+    bool loaded = false;
+    bool interactionDisabled = true;
+    // The file on disk could not be read or parsed: it is kept as it is until a load succeeds.
+    bool fileUnreadable = false;
+};
+
+PackProfile::PackProfile(MinecraftInstance* instance) : d(std::make_unique<PackProfileData>())
+{
+    d->instance = instance;
+    d->interactionDisabled = instance->isRunning();
+    d->saveTimer.setSingleShot(true);
+    d->saveTimer.setInterval(5000);
+    connect(instance, &BaseInstance::runningStatusChanged, this, &PackProfile::disableInteraction);
+    connect(&d->saveTimer, &QTimer::timeout, this, &PackProfile::save_internal);
+    // The instance's own settings are registered on their first use, after construction.
+    QTimer::singleShot(0, this, &PackProfile::connectAutoUpdateSetting);
+}
+
+PackProfile::~PackProfile()
+{
+    saveNow();
+}
+
+void PackProfile::connectAutoUpdateSetting()
+{
+    const auto setting = d->instance->settings()->getSetting(QStringLiteral("UseLatestMinecraftVersion"));
+    if (!setting)
+        return;
+    connect(setting.get(), &Setting::SettingChanged, this, [this] {
+        for (qsizetype row = 0; row < d->components.size(); ++row) {
+            if (d->components.at(row)->getID() == minecraftUid) {
+                emit dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));
+                return;
+            }
+        }
+    });
+}
+
+QString PackProfile::logPrefix() const
+{
+    return d->instance->name() + QLatin1Char('|');
+}
+
+QString PackProfile::componentsFilePath() const
+{
+    return FS::PathCombine(d->instance->instanceRoot(), QStringLiteral("tvs-pack.json"));
+}
+
+QString PackProfile::patchesPattern() const
+{
+    return FS::PathCombine(d->instance->instanceRoot(), QStringLiteral("patches"), QStringLiteral("%1.json"));
+}
+
+QString PackProfile::patchFilePathForUid(const QString& uid) const
+{
+    // A uid comes from files the user may have been handed; only a valid one may become a path.
+    if (!OneSixVersionFormat::isValidUid(uid))
+        return QString();
+    return patchesPattern().arg(uid);
+}
+
+std::expected<void, QString> PackProfile::load()
+{
+    const QString path = componentsFilePath();
+    const QString fileName = QFileInfo(path).fileName();
+    auto failed = [this](const QString& error) -> std::expected<void, QString> {
+        qCritical().noquote() << logPrefix() << "Failed to load the component config";
+        return std::unexpected(error);
+    };
+    if (!QFileInfo::exists(path)) {
+        const QString error = tr("Components file %1 doesn't exist. This should never happen.").arg(path);
+        qCWarning(instanceProfileC).noquote() << logPrefix() << error;
+        return failed(error);
+    }
+    auto root = Json::requireObject(path, fileName);
+    if (!root) {
+        d->fileUnreadable = true;
+        const QString error = tr("Couldn't parse file: %1").arg(root.error());
+        qCCritical(instanceProfileC).noquote() << logPrefix() << error;
+        qCWarning(instanceProfileC) << "Ignoring overridden order";
+        return failed(error);
+    }
+    auto components = readComponents(*root);
+    if (!components) {
+        d->fileUnreadable = true;
+        const QString error = tr("Couldn't parse %1 : bad file format").arg(fileName);
+        qCCritical(instanceProfileC).noquote() << logPrefix() << error;
+        qCWarning(instanceProfileC).noquote() << "error:" << components.error();
+        return failed(error);
+    }
+
+    beginResetModel();
+    for (const auto& component : std::as_const(d->components))
+        disconnect(component.get(), &Component::dataChanged, this, &PackProfile::componentDataChanged);
+    d->components.clear();
+    d->componentIndex.clear();
+    for (const auto& component : std::as_const(*components)) {
+        if (d->componentIndex.contains(component->getID())) {
+            qWarning().noquote() << logPrefix() << "Ignoring duplicate component entry" << component->getID();
+            continue;
+        }
+        connectComponent(component.get());
+        d->components.append(component);
+        d->componentIndex.insert(component->getID(), component);
+    }
+    endResetModel();
+    d->loaded = true;
+    d->fileUnreadable = false;
+    return {};
+}
+
+std::expected<QList<shared_qobject_ptr<Component>>, QString> PackProfile::readComponents(const QJsonObject& root)
+{
+    auto formatVersion = Json::requireIsType<int>(root, QStringLiteral("formatVersion"), QStringLiteral("Value"));
+    if (!formatVersion)
+        return std::unexpected(formatVersion.error());
+    if (*formatVersion != 1)
+        return std::unexpected(tr("Invalid component file version, expected %1").arg(1));
+    auto entries = Json::requireIsType<QJsonArray>(root, QStringLiteral("components"), QStringLiteral("Value"));
+    if (!entries)
+        return std::unexpected(entries.error());
+
+    ComponentList components;
+    for (const QJsonValue& value : *entries) {
+        auto object = Json::requireIsType<QJsonObject>(value, QStringLiteral("Component must be an object."));
+        if (!object)
+            return std::unexpected(object.error());
+        auto uid = Json::requireIsType<QString>(*object, QStringLiteral("uid"), QStringLiteral("Value"));
+        if (!uid)
+            return std::unexpected(uid.error());
+        auto component = makeShared<Component>(this, *uid);
+        if (!component->hasValidUid())
+            qCritical().noquote() << logPrefix() << "The component's 'uid' contains illegal characters! UID:" << *uid;
+        component->m_version = object->value("version").toString();
+        component->m_dependencyOnly = object->value("dependencyOnly").toBool();
+        component->m_important = object->value("important").toBool();
+        component->m_cachedVersion = object->value("cachedVersion").toString();
+        component->m_cachedName = object->value("cachedName").toString();
+        if (auto read = Meta::parseRequires(*object, &component->m_cachedRequires, "cachedRequires"); !read)
+            return std::unexpected(read.error());
+        if (auto read = Meta::parseRequires(*object, &component->m_cachedConflicts, "cachedConflicts"); !read)
+            return std::unexpected(read.error());
+        component->m_cachedVolatile = object->value("cachedVolatile").toBool();
+        component->setEnabled(!object->value("disabled").toBool());
+        components.append(component);
+    }
+    return components;
+}
+
+QJsonObject PackProfile::componentToJson(const Component& component)
+{
+    QJsonObject object{{"uid", component.getID()}};
+    Json::writeString(object, QStringLiteral("version"), component.m_version);
+    if (component.m_dependencyOnly)
+        object.insert("dependencyOnly", true);
+    if (component.m_important)
+        object.insert("important", true);
+    if (component.m_disabled)
+        object.insert("disabled", true);
+    Json::writeString(object, QStringLiteral("cachedVersion"), component.m_cachedVersion);
+    Json::writeString(object, QStringLiteral("cachedName"), component.m_cachedName);
+    Meta::serializeRequires(object, &component.m_cachedRequires, "cachedRequires");
+    Meta::serializeRequires(object, &component.m_cachedConflicts, "cachedConflicts");
+    if (component.m_cachedVolatile)
+        object.insert("cachedVolatile", true);
+    return object;
+}
+
+bool PackProfile::save_internal()
+{
+    qDebug().noquote() << logPrefix() << "Component list save performed now";
+    const QString path = componentsFilePath();
+    const QString fileName = QFileInfo(path).fileName();
+    if (d->fileUnreadable && QFileInfo::exists(path)) {
+        qCritical().noquote() << logPrefix() << "Component list" << path
+                              << "could not be read; it is left as it is and changes are not saved to it";
+        return false;
+    }
+    QJsonArray components;
+    for (const auto& component : std::as_const(d->components))
+        components.append(componentToJson(*component));
+    const QByteArray bytes = QJsonDocument(QJsonObject{{"formatVersion", 1}, {"components", components}}).toJson(QJsonDocument::Indented);
+
+    PSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qCCritical(instanceProfileC) << "Couldn't open" << fileName << "for writing:" << out.errorString();
+        return false;
+    }
+    if (out.write(bytes) != bytes.size()) {
+        qCCritical(instanceProfileC) << "Couldn't write all the data into" << fileName << "because:" << out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        qCCritical(instanceProfileC) << "Couldn't save" << fileName << "because:" << out.errorString();
+        return false;
+    }
+    d->dirty = false;
+    return true;
+}
+
+void PackProfile::scheduleSave()
+{
+    if (!d->loaded) {
+        qDebug().noquote() << logPrefix() << "Component list should never save if it didn't successfully load";
+        return;
+    }
+    if (!d->dirty) {
+        d->dirty = true;
+        qCDebug(instanceProfileC).noquote() << logPrefix() << "Component list save is scheduled";
+    }
+    d->saveTimer.start();
+}
+
+void PackProfile::saveNow()
+{
+    if (d->dirty && save_internal())
+        d->saveTimer.stop();
+}
+
+bool PackProfile::saveIsScheduled() const
+{
+    return d->dirty;
+}
+
+void PackProfile::buildingFromScratch()
+{
+    d->loaded = true;
+    d->dirty = true;
+}
+
+std::expected<void, QString> PackProfile::reload(Net::Mode mode)
+{
+    if (d->updateTask) {
+        if (d->updateTask->netMode() == mode)
+            return {};
+        // Aborted for the reload, which is no failure of the list.
+        disconnect(d->updateTask.get(), &Task::aborted, nullptr, nullptr);
+        d->updateTask->abort();
+        d->updateTask.reset();
+    }
+    saveNow();
+    invalidateLaunchProfile();
+    if (auto loaded = load(); !loaded)
+        return loaded;
+    resolve(mode);
+    return {};
+}
+
+void PackProfile::resolve(Net::Mode mode)
+{
+    // A task let go of must not report into the list any more.
+    if (d->updateTask)
+        disconnect(d->updateTask.get(), nullptr, this, nullptr);
+    d->updateTask = makeShared<ComponentUpdateTask>(ComponentUpdateTask::Mode::Resolve, mode, this);
+    connect(d->updateTask.get(), &Task::succeeded, this, &PackProfile::updateSucceeded);
+    connect(d->updateTask.get(), &Task::failed, this, &PackProfile::updateFailed);
+    connect(d->updateTask.get(), &Task::aborted, this, [this] { updateFailed(tr("Aborted")); });
+    d->updateTask->start();
+}
+
+shared_qobject_ptr<ComponentUpdateTask> PackProfile::getCurrentTask() const
+{
+    return d->updateTask;
+}
+
+void PackProfile::updateSucceeded()
+{
+    qCDebug(instanceProfileC).noquote() << logPrefix() << "Component list update/resolve task succeeded";
+    d->updateTask.reset();
+    invalidateLaunchProfile();
+}
+
+void PackProfile::updateFailed(const QString& error)
+{
+    qCDebug(instanceProfileC).noquote() << logPrefix() << "Component list update/resolve task failed. Reason:" << error;
+    d->updateTask.reset();
+    invalidateLaunchProfile();
+}
+
+LaunchProfile::Ptr PackProfile::getProfile()
+{
+    if (d->profile)
+        return d->profile;
+    auto profile = std::make_shared<LaunchProfile>();
+    for (const auto& component : std::as_const(d->components)) {
+        qCDebug(instanceProfileC).noquote() << logPrefix() << "Applying" << component->getID()
+                                            << (component->getProblemSeverity() == ProblemSeverity::Error ? "ERROR" : "GOOD");
+        component->applyTo(profile.get());
+    }
+    d->profile = profile;
+    return profile;
+}
+
+void PackProfile::invalidateLaunchProfile()
+{
+    d->profile.reset();
+}
+
+RuntimeContext PackProfile::runtimeContext() const
+{
+    return d->instance->runtimeContext();
+}
+
+shared_qobject_ptr<Component> PackProfile::getComponent(const QString& uid) const
+{
+    return d->componentIndex.value(uid);
+}
+
+shared_qobject_ptr<Component> PackProfile::getComponent(qsizetype index) const
+{
+    if (index < 0 || index >= d->components.size())
+        return nullptr;
+    return d->components.at(index);
+}
+
+QString PackProfile::getComponentVersion(const QString& uid) const
+{
+    const auto component = getComponent(uid);
+    return component ? component->getVersion() : QString();
+}
+
+void PackProfile::appendComponent(const shared_qobject_ptr<Component>& component)
+{
+    insertComponent(d->components.size(), component);
+}
+
+void PackProfile::insertComponent(qsizetype index, const shared_qobject_ptr<Component>& component)
+{
+    const QString uid = component->getID();
+    if (uid.isEmpty()) {
+        qCWarning(instanceProfileC).noquote() << logPrefix() << "Attempt to add a component with empty ID!";
+        return;
+    }
+    if (d->componentIndex.contains(uid)) {
+        qCWarning(instanceProfileC).noquote() << logPrefix() << "Attempt to add a component that is already present!";
+        return;
+    }
+    beginInsertRows(QModelIndex(), int(index), int(index));
+    d->components.insert(index, component);
+    d->componentIndex.insert(uid, component);
+    endInsertRows();
+    connectComponent(component.get());
+    scheduleSave();
+}
+
+void PackProfile::connectComponent(Component* component)
+{
+    connect(component, &Component::dataChanged, this, &PackProfile::componentDataChanged);
+}
+
+bool PackProfile::remove(qsizetype index)
+{
+    const auto component = getComponent(index);
+    if (!component)
+        return false;
+    if (!component->isRemovable()) {
+        qCWarning(instanceProfileC).noquote() << logPrefix() << "Patch" << component->getID() << "is non-removable";
+        return false;
+    }
+    if (!removeComponentFiles(*component)) {
+        qCCritical(instanceProfileC).noquote() << logPrefix() << "Patch" << component->getID() << "could not be removed";
+        return false;
+    }
+    beginRemoveRows(QModelIndex(), int(index), int(index));
+    d->components.removeAt(index);
+    d->componentIndex.remove(component->getID());
+    endRemoveRows();
+    disconnect(component.get(), &Component::dataChanged, this, &PackProfile::componentDataChanged);
+    invalidateLaunchProfile();
+    scheduleSave();
+    return true;
+}
+
+bool PackProfile::remove(const QString& uid)
+{
+    for (qsizetype row = 0; row < d->components.size(); ++row) {
+        if (d->components.at(row)->getID() == uid)
+            return remove(row);
+    }
+    return false;
+}
+
+// The component's local file, then the jar files of its local jar mods; agents, the custom game jar and
+// other local libraries stay.
+bool PackProfile::removeComponentFiles(const Component& component)
+{
+    auto removeFile = [this](const QString& path) {
+        QFile file(path);
+        if (file.remove())
+            return true;
+        qCCritical(instanceProfileC).noquote() << logPrefix() << "File" << path << "could not be removed because:" << file.errorString();
+        return false;
+    };
+    const QString patch = component.getFilename();
+    if (!patch.isEmpty() && QFileInfo::exists(patch) && !removeFile(patch))
+        return false;
+    const VersionFile::Ptr file = component.getVersionFile();
+    if (!file)
+        return true;
+    bool removed = true;
+    const RuntimeContext context = runtimeContext();
+    for (const Library::Ptr& jarMod : std::as_const(file->jarMods)) {
+        if (!jarMod->isLocal())
+            continue;
+        QStringList jars, natives, natives32, natives64;
+        jarMod->getApplicableFiles(context, jars, natives, natives32, natives64, d->instance->jarmodsPath().absolutePath());
+        if (jars.isEmpty())
+            continue;
+        if (QFileInfo::exists(jars.first()) && !removeFile(jars.first()))
+            removed = false;
+    }
+    return removed;
+}
+
+void PackProfile::move(qsizetype index, MoveDirection direction)
+{
+    const qsizetype count = d->components.size();
+    if (index < 0 || index >= count)
+        return;
+    qsizetype target = direction == MoveDirection::Up ? index - 1 : index + 1;
+    if (target >= count || target == -1)
+        target = count - 1;
+    if (target == index)
+        return;
+    const auto from = d->components.at(index);
+    const auto to = d->components.at(target);
+    if (!from->isMoveable() || !to->isMoveable())
+        return;
+    if (qAbs(target - index) == 1) {
+        moveRows(index, target);
+    } else {
+        // The first row swaps with the last: it goes to the end, then the former last row to the top.
+        moveRows(index, target);
+        moveRows(target - 1, index);
+    }
+    invalidateLaunchProfile();
+    scheduleSave();
+}
+
+// Moves one row to the place of another, announcing the move.
+void PackProfile::moveRows(qsizetype from, qsizetype to)
+{
+    beginMoveRows(QModelIndex(), int(from), int(from), QModelIndex(), int(to > from ? to + 1 : to));
+    d->components.move(from, to);
+    endMoveRows();
+}
+
+bool PackProfile::setComponentVersion(const QString& uid, const QString& version, bool important)
+{
+    const auto existing = getComponent(uid);
+    if (!existing) {
+        auto component = makeShared<Component>(this, uid);
+        component->m_version = version;
+        component->m_important = important;
+        appendComponent(component);
+        return true;
+    }
+    if (!existing->revert())
+        return false;
+    const QString oldVersion = existing->getVersion();
+    existing->setVersion(version);
+    existing->setImportant(important);
+    if (important) {
+        existing->setUpdateAction(UpdateActionImportantChanged{oldVersion});
+        resolve(Net::Mode::Online);
+    }
+    return true;
+}
+
+bool PackProfile::updateLatestMinecraft(bool releaseOnly)
+{
+    const auto component = getComponent(minecraftUid);
+    if (!component)
+        return false;
+    const QString oldVersion = component->getVersion();
+    component->waitLoadMeta();
+    const auto versions = component->getVersionList();
+    if (!versions)
+        return false;
+    const auto latest = versions->getLatest(releaseOnly);
+    if (!latest)
+        return false;
+    const QString newVersion = latest->descriptor();
+    if (newVersion == oldVersion)
+        return false;
+    qDebug() << "Change" << minecraftUid << "to" << newVersion;
+    setComponentVersion(minecraftUid, newVersion, true);
+    return true;
+}
+
+void PackProfile::componentDataChanged()
+{
+    auto* component = qobject_cast<Component*>(sender());
+    if (!component) {
+        qCWarning(instanceProfileC).noquote() << logPrefix() << "PackProfile got dataChanged signal from a non-Component!";
+        return;
+    }
+    if (component->getID() == minecraftUid)
+        emit minecraftChanged();
+    for (qsizetype row = 0; row < d->components.size(); ++row) {
+        if (d->components.at(row).get() == component) {
+            emit dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));
+            scheduleSave();
+            return;
+        }
+    }
+    qCWarning(instanceProfileC).noquote() << logPrefix()
+                                          << "PackProfile got dataChanged signal from a Component which does not belong to it!";
+}
+
+void PackProfile::disableInteraction(bool disabled)
+{
+    if (d->interactionDisabled == disabled)
+        return;
+    d->interactionDisabled = disabled;
+    if (!d->components.isEmpty())
+        emit dataChanged(index(0, 0), index(int(d->components.size()) - 1, 0));
+}
+
+int PackProfile::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(d->components.size());
+}
+
+int PackProfile::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant PackProfile::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+        return QVariant();
+    if (section == 0)
+        return tr("Name");
+    if (section == 1)
+        return tr("Version");
+    return QVariant();
+}
+
+QVariant PackProfile::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= d->components.size())
+        return QVariant();
+    const Component& component = *d->components.at(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == 0)
+                return component.getName();
+            if (index.column() == 1) {
+                if (component.isCustom())
+                    return QStringLiteral("%1 (Custom)").arg(component.getVersion());
+                if (component.getID() == minecraftUid && d->instance->settings()->get(QStringLiteral("UseLatestMinecraftVersion")).toBool())
+                    return QStringLiteral("%1 (auto-update)").arg(component.getVersion());
+                return component.getVersion();
+            }
+            return QVariant();
+        case Qt::DecorationRole:
+            if (index.column() != 0)
+                return QVariant();
+            switch (component.getProblemSeverity()) {
+                case ProblemSeverity::Warning:
+                    return QStringLiteral("warning");
+                case ProblemSeverity::Error:
+                    return QStringLiteral("error");
+                default:
+                    return QVariant();
+            }
+        case Qt::CheckStateRole:
+            if (index.column() != 0)
+                return QVariant();
+            return component.isEnabled() ? Qt::Checked : Qt::Unchecked;
+        default:
+            return QVariant();
+    }
+}
+
+bool PackProfile::setData(const QModelIndex& index, const QVariant&, int role)
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= d->components.size() || role != Qt::CheckStateRole)
+        return false;
+    const auto& component = d->components.at(index.row());
+    return component->setEnabled(!component->isEnabled());
+}
+
+Qt::ItemFlags PackProfile::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= d->components.size())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (d->components.at(index.row())->canBeDisabled() && !d->interactionDisabled)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}

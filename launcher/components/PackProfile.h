@@ -1,0 +1,102 @@
+#pragma once
+
+#include "components/Component.h"
+#include "components/ComponentUpdateTask.h"
+#include "components/LaunchProfile.h"
+#include "components/RuntimeContext.h"
+#include "net/Mode.h"
+#include "utils/QObjectPtr.h"
+
+#include <QAbstractListModel>
+#include <QJsonObject>
+#include <QString>
+
+#include <expected>
+#include <memory>
+
+class MinecraftInstance;
+struct PackProfileData;
+
+// The ordered components of one instance, kept in its "tvs-pack.json" and shown as a two-column list
+// model (name, version) with a check box per row. Changes are written 5 s after the last one, and only
+// once the list was read from its file or declared new. The order is the order in which the components'
+// version files are merged into the launch profile, which is built on demand and cached.
+class PackProfile : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum class MoveDirection { Up = 0, Down = 1 };
+
+    // An empty list that is not loaded; nothing is read here.
+    explicit PackProfile(MinecraftInstance* instance);
+    ~PackProfile() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Replaces the list by the file's; on failure the list stays as it was.
+    std::expected<void, QString> load();
+    // Writes a pending change, reads the file again and resolves in that network mode.
+    std::expected<void, QString> reload(Net::Mode mode);
+    void resolve(Net::Mode mode);
+    shared_qobject_ptr<ComponentUpdateTask> getCurrentTask() const;
+
+    void scheduleSave();
+    // Writes a pending change at once.
+    void saveNow();
+    bool saveIsScheduled() const;
+    // Declares a new list loaded, with a pending save, without reading any file.
+    void buildingFromScratch();
+
+    QString componentsFilePath() const;
+    QString patchesPattern() const;
+    // The local file of the uid; empty for a uid that is not a valid component uid.
+    QString patchFilePathForUid(const QString& uid) const;
+
+    LaunchProfile::Ptr getProfile();
+    void invalidateLaunchProfile();
+    RuntimeContext runtimeContext() const;
+
+    shared_qobject_ptr<Component> getComponent(const QString& uid) const;
+    shared_qobject_ptr<Component> getComponent(qsizetype index) const;
+    // The version the component reports; empty without such a component.
+    QString getComponentVersion(const QString& uid) const;
+    void appendComponent(const shared_qobject_ptr<Component>& component);
+    void insertComponent(qsizetype index, const shared_qobject_ptr<Component>& component);
+    // Removes the component and its local files; false when it is not removable or a file stays.
+    bool remove(qsizetype index);
+    bool remove(const QString& uid);
+    // Swaps with the neighbour; the first row moved up swaps with the last.
+    void move(qsizetype index, MoveDirection direction);
+    // Sets the requested version, adding the component when absent; an important change is resolved.
+    bool setComponentVersion(const QString& uid, const QString& version, bool important = false);
+    // Moves the game to the newest version of its list; true when its version changed.
+    bool updateLatestMinecraft(bool releaseOnly);
+
+Q_SIGNALS:
+    void minecraftChanged();
+
+public Q_SLOTS:
+    bool save_internal();
+    void updateSucceeded();
+    void updateFailed(const QString& error);
+    void componentDataChanged();
+    void disableInteraction(bool disabled);
+
+private:
+    // The instance's name and "|", which every line about this list begins with.
+    QString logPrefix() const;
+    // The components of the file's root object; nothing of the list changes.
+    std::expected<QList<shared_qobject_ptr<Component>>, QString> readComponents(const QJsonObject& root);
+    static QJsonObject componentToJson(const Component& component);
+    bool removeComponentFiles(const Component& component);
+    void moveRows(qsizetype from, qsizetype to);
+    void connectComponent(Component* component);
+    void connectAutoUpdateSetting();
+
+    std::unique_ptr<PackProfileData> d;
+};
