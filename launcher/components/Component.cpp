@@ -381,6 +381,6 @@ bool deepCompare(const Meta::RequireSet& a, const Meta::RequireSet& b)
 QDebug operator<<(QDebug debug, const Component& component)
 {
     QDebugStateSaver saver(debug);
-    debug.nospace() << "Component(" << component.getID() << " : " << component.getVersion() << ")";
+    debug.nospace().noquote() << "Component(" << component.getID() << " : " << component.getVersion() << ")";
     return debug;
 }

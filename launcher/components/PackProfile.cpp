@@ -47,6 +47,7 @@ PackProfile::PackProfile(MinecraftInstance* instance) : d(std::make_unique<PackP
 {
     d->instance = instance;
     d->interactionDisabled = instance->isRunning();
+    d->saveTimer.setParent(this);
     d->saveTimer.setSingleShot(true);
     d->saveTimer.setInterval(5000);
     connect(instance, &BaseInstance::runningStatusChanged, this, &PackProfile::disableInteraction);
@@ -235,6 +236,7 @@ bool PackProfile::save_internal()
         return false;
     }
     d->dirty = false;
+    d->fileUnreadable = false;
     return true;
 }
 

@@ -15,6 +15,20 @@
 
 namespace InstanceTests {
 
+// Writes the folder's "instance.cfg", creating the folder.
+inline bool writeInstance(const QString& folder, const QByteArray& config = "name=Test\n")
+{
+    return TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("instance.cfg")), config);
+}
+
+// The instance over the folder, with the application's global settings.
+inline std::unique_ptr<MinecraftInstance> openInstance(const QString& folder)
+{
+    return std::make_unique<MinecraftInstance>(launcherApplication()->settings(),
+                                               std::make_unique<INISettingsObject>(QDir(folder).filePath(QStringLiteral("instance.cfg"))),
+                                               folder);
+}
+
 class DataDir {
 public:
     // A fresh data directory with freshly registered global settings.
@@ -29,19 +43,11 @@ public:
 
     SettingsObject* global() const { return launcherApplication()->settings(); }
     QString path(const QString& relative = QString()) const { return QDir(m_dir->path()).filePath(relative); }
-
-    // Writes the folder's "instance.cfg", creating the folder.
     bool writeInstance(const QString& folder, const QByteArray& config = "name=Test\n") const
     {
-        return TestSupport::writeFile(QDir(path(folder)).filePath(QStringLiteral("instance.cfg")), config);
+        return InstanceTests::writeInstance(path(folder), config);
     }
-
-    std::unique_ptr<MinecraftInstance> open(const QString& folder) const
-    {
-        const QString root = path(folder);
-        return std::make_unique<MinecraftInstance>(
-            global(), std::make_unique<INISettingsObject>(QDir(root).filePath(QStringLiteral("instance.cfg"))), root);
-    }
+    std::unique_ptr<MinecraftInstance> open(const QString& folder) const { return openInstance(path(folder)); }
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

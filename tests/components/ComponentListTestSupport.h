@@ -1,0 +1,85 @@
+#pragma once
+
+// An instance in a fresh data directory whose metadata service is a loopback server, for the tests of
+// components and component lists. Programs that use it construct an Application in main().
+
+#include "../instances/InstanceTestSupport.h"
+#include "../meta/MetaTestSupport.h"
+#include "components/PackProfile.h"
+#include "meta/Index.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+namespace ComponentListTests {
+
+struct ServedVersion {
+    QString id;
+    qint64 seconds = 100;
+    QString type = QStringLiteral("release");
+};
+
+class Fixture {
+public:
+    bool start() { return m_service.start(); }
+
+    // A new data directory with the instance folder "instances/test" and its settings.
+    bool prepare(const QByteArray& config = "name=Test\n")
+    {
+        m_instance.reset();
+        if (!m_service.prepare())
+            return false;
+        if (!InstanceTests::writeInstance(folder(), config))
+            return false;
+        m_instance = InstanceTests::openInstance(folder());
+        return true;
+    }
+
+    MinecraftInstance* instance() const { return m_instance.get(); }
+    // Ends the instance, as the program's end does.
+    void close() { m_instance.reset(); }
+    PackProfile* list() const { return m_instance->getPackProfile(); }
+    QString folder(const QString& relative = QString()) const
+    {
+        return QDir(m_service.dataPath()).filePath(QStringLiteral("instances/test/") + relative);
+    }
+    MetaTests::MetaService& service() { return m_service; }
+    Meta::Index* index() const { return launcherApplication()->metadataIndex(); }
+
+    // Serves the uid's version list and each version's file, named name; the index lists every uid served.
+    void serveComponent(const QString& uid, const QList<ServedVersion>& versions, const QString& name)
+    {
+        QJsonArray entries;
+        for (const ServedVersion& version : versions) {
+            QJsonObject document = MetaTests::versionEntry(version.id, version.seconds, version.type);
+            document.insert("formatVersion", 1);
+            document.insert("uid", uid);
+            document.insert("name", name);
+            const QByteArray body = MetaTests::bytes(document);
+            QJsonObject entry = MetaTests::versionEntry(version.id, version.seconds, version.type);
+            entry.insert("sha256", MetaTests::sha256(body));
+            entries.append(entry);
+            m_service.serve(uid + QLatin1Char('/') + version.id + QStringLiteral(".json"), body);
+        }
+        const QByteArray list = MetaTests::bytes(MetaTests::listDocument(uid, entries, name));
+        m_service.serve(uid + QStringLiteral("/index.json"), list);
+        m_packages.insert(uid, MetaTests::package(uid, name, MetaTests::sha256(list)));
+        QJsonArray packages;
+        for (const QJsonObject& package : std::as_const(m_packages))
+            packages.append(package);
+        m_service.serve(QStringLiteral("index.json"), MetaTests::indexDocument(packages));
+    }
+
+    // The version with its metadata loaded from the service.
+    Meta::Version::Ptr loadedVersion(const QString& uid, const QString& version) { return index()->getLoadedVersion(uid, version); }
+
+    // Writes the component list file.
+    bool writeList(const QByteArray& content) const { return TestSupport::writeFile(list()->componentsFilePath(), content); }
+
+private:
+    MetaTests::MetaService m_service;
+    QMap<QString, QJsonObject> m_packages;
+    std::unique_ptr<MinecraftInstance> m_instance;
+};
+
+}  // namespace ComponentListTests
