@@ -84,7 +84,8 @@ private Q_SLOTS:
         qsizetype position = 0;
         for (const char* milestone :
              {"<> Log initialized.", "<> Paths set.", "<> Settings loaded.", "<> Network done.", "<> Instance icons initialized.",
-              "<> Instances loaded.", "<> Accounts loaded.", "<> Cache initialized.", "<> Translations loaded.", "<> Main window shown.", "Quitting on signal 15"}) {
+              "<> Instances loaded.", "<> Accounts loaded.", "<> Cache initialized.", "<> Translations loaded.", "<> Main window shown.",
+              "Quitting on signal 15"}) {
             const qsizetype found = log.indexOf(QLatin1String(milestone), position);
             QVERIFY2(found >= 0, milestone);
             position = found;
@@ -407,6 +408,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         writeText(dir.filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
         QDir().mkpath(dir.filePath(QStringLiteral("instances/NoConfig")));
+        // Settings that cannot be read still give an instance; their file stays as it is.
+        const QByteArray broken = "[General\nname=Broken\n";
+        writeText(dir.filePath(QStringLiteral("instances/Broken/instance.cfg")), broken);
+        writeText(dir.filePath(QStringLiteral("instances/Other/instance.cfg")), "InstanceType=Legacy\n");
         writeText(dir.filePath(QStringLiteral("instances/.tmp/left-over/file")), "x");
         // A link in the temporary folder is removed as a link: what it points to stays.
         writeText(dir.filePath(QStringLiteral("keep/precious")), "x");
@@ -416,6 +421,11 @@ private Q_SLOTS:
         const QString log = logOf(dir.path());
         QVERIFY(log.contains(QStringLiteral("Found instance ID \"Alpha\"")));
         QVERIFY(!log.contains(QStringLiteral("NoConfig")));
+        QVERIFY(log.contains(QStringLiteral("Loaded instance \"Alpha\"")));
+        QVERIFY(log.contains(QStringLiteral("Loaded instance \"Unnamed Instance\" from \"%1\"")
+                                 .arg(QDir(dir.path()).canonicalPath() + QStringLiteral("/instances/Broken"))));
+        QVERIFY(log.contains(QStringLiteral("Instance  \"Other\" has invalid type \"Legacy\"")));
+        QCOMPARE(readText(dir.filePath(QStringLiteral("instances/Broken/instance.cfg"))).toUtf8(), broken);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("instances/.tmp"))));
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("keep/precious"))));
     }
