@@ -13,6 +13,21 @@
 
 namespace ComponentListTests {
 
+// A component list file with these component objects.
+inline QByteArray listWith(const QByteArray& components)
+{
+    return "{\"formatVersion\": 1, \"components\": [" + components + "]}";
+}
+
+inline VersionFile::Ptr versionFile(const QString& uid, const QString& version = QStringLiteral("1.0"), const QString& name = QString())
+{
+    auto file = std::make_shared<VersionFile>();
+    file->uid = uid;
+    file->name = name;
+    file->version = version;
+    return file;
+}
+
 struct ServedVersion {
     QString id;
     qint64 seconds = 100;

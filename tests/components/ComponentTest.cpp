@@ -7,28 +7,16 @@
 #include <QTest>
 
 using ComponentListTests::Fixture;
+using ComponentListTests::listWith;
+using ComponentListTests::versionFile;
 
 namespace {
 
 const QString illegalUid = QStringLiteral("The component's 'uid' contains illegal characters! This can cause security issues.");
 
-VersionFile::Ptr versionFile(const QString& uid, const QString& name, const QString& version)
-{
-    auto file = std::make_shared<VersionFile>();
-    file->uid = uid;
-    file->name = name;
-    file->version = version;
-    return file;
-}
-
 Meta::RequireSet requireSet(std::initializer_list<Meta::Require> list)
 {
     return Meta::RequireSet(list);
-}
-
-QByteArray listWith(const QByteArray& components)
-{
-    return "{\"formatVersion\": 1, \"components\": [" + components + "]}";
 }
 
 }  // namespace
@@ -80,7 +68,7 @@ private Q_SLOTS:
 
     void customFileGivesNameVersionAndOrder()
     {
-        auto file = versionFile(QStringLiteral("org.example"), QString(), QStringLiteral("2.0"));
+        auto file = versionFile(QStringLiteral("org.example"), QStringLiteral("2.0"), QString());
         file->order = 7;
         file->releaseTime = QDateTime::fromSecsSinceEpoch(1000, Qt::UTC);
         Component custom(m_fixture.list(), QStringLiteral("org.example"), file);
@@ -118,7 +106,7 @@ private Q_SLOTS:
 
     void problemsOfTheFileComeBeforeTheComponentsOwn()
     {
-        auto file = versionFile(QStringLiteral("org.example"), QStringLiteral("Example"), QStringLiteral("1.0"));
+        auto file = versionFile(QStringLiteral("org.example"), QStringLiteral("1.0"), QStringLiteral("Example"));
         file->addProblem(ProblemSeverity::Warning, QStringLiteral("from the file"));
         Component custom(m_fixture.list(), QStringLiteral("org.example"), file);
         QSignalSpy data(&custom, &Component::dataChanged);
@@ -150,7 +138,7 @@ private Q_SLOTS:
     // Requirement sets that agree in uid, equals and suggests are no change.
     void cachedDataChangesOnlyWithTheFile()
     {
-        auto file = versionFile(QStringLiteral("org.example"), QStringLiteral("Example"), QStringLiteral("1.0"));
+        auto file = versionFile(QStringLiteral("org.example"), QStringLiteral("1.0"), QStringLiteral("Example"));
         file->requirements = requireSet({{QStringLiteral("net.minecraft"), QStringLiteral("1.20.1"), QString()}});
         file->isVolatile = true;
         Component custom(m_fixture.list(), QStringLiteral("org.example"), file);
@@ -268,7 +256,7 @@ private Q_SLOTS:
         const QString outside = m_fixture.folder(QStringLiteral("patches/%1.json").arg(uid));
         QVERIFY(TestSupport::writeFile(outside, "{}"));
 
-        auto file = versionFile(uid, QStringLiteral("Escape"), QStringLiteral("1.0"));
+        auto file = versionFile(uid, QStringLiteral("1.0"), QStringLiteral("Escape"));
         file->mainClass = QStringLiteral("org.example.Main");
         Component custom(m_fixture.list(), uid, file);
         QVERIFY(!custom.hasValidUid());

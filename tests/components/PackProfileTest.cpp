@@ -15,13 +15,10 @@
 #include <QTimer>
 
 using ComponentListTests::Fixture;
+using ComponentListTests::listWith;
+using ComponentListTests::versionFile;
 
 namespace {
-
-QByteArray listWith(const QByteArray& components)
-{
-    return "{\"formatVersion\": 1, \"components\": [" + components + "]}";
-}
 
 const QByteArray threeComponents = listWith(
     "{\"uid\": \"net.minecraft\", \"version\": \"1.20.1\", \"cachedVersion\": \"1.20.1\"}, {\"uid\": \"org.lwjgl3\"}, "
@@ -40,12 +37,10 @@ QJsonArray componentsIn(const QString& file)
     return QJsonDocument::fromJson(TestSupport::readFile(file)).object().value("components").toArray();
 }
 
-VersionFile::Ptr versionFile(const QString& uid, const QString& mainClass = QString())
+// A custom version file of the uid that sets the main class.
+VersionFile::Ptr withMainClass(const QString& uid, const QString& mainClass)
 {
-    auto file = std::make_shared<VersionFile>();
-    file->uid = uid;
-    file->name = uid;
-    file->version = QStringLiteral("1.0");
+    auto file = ComponentListTests::versionFile(uid);
     file->mainClass = mainClass;
     return file;
 }
@@ -445,14 +440,14 @@ private Q_SLOTS:
     void launchProfileIsBuiltOnceUntilDropped()
     {
         QVERIFY(loadList(QByteArray("{\"formatVersion\": 1, \"components\": []}")));
-        list()->appendComponent(
-            makeShared<Component>(list(), QStringLiteral("org.game"), versionFile(QStringLiteral("org.game"), "org.game.Main")));
+        list()->appendComponent(makeShared<Component>(list(), QStringLiteral("org.game"),
+                                                      withMainClass(QStringLiteral("org.game"), QStringLiteral("org.game.Main"))));
         const auto profile = list()->getProfile();
         QCOMPARE(profile->getMainClass(), QStringLiteral("org.game.Main"));
         QCOMPARE(list()->getProfile(), profile);
 
-        list()->insertComponent(
-            0, makeShared<Component>(list(), QStringLiteral("org.loader"), versionFile(QStringLiteral("org.loader"), "org.loader.Main")));
+        list()->insertComponent(0, makeShared<Component>(list(), QStringLiteral("org.loader"),
+                                                         withMainClass(QStringLiteral("org.loader"), QStringLiteral("org.loader.Main"))));
         list()->getComponent(0)->setEnabled(false);
         QCOMPARE(list()->getProfile(), profile);
         list()->invalidateLaunchProfile();
