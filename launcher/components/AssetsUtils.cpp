@@ -160,7 +160,7 @@ bool loadAssetsIndexJson(const QString& id, const QString& path, AssetsIndex& in
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         auto object = readEntry(it.key(), it.value());
         if (!object) {
-            qCritical().noquote() << "Failed to parse assets index file:" << path << object.error();
+            qCritical().noquote() << "Failed to parse assets index file:" << path + QLatin1Char(':') << object.error();
             return false;
         }
         objects.insert(it.key(), *object);
