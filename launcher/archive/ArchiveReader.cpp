@@ -65,10 +65,6 @@ std::expected<void, QString> checkLinkInsideRoot(archive_entry* entry, const QSt
     return {};
 }
 
-struct EntryFree {
-    void operator()(archive_entry* entry) const { archive_entry_free(entry); }
-};
-
 }  // namespace
 
 QString decodeLibArchivePath(archive_entry* entry, EntryTextGetter utf8Getter, EntryTextGetter rawGetter)
@@ -159,11 +155,18 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
                                                             const std::optional<QString>& root,
                                                             bool notBlock)
 {
-    std::unique_ptr<archive_entry, EntryFree> renamed;
+    if (auto header = writeHeader(out, targetName, root); !header)
+        return header;
+    return writeData(out, notBlock);
+}
+
+std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out, const QString& targetName, const std::optional<QString>& root)
+{
+    m_renamed.reset();
     archive_entry* entry = m_entry;
     if (!targetName.isEmpty()) {
-        renamed.reset(archive_entry_clone(m_entry));
-        entry = renamed.get();
+        m_renamed = {archive_entry_clone(m_entry), archive_entry_free};
+        entry = m_renamed.get();
         archive_entry_set_pathname_utf8(entry, targetName.toUtf8().constData());
         const QString hardlink = decodeLibArchivePath(entry, archive_entry_hardlink_utf8, archive_entry_hardlink);
         if (root && !hardlink.isEmpty() && QDir::isRelativePath(hardlink)) {
@@ -177,8 +180,13 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
     }
     if (archive_write_header(out, entry) < ARCHIVE_OK)
         return std::unexpected(QStringLiteral("Failed to write header: %1").arg(errorText(out)));
+    return {};
+}
 
-    if (archive_entry_size(m_entry) > 0) {
+std::expected<void, QString> ArchiveReader::File::writeData(archive* out, bool notBlock)
+{
+    // An entry of unknown size (a streamed zip) may still carry data: only a known 0 means none.
+    if (!archive_entry_size_is_set(m_entry) || archive_entry_size(m_entry) > 0) {
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
@@ -198,8 +206,8 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
             }
         }
     }
-
     const int finished = archive_write_finish_entry(out);
+    m_renamed.reset();
     if (finished < ARCHIVE_OK)
         qCritical() << "Failed to finish writing entry:" << errorText(out);
     if (finished < ARCHIVE_WARN)

@@ -54,6 +54,11 @@ public:
         // take blocks at their offsets. On failure the entry may be partly written: the caller removes it.
         std::expected<void, QString> writeFile(archive* out, const QString& targetName, const std::optional<QString>& root, bool notBlock);
         std::expected<void, QString> writeFile(archive* out, const QString& targetName, bool notBlock = false);
+        // writeFile in two steps, for callers that must know whether anything reached out: the header
+        // (renaming and the root check included; a refused entry touches nothing), then the data and
+        // the end of the entry.
+        std::expected<void, QString> writeHeader(archive* out, const QString& targetName, const std::optional<QString>& root);
+        std::expected<void, QString> writeData(archive* out, bool notBlock);
 
         archive* handle() const { return m_archive; }
         archive_entry* entry() const { return m_entry; }
@@ -62,6 +67,8 @@ public:
         friend class ArchiveReader;
         archive* m_archive = nullptr;
         archive_entry* m_entry = nullptr;
+        // The renamed copy of the entry last written, kept until the entry's data is written too.
+        std::unique_ptr<archive_entry, void (*)(archive_entry*)> m_renamed{nullptr, nullptr};
     };
 
     // Returns false to go on, true to stop the walk with success, or an error to stop it with that message.

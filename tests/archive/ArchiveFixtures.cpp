@@ -1,6 +1,7 @@
 #include "ArchiveFixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
@@ -196,6 +197,17 @@ bool Sandbox::outsideUntouched() const
     return names == QStringList{QStringLiteral("victim.txt")} && !victim.isSymLink() && readBytes(victim.filePath()) == VictimContent;
 }
 
+QStringList Sandbox::filesInTarget() const
+{
+    QStringList files;
+    const QDir root(target());
+    QDirIterator it(root.path(), QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << root.relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 QList<HostileCase> hostileCases(const Sandbox& sandbox)
 {
     const QByteArray outside = QFile::encodeName(sandbox.outside());
@@ -235,6 +247,18 @@ QList<HostileCase> hostileCases(const Sandbox& sandbox)
          {makeHardlink("hard", victim), makeFile("hard", evil)},
          true},
         {"name too long for Linux", Format::Tar, {makeFile(longName, evil)}, false},
+        // Each text alone stays inside: q/l names target/sub, and sub/deeper/up names target/sub. But
+        // once up exists, q/l leads through it to the folder above the target.
+        {"symlink climbing out through a symlink made after it",
+         Format::Zip,
+         {makeSymlink("q/l", "../sub/deeper/up/../.."), makeSymlink("sub/deeper/up", ".."), makeFile("readme.txt", evil)},
+         false,
+         true},
+        {"symlink climbing out through a symlink made before it",
+         Format::Tar,
+         {makeSymlink("sub/deeper/up", ".."), makeSymlink("q/l", "../sub/deeper/up/../../outside"), makeFile("q/l/evil.txt", evil)},
+         false,
+         true},
     };
 }
 

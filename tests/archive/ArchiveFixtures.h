@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -49,6 +50,8 @@ public:
     QString path(const QString& name) const;
     // True when outside still holds exactly its victim file, unchanged.
     bool outsideUntouched() const;
+    // Files and links below target, relative to it, sorted; folders are left out.
+    QStringList filesInTarget() const;
 
 private:
     QTemporaryDir m_dir;
@@ -60,6 +63,8 @@ struct HostileCase {
     Format format;
     QList<Entry> entries;
     bool linkLeavesRoot;  // holds a link whose target (or own place) lies outside the folder
+    // holds a link whose text stays inside, but which leads out through other links of the archive
+    bool leavesThroughLinks = false;
 };
 
 // Entries aim at the sandbox's outside folder: by "..", absolute paths, backslashes, drive prefixes,
