@@ -1,0 +1,124 @@
+#include "archive/ExportToZipTask.h"
+
+#include "archive/ZipContents.h"
+
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace TVSZip {
+
+ExportToZipTask::ExportToZipTask(QString outputPath, QDir dir, QList<QFileInfo> files, QString destinationPrefix, bool followSymlinks)
+    : Task(true),
+      m_output_path(std::move(outputPath)),
+      m_output(m_output_path),
+      m_dir(std::move(dir)),
+      m_files(std::move(files)),
+      m_destination_prefix(std::move(destinationPrefix)),
+      m_follow_symlinks(followSymlinks)
+{
+    setAbortable(true);
+    connect(&m_build_zip_watcher, &QFutureWatcher<ZipResult>::finished, this, &ExportToZipTask::finish);
+}
+
+ExportToZipTask::~ExportToZipTask()
+{
+    if (!m_build_zip_future.isFinished()) {
+        m_build_zip_future.cancel();
+        m_build_zip_future.waitForFinished();
+    }
+    // A run that ended without the task hearing of it counts as cancelled.
+    if (isRunning())
+        discardOutput();
+}
+
+void ExportToZipTask::executeTask()
+{
+    setStatus(QStringLiteral("Adding files..."));
+    setProgress(0, m_files.size());
+    m_output_opened = false;
+    m_build_zip_future =
+        QtConcurrent::run(QThreadPool::globalInstance(), [this](QPromise<ZipResult>& promise) { promise.addResult(exportZip(promise)); });
+    m_build_zip_watcher.setFuture(m_build_zip_future);
+}
+
+bool ExportToZipTask::abort()
+{
+    if (!m_build_zip_future.isRunning())
+        return false;
+    m_build_zip_future.cancel();
+    return true;
+}
+
+ExportToZipTask::ZipResult ExportToZipTask::exportZip(QPromise<ZipResult>& promise)
+{
+    if (!m_dir.exists())
+        return std::unexpected(tr("Folder doesn't exist"));
+    // Every early end closes the archive, so that it can be removed.
+    const auto stop = [this](ZipResult result) {
+        std::ignore = m_output.close();
+        return result;
+    };
+    if (auto opened = m_output.open(); !opened)
+        return stop(std::unexpected(tr("Failed to open output file: %1").arg(opened.error())));
+    m_output_opened = true;
+
+    for (auto extra = m_extra_files.cbegin(); extra != m_extra_files.cend(); ++extra) {
+        if (promise.isCanceled())
+            return stop({});
+        if (auto added = m_output.addFile(extra.key(), extra.value()); !added)
+            return stop(std::unexpected(tr("Could not add %1: %2").arg(extra.key(), added.error())));
+    }
+
+    const qint64 total = m_files.size();
+    qint64 current = 0;
+    for (const QFileInfo& file : m_files) {
+        if (promise.isCanceled())
+            return stop({});
+        const QString relative = m_dir.relativeFilePath(file.absoluteFilePath());
+        // The task's state is only ever touched on its own thread.
+        QMetaObject::invokeMethod(
+            this,
+            [this, relative, progress = ++current, total] {
+                setStatus(QStringLiteral("Compressing: ") + relative);
+                setProgress(progress, total);
+            },
+            Qt::QueuedConnection);
+        // Followed, a chain of links leads to the file at its end; a file gone since it was listed
+        // is reported by its own path.
+        QString path = m_follow_symlinks ? file.canonicalFilePath() : QString();
+        if (path.isEmpty())
+            path = file.absoluteFilePath();
+        if (m_exclude_files.contains(relative))
+            continue;
+        if (auto added = m_output.addFile(path, m_destination_prefix + relative); !added)
+            return stop(std::unexpected(tr("Could not read and compress %1: %2").arg(relative, added.error())));
+    }
+
+    if (auto closed = m_output.close(); !closed)
+        return std::unexpected(tr("Failed to close output file: %1").arg(closed.error()));
+    return {};
+}
+
+void ExportToZipTask::discardOutput()
+{
+    if (m_output_opened)
+        discardArchive(m_output_path);
+}
+
+void ExportToZipTask::finish()
+{
+    if (m_build_zip_future.isCanceled()) {
+        discardOutput();
+        emitAborted();
+        return;
+    }
+    const ZipResult result = m_build_zip_future.result();
+    if (!result) {
+        discardOutput();
+        emitFailed(result.error());
+        return;
+    }
+    emitSucceeded();
+}
+
+}  // namespace TVSZip
