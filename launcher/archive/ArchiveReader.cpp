@@ -162,11 +162,19 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
 
 std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out, const QString& targetName, const std::optional<QString>& root)
 {
-    m_renamed.reset();
-    archive_entry* entry = m_entry;
+    return writeHeader(out, m_entry, targetName, root);
+}
+
+std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out,
+                                                              archive_entry* entry,
+                                                              const QString& targetName,
+                                                              const std::optional<QString>& root)
+{
+    // Writers take their own copy of the header, so a renamed copy lives only for this call.
+    std::unique_ptr<archive_entry, void (*)(archive_entry*)> renamed(nullptr, archive_entry_free);
     if (!targetName.isEmpty()) {
-        m_renamed = {archive_entry_clone(m_entry), archive_entry_free};
-        entry = m_renamed.get();
+        renamed.reset(archive_entry_clone(entry));
+        entry = renamed.get();
         archive_entry_set_pathname_utf8(entry, targetName.toUtf8().constData());
         const QString hardlink = decodeLibArchivePath(entry, archive_entry_hardlink_utf8, archive_entry_hardlink);
         if (root && !hardlink.isEmpty() && QDir::isRelativePath(hardlink)) {
@@ -206,8 +214,12 @@ std::expected<void, QString> ArchiveReader::File::writeData(archive* out, bool n
             }
         }
     }
+    return finishEntry(out);
+}
+
+std::expected<void, QString> ArchiveReader::File::finishEntry(archive* out)
+{
     const int finished = archive_write_finish_entry(out);
-    m_renamed.reset();
     if (finished < ARCHIVE_OK)
         qCritical() << "Failed to finish writing entry:" << errorText(out);
     if (finished < ARCHIVE_WARN)

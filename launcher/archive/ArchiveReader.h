@@ -59,6 +59,13 @@ public:
         // the end of the entry.
         std::expected<void, QString> writeHeader(archive* out, const QString& targetName, const std::optional<QString>& root);
         std::expected<void, QString> writeData(archive* out, bool notBlock);
+        // The header step for any entry, also one kept from earlier in the walk; an entry without data
+        // then ends with finishEntry.
+        static std::expected<void, QString> writeHeader(archive* out,
+                                                        archive_entry* entry,
+                                                        const QString& targetName,
+                                                        const std::optional<QString>& root);
+        static std::expected<void, QString> finishEntry(archive* out);
 
         archive* handle() const { return m_archive; }
         archive_entry* entry() const { return m_entry; }
@@ -67,8 +74,6 @@ public:
         friend class ArchiveReader;
         archive* m_archive = nullptr;
         archive_entry* m_entry = nullptr;
-        // The renamed copy of the entry last written, kept until the entry's data is written too.
-        std::unique_ptr<archive_entry, void (*)(archive_entry*)> m_renamed{nullptr, nullptr};
     };
 
     // Returns false to go on, true to stop the walk with success, or an error to stop it with that message.

@@ -36,8 +36,11 @@ void ExportToZipTask::executeTask()
     setStatus(QStringLiteral("Adding files..."));
     setProgress(0, m_files.size());
     m_output_opened = false;
-    m_build_zip_future =
-        QtConcurrent::run(QThreadPool::globalInstance(), [this](QPromise<ZipResult>& promise) { promise.addResult(exportZip(promise)); });
+    m_build_zip_future = QtConcurrent::run(QThreadPool::globalInstance(), [this](QPromise<ZipResult>& promise) {
+        ZipResult result = exportZip(promise);
+        m_relay.flush();
+        promise.addResult(std::move(result));
+    });
     m_build_zip_watcher.setFuture(m_build_zip_future);
 }
 
@@ -75,14 +78,8 @@ ExportToZipTask::ZipResult ExportToZipTask::exportZip(QPromise<ZipResult>& promi
         if (promise.isCanceled())
             return stop({});
         const QString relative = m_dir.relativeFilePath(file.absoluteFilePath());
-        // The task's state is only ever touched on its own thread.
-        QMetaObject::invokeMethod(
-            this,
-            [this, relative, progress = ++current, total] {
-                setStatus(QStringLiteral("Compressing: ") + relative);
-                setProgress(progress, total);
-            },
-            Qt::QueuedConnection);
+        m_relay.setStatus(QStringLiteral("Compressing: ") + relative);
+        m_relay.setProgress(++current, total);
         // Followed, a chain of links leads to the file at its end; a file gone since it was listed
         // is reported by its own path.
         QString path = m_follow_symlinks ? file.canonicalFilePath() : QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveWriter.h"
+#include "archive/ProgressRelay.h"
 #include "tasks/Task.h"
 
 #include <QByteArray>
@@ -63,6 +64,7 @@ private:
     QFuture<ZipResult> m_build_zip_future;
     QFutureWatcher<ZipResult> m_build_zip_watcher;
     bool m_output_opened = false;
+    ProgressRelay m_relay{this};
 };
 
 }  // namespace TVSZip

@@ -28,7 +28,11 @@ ExtractZipTask::~ExtractZipTask()
 void ExtractZipTask::executeTask()
 {
     m_written.clear();
-    m_zipFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this](QPromise<ZipResult>& promise) { extractZip(promise); });
+    m_zipFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this](QPromise<ZipResult>& promise) {
+        ZipResult result = extractZip(promise);
+        m_relay.flush();
+        promise.addResult(std::move(result));
+    });
     m_zipWatcher.setFuture(m_zipFuture);
 }
 
@@ -40,40 +44,43 @@ bool ExtractZipTask::abort()
     return true;
 }
 
-void ExtractZipTask::onTaskThread(std::function<void()> call)
+ExtractZipTask::ZipResult ExtractZipTask::extractZip(QPromise<ZipResult>& promise)
 {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
-}
+    const auto warnEmpty = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { logWarning(tr("Extracting empty archives seems odd...")); }, Qt::QueuedConnection);
+    };
+    // The progress total: the regular files.
+    const qsizetype listedBefore = m_input.getFiles().size();
+    if (auto listed = m_input.collectFiles(true); !listed)
+        return std::unexpected(listed.error());
+    const qint64 total = m_input.getFiles().size() - listedBefore;
+    if (total == 0) {
+        warnEmpty();
+        return {};
+    }
 
-void ExtractZipTask::extractZip(QPromise<ZipResult>& promise)
-{
-    qint64 total = 0;
     qint64 current = 0;
     ExtractionHooks hooks;
     hooks.wrapWriteErrors = true;
-    hooks.empty = [this] { onTaskThread([this] { logWarning(tr("Extracting empty archives seems odd...")); }); };
-    hooks.started = [&](qsizetype files) {
-        total = files;
-        onTaskThread([this, total] {
-            setStatus(QStringLiteral("Extracting files..."));
-            setProgress(0, total);
-        });
+    hooks.empty = warnEmpty;
+    hooks.started = [&] {
+        m_relay.setStatus(QStringLiteral("Extracting files..."));
+        m_relay.setProgress(current, total);
     };
     hooks.nextEntry = [&]() -> ZipResult {
         if (promise.isCanceled())
             return std::unexpected(QStringLiteral("Cancelled"));
-        onTaskThread([this, progress = ++current, total] { setProgress(progress, total); });
+        m_relay.setProgress(++current, total);
         return {};
     };
-    hooks.unpacking = [this](const QString& name) { onTaskThread([this, name] { setStatus(QStringLiteral("Unpacking: ") + name); }); };
+    hooks.unpacking = [this](const QString& name) { m_relay.setStatus(QStringLiteral("Unpacking: ") + name); };
 
     auto extracted = extractEntries(m_input, m_subdirectory, m_outputDir.absolutePath(), hooks);
-    if (!extracted) {
-        promise.addResult(ZipResult(std::unexpected(extracted.error())));
-        return;
-    }
+    if (!extracted)
+        return std::unexpected(extracted.error());
     m_written = *extracted;
-    promise.addResult(ZipResult());
+    return {};
 }
 
 void ExtractZipTask::finish()

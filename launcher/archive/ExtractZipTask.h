@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveReader.h"
+#include "archive/ProgressRelay.h"
 #include "tasks/Task.h"
 
 #include <QDir>
@@ -35,15 +36,14 @@ private Q_SLOTS:
 private:
     using ZipResult = std::expected<void, QString>;
 
-    void extractZip(QPromise<ZipResult>& promise);
-    // Runs on the task's own thread, so the task's state is only ever touched there.
-    void onTaskThread(std::function<void()> call);
+    ZipResult extractZip(QPromise<ZipResult>& promise);
 
     ArchiveReader m_input;
     QDir m_outputDir;
     QString m_subdirectory;
     QFuture<ZipResult> m_zipFuture;
     QFutureWatcher<ZipResult> m_zipWatcher;
+    ProgressRelay m_relay{this};
     // Written by a run that succeeded; the run itself removes its files when it fails.
     QStringList m_written;
 };

@@ -1,5 +1,6 @@
 #include "archive/Extraction.h"
 
+#include "archive/ArchiveLogging.h"
 #include "archive/ArchiveWriter.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
@@ -16,6 +17,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace TVSZip {
 
@@ -29,10 +32,29 @@ QString translate(const char* text)
     return QCoreApplication::translate("TVSZip", text);
 }
 
-bool isFolderEntry(ArchiveReader::File* file)
+unsigned fileType(archive_entry* entry)
 {
-    return (archive_entry_filetype(file->entry()) & AE_IFMT) == AE_IFDIR;
+    return archive_entry_filetype(entry) & AE_IFMT;
 }
+
+// A hard link may be made to a symbolic link, so it counts as one here.
+bool isLinkEntry(archive_entry* entry)
+{
+    return fileType(entry) == AE_IFLNK || archive_entry_hardlink(entry) || archive_entry_hardlink_utf8(entry);
+}
+
+// Devices, pipes and sockets have no place in a game folder (and a device node made by a launcher
+// running as root would open a way around every check here).
+bool isSpecialEntry(archive_entry* entry)
+{
+    const unsigned type = fileType(entry);
+    return type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK && !isLinkEntry(entry);
+}
+
+struct EntryFree {
+    void operator()(archive_entry* entry) const { archive_entry_free(entry); }
+};
+using EntryCopy = std::unique_ptr<archive_entry, EntryFree>;
 
 bool existsOnDisk(const QString& path)
 {
@@ -88,25 +110,29 @@ public:
     QStringList written() const { return m_written; }
 
     // The entry at targetPath, a path below the root; a link entry may not lead out of the root.
-    std::expected<void, QString> write(ArchiveReader::File* file, const QString& targetPath)
+    // current is the walk's handle when entry is its current entry, whose data follows; null for an
+    // entry without data kept from earlier in the walk.
+    std::expected<void, QString> write(archive_entry* entry, ArchiveReader::File* current, const QString& targetPath)
     {
         // A new path is registered before anything is written, so a write failing half-way leaves
         // nothing behind; one that was there is ours only once the writer has taken it over.
         const bool existed = existsOnDisk(targetPath);
         if (!existed)
             m_written.append(targetPath);
-        if (auto header = file->writeHeader(m_disk.get(), targetPath, m_root); !header)
+        if (auto header = ArchiveReader::File::writeHeader(m_disk.get(), entry, targetPath, m_root); !header)
             return header;
         if (existed)
             m_written.append(targetPath);
-        return file->writeData(m_disk.get(), false);
+        if (isLinkEntry(entry))
+            m_links.append(targetPath);
+        return current ? current->writeData(m_disk.get(), false) : ArchiveReader::File::finishEntry(m_disk.get());
     }
 
     // The first link written that leads out of the root, counting the links it leads through: each
     // was checked by its own text, but together with others it may still climb out. Empty if none.
     QString linkLeavingRoot() const
     {
-        for (const QString& path : m_written) {
+        for (const QString& path : m_links) {
             if (!isLinkOnDisk(path))
                 continue;
             const QString leadsTo = physicalPath(path);
@@ -127,36 +153,42 @@ private:
     QUrl m_rootUrl;
     DiskWriter m_disk;
     QStringList m_written;
+    QStringList m_links;
 };
 
-// One run of extractEntries.
+// One run of extractEntries, in a single walk. Entries without data that come before the first
+// regular file wait for it: an archive without regular files counts as empty and writes nothing.
 class Extraction {
 public:
-    Extraction(const QString& subFolder, const QString& target, const ExtractionHooks& hooks, RootedWriter writer)
-        : m_subFolder(subFolder), m_target(target), m_hooks(hooks), m_writer(std::move(writer))
+    Extraction(const QString& subFolder, const QString& target, const ExtractionHooks& hooks)
+        : m_subFolder(subFolder), m_target(target), m_hooks(hooks)
     {
     }
 
     std::expected<void, QString> entry(ArchiveReader::File* file);
     std::expected<void, QString> checkLinks() const
     {
-        const QString leaving = m_writer.linkLeavingRoot();
+        const QString leaving = m_writer->linkLeavingRoot();
         if (leaving.isEmpty())
             return {};
-        return std::unexpected(outside(QDir(m_writer.root()).relativeFilePath(leaving)));
+        return std::unexpected(outside(QDir(m_writer->root()).relativeFilePath(leaving)));
     }
-    const RootedWriter& writer() const { return m_writer; }
+    // Null while no regular file was met.
+    const RootedWriter* writer() const { return m_writer ? &*m_writer : nullptr; }
 
 private:
     QString outside(const QString& name) const
     {
         return translate("Extracting %1 was cancelled, because it was effectively outside of the target path %2").arg(name, m_target);
     }
+    std::expected<void, QString> start();
+    std::expected<void, QString> place(archive_entry* entry, ArchiveReader::File* current);
 
     const QString& m_subFolder;
     const QString& m_target;
     const ExtractionHooks& m_hooks;
-    RootedWriter m_writer;
+    std::optional<RootedWriter> m_writer;
+    std::vector<EntryCopy> m_waiting;
 };
 
 std::expected<void, QString> Extraction::entry(ArchiveReader::File* file)
@@ -165,14 +197,52 @@ std::expected<void, QString> Extraction::entry(ArchiveReader::File* file)
         if (auto go = m_hooks.nextEntry(); !go)
             return go;
     }
-    QString name = file->filename();
+    if (!m_writer) {
+        if (!file->isFile()) {
+            m_waiting.emplace_back(archive_entry_clone(file->entry()));
+            return file->skip();
+        }
+        if (auto started = start(); !started)
+            return started;
+    }
+    return place(file->entry(), file);
+}
+
+std::expected<void, QString> Extraction::start()
+{
+    auto writer = RootedWriter::open(m_target);
+    if (!writer)
+        return std::unexpected(writer.error());
+    m_writer.emplace(std::move(*writer));
+    if (m_hooks.started)
+        m_hooks.started();
+    for (const EntryCopy& waiting : m_waiting) {
+        if (auto placed = place(waiting.get(), nullptr); !placed)
+            return placed;
+    }
+    m_waiting.clear();
+    return {};
+}
+
+std::expected<void, QString> Extraction::place(archive_entry* entry, ArchiveReader::File* current)
+{
+    const auto skip = [current]() -> std::expected<void, QString> {
+        if (current)
+            return current->skip();
+        return {};
+    };
+    QString name = decodeLibArchivePath(entry, archive_entry_pathname_utf8, archive_entry_pathname);
     // It would name the target folder itself.
     if (name.isEmpty())
         return std::unexpected(translate("The archive holds an entry without a name"));
     if (m_hooks.replaceInvalidChars)
         name = FS::RemoveInvalidPathChars(name, QLatin1Char('-'));
     if (!name.startsWith(m_subFolder))
-        return file->skip();
+        return skip();
+    if (isSpecialEntry(entry)) {
+        qCWarning(archiveLogC) << "Skipping special file" << name;
+        return skip();
+    }
 
     QString relative = QDir::fromNativeSeparators(name.mid(m_subFolder.size()));
     const QString reported = relative;
@@ -186,26 +256,26 @@ std::expected<void, QString> Extraction::entry(ArchiveReader::File* file)
         folderPart = relative.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
         relative = relative.section(QLatin1Char('/'), -1);
     }
-    QString targetPath = FS::PathCombine(m_writer.root(), folderPart, relative);
+    QString targetPath = FS::PathCombine(m_writer->root(), folderPart, relative);
     if (relative.endsWith(QLatin1Char('/')) && !targetPath.endsWith(QLatin1Char('/')))
         targetPath += QLatin1Char('/');
 
     // The folder's own entry (the sub-folder's, or "./") has nothing to add; its owner and mode
     // stay the caller's. Anything else there would replace the folder.
-    if (QDir::cleanPath(targetPath) == m_writer.root()) {
-        if (isFolderEntry(file))
-            return file->skip();
+    if (QDir::cleanPath(targetPath) == m_writer->root()) {
+        if (fileType(entry) == AE_IFDIR)
+            return skip();
         return std::unexpected(outside(relative));
     }
-    if (!m_writer.isInside(targetPath))
+    if (!m_writer->isInside(targetPath))
         return std::unexpected(outside(relative));
 
-    if (auto written = m_writer.write(file, targetPath); !written) {
+    if (auto written = m_writer->write(entry, current, targetPath); !written) {
         if (!m_hooks.wrapWriteErrors)
             return written;
         return std::unexpected(translate("Failed to extract file %1 to %2: %3").arg(reported, targetPath, written.error()));
     }
-    qDebug() << "Extracted file" << relative << "to" << targetPath;
+    qCDebug(archiveLogC) << "Extracted file" << relative << "to" << targetPath;
     return {};
 }
 
@@ -221,34 +291,24 @@ std::expected<QStringList, QString> extractEntries(ArchiveReader& reader,
                                                    const QString& target,
                                                    const ExtractionHooks& hooks)
 {
-    qDebug() << "Extracting subdir" << subFolder << "from" << reader.getZipName() << "to" << target;
-    const qsizetype listedBefore = reader.getFiles().size();
-    if (auto listed = reader.collectFiles(true); !listed)
-        return std::unexpected(listed.error());
-    const qsizetype files = reader.getFiles().size() - listedBefore;
-    if (files == 0) {
+    qCDebug(archiveLogC) << "Extracting subdir" << subFolder << "from" << reader.getZipName() << "to" << target;
+    Extraction run(subFolder, target, hooks);
+    auto result = reader.parse(ArchiveReader::WalkCallback([&run](ArchiveReader::File* file) { return run.entry(file); }));
+    if (result && !run.writer()) {
         if (hooks.empty)
             hooks.empty();
         else
-            qDebug() << "Extracting empty archives seems odd...";
+            qCDebug(archiveLogC) << "Extracting empty archives seems odd...";
         return QStringList();
     }
-
-    auto writer = RootedWriter::open(target);
-    if (!writer)
-        return std::unexpected(writer.error());
-    if (hooks.started)
-        hooks.started(files);
-
-    Extraction run(subFolder, target, hooks, std::move(*writer));
-    auto result = reader.parse(ArchiveReader::WalkCallback([&run](ArchiveReader::File* file) { return run.entry(file); }));
     if (result)
         result = run.checkLinks();
     if (!result) {
-        run.writer().discard();
+        if (run.writer())
+            run.writer()->discard();
         return std::unexpected(result.error());
     }
-    return run.writer().written();
+    return run.writer()->written();
 }
 
 std::expected<QStringList, QString> extractSubDir(ArchiveReader* reader, const QString& subFolder, const QString& target)
@@ -284,7 +344,7 @@ std::expected<void, QString> extractFile(const QString& archivePath, const QStri
     auto writer = RootedWriter::open(targetInfo.absolutePath());
     if (!writer)
         return std::unexpected(writer.error());
-    auto written = writer->write(file->get(), QDir(writer->root()).filePath(targetInfo.fileName()));
+    auto written = writer->write((*file)->entry(), file->get(), QDir(writer->root()).filePath(targetInfo.fileName()));
     if (written && !writer->linkLeavingRoot().isEmpty())
         written = std::unexpected(QStringLiteral("File is outside root"));
     if (!written)

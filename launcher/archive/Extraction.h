@@ -22,8 +22,8 @@ struct ExtractionHooks {
     bool wrapWriteErrors = false;
     // Instead of extracting, when the archive holds no regular file; by default a debug line.
     std::function<void()> empty;
-    // Once, with the number of regular files, before the first entry.
-    std::function<void(qsizetype files)> started;
+    // Once, at the first regular file: the archive is not empty, writing begins.
+    std::function<void()> started;
     // Before every entry walked; an error ends the run with it (a cancellation).
     std::function<std::expected<void, QString>()> nextEntry;
     // With the name below the sub-folder of every entry about to be extracted.
@@ -31,9 +31,10 @@ struct ExtractionHooks {
 };
 
 // Extracts the entries whose names begin with subFolder (a plain text prefix; empty for all) into
-// target, each at its name with that prefix and one leading "/" taken off. Returns the paths
-// written. The target folder is created when missing. A caller must not use the reader from another
-// thread meanwhile: listing appends to its name list.
+// target, each at its name with that prefix and one leading "/" taken off, in one walk of the
+// archive. Returns the paths written. An archive without regular files counts as empty: nothing is
+// written, not even the target folder, which is otherwise created when missing. Devices, pipes and
+// sockets are skipped.
 std::expected<QStringList, QString> extractEntries(ArchiveReader& reader,
                                                    const QString& subFolder,
                                                    const QString& target,

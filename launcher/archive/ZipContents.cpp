@@ -1,5 +1,7 @@
 #include "archive/ZipContents.h"
 
+#include "archive/ArchiveLogging.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,7 @@ bool collectBelow(const QDir& root, const QString& folder, QList<QFileInfo>* fil
         return false;
     const QString canonical = dir.canonicalPath();
     if (chain.contains(canonical)) {
-        qDebug() << "Skipping folder" << root.relativeFilePath(dir.absolutePath()) << "- it links back to a folder above it";
+        qCDebug(archiveLogC) << "Skipping folder" << root.relativeFilePath(dir.absolutePath()) << "- it links back to a folder above it";
         return true;
     }
     chain.append(canonical);
@@ -29,7 +31,7 @@ bool collectBelow(const QDir& root, const QString& folder, QList<QFileInfo>* fil
     }
     for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Unsorted)) {
         if (exclude && exclude(file)) {
-            qDebug() << "Skipping file" << root.relativeFilePath(file.absoluteFilePath());
+            qCDebug(archiveLogC) << "Skipping file" << root.relativeFilePath(file.absoluteFilePath());
             continue;
         }
         files->append(file);
@@ -70,11 +72,11 @@ std::expected<void, QString> mergeZipFiles(ArchiveWriter& into,
     return reader.parse(ArchiveReader::WalkCallback([&](ArchiveReader::File* file) -> std::expected<void, QString> {
         const QString name = file->filename();
         if (filter && !filter(name)) {
-            qDebug() << "Skipping file" << name << "from" << from.fileName() << "- filtered";
+            qCDebug(archiveLogC) << "Skipping file" << name << "from" << from.fileName() << "- filtered";
             return file->skip();
         }
         if (contained.contains(name)) {
-            qDebug() << "Skipping already contained file" << name << "from" << from.fileName();
+            qCDebug(archiveLogC) << "Skipping already contained file" << name << "from" << from.fileName();
             return file->skip();
         }
         contained.insert(name);

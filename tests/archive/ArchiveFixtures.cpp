@@ -67,6 +67,9 @@ bool writeEntry(archive* writer, const Entry& spec, Format format)
             archive_entry_copy_hardlink(entry, spec.link.constData());
             archive_entry_set_size(entry, 0);
             break;
+        case Entry::Fifo:
+            archive_entry_set_filetype(entry, AE_IFIFO);
+            break;
     }
     if (format == Format::Zip) {
         if (spec.stored)
@@ -142,6 +145,11 @@ Entry makeSymlink(const QByteArray& name, const QByteArray& target)
 Entry makeHardlink(const QByteArray& name, const QByteArray& target)
 {
     return makeEntry(Entry::Hardlink, name, {}, target);
+}
+
+Entry makeFifo(const QByteArray& name)
+{
+    return makeEntry(Entry::Fifo, name, {}, {});
 }
 
 void write(const QString& path, const QList<Entry>& entries, Format format)

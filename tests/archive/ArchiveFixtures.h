@@ -17,7 +17,7 @@ namespace ArchiveFixtures {
 enum class Format { Zip, Tar, Pax, TarGz };
 
 struct Entry {
-    enum Kind { File, Folder, Symlink, Hardlink };
+    enum Kind { File, Folder, Symlink, Hardlink, Fifo };
     QByteArray name;  // stored byte for byte, without any check
     QByteArray data;
     Kind kind = File;
@@ -33,6 +33,8 @@ Entry makeStoredFile(const QByteArray& name, const QByteArray& data);
 Entry makeFolder(const QByteArray& name);
 Entry makeSymlink(const QByteArray& name, const QByteArray& target);
 Entry makeHardlink(const QByteArray& name, const QByteArray& target);
+// A named pipe: tar only.
+Entry makeFifo(const QByteArray& name);
 
 // Writes the entries in order; fails the current test when libarchive refuses.
 void write(const QString& path, const QList<Entry>& entries, Format format = Format::Zip);

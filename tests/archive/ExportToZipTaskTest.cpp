@@ -181,8 +181,8 @@ private slots:
         ExportToZipTask task(output, QDir(root), listed(root), QString(), true);
         QVERIFY(!task.abort());
         bool aborted = false;
-        connect(&task, &Task::progress, &task, [&](qint64 current) {
-            if (current == 3 && !aborted)
+        connect(&task, &Task::progress, &task, [&] {
+            if (!aborted)
                 aborted = task.abort();
         });
         QSignalSpy abortedSpy(&task, &Task::aborted);

@@ -86,7 +86,8 @@ private slots:
         QCOMPARE(task.getStatus(), status);
     }
 
-    // One step per entry walked, while the total counts regular files only.
+    // One step per entry walked, while the total counts regular files only. Steps reported faster
+    // than the task's thread takes them are joined, so only the last one is sure to arrive.
     void progressCountsEveryEntry()
     {
         QTemporaryDir target;
@@ -95,8 +96,13 @@ private slots:
         QSignalSpy progress(&task, &Task::progress);
         runToEnd(task);
         QVERIFY(task.wasSuccessful());
-        QCOMPARE(progress.first(), (QVariantList{qint64(0), qint64(2)}));
         QCOMPARE(progress.last(), (QVariantList{qint64(4), qint64(2)}));
+        qint64 previous = -1;
+        for (const QVariantList& step : progress) {
+            QCOMPARE(step.at(1).toLongLong(), qint64(2));
+            QVERIFY(step.at(0).toLongLong() > previous);
+            previous = step.at(0).toLongLong();
+        }
     }
 
     void archiveWithoutFilesWarns()
@@ -174,8 +180,8 @@ private slots:
         QTemporaryDir target;
         ExtractZipTask task(archive(tenLargeFiles()), QDir(target.path()));
         bool aborted = false;
-        connect(&task, &Task::progress, &task, [&](qint64 current) {
-            if (current == 3 && !aborted)
+        connect(&task, &Task::progress, &task, [&] {
+            if (!aborted)
                 aborted = task.abort();
         });
         QSignalSpy abortedSpy(&task, &Task::aborted);

@@ -77,6 +77,9 @@ private slots:
             << QStringList{"a.txt=a", "b.txt=b"} << QStringList{"a.txt", "b.txt"};
         QTest::newRow("absolute names land inside") << QList<Entry>{makeFolder("/"), makeFile("/abs/x.txt", "x")} << QString()
                                                     << QStringList{"abs/x.txt=x"} << QStringList{"abs/x.txt"};
+        QTest::newRow("folders and links before the first file")
+            << QList<Entry>{makeFolder("d/"), makeSymlink("l", "d/a.txt"), makeFile("d/a.txt", "a")} << QString()
+            << QStringList{"d/a.txt=a", "l->" + QStringLiteral("TARGET/d/a.txt")} << QStringList{"d/", "l", "d/a.txt"};
         QTest::newRow("links inside the folder")
             << QList<Entry>{makeFile("d/a.txt", "a"), makeSymlink("e/link", "../d/a.txt")} << QString()
             << QStringList{"d/a.txt=a", "e/link->" + QStringLiteral("TARGET/d/a.txt")} << QStringList{"d/a.txt", "e/link"};
@@ -140,6 +143,15 @@ private slots:
         const auto folders = TVSZip::extractDir(archive({makeFolder("a/"), makeFolder("a/b/")}), target.filePath(QStringLiteral("t")));
         QCOMPARE(folders.value(), QStringList());
         QVERIFY(!QFileInfo::exists(target.filePath(QStringLiteral("t"))));
+    }
+
+    void specialFilesAreSkipped()
+    {
+        QTemporaryDir target;
+        QTest::ignoreMessage(QtWarningMsg, "Skipping special file \"pipe\"");
+        const auto result = TVSZip::extractDir(archive({makeFifo("pipe"), makeFile("a.txt", "a")}, Format::Tar), target.path());
+        QVERIFY2(result, qPrintable(result.error()));
+        QCOMPARE(TestSupport::entriesBelow(target.path()), QStringList{"a.txt"});
     }
 
     void hostileArchivesStayInside_data()

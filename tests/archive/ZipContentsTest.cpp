@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +58,8 @@ private:
     QTemporaryDir m_dir;
 
 private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("launcher.archive.debug=true")); }
+
     void collectWalksSubFoldersFirst()
     {
         QTemporaryDir root;
