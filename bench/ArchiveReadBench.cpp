@@ -12,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -71,12 +70,7 @@ void extractDir(const QString& path, const QString& target)
 void extractTask(const QString& path, const QString& target)
 {
     TVSZip::ExtractZipTask task(path, QDir(target));
-    QEventLoop loop;
-    QObject::connect(&task, &Task::finished, &loop, &QEventLoop::quit);
-    task.start();
-    loop.exec();
-    if (!task.wasSuccessful())
-        fail(task.failReason());
+    BenchSupport::runTask(task);
 }
 
 void writeToDisk(const QString& path, const QString& target)

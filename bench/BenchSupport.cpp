@@ -1,6 +1,9 @@
 #include "BenchSupport.h"
 
+#include "tasks/Task.h"
+
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -33,6 +36,17 @@ void runTool(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         fail(QStringLiteral("%1 %2 failed").arg(program, arguments.join(' ')));
+}
+
+void runTask(Task& task)
+{
+    QEventLoop loop;
+    QObject::connect(&task, &Task::finished, &loop, &QEventLoop::quit);
+    task.start();
+    if (!task.isFinished())
+        loop.exec();
+    if (!task.wasSuccessful())
+        fail(task.failReason());
 }
 
 QByteArray sampleData(qsizetype size, quint32 seed)

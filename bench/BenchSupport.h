@@ -6,6 +6,8 @@
 #include <QTextStream>
 
 #include <functional>
+
+class Task;
 #include <utility>
 
 // Timing and side-by-side reporting shared by the benchmarks.
@@ -26,6 +28,9 @@ std::pair<double, double> bestOfSideBySide(int runs,
 [[noreturn]] void fail(const QString& message);
 // Runs the program to its end, its output discarded; fails the benchmark unless it exits with 0.
 void runTool(const QString& program, const QStringList& arguments);
+
+// Runs the task to its end on an event loop of this thread; fails the benchmark when it fails.
+void runTask(Task& task);
 
 // Text that deflate packs about three to one, like the class files and JSON of real packs.
 QByteArray sampleData(qsizetype size, quint32 seed);

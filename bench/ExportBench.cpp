@@ -9,7 +9,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -72,12 +71,7 @@ void exportFolder(const QString& root, const QString& output)
     if (!TVSZip::collectFileListRecursively(root, QString(), &files))
         fail(QStringLiteral("cannot list %1").arg(root));
     TVSZip::ExportToZipTask task(output, QDir(root), files, QString(), true);
-    QEventLoop loop;
-    QObject::connect(&task, &Task::finished, &loop, &QEventLoop::quit);
-    task.start();
-    loop.exec();
-    if (!task.wasSuccessful())
-        fail(task.failReason());
+    BenchSupport::runTask(task);
 }
 
 }  // namespace

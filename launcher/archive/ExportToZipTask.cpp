@@ -2,9 +2,6 @@
 
 #include "archive/ZipContents.h"
 
-#include <QThreadPool>
-#include <QtConcurrent>
-
 namespace TVSZip {
 
 ExportToZipTask::ExportToZipTask(QString outputPath, QDir dir, QList<QFileInfo> files, QString destinationPrefix, bool followSymlinks)
@@ -17,15 +14,11 @@ ExportToZipTask::ExportToZipTask(QString outputPath, QDir dir, QList<QFileInfo> 
       m_follow_symlinks(followSymlinks)
 {
     setAbortable(true);
-    connect(&m_build_zip_watcher, &QFutureWatcher<ZipResult>::finished, this, &ExportToZipTask::finish);
 }
 
 ExportToZipTask::~ExportToZipTask()
 {
-    if (!m_build_zip_future.isFinished()) {
-        m_build_zip_future.cancel();
-        m_build_zip_future.waitForFinished();
-    }
+    m_build_zip.stop();
     // A run that ended without the task hearing of it counts as cancelled.
     if (isRunning())
         discardOutput();
@@ -36,20 +29,12 @@ void ExportToZipTask::executeTask()
     setStatus(QStringLiteral("Adding files..."));
     setProgress(0, m_files.size());
     m_output_opened = false;
-    m_build_zip_future = QtConcurrent::run(QThreadPool::globalInstance(), [this](QPromise<ZipResult>& promise) {
-        ZipResult result = exportZip(promise);
-        m_relay.flush();
-        promise.addResult(std::move(result));
-    });
-    m_build_zip_watcher.setFuture(m_build_zip_future);
+    m_build_zip.start([this](QPromise<ZipResult>& promise) { return exportZip(promise); });
 }
 
 bool ExportToZipTask::abort()
 {
-    if (!m_build_zip_future.isRunning())
-        return false;
-    m_build_zip_future.cancel();
-    return true;
+    return m_build_zip.cancel();
 }
 
 ExportToZipTask::ZipResult ExportToZipTask::exportZip(QPromise<ZipResult>& promise)
@@ -78,8 +63,8 @@ ExportToZipTask::ZipResult ExportToZipTask::exportZip(QPromise<ZipResult>& promi
         if (promise.isCanceled())
             return stop({});
         const QString relative = m_dir.relativeFilePath(file.absoluteFilePath());
-        m_relay.setStatus(QStringLiteral("Compressing: ") + relative);
-        m_relay.setProgress(++current, total);
+        m_build_zip.relay().setStatus(QStringLiteral("Compressing: ") + relative);
+        m_build_zip.relay().setProgress(++current, total);
         // Followed, a chain of links leads to the file at its end; a file gone since it was listed
         // is reported by its own path.
         QString path = m_follow_symlinks ? file.canonicalFilePath() : QString();
@@ -104,12 +89,12 @@ void ExportToZipTask::discardOutput()
 
 void ExportToZipTask::finish()
 {
-    if (m_build_zip_future.isCanceled()) {
+    if (m_build_zip.isCanceled()) {
         discardOutput();
         emitAborted();
         return;
     }
-    const ZipResult result = m_build_zip_future.result();
+    const ZipResult result = m_build_zip.result();
     if (!result) {
         discardOutput();
         emitFailed(result.error());

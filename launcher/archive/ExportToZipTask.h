@@ -1,17 +1,14 @@
 #pragma once
 
 #include "archive/ArchiveWriter.h"
-#include "archive/ProgressRelay.h"
+#include "archive/PoolJob.h"
 #include "tasks/Task.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QList>
 #include <QMap>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
@@ -47,7 +44,7 @@ private Q_SLOTS:
     void finish();
 
 private:
-    using ZipResult = std::expected<void, QString>;
+    using ZipResult = PoolJob::Result;
 
     ZipResult exportZip(QPromise<ZipResult>& promise);
     // Removes the archive when this run created or replaced it.
@@ -61,10 +58,8 @@ private:
     bool m_follow_symlinks;
     QStringList m_exclude_files;
     QMap<QString, QByteArray> m_extra_files;
-    QFuture<ZipResult> m_build_zip_future;
-    QFutureWatcher<ZipResult> m_build_zip_watcher;
     bool m_output_opened = false;
-    ProgressRelay m_relay{this};
+    PoolJob m_build_zip{this, [this] { finish(); }};
 };
 
 }  // namespace TVSZip

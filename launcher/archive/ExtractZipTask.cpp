@@ -3,23 +3,16 @@
 #include "archive/Extraction.h"
 #include "filesystem/FileOps.h"
 
-#include <QThreadPool>
-#include <QtConcurrent>
-
 namespace TVSZip {
 
 ExtractZipTask::ExtractZipTask(QString input, QDir outputDir, QString subdirectory)
     : Task(true), m_input(std::move(input)), m_outputDir(std::move(outputDir)), m_subdirectory(std::move(subdirectory))
 {
-    connect(&m_zipWatcher, &QFutureWatcher<ZipResult>::finished, this, &ExtractZipTask::finish);
 }
 
 ExtractZipTask::~ExtractZipTask()
 {
-    if (!m_zipFuture.isFinished()) {
-        m_zipFuture.cancel();
-        m_zipFuture.waitForFinished();
-    }
+    m_job.stop();
     // A run that ended without the task hearing of it counts as cancelled.
     if (isRunning())
         FS::removeFiles(m_written);
@@ -28,20 +21,12 @@ ExtractZipTask::~ExtractZipTask()
 void ExtractZipTask::executeTask()
 {
     m_written.clear();
-    m_zipFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this](QPromise<ZipResult>& promise) {
-        ZipResult result = extractZip(promise);
-        m_relay.flush();
-        promise.addResult(std::move(result));
-    });
-    m_zipWatcher.setFuture(m_zipFuture);
+    m_job.start([this](QPromise<ZipResult>& promise) { return extractZip(promise); });
 }
 
 bool ExtractZipTask::abort()
 {
-    if (!m_zipFuture.isRunning())
-        return false;
-    m_zipFuture.cancel();
-    return true;
+    return m_job.cancel();
 }
 
 ExtractZipTask::ZipResult ExtractZipTask::extractZip(QPromise<ZipResult>& promise)
@@ -65,16 +50,16 @@ ExtractZipTask::ZipResult ExtractZipTask::extractZip(QPromise<ZipResult>& promis
     hooks.wrapWriteErrors = true;
     hooks.empty = warnEmpty;
     hooks.started = [&] {
-        m_relay.setStatus(QStringLiteral("Extracting files..."));
-        m_relay.setProgress(current, total);
+        m_job.relay().setStatus(QStringLiteral("Extracting files..."));
+        m_job.relay().setProgress(current, total);
     };
     hooks.nextEntry = [&]() -> ZipResult {
         if (promise.isCanceled())
             return std::unexpected(QStringLiteral("Cancelled"));
-        m_relay.setProgress(++current, total);
+        m_job.relay().setProgress(++current, total);
         return {};
     };
-    hooks.unpacking = [this](const QString& name) { m_relay.setStatus(QStringLiteral("Unpacking: ") + name); };
+    hooks.unpacking = [this](const QString& name) { m_job.relay().setStatus(QStringLiteral("Unpacking: ") + name); };
 
     auto extracted = extractEntries(m_input, m_subdirectory, m_outputDir.absolutePath(), hooks);
     if (!extracted)
@@ -86,13 +71,13 @@ ExtractZipTask::ZipResult ExtractZipTask::extractZip(QPromise<ZipResult>& promis
 void ExtractZipTask::finish()
 {
     // A cancel may come after the last entry: what that run wrote goes too.
-    if (m_zipFuture.isCanceled()) {
+    if (m_job.isCanceled()) {
         FS::removeFiles(m_written);
         m_written.clear();
         emitAborted();
         return;
     }
-    const ZipResult result = m_zipFuture.result();
+    const ZipResult result = m_job.result();
     if (!result) {
         emitFailed(result.error());
         return;

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "archive/ArchiveReader.h"
-#include "archive/ProgressRelay.h"
+#include "archive/PoolJob.h"
 #include "tasks/Task.h"
 
 #include <QDir>
-#include <QFuture>
-#include <QFutureWatcher>
-#include <QPromise>
 #include <QString>
 #include <QStringList>
 
@@ -34,16 +31,14 @@ private Q_SLOTS:
     void finish();
 
 private:
-    using ZipResult = std::expected<void, QString>;
+    using ZipResult = PoolJob::Result;
 
     ZipResult extractZip(QPromise<ZipResult>& promise);
 
     ArchiveReader m_input;
     QDir m_outputDir;
     QString m_subdirectory;
-    QFuture<ZipResult> m_zipFuture;
-    QFutureWatcher<ZipResult> m_zipWatcher;
-    ProgressRelay m_relay{this};
+    PoolJob m_job{this, [this] { finish(); }};
     // Written by a run that succeeded; the run itself removes its files when it fails.
     QStringList m_written;
 };

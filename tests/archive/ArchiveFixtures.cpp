@@ -175,6 +175,59 @@ QByteArray noise(qsizetype size, quint32 seed)
     return bytes;
 }
 
+QString ArchiveFolder::archive(const QList<Entry>& entries, Format format)
+{
+    const QString archivePath = path(QStringLiteral("archive-%1").arg(++m_count));
+    write(archivePath, entries, format);
+    return archivePath;
+}
+
+QStringList readEntries(const QString& archivePath)
+{
+    QStringList entries;
+    archive* reader = archive_read_new();
+    archive_read_support_format_all(reader);
+    archive_read_support_filter_all(reader);
+    int result = archive_read_open_filename(reader, QFile::encodeName(archivePath).constData(), 10240);
+    archive_entry* entry = nullptr;
+    while (result == ARCHIVE_OK && (result = archive_read_next_header(reader, &entry)) == ARCHIVE_OK) {
+        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
+        if ((archive_entry_filetype(entry) & AE_IFMT) == AE_IFLNK) {
+            entries << name + "->" + QString::fromUtf8(archive_entry_symlink_utf8(entry));
+            continue;
+        }
+        QByteArray data;
+        char buffer[65536];
+        la_ssize_t read;
+        while ((read = archive_read_data(reader, buffer, sizeof(buffer))) > 0)
+            data.append(buffer, read);
+        if (read < 0)
+            break;
+        entries << name + "=" + QString::fromUtf8(data);
+    }
+    if (result != ARCHIVE_EOF)
+        entries << "error: " + QString::fromUtf8(archive_error_string(reader));
+    archive_read_free(reader);
+    return entries;
+}
+
+QStringList contentsBelow(const QString& root)
+{
+    QStringList found;
+    const QDir dir(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = dir.relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            found << name + "->" + info.symLinkTarget();
+        else if (info.isFile())
+            found << name + "=" + readBytes(info.filePath());
+    }
+    found.sort();
+    return found;
+}
+
 Sandbox::Sandbox()
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("target"));
@@ -270,6 +323,22 @@ QList<HostileCase> hostileCases(const Sandbox& sandbox)
     };
 }
 
+void addHostileRows()
+{
+    QTest::addColumn<int>("index");
+    const Sandbox sandbox;
+    const auto cases = hostileCases(sandbox);
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].tag) << i;
+}
+
+HostileCase writeHostile(const Sandbox& sandbox, int index)
+{
+    const HostileCase hostile = hostileCases(sandbox)[index];
+    write(sandbox.path(QStringLiteral("hostile")), hostile.entries, hostile.format);
+    return hostile;
+}
+
 void writeUndecodableName(const QString& path)
 {
     const QByteArray valid = QString::fromUtf8("caf\u00e9.txt").toUtf8();
@@ -327,6 +396,13 @@ QList<DamagedCase> damagedCases(const QString& folder)
         {"tar.gz cut in half", damaged(folder, "cut.tar.gz", deflated, Format::TarGz, [](QByteArray b) { return cutAt(b, b.size() / 2); })},
         {"garbage", damaged(folder, "garbage.zip", {}, Format::Zip, [](QByteArray) { return noise(4096); })},
     };
+}
+
+void addDamagedRows(const QString& folder)
+{
+    QTest::addColumn<QString>("path");
+    for (const DamagedCase& damaged : damagedCases(folder))
+        QTest::newRow(damaged.tag) << damaged.path;
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)

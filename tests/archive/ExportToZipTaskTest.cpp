@@ -19,34 +19,6 @@ using TVSZip::ExportToZipTask;
 
 namespace {
 
-void runToEnd(Task& task)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    QVERIFY(finished.wait(60000));
-}
-
-// Entry names with their contents (links as "name->target"), in archive order.
-QStringList entriesOf(const QString& path)
-{
-    QStringList entries;
-    ArchiveReader reader(path);
-    const auto walked = reader.parse(ArchiveReader::WalkCallback([&entries](ArchiveReader::File* file) -> std::expected<void, QString> {
-        if ((archive_entry_filetype(file->entry()) & AE_IFMT) == AE_IFLNK) {
-            entries << file->filename() + "->" + QString::fromUtf8(archive_entry_symlink_utf8(file->entry()));
-            return {};
-        }
-        auto data = file->readAll();
-        if (!data)
-            return std::unexpected(data.error());
-        entries << file->filename() + "=" + *data;
-        return {};
-    }));
-    if (!walked)
-        entries << "error: " + walked.error();
-    return entries;
-}
-
 QList<QFileInfo> listed(const QString& root)
 {
     QList<QFileInfo> files;
@@ -108,7 +80,7 @@ private slots:
         QSignalSpy progress(&task, &Task::progress);
         runToEnd(task);
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
-        QCOMPARE(entriesOf(output), entries);
+        QCOMPARE(readEntries(output), entries);
         // The excluded file still counts.
         QCOMPARE(progress.last(), (QVariantList{qint64(4), qint64(4)}));
         QCOMPARE(task.getStatus(), QStringLiteral("Compressing: link.txt"));
@@ -123,7 +95,7 @@ private slots:
         task.addExtraFile(QStringLiteral("a.txt"), "from memory");
         runToEnd(task);
         QVERIFY(task.wasSuccessful());
-        QCOMPARE(entriesOf(output), (QStringList{"a.txt=from memory", "a.txt=from disk"}));
+        QCOMPARE(readEntries(output), (QStringList{"a.txt=from memory", "a.txt=from disk"}));
     }
 
     void nothingToExportMakesAnEmptyZip()
@@ -133,7 +105,7 @@ private slots:
         ExportToZipTask task(output, QDir(root.path()), {}, QString(), true);
         runToEnd(task);
         QVERIFY(task.wasSuccessful());
-        QCOMPARE(entriesOf(output), QStringList());
+        QCOMPARE(readEntries(output), QStringList());
     }
 
     // A run that fails before it opens the archive leaves a file already at that path alone.
@@ -180,15 +152,7 @@ private slots:
         const QString output = nextOutput();
         ExportToZipTask task(output, QDir(root), listed(root), QString(), true);
         QVERIFY(!task.abort());
-        bool aborted = false;
-        connect(&task, &Task::progress, &task, [&] {
-            if (!aborted)
-                aborted = task.abort();
-        });
-        QSignalSpy abortedSpy(&task, &Task::aborted);
-        runToEnd(task);
-        QVERIFY(aborted);
-        QCOMPARE(abortedSpy.count(), 1);
+        QVERIFY(runAbortingAtFirstProgress(task));
         QVERIFY(!QFileInfo::exists(output));
         QVERIFY(!task.abort());
     }

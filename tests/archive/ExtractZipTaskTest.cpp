@@ -14,26 +14,6 @@ using TVSZip::ExtractZipTask;
 
 namespace {
 
-// Starts the task and waits for its end on this thread's event loop.
-void runToEnd(Task& task)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    QVERIFY(finished.wait(60000));
-}
-
-QStringList filesBelow(const QString& root)
-{
-    QStringList files;
-    const QDir dir(root);
-    for (const QString& name : TestSupport::entriesBelow(root)) {
-        const QFileInfo info(dir.filePath(name));
-        if (info.isFile() || info.isSymLink())
-            files << name + "=" + TestSupport::readFile(info.filePath());
-    }
-    return files;
-}
-
 // Ten entries large enough that extracting them takes a while.
 QList<Entry> tenLargeFiles()
 {
@@ -49,15 +29,9 @@ class ExtractZipTaskTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_archives = 0;
+    ArchiveFolder m_archives;
 
-    QString archive(const QList<Entry>& entries, Format format = Format::Zip)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("archive-%1").arg(++m_archives));
-        write(path, entries, format);
-        return path;
-    }
+    QString archive(const QList<Entry>& entries, Format format = Format::Zip) { return m_archives.archive(entries, format); }
 
 private slots:
     void extractsBelowTheSubFolder_data()
@@ -82,7 +56,7 @@ private slots:
             QDir(target.path()), subFolder);
         runToEnd(task);
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
-        QCOMPARE(filesBelow(target.path()), files);
+        QCOMPARE(contentsBelow(target.path()), files);
         QCOMPARE(task.getStatus(), status);
     }
 
@@ -134,21 +108,13 @@ private slots:
         QCOMPARE(sandbox.filesInTarget(), QStringList());
     }
 
-    void hostileArchivesStayInside_data()
-    {
-        QTest::addColumn<int>("index");
-        Sandbox sandbox;
-        const auto cases = hostileCases(sandbox);
-        for (int i = 0; i < cases.size(); ++i)
-            QTest::newRow(cases[i].tag) << i;
-    }
+    void hostileArchivesStayInside_data() { addHostileRows(); }
     void hostileArchivesStayInside()
     {
         QFETCH(int, index);
         Sandbox sandbox;
-        const HostileCase hostile = hostileCases(sandbox)[index];
+        const HostileCase hostile = writeHostile(sandbox, index);
         const QString path = sandbox.path(QStringLiteral("hostile"));
-        write(path, hostile.entries, hostile.format);
         ExtractZipTask task(path, QDir(sandbox.target()));
         runToEnd(task);
         QVERIFY(sandbox.outsideUntouched());
@@ -156,12 +122,7 @@ private slots:
             QCOMPARE(sandbox.filesInTarget(), QStringList());
     }
 
-    void damagedArchivesFail_data()
-    {
-        QTest::addColumn<QString>("path");
-        for (const DamagedCase& damaged : damagedCases(m_dir.path()))
-            QTest::newRow(damaged.tag) << damaged.path;
-    }
+    void damagedArchivesFail_data() { addDamagedRows(m_archives.folder()); }
     void damagedArchivesFail()
     {
         QFETCH(QString, path);
@@ -179,17 +140,8 @@ private slots:
     {
         QTemporaryDir target;
         ExtractZipTask task(archive(tenLargeFiles()), QDir(target.path()));
-        bool aborted = false;
-        connect(&task, &Task::progress, &task, [&] {
-            if (!aborted)
-                aborted = task.abort();
-        });
-        QSignalSpy abortedSpy(&task, &Task::aborted);
-        runToEnd(task);
-        QVERIFY(aborted);
-        QCOMPARE(abortedSpy.count(), 1);
-        QVERIFY(task.isFinished() && !task.wasSuccessful());
-        QCOMPARE(filesBelow(target.path()), QStringList());
+        QVERIFY(runAbortingAtFirstProgress(task));
+        QCOMPARE(contentsBelow(target.path()), QStringList());
     }
 
     void abortOutsideARun()
@@ -200,7 +152,7 @@ private slots:
         runToEnd(task);
         QVERIFY(task.wasSuccessful());
         QVERIFY(!task.abort());
-        QCOMPARE(filesBelow(target.path()), QStringList{"a.txt=a"});
+        QCOMPARE(contentsBelow(target.path()), QStringList{"a.txt=a"});
     }
 
     // The run refers to the task; destroying the task cancels the run and waits for its end.
@@ -212,7 +164,7 @@ private slots:
         QTest::qWait(5);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("disposed while running"));
         delete task;
-        QCOMPARE(filesBelow(target.path()), QStringList());
+        QCOMPARE(contentsBelow(target.path()), QStringList());
         // Calls the run queued for the task are dropped with it.
         QTest::qWait(20);
     }

@@ -14,21 +14,6 @@ using TestSupport::readFile;
 
 namespace {
 
-// The files of a folder with their contents, as "name=content", sorted; links as "name->target".
-QStringList contentsOf(const QString& root)
-{
-    QStringList found;
-    const QDir dir(root);
-    for (const QString& name : TestSupport::entriesBelow(root)) {
-        const QFileInfo info(dir.filePath(name));
-        if (info.isSymLink())
-            found << name + "->" + QFile::symLinkTarget(info.filePath());
-        else if (info.isFile())
-            found << name + "=" + readFile(info.filePath());
-    }
-    return found;
-}
-
 QStringList relativeTo(const QString& root, const QStringList& paths)
 {
     QStringList relative;
@@ -43,15 +28,9 @@ class ExtractionTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    int m_archives = 0;
+    ArchiveFolder m_archives;
 
-    QString archive(const QList<Entry>& entries, Format format = Format::Zip)
-    {
-        const QString path = m_dir.filePath(QStringLiteral("archive-%1").arg(++m_archives));
-        write(path, entries, format);
-        return path;
-    }
+    QString archive(const QList<Entry>& entries, Format format = Format::Zip) { return m_archives.archive(entries, format); }
 
 private slots:
     void extractSubDirPlacesEntries_data()
@@ -95,7 +74,7 @@ private slots:
         TVSZip::ArchiveReader reader(archive(entries));
         const auto result = TVSZip::extractSubDir(&reader, subFolder, target.path());
         QVERIFY2(result, qPrintable(result.error()));
-        QCOMPARE(contentsOf(target.path()), contents);
+        QCOMPARE(contentsBelow(target.path()), contents);
         QCOMPARE(relativeTo(target.path(), *result), written);
     }
 
@@ -107,11 +86,11 @@ private slots:
         QVERIFY(TestSupport::writeFile(target + "/keep.txt", "kept"));
         const auto result = TVSZip::extractDir(archive({makeFile("a.txt", "new")}), target);
         QVERIFY2(result, qPrintable(result.error()));
-        QCOMPARE(contentsOf(target), (QStringList{"a.txt=new", "keep.txt=kept"}));
+        QCOMPARE(contentsBelow(target), (QStringList{"a.txt=new", "keep.txt=kept"}));
 
         const QString fresh = dir.filePath(QStringLiteral("fresh"));
         QVERIFY(TVSZip::extractDir(archive({makeFile("p/a.txt", "a"), makeFile("q/b.txt", "b")}), "p/", fresh));
-        QCOMPARE(contentsOf(fresh), QStringList{"a.txt=a"});
+        QCOMPARE(contentsBelow(fresh), QStringList{"a.txt=a"});
     }
 
     // libarchive refuses to write through links; a target reached through one must still work.
@@ -135,7 +114,7 @@ private slots:
     {
         QTemporaryDir target;
         // Never opened: 22 bytes of anything count as an empty zip.
-        const QString empty = m_dir.filePath(QStringLiteral("empty.zip"));
+        const QString empty = m_archives.path(QStringLiteral("empty.zip"));
         QVERIFY(TestSupport::writeFile(empty, QByteArray(22, 'x')));
         QCOMPARE(TVSZip::extractDir(empty, target.path()).value(), QStringList());
         QVERIFY(TVSZip::extractFile(empty, QStringLiteral("a"), target.filePath(QStringLiteral("a"))));
@@ -154,21 +133,13 @@ private slots:
         QCOMPARE(TestSupport::entriesBelow(target.path()), QStringList{"a.txt"});
     }
 
-    void hostileArchivesStayInside_data()
-    {
-        QTest::addColumn<int>("index");
-        Sandbox sandbox;
-        const auto cases = hostileCases(sandbox);
-        for (int i = 0; i < cases.size(); ++i)
-            QTest::newRow(cases[i].tag) << i;
-    }
+    void hostileArchivesStayInside_data() { addHostileRows(); }
     void hostileArchivesStayInside()
     {
         QFETCH(int, index);
         Sandbox sandbox;
-        const HostileCase hostile = hostileCases(sandbox)[index];
+        const HostileCase hostile = writeHostile(sandbox, index);
         const QString path = sandbox.path(QStringLiteral("hostile"));
-        write(path, hostile.entries, hostile.format);
         const auto result = TVSZip::extractDir(path, sandbox.target());
         QVERIFY(sandbox.outsideUntouched());
         // An archive of links alone holds no regular file: it counts as empty and writes nothing.
@@ -209,12 +180,7 @@ private slots:
         QCOMPARE(sandbox.filesInTarget(), QStringList());
     }
 
-    void damagedArchivesNeverExtract_data()
-    {
-        QTest::addColumn<QString>("path");
-        for (const DamagedCase& damaged : damagedCases(m_dir.path()))
-            QTest::newRow(damaged.tag) << damaged.path;
-    }
+    void damagedArchivesNeverExtract_data() { addDamagedRows(m_archives.folder()); }
     void damagedArchivesNeverExtract()
     {
         QFETCH(QString, path);
@@ -280,7 +246,7 @@ private slots:
         contents.replace(QStringLiteral("TARGET"), folder);
         const auto result = TVSZip::extractFile(archive(entries, Format::Tar), entry, folder + "/b.jar");
         QCOMPARE(result ? QString() : result.error(), error);
-        QCOMPARE(contentsOf(folder), contents.isEmpty() ? QStringList() : QStringList{contents});
+        QCOMPARE(contentsBelow(folder), contents.isEmpty() ? QStringList() : QStringList{contents});
         QVERIFY(sandbox.outsideUntouched());
     }
 

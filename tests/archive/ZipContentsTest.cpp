@@ -32,23 +32,6 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-// Entry names and contents of a zip, in archive order.
-QStringList entriesOf(const QString& path)
-{
-    QStringList entries;
-    ArchiveReader reader(path);
-    const auto walked = reader.parse(ArchiveReader::WalkCallback([&entries](ArchiveReader::File* file) -> std::expected<void, QString> {
-        auto data = file->readAll();
-        if (!data)
-            return std::unexpected(data.error());
-        entries << file->filename() + "=" + *data;
-        return {};
-    }));
-    if (!walked)
-        entries << "error: " + walked.error();
-    return entries;
-}
-
 }  // namespace
 
 class ZipContentsTest : public QObject {
@@ -131,7 +114,7 @@ private slots:
             QCOMPARE(TVSZip::compressDirFiles(writer, root.filePath("missing"), files).error(), QStringLiteral("Directory does not exist"));
             QVERIFY(writer.close());
         }
-        QCOMPARE(entriesOf(path), (QStringList{"pack/a.txt=a", "pack/d/b.txt=b"}));
+        QCOMPARE(readEntries(path), (QStringList{"pack/a.txt=a", "pack/d/b.txt=b"}));
     }
 
     void mergeSkipsContainedAndFilteredNames()
@@ -148,16 +131,11 @@ private slots:
                                           [](const QString& name) { return !name.contains("META-INF"); }));
             QVERIFY(writer.close());
         }
-        QCOMPARE(entriesOf(path), (QStringList{"b.txt=already there", "a.txt=a"}));
+        QCOMPARE(readEntries(path), (QStringList{"b.txt=already there", "a.txt=a"}));
         QCOMPARE(contained, (QSet<QString>{"a.txt", "b.txt"}));
     }
 
-    void mergeFailsOnADamagedArchive_data()
-    {
-        QTest::addColumn<QString>("path");
-        for (const DamagedCase& damaged : damagedCases(m_dir.path()))
-            QTest::newRow(damaged.tag) << damaged.path;
-    }
+    void mergeFailsOnADamagedArchive_data() { addDamagedRows(m_dir.path()); }
     void mergeFailsOnADamagedArchive()
     {
         QFETCH(QString, path);

@@ -27,22 +27,6 @@ struct ModSpec {
 
 const QStringList GameEntries{"net/Game.class=game", "assets/a.png=png", "shared.class=game shared"};
 
-QStringList entriesOf(const QString& path)
-{
-    QStringList entries;
-    ArchiveReader reader(path);
-    const auto walked = reader.parse(ArchiveReader::WalkCallback([&entries](ArchiveReader::File* file) -> std::expected<void, QString> {
-        auto data = file->readAll();
-        if (!data)
-            return std::unexpected(data.error());
-        entries << file->filename() + "=" + *data;
-        return {};
-    }));
-    if (!walked)
-        entries << "error: " + walked.error();
-    return entries;
-}
-
 QList<Entry> zipEntries(const QStringList& contents)
 {
     QList<Entry> entries;
@@ -132,7 +116,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder.filePath("bin")));
         const auto result = TVSZip::createModdedJar(m_gameJar, target, pointers(made));
         QVERIFY2(result, qPrintable(result.error()));
-        QCOMPARE(entriesOf(target), entries);
+        QCOMPARE(readEntries(target), entries);
     }
 
     void failuresLeaveNoJar_data()
