@@ -27,11 +27,6 @@ namespace {
 // Empty zip archives are nothing but their end record.
 constexpr qint64 EmptyZipSize = 22;
 
-QString translate(const char* text)
-{
-    return QCoreApplication::translate("TVSZip", text);
-}
-
 unsigned fileType(archive_entry* entry)
 {
     return archive_entry_filetype(entry) & AE_IFMT;
@@ -98,10 +93,10 @@ public:
     static std::expected<RootedWriter, QString> open(const QString& folder)
     {
         if (!QDir().mkpath(folder))
-            return std::unexpected(translate("Could not create the folder %1").arg(folder));
+            return std::unexpected(QCoreApplication::translate("TVSZip", "Could not create the folder %1").arg(folder));
         DiskWriter disk = ArchiveWriter::createDiskWriter();
         if (!disk)
-            return std::unexpected(translate("Could not create a writer for the folder %1").arg(folder));
+            return std::unexpected(QCoreApplication::translate("TVSZip", "Could not create a writer for the folder %1").arg(folder));
         return RootedWriter(QFileInfo(folder).canonicalFilePath(), std::move(disk));
     }
 
@@ -179,7 +174,9 @@ public:
 private:
     QString outside(const QString& name) const
     {
-        return translate("Extracting %1 was cancelled, because it was effectively outside of the target path %2").arg(name, m_target);
+        return QCoreApplication::translate("TVSZip",
+                                           "Extracting %1 was cancelled, because it was effectively outside of the target path %2")
+            .arg(name, m_target);
     }
     std::expected<void, QString> start();
     std::expected<void, QString> place(archive_entry* entry, ArchiveReader::File* current);
@@ -234,7 +231,7 @@ std::expected<void, QString> Extraction::place(archive_entry* entry, ArchiveRead
     QString name = decodeLibArchivePath(entry, archive_entry_pathname_utf8, archive_entry_pathname);
     // It would name the target folder itself.
     if (name.isEmpty())
-        return std::unexpected(translate("The archive holds an entry without a name"));
+        return std::unexpected(QCoreApplication::translate("TVSZip", "The archive holds an entry without a name"));
     if (m_hooks.replaceInvalidChars)
         name = FS::RemoveInvalidPathChars(name, QLatin1Char('-'));
     if (!name.startsWith(m_subFolder))
@@ -273,7 +270,8 @@ std::expected<void, QString> Extraction::place(archive_entry* entry, ArchiveRead
     if (auto written = m_writer->write(entry, current, targetPath); !written) {
         if (!m_hooks.wrapWriteErrors)
             return written;
-        return std::unexpected(translate("Failed to extract file %1 to %2: %3").arg(reported, targetPath, written.error()));
+        return std::unexpected(
+            QCoreApplication::translate("TVSZip", "Failed to extract file %1 to %2: %3").arg(reported, targetPath, written.error()));
     }
     qCDebug(archiveLogC) << "Extracted file" << relative << "to" << targetPath;
     return {};
