@@ -1,3 +1,14 @@
+# The moc step re-reads a folder only when one of the folder's CMake files changes; a globbed file is not
+# one of them, so the list of files is written to a CMake file that the folder includes (file(CONFIGURE)
+# rewrites it only when the list changed). Without this an added Q_OBJECT header is never moc'ed in an
+# existing build folder.
+function(quor_track_globbed_sources name sources)
+    list(JOIN sources "\n#   " listing)
+    set(listFile "${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.cmake")
+    file(CONFIGURE OUTPUT "${listFile}" CONTENT "# Files of ${name}:\n#   ${listing}\n")
+    include("${listFile}")
+endfunction()
+
 # quor_add_library(<name> [LIBS <libraries>...])
 # A static library of every .cpp/.h in the calling folder and its platform/ sub-folder.
 # Include paths are rooted at launcher/, so code writes #include "utils/Json.h".
@@ -19,6 +30,7 @@ function(quor_add_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/launcher" "${PROJECT_BINARY_DIR}/launcher")
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    quor_track_globbed_sources(${name} "${sources}")
 endfunction()
 
 # quor_add_test(<Name> [SOURCES <extra sources>...] [LIBS <libraries>...])

@@ -11,6 +11,7 @@ packages=(
     libarchive-tools
     openjdk-17-jdk-headless
     xfsprogs
+    curl
 )
 
 missing=()

@@ -1,28 +1,285 @@
 #pragma once
 
 #include "filesystem/SavePathRegistry.h"
+#include "net/Environment.h"
+#include "launch/LaunchMode.h"
+#include "utils/MessageLevel.h"
+#include "utils/QObjectPtr.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFlags>
 #include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QMap>
 #include <QMutex>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
 
-// The process's single application object. It owns the long-lived services; constructing it
-// does no start-up work, so tests can make one directly.
-class Application : public QApplication, public SavePathRegistry {
+#include <memory>
+
+class AccountList;
+class BaseInstance;
+class BaseProfilerFactory;
+class ExternalUpdater;
+class GenericPageProvider;
+class HttpMetaCache;
+namespace Meta {
+class Index;
+}
+class IconList;
+class InstanceList;
+class InstanceWindow;
+class LocalPeer;
+class LogModel;
+class MainWindow;
+class MinecraftAccount;
+class MinecraftInstance;
+struct MinecraftTarget;
+class QFile;
+class QNetworkAccessManager;
+class QuitOnSignal;
+class SettingsObject;
+class ThemeManager;
+class TranslationsModel;
+class ViewLogWindow;
+
+// The process's single application object: it starts the program, owns the long-lived services and
+// hands them out. Constructing it does no start-up work, so tests can make one directly; the
+// process entry calls startUp() right after construction and then reads status().
+class Application : public QApplication, public SavePathRegistry, public Net::Environment {
     Q_OBJECT
 
 public:
+    enum Status : quint8 {
+        StartingUp = 0,
+        Failed = 1,     // exit code 1 without running the event loop
+        Succeeded = 2,  // exit code 0 without running the event loop
+        Initialized = 3,
+    };
+
+    // Which optional online services have the credentials they need.
+    enum Capability : quint32 {
+        SupportsMSA = 1 << 0,
+        SupportsFlame = 1 << 1,
+        SupportsGameMode = 1 << 2,
+    };
+    Q_DECLARE_FLAGS(Capabilities, Capability)
+
+    // What the updater program's lock marker says about the update it started.
+    struct UpdateLockInfo {
+        QDateTime timestamp;
+        QString from;
+        QString to;
+        QString target;
+        QString dataPath;
+    };
+
     Application(int& argc, char** argv);
     ~Application() override;
+
+    // The start-up sequence: command line, data directory, logging, global settings, services, and the
+    // start-up action. Ends early with the status Failed (or, for --help and --version, ends the process).
+    void startUp();
+    Status status() const;
+
+    // Creates the global settings object on the settings file in the working directory and registers every
+    // global setting; the settings pages are listed too. Replaces settings made before.
+    void initGlobalSettings();
+    // Creates the long-lived services over the global settings, resolving their folders against the
+    // working directory.
+    void initServices();
+
+    // Offers to copy an older installation's data into currentData. True when the old installation
+    // was found and dealt with (copied, failed, or set aside because data exists already); false when
+    // there was nothing to do or the user declined. The old folder is only ever read.
+    static bool handleDataMigration(const QString& currentData, const QString& oldData, const QString& name, const QString& configFile);
+    // Handles the updater's marker files in the data directory; false when the user chose to stop,
+    // which queues the end of the event loop with exit code 1.
+    bool handleUpdateMarkers();
+    static UpdateLockInfo readLockFile(const QString& path);
+    // Shows the setup wizard when some setting still needs the user's answer; false when none does.
+    // When it shows the wizard it applies the theme first.
+    bool createSetupWizard();
+
+    void performMainStartupAction();
+    // Sets the status to Failed and shows the message: a modal box, and on standard error as well.
+    // Without a display (the offscreen and minimal platforms) only standard error gets it.
+    void showFatalErrorMessage(const QString& title, const QString& content);
+    bool shouldExitNow() const;
+
+    SettingsObject* settings() const;
+    QNetworkAccessManager* network() const override;
+    HttpMetaCache* metacache() const override;
+    // The component metadata index, created on first use.
+    Meta::Index* metadataIndex();
+    InstanceList* instances() const;
+    AccountList* accounts() const;
+    IconList* icons() const;
+    ThemeManager* themeManager() const;
+    TranslationsModel* translations() const;
+    GenericPageProvider* globalSettingsPages() const;
+    const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& profilers() const;
+    // The launcher's own log lines; null until logging started.
+    LogModel* logModel() const;
+
+    // The program's folder, the data directory (the working directory once started), and whether the
+    // data directory is the portable one beside the program.
+    QString root() const;
+    QString dataRoot() const;
+    bool isPortable() const;
+
+    // The folder of managed Java runtimes ("JavaDir").
+    QString javaPath() const;
+    // The path of one of the program's jars, empty when none is found.
+    QString getJarPath(const QString& jarFile) const;
+    // "UserAgentOverride" with "$LAUNCHER_VER" replaced by the version, else the built-in user agent.
+    QString getUserAgent() const override;
+    // The override settings, else the built-in credentials (which may be empty).
+    QString getFlameAPIKey() const override;
+    QString getMSAClientID() const;
+    QString getModrinthAPIToken() const override;
+
+    // What every request reads of the network settings and the service addresses.
+    int requestTimeout() const override;
+    int numberOfConcurrentDownloads() const override;
+    int networkRetryLimit() const override;
+    bool hasFlameAPIKey() const override;
+    Net::ServiceAddresses serviceAddresses() const override;
+    bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) override;
+    // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings.
+    void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);
+
+    Capabilities capabilities() const;
+    void updateCapabilities();
+    bool updaterEnabled() const;
+    QString updaterBinaryName() const;
+    void triggerUpdateCheck();
+    // While an update runs no launch starts.
+    void updateIsRunning(bool running);
+    // True while no game runs.
+    bool updatesAreAllowed() const;
+
+    // Each opens the window or raises the one that is open. Windows have no parent and are counted
+    // until they close; the program ends when the last one closes while no game runs.
+    MainWindow* showMainWindow(bool minimized = false);
+    InstanceWindow* showInstanceWindow(MinecraftInstance* instance, const QString& page = QString());
+    ViewLogWindow* showLogWindow();
+
+    // Starts a launch; an instance already running gets its window on the console page instead.
+    Q_INVOKABLE bool launch(MinecraftInstance* instance,
+                            LaunchMode mode = LaunchMode::Normal,
+                            std::shared_ptr<MinecraftTarget> target = nullptr,
+                            shared_qobject_ptr<MinecraftAccount> account = nullptr,
+                            const QString& offlineName = QString());
+    Q_INVOKABLE bool kill(BaseInstance* instance);
+    Q_INVOKABLE void closeCurrentWindow();
+    // One counted window closed.
+    Q_INVOKABLE void on_windowClose();
+    // A request of a later copy of the program.
+    Q_INVOKABLE void messageReceived(const QByteArray& message);
+    // The launch controllers' finished signal.
+    Q_INVOKABLE void controllerFinished();
+    void addRunningInstance();
+    void subRunningInstance();
+
+    // An existing file or folder becomes the URL of its absolute path, any other text a URL read from user input.
+    static QUrl normalizeImportUrl(const QString& url);
+    // Runs the global settings dialog on the page with that id.
+    void ShowGlobalSettings(QWidget* parent, QString open_page = QString());
+    // Opens a JSON file in the editor of the "JsonEditor" setting, else with the desktop's handler.
+    bool openJsonEditor(const QString& filename);
+    static QIcon logo();
 
     void addQSavePath(const QString& path) override;
     void removeQSavePath(const QString& path) override;
     bool checkQSavePath(const QString& path) const override;
 
+Q_SIGNALS:
+    void updateAllowedChanged(bool allowed);
+    void globalSettingsAboutToOpen();
+    void globalSettingsApplied();
+    void currentCatChanged(int index);
+    void oauthReplyRecieved(QVariantMap reply);
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    bool parseCommandLine();
+    bool enterDataDirectory();
+    void handOverToRunningCopy();
+    void launchFromMessage(const QHash<QString, QString>& args);
+    void migrateOlderInstallations();
+    bool initLogging();
+    void loadLoggingRules(bool perUserDataDirectory);
+    void logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy);
+    void writeLiveCheck();
+    void reportMissingCredentials();
+    // Counts a window opened by this object; onClosed runs when it announces its closing.
+    template <typename Window, typename Forget>
+    void trackWindow(Window* window, Forget onClosed);
+
+    static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    void writeLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    void flushPendingLogLines();
+
+    // Field order decides the order of release: the log goes first, the network last.
     mutable QMutex m_qsaveResourcesMutex;
     QHash<QString, int> m_qsaveResources;
+
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<ExternalUpdater> m_updater;
+    std::unique_ptr<AccountList> m_accounts;
+    std::unique_ptr<HttpMetaCache> m_metacache;
+    std::unique_ptr<Meta::Index> m_metadataIndex;
+    std::unique_ptr<SettingsObject> m_settings;
+    std::unique_ptr<InstanceList> m_instances;
+    std::unique_ptr<IconList> m_icons;
+    std::unique_ptr<TranslationsModel> m_translations;
+    std::unique_ptr<GenericPageProvider> m_globalSettingsProvider;
+    std::unique_ptr<ThemeManager> m_themeManager;
+    QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
+
+    QString m_rootPath;
+    QString m_dataPath;
+    Status m_status = StartingUp;
+    Capabilities m_capabilities;
+    bool m_portable = false;
+
+    quint64 m_openWindows = 0;
+    quint64 m_runningInstances = 0;
+    bool m_updateRunning = false;
+    QPointer<MainWindow> m_mainWindow;
+    QPointer<ViewLogWindow> m_viewLogWindow;
+    LocalPeer* m_peerInstance = nullptr;
+
+    QString m_instanceIdToLaunch;
+    QString m_serverToJoin;
+    QString m_worldToJoin;
+    QString m_profileToUse;
+    bool m_offline = false;
+    QString m_offlineName;
+    bool m_liveCheck = false;
+    QList<QUrl> m_urlsToImport;
+    QString m_instanceIdToShowWindowOf;
+    bool m_showMainWindow = false;
+    QString m_dirOption;
+
+    QuitOnSignal* m_quitOnSignal = nullptr;
+
+    // The message handler's state, guarded by m_logMutex.
+    QMutex m_logMutex;
+    bool m_ansiConsole = false;
+    QList<std::pair<MessageLevel, QString>> m_pendingLogLines;
+    bool m_logFlushQueued = false;
+    std::unique_ptr<QFile> m_logFile;
+    std::unique_ptr<LogModel> m_logModel;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Application::Capabilities)
 
 // The running application object, or null in a process whose application object is not ours.
 Application* launcherApplication();

@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(existing.rootPath, storage.rootPath());
         QCOMPARE(existing.fsTypeName, QString::fromUtf8(storage.fileSystemType()));
         QCOMPARE(existing.fsType, FS::getFilesystemTypeFuzzy(existing.fsTypeName));
-        QVERIFY(existing.bytesTotal > 0);
+        QCOMPARE(existing.bytesTotal, storage.bytesTotal());
         QCOMPARE(missing.rootPath, existing.rootPath);
         QCOMPARE(missing.fsType, existing.fsType);
         QCOMPARE(FS::canLink(dir.path(), dir.filePath("new")), FS::canLinkOnFS(existing.fsType));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <expected>
+
+// One request from a later copy of the program: a command with named text arguments, sent as a
+// compact JSON object {"args": {...}, "command": "..."}.
+struct ApplicationMessage {
+    QString command;
+    QHash<QString, QString> args;
+
+    // Replaces command and arguments; a missing or non-text member reads as empty. Fails with the
+    // JSON reader's message when the input is no JSON object.
+    std::expected<void, QString> parse(const QByteArray& input);
+    QByteArray serialize() const;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/BaseWizardPage.h"
+
+class LanguageSelectionWidget;
+
+// Asks for the interface language; stores "Language".
+class LanguageWizardPage : public BaseWizardPage {
+    Q_OBJECT
+
+public:
+    explicit LanguageWizardPage(QWidget* parent = nullptr);
+
+    bool wantsRefreshButton() override { return true; }
+    // Downloads the translation index again.
+    void refresh() override;
+    bool validatePage() override;
+
+protected:
+    void retranslate() override;
+
+private:
+    LanguageSelectionWidget* m_languageWidget = nullptr;
+};

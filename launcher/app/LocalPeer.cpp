@@ -1,0 +1,178 @@
+#include "app/LocalPeer.h"
+
+#include "app/LockedFile.h"
+#include "app/platform/SingleInstance.h"
+
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+
+namespace {
+
+const QByteArray ackText = QByteArrayLiteral("ack");
+// How long a connection may stay silent before its length arrives, and then between parts of its body.
+constexpr int headerTimeout = 30000;
+constexpr int bodyTimeout = 2000;
+// How long the primary waits for the client to close after the answer.
+constexpr int closeTimeout = 1000;
+
+}  // namespace
+
+LocalPeer::LocalPeer(QObject* parent, const ApplicationId& id)
+    : QObject(parent), m_id(id), m_socketName(id.toString()), m_server(std::make_unique<QLocalServer>())
+{
+    const QString lockName = QDir(QDir::tempPath()).absolutePath() + QLatin1Char('/') + m_socketName + QStringLiteral("-lockfile");
+    m_lockFile = std::make_unique<LockedFile>(lockName);
+    if (!m_lockFile->open(QIODevice::ReadWrite))
+        qWarning() << "Could not open the lock file" << lockName << ":" << m_lockFile->errorString();
+}
+
+LocalPeer::~LocalPeer()
+{
+    m_lockFile.reset();
+}
+
+bool LocalPeer::isClient()
+{
+    if (m_lockFile->isLocked())
+        return false;
+    // Without its lock file this copy cannot tell whether another runs; it goes on alone rather than
+    // handing its request to nobody.
+    if (!m_lockFile->isOpen())
+        return false;
+    if (!m_lockFile->lock(LockedFile::WriteLock, false))
+        return true;
+
+    // Whoever held the lock before has ended, so a socket file still there was left by a crash.
+    QLocalServer::removeServer(m_socketName);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketName))
+        qWarning("QtSingleCoreApplication: listen on local socket failed, %s", qUtf8Printable(m_server->errorString()));
+    connect(m_server.get(), &QLocalServer::newConnection, this, &LocalPeer::receiveConnection, Qt::UniqueConnection);
+    return false;
+}
+
+bool LocalPeer::sendMessage(const QByteArray& message, int timeout)
+{
+    if (!isClient())
+        return false;
+
+    QLocalSocket socket;
+    bool connected = false;
+    for (int attempt = 0; attempt < 2 && !connected; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(250);
+        socket.connectToServer(m_socketName);
+        connected = socket.waitForConnected(timeout / 2);
+    }
+    if (!connected)
+        return false;
+    // A socket of that name made by another user would hear the request and could answer it.
+    if (!singleinstance::peerIsCurrentUser(socket.socketDescriptor())) {
+        qWarning() << "The local socket" << socket.fullServerName() << "belongs to another user; nothing was sent";
+        return false;
+    }
+
+    QByteArray frame;
+    QDataStream stream(&frame, QIODevice::WriteOnly);
+    stream.writeBytes(message.constData(), uint(message.size()));
+    socket.write(frame);
+    if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeout))
+        return false;
+
+    QByteArray answer;
+    QDeadlineTimer deadline(timeout);
+    while (answer.size() < ackText.size()) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        answer += socket.read(ackText.size() - answer.size());
+    }
+    return answer == ackText;
+}
+
+ApplicationId LocalPeer::applicationId() const
+{
+    return m_id;
+}
+
+void LocalPeer::receiveConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (!singleinstance::peerIsCurrentUser(socket->socketDescriptor())) {
+            qWarning("QtLocalPeer: Refused a connection from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        receive(socket);
+    }
+}
+
+// Reads one message as it arrives, so a slow or silent client never holds up the program. Only a
+// message that arrived in full is answered and acted on.
+void LocalPeer::receive(QLocalSocket* socket)
+{
+    struct Reception {
+        qint64 length = -1;
+        bool done = false;
+    };
+    auto state = std::make_shared<Reception>();
+    auto* silence = new QTimer(socket);
+    silence->setSingleShot(true);
+    silence->start(headerTimeout);
+
+    const auto fail = [socket, state](const char* reason) {
+        if (state->done)
+            return;
+        state->done = true;
+        qWarning("QtLocalPeer: Message reception failed %s", reason);
+        socket->abort();
+        socket->deleteLater();
+    };
+    connect(silence, &QTimer::timeout, socket,
+            [fail, state] { fail(state->length < 0 ? "(no length within the time allowed)" : "(the message stopped before its end)"); });
+    connect(socket, &QLocalSocket::disconnected, socket,
+            [fail, state] { fail(state->length < 0 ? "(closed before its length)" : "(closed before the end of the message)"); });
+    connect(socket, &QLocalSocket::errorOccurred, socket, [socket, fail](QLocalSocket::LocalSocketError error) {
+        if (error != QLocalSocket::PeerClosedError)
+            fail(socket->errorString().toLatin1().constData());
+    });
+    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, silence, state, fail] {
+        if (state->done)
+            return;
+        if (state->length < 0) {
+            if (socket->bytesAvailable() < qint64(sizeof(quint32)))
+                return;
+            quint32 announced = 0;
+            socket->read(reinterpret_cast<char*>(&announced), sizeof announced);
+            announced = qFromBigEndian(announced);
+            if (announced > maxMessageSize) {
+                qWarning("QtLocalPeer: A message of %u bytes was announced; at most %u are accepted", announced, maxMessageSize);
+                fail("(message too long)");
+                return;
+            }
+            state->length = announced;
+        }
+        if (socket->bytesAvailable() < state->length) {
+            silence->start(bodyTimeout);
+            return;
+        }
+        const QByteArray message = socket->read(state->length);
+        state->done = true;
+        silence->stop();
+        socket->write(ackText);
+        socket->flush();
+        // The client closes once it has read the answer; one that does not is let go.
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(closeTimeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        emit messageReceived(message);
+    });
+}

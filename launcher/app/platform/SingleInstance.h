@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+// What the single-instance check needs of the system: a lock that ends with its process, the user
+// at the other end of a local socket, and the login session.
+namespace singleinstance {
+
+// An flock on the open file: exclusive or shared, waiting for it or not. The kernel drops it when
+// the file is closed or the process ends, however it ends, so a crashed copy never keeps it.
+bool lockFile(int fd, bool exclusive, bool block);
+bool unlockFile(int fd);
+
+// Whether the process at the other end of a connected local socket runs as this process's user.
+bool peerIsCurrentUser(qintptr socketDescriptor);
+
+// The login session this process belongs to (the kernel's audit session), when the system keeps one.
+// Every process of one login shares it, as every process of one Windows session shares its id.
+std::optional<quint32> loginSessionId();
+
+}  // namespace singleinstance

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "components/Library.h"
+#include "components/ProblemContainer.h"
+#include "components/VersionFile.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <expected>
+
+// The launcher's component version files: the vendor's format with the component's identity, its relations
+// to other components and the lists that patch the launch. Older forms of the file are upgraded on reading.
+class OneSixVersionFormat {
+public:
+    // filename is used only in messages; requireOrder reads "order" (the metadata client asks for it exactly
+    // when the document holds one).
+    static std::expected<VersionFile::Ptr, QString> versionFileFromJson(const QJsonDocument& document,
+                                                                        const QString& filename,
+                                                                        bool requireOrder);
+    static QJsonDocument versionFileToJson(const VersionFile::Ptr& file);
+
+    static std::expected<Library::Ptr, QString> libraryFromJson(ProblemContainer& problems,
+                                                                const QJsonObject& object,
+                                                                const QString& filename);
+    static QJsonObject libraryToJson(const Library* library);
+
+    // Jar mods and mods are library objects of the same form.
+    static std::expected<Library::Ptr, QString> jarModFromJson(ProblemContainer& problems,
+                                                               const QJsonObject& object,
+                                                               const QString& filename)
+    {
+        return libraryFromJson(problems, object, filename);
+    }
+    static std::expected<Library::Ptr, QString> modFromJson(ProblemContainer& problems, const QJsonObject& object, const QString& filename)
+    {
+        return libraryFromJson(problems, object, filename);
+    }
+    static QJsonObject jarModtoJson(const Library* library) { return libraryToJson(library); }
+    static QJsonObject modtoJson(const Library* library) { return libraryToJson(library); }
+
+    // Upgrades an old "+jarMods" entry of the component named componentName into a local library.
+    static std::expected<Library::Ptr, QString> plusJarModFromJson(ProblemContainer& problems,
+                                                                   const QJsonObject& object,
+                                                                   const QString& filename,
+                                                                   const QString& componentName);
+};

@@ -1,0 +1,155 @@
+#include "launch/LogModel.h"
+
+LogModel::LogModel(QObject* parent) : QAbstractListModel(parent)
+{
+    m_content.resize(m_maxLines);
+}
+
+int LogModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_numLines;
+}
+
+const LogModel::Entry& LogModel::entryAt(int row) const
+{
+    return m_content.at((m_firstLine + row) % m_maxLines);
+}
+
+QVariant LogModel::data(const QModelIndex& index, int role) const
+{
+    const int row = index.row();
+    if (row < 0 || row >= m_numLines)
+        return QVariant();
+    const Entry& entry = entryAt(row);
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return entry.line;
+    if (role == LevelRole)
+        return int(MessageLevel::Enum(entry.level));
+    return QVariant();
+}
+
+void LogModel::append(MessageLevel level, QString line)
+{
+    if (m_suspended)
+        return;
+    const int position = (m_numLines + m_firstLine) % m_maxLines;
+    if (m_numLines == m_maxLines) {
+        if (m_stopOnOverflow)
+            return;
+        beginRemoveRows(QModelIndex(), 0, 0);
+        m_firstLine = (m_firstLine + 1) % m_maxLines;
+        m_numLines--;
+        endRemoveRows();
+    } else if (m_numLines == m_maxLines - 1 && m_stopOnOverflow) {
+        // The last free row always receives the overflow message.
+        level = MessageLevel::Fatal;
+        line = m_overflowMessage;
+    }
+    beginInsertRows(QModelIndex(), m_numLines, m_numLines);
+    m_numLines++;
+    m_content[position] = Entry{level, std::move(line)};
+    endInsertRows();
+}
+
+void LogModel::clear()
+{
+    beginResetModel();
+    m_firstLine = 0;
+    m_numLines = 0;
+    endResetModel();
+}
+
+QString LogModel::toPlainText() const
+{
+    QString out;
+    out.reserve(qsizetype(m_numLines) * 80);
+    for (int row = 0; row < m_numLines; ++row) {
+        out += entryAt(row).line;
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+int LogModel::getMaxLines() const
+{
+    return m_maxLines;
+}
+
+void LogModel::setMaxLines(int maxLines)
+{
+    // A model without room could not place even its overflow line.
+    maxLines = std::max(maxLines, 1);
+    if (maxLines == m_maxLines)
+        return;
+    const int kept = std::min(m_numLines, maxLines);
+    if (m_numLines > maxLines) {
+        const int dropped = m_numLines - maxLines;
+        beginRemoveRows(QModelIndex(), 0, dropped - 1);
+        m_firstLine = (m_firstLine + dropped) % m_maxLines;
+        m_numLines = maxLines;
+        endRemoveRows();
+    }
+    const bool oneRun = m_firstLine + m_numLines < m_maxLines;
+    if (oneRun && m_firstLine + kept <= maxLines) {
+        m_content.resize(maxLines);
+    } else {
+        QList<Entry> content(maxLines);
+        for (int row = 0; row < kept; ++row)
+            content[row] = entryAt(row);
+        m_content = std::move(content);
+        m_firstLine = 0;
+    }
+    m_maxLines = maxLines;
+}
+
+void LogModel::setStopOnOverflow(bool stop)
+{
+    m_stopOnOverflow = stop;
+}
+
+void LogModel::setOverflowMessage(const QString& overflowMessage)
+{
+    m_overflowMessage = overflowMessage;
+}
+
+bool LogModel::isOverFlow() const
+{
+    return m_numLines >= m_maxLines && m_stopOnOverflow;
+}
+
+MessageLevel LogModel::previousLevel() const
+{
+    if (m_numLines == 0)
+        return MessageLevel::Unknown;
+    return entryAt(m_numLines - 1).level;
+}
+
+void LogModel::suspend(bool suspend)
+{
+    m_suspended = suspend;
+}
+
+bool LogModel::suspended() const
+{
+    return m_suspended;
+}
+
+void LogModel::setLineWrap(bool state)
+{
+    m_lineWrap = state;
+}
+
+bool LogModel::wrapLines() const
+{
+    return m_lineWrap;
+}
+
+void LogModel::setColorLines(bool state)
+{
+    m_colorLines = state;
+}
+
+bool LogModel::colorLines() const
+{
+    return m_colorLines;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCryptographicHash>
+
+#include "net/Validator.h"
+
+namespace Net {
+
+// Hashes the body; with an expected digest it fails the download when the digests differ.
+class ChecksumValidator : public Validator {
+public:
+    // expected: hexadecimal text in either case (other characters are skipped); empty expects nothing.
+    explicit ChecksumValidator(QCryptographicHash::Algorithm algorithm, const QString& expected = {});
+
+    void init() override { m_hash.reset(); }
+    void write(const QByteArray& data) override { m_hash.addData(data); }
+    void abort() override { m_hash.reset(); }
+    std::expected<void, QString> validate() override;
+
+    // The digest of what was seen since init, raw bytes.
+    QByteArray result() const { return m_hash.result(); }
+    QByteArray expected() const { return m_expected; }
+
+private:
+    QCryptographicHash m_hash;
+    QByteArray m_expected;
+};
+
+}  // namespace Net

@@ -1,0 +1,23 @@
+#include "net/Environment.h"
+
+#include <QCoreApplication>
+
+namespace Net {
+
+namespace {
+Environment* s_override = nullptr;
+}
+
+Environment* Environment::current()
+{
+    if (s_override)
+        return s_override;
+    return dynamic_cast<Environment*>(QCoreApplication::instance());
+}
+
+void Environment::setCurrent(Environment* environment)
+{
+    s_override = environment;
+}
+
+}  // namespace Net

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class HttpMetaCache;
+class QNetworkAccessManager;
+class QObject;
+
+namespace Net {
+
+// The addresses of the mod platforms whose requests carry credentials.
+struct ServiceAddresses {
+    QString flameApiBaseUrl;
+    QString flameCdnHost;
+    QString modrinthApiUrl;
+    QString modrinthStagingUrl;
+    QString modrinthCdnHost;
+};
+
+// One row of a failed download job: the address and the error text.
+struct FailedRequestReport {
+    QUrl url;
+    QString error;
+};
+
+// What a download job that gave up tells the user before asking whether to try again.
+struct JobFailureReport {
+    QString jobName;
+    int attempts = 0;
+    int requests = 0;
+    int failed = 0;
+    QList<FailedRequestReport> failures;
+};
+
+// Defaults that apply in a process without an environment.
+inline constexpr int defaultRequestTimeout = 15;
+inline constexpr int defaultConcurrentDownloads = 6;
+inline constexpr int defaultNetworkRetryLimit = 3;
+
+// What requests and jobs need of the program they run in: the shared network access manager, the
+// download cache index, the user agent, the network settings, the platform credentials and a way to
+// ask the user about a failed job. The launcher's application object implements it; a test sets its own.
+class Environment {
+public:
+    virtual ~Environment() = default;
+
+    virtual QNetworkAccessManager* network() const = 0;
+    // Null when the program keeps no download cache index.
+    virtual HttpMetaCache* metacache() const = 0;
+    virtual QString getUserAgent() const = 0;
+
+    // "RequestTimeout": transfer time-out of one request, in seconds.
+    virtual int requestTimeout() const = 0;
+    // "NumberOfConcurrentDownloads": parallel requests of a download job.
+    virtual int numberOfConcurrentDownloads() const = 0;
+    // "NetworkRetryLimit": retry rounds of a download job.
+    virtual int networkRetryLimit() const = 0;
+
+    // Whether a CurseForge API key was configured when the program started.
+    virtual bool hasFlameAPIKey() const = 0;
+    virtual QString getFlameAPIKey() const = 0;
+    virtual QString getModrinthAPIToken() const = 0;
+    virtual ServiceAddresses serviceAddresses() const = 0;
+
+    // Offers the user to try the failed requests of a job again, without blocking; answer(true) means
+    // try again. The answer is dropped when context is destroyed first. False when nobody can be
+    // asked, and then answer is never called.
+    virtual bool askToRetry(const JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) = 0;
+
+    // The environment set by setCurrent, else the running application object's, else null.
+    static Environment* current();
+    // For programs whose application object is not the launcher's (tests); null undoes it.
+    static void setCurrent(Environment* environment);
+};
+
+}  // namespace Net

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+
+// Stand-in for the translations model: it creates the translations folder and names the selected
+// language; the index, the language files and the translators come with the model itself.
+class TranslationsModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit TranslationsModel(const QString& path, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void downloadIndex();
+    // The "Language" setting, or the built-in "en_US" while none is chosen.
+    QString selectedLanguage() const;
+
+private:
+    QString m_dir;
+};

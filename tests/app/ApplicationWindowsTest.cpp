@@ -1,0 +1,375 @@
+// Windows, launches and messages of the application object, in one process.
+
+#include "EventLoop.h"
+#include "FileFixtures.h"
+#include "accounts/AccountList.h"
+#include "app/Application.h"
+#include "app/ApplicationMessage.h"
+#include "app/buildconfig/BuildConfig.h"
+#include "instances/InstanceList.h"
+#include "instances/MinecraftInstance.h"
+#include "launch/LaunchController.h"
+#include "launch/MinecraftTarget.h"
+#include "settings/SettingsObject.h"
+#include "ui/framework/PageDialog.h"
+#include "ui/mainwindow/InstanceWindow.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewLogWindow.h"
+
+#include "../tasks/LogCapture.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileOpenEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QByteArray message(const QString& command, const QHash<QString, QString>& args = {})
+{
+    return ApplicationMessage{command, args}.serialize();
+}
+
+}  // namespace
+
+class ApplicationWindowsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dataDir;
+    Application* m_app = nullptr;
+
+    MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_app = launcherApplication();
+        QVERIFY(QDir::setCurrent(m_dataDir.path()));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Alpha/instance.cfg"), "name=Alpha\n"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Beta/instance.cfg"), "name=Beta\n"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("pack.zip"), "zip"));
+        m_app->initGlobalSettings();
+        m_app->initServices();
+        QVERIFY(instance(QStringLiteral("Alpha")));
+    }
+
+    // Declared first: the status is still "starting up" only until a start-up action ran.
+    void messagesWaitForTheEndOfStartUp()
+    {
+        QCOMPARE(m_app->status(), Application::StartingUp);
+        LogCapture log;
+        m_app->messageReceived(message(QStringLiteral("activate")));
+        m_app->messageReceived(message(QStringLiteral("import"), {{"url", "https://example.org/pack.zip"}}));
+        m_app->messageReceived(message(QStringLiteral("launch"), {{"id", "Alpha"}}));
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("while still initializing. It will be ignored.")), 3);
+        QVERIFY(!instance(QStringLiteral("Alpha"))->launchController());
+
+        // Only the answer of a browser sign-in, which comes in the program's own scheme, gets through.
+        const int code = exitCodeOf([&] {
+            m_app->messageReceived(message(QStringLiteral("import"), {{"url", "quorlauncher://oauth?code=1"}}));
+            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"quorlauncher://oauth?code=1\")")), 1);
+            m_app->showMainWindow()->close();
+        });
+        QCOMPARE(code, 0);
+    }
+
+    void windowsAreCountedUntilTheLastCloses()
+    {
+        const int code = exitCodeOf([&] {
+            QVERIFY(m_app->shouldExitNow());
+            MainWindow* main = m_app->showMainWindow(true);
+            QVERIFY(main->isMinimized());
+            QCOMPARE(m_app->showMainWindow(true), main);
+            QVERIFY(!main->isMinimized());
+            ViewLogWindow* logWindow = m_app->showLogWindow();
+            QCOMPARE(m_app->showLogWindow(), logWindow);
+            MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+            InstanceWindow* window = m_app->showInstanceWindow(alpha, QStringLiteral("worlds"));
+            QCOMPARE(alpha->instanceWindow(), window);
+            QCOMPARE(window->selectedPageId(), QStringLiteral("worlds"));
+            QCOMPARE(m_app->showInstanceWindow(alpha), window);
+            QCOMPARE(m_app->showInstanceWindow(nullptr), nullptr);
+
+            main->close();
+            logWindow->close();
+            QVERIFY(!m_app->shouldExitNow());
+            window->close();
+            QCOMPARE(alpha->instanceWindow(), nullptr);
+            QVERIFY(m_app->shouldExitNow());
+        });
+        QCOMPARE(code, 0);
+    }
+
+    // How the last of two games ends when no window is open: the program ends with its result.
+    void lastGameEndsTheProgramWhenNoWindowIsOpen_data()
+    {
+        QTest::addColumn<bool>("lastSucceeds");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("success") << true << 0 << int(Application::Succeeded);
+        QTest::newRow("failure") << false << 1 << int(Application::Failed);
+    }
+    void lastGameEndsTheProgramWhenNoWindowIsOpen()
+    {
+        QFETCH(bool, lastSucceeds);
+        QFETCH(int, exitCode);
+        QFETCH(int, status);
+
+        qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
+        QSignalSpy allowed(m_app, &Application::updateAllowedChanged);
+        MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        MinecraftInstance* beta = instance(QStringLiteral("Beta"));
+        const int code = exitCodeOf([&] {
+            MainWindow* main = m_app->showMainWindow();
+            QVERIFY(m_app->launch(alpha));
+            QVERIFY(m_app->launch(beta));
+            QVERIFY(!m_app->updatesAreAllowed());
+            QTRY_VERIFY(alpha->isRunning() && beta->isRunning());
+            LaunchController* alphaLaunch = alpha->launchController();
+            QCOMPARE(alphaLaunch->parentWidget(), main);
+
+            // A running instance is not launched twice: its console opens instead.
+            QVERIFY(m_app->launch(alpha));
+            QCOMPARE(alpha->launchController(), alphaLaunch);
+            auto* console = qobject_cast<InstanceWindow*>(alpha->instanceWindow());
+            QVERIFY(console);
+            QCOMPARE(console->selectedPageId(), QStringLiteral("console"));
+            QCOMPARE(alphaLaunch->parentWidget(), console);
+
+            // Closing every window while games run keeps the program going.
+            console->close();
+            QCOMPARE(alphaLaunch->parentWidget(), main);
+            // A closed window never stays the parent of the launch's dialogs.
+            main->close();
+            QTRY_COMPARE(alphaLaunch->parentWidget(), nullptr);
+            QVERIFY(!m_app->shouldExitNow());
+
+            alphaLaunch->finishHeldLaunch(true);
+            QVERIFY(!m_app->updatesAreAllowed());
+            beta->launchController()->finishHeldLaunch(lastSucceeds);
+        });
+        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+        QCOMPARE(code, exitCode);
+        QCOMPARE(int(m_app->status()), status);
+        QVERIFY(m_app->updatesAreAllowed());
+        QCOMPARE(allowed.count(), 2);
+        QCOMPARE(allowed.at(0).first().toBool(), false);
+        QCOMPARE(allowed.at(1).first().toBool(), true);
+        QTRY_VERIFY(!alpha->launchController() && !beta->launchController());
+    }
+
+    void launchHandsItsInputsToTheController()
+    {
+        qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
+        MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        alpha->settings()->set(QStringLiteral("Profiler"), QStringLiteral("generic"));
+        LogCapture log;
+        const int code = exitCodeOf([&] {
+            InstanceWindow* window = m_app->showInstanceWindow(alpha);
+            auto target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(QStringLiteral("mc.example.org"), false));
+            const auto account = MinecraftAccount::createOffline(QStringLiteral("Steve"));
+            QVERIFY(m_app->launch(alpha, LaunchMode::Offline, target, account, QStringLiteral("Alex")));
+            LaunchController* controller = alpha->launchController();
+            QCOMPARE(controller->instance(), alpha);
+            QCOMPARE(controller->launchMode(), LaunchMode::Offline);
+            QCOMPARE(controller->targetToJoin(), target);
+            QCOMPARE(controller->accountToUse(), account);
+            QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
+            QCOMPARE(controller->profiler(), m_app->profilers().value(QStringLiteral("generic")).get());
+            QCOMPARE(controller->parentWidget(), window);
+            // The launch starts on the next pass of the event loop.
+            QVERIFY(!controller->isRunning());
+            QTRY_VERIFY(alpha->isRunning());
+
+            QVERIFY(m_app->kill(alpha));
+            QVERIFY(!alpha->isRunning());
+            QVERIFY(!m_app->kill(alpha));
+            window->close();
+        });
+        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+        alpha->settings()->set(QStringLiteral("Profiler"), QString());
+        QCOMPARE(code, 0);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Attempted to kill instance \"Alpha\" , which isn't running.")), 1);
+    }
+
+    void profilerIsFoundByItsExactName()
+    {
+        qputenv("QUOR_TEST_LAUNCH_OUTCOME", "succeed");
+        MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        alpha->settings()->set(QStringLiteral("Profiler"), QStringLiteral("Generic"));
+        const int code = exitCodeOf([&] {
+            QVERIFY(m_app->launch(alpha));
+            QCOMPARE(alpha->launchController()->profiler(), nullptr);
+        });
+        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+        alpha->settings()->set(QStringLiteral("Profiler"), QString());
+        QCOMPARE(code, 0);
+    }
+
+    void noLaunchWhileAnUpdateRuns()
+    {
+        m_app->updateIsRunning(true);
+        QTest::ignoreMessage(QtDebugMsg,
+                             "Cannot launch instances while an update is running. Please try again when updates are completed.");
+        QVERIFY(!m_app->launch(instance(QStringLiteral("Alpha"))));
+        m_app->updateIsRunning(false);
+        QVERIFY(!instance(QStringLiteral("Alpha"))->launchController());
+        QVERIFY(m_app->updatesAreAllowed());
+    }
+
+    // With "AutoCloseConsole" on, the instance's window closes after a launch that succeeded only.
+    void successfulLaunchMayCloseTheConsole_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("success") << true;
+        QTest::newRow("failure") << false;
+    }
+    void successfulLaunchMayCloseTheConsole()
+    {
+        QFETCH(bool, succeeds);
+
+        m_app->settings()->set(QStringLiteral("AutoCloseConsole"), true);
+        qputenv("QUOR_TEST_LAUNCH_OUTCOME", succeeds ? "succeed" : "fail");
+        MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        bool windowStayed = false;
+        const int code = exitCodeOf([&] {
+            MainWindow* main = m_app->showMainWindow();
+            QPointer<InstanceWindow> window = m_app->showInstanceWindow(alpha);
+            QVERIFY(m_app->launch(alpha));
+            QTRY_VERIFY(!alpha->launchController());
+            QTest::qWait(20);
+            windowStayed = !window.isNull();
+            if (window)
+                window->close();
+            main->close();
+        });
+        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+        m_app->settings()->reset(QStringLiteral("AutoCloseConsole"));
+        QCOMPARE(code, 0);
+        QCOMPARE(windowStayed, !succeeds);
+    }
+
+    void runningCountNeverGoesBelowZero()
+    {
+        QVERIFY(m_app->updatesAreAllowed());
+        QTest::ignoreMessage(QtCriticalMsg, "Something went really wrong and we now have less than 0 running instances... WTF");
+        m_app->subRunningInstance();
+        QVERIFY(m_app->updatesAreAllowed());
+        QVERIFY(m_app->shouldExitNow());
+    }
+
+    void messagesActOnceStartUpHasFinished()
+    {
+        qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
+        m_app->accounts()->addAccount(MinecraftAccount::createOffline(QStringLiteral("Steve")));
+        MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        LogCapture log;
+        const int code = exitCodeOf([&] {
+            m_app->performMainStartupAction();
+            QCOMPARE(m_app->status(), Application::Initialized);
+            m_app->messageReceived(message(QStringLiteral("import"), {{"url", "pack.zip"}}));
+            const QString packUrl = QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("pack.zip"))).toString();
+            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"%1\")").arg(packUrl)), 1);
+
+            m_app->messageReceived(message(QStringLiteral("launch"), {{"id", "Alpha"},
+                                                                      {"server", "mc.example.org:25570"},
+                                                                      {"world", "W"},
+                                                                      {"profile", "Steve"},
+                                                                      {"offline_enabled", "TRUE"},
+                                                                      {"offline_name", "Alex"}}));
+            LaunchController* controller = alpha->launchController();
+            QVERIFY(controller);
+            QCOMPARE(controller->targetToJoin()->address, QStringLiteral("mc.example.org"));
+            QCOMPARE(controller->targetToJoin()->port, quint16(25570));
+            QCOMPARE(controller->accountToUse()->profileName(), QStringLiteral("Steve"));
+            QCOMPARE(controller->launchMode(), LaunchMode::Normal);
+            QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
+            QTRY_VERIFY(alpha->isRunning());
+            controller->finishHeldLaunch(true);
+
+            m_app->messageReceived(
+                message(QStringLiteral("launch"), {{"id", "Beta"}, {"world", "W"}, {"offline_enabled", "true"}, {"offline_name", ""}}));
+            controller = instance(QStringLiteral("Beta"))->launchController();
+            QVERIFY(controller);
+            QCOMPARE(controller->targetToJoin()->world, QStringLiteral("W"));
+            QCOMPARE(controller->accountToUse(), nullptr);
+            QCOMPARE(controller->launchMode(), LaunchMode::Offline);
+            QTRY_VERIFY(controller->isRunning());
+            controller->finishHeldLaunch(true);
+
+            // A file opened through the desktop goes the same way as an import.
+            QFileOpenEvent open(QUrl(QStringLiteral("https://example.org/opened.zip")));
+            QCoreApplication::sendEvent(m_app, &open);
+            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"https://example.org/opened.zip\")")), 1);
+
+            // "activate" raises the window that is there.
+            MainWindow* main = m_app->showMainWindow();
+            m_app->messageReceived(message(QStringLiteral("activate")));
+            QCOMPARE(m_app->showMainWindow(), main);
+            main->close();
+        });
+        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+        QCOMPARE(code, 0);
+    }
+
+    void globalSettingsDialogWritesWhenItCloses()
+    {
+        QSignalSpy aboutToOpen(m_app, &Application::globalSettingsAboutToOpen);
+        QSignalSpy applied(m_app, &Application::globalSettingsApplied);
+        QString title;
+        QString page;
+        QVariant storedWhileOpen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            title = dialog->windowTitle();
+            page = dialog->currentPageId();
+            m_app->settings()->set(QStringLiteral("JsonEditor"), QStringLiteral("gedit"));
+            storedWhileOpen = QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("JsonEditor"));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->click();
+            dialog->reject();
+        });
+        poll.start(10);
+        m_app->ShowGlobalSettings(nullptr, QStringLiteral("proxy-settings"));
+        QCOMPARE(aboutToOpen.count(), 1);
+        QCOMPARE(applied.count(), 1);
+        QCOMPARE(title, QStringLiteral("Settings"));
+        QCOMPARE(page, QStringLiteral("proxy-settings"));
+        QVERIFY(!storedWhileOpen.isValid());
+        QCOMPARE(QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("JsonEditor")).toString(),
+                 QStringLiteral("gedit"));
+        m_app->settings()->reset(QStringLiteral("JsonEditor"));
+    }
+
+    void jsonEditorGetsTheAbsolutePath()
+    {
+        const QString script = QDir::current().absoluteFilePath(QStringLiteral("editor.sh"));
+        const QString output = QDir::current().absoluteFilePath(QStringLiteral("editor.out"));
+        QVERIFY(TestSupport::writeFile(script, QStringLiteral("#!/bin/sh\nprintf '%s' \"$@\" > '%1'\n").arg(output).toUtf8()));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_app->settings()->set(QStringLiteral("JsonEditor"), script);
+        QVERIFY(m_app->openJsonEditor(QStringLiteral("instances/Alpha/patches/x.json")));
+        QTRY_COMPARE(QString::fromUtf8(TestSupport::readFile(output)),
+                     QDir::current().absoluteFilePath(QStringLiteral("instances/Alpha/patches/x.json")));
+        m_app->settings()->reset(QStringLiteral("JsonEditor"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    ApplicationWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "ApplicationWindowsTest.moc"

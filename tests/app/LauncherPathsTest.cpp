@@ -1,0 +1,153 @@
+#include "app/LauncherPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+class LauncherPathsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choosesTheDataDirectory_data()
+    {
+        QTest::addColumn<QString>("dirOption");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QStringList>("besideProgram");  // files ("portable.txt") and folders ("UserData/") beside the program
+        QTest::addColumn<QString>("expected");           // relative to the test folder; "<program>" and "<user>" stand for those folders
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("portable");
+
+        const QStringList both{"UserData/", "portable.txt"};
+        QTest::newRow("option wins") << "chosen"
+                                     << "fromenv" << both << "chosen"
+                                     << "Command line" << false;
+        QTest::newRow("dot is the start folder") << "."
+                                                 << "" << QStringList{} << ""
+                                                 << "Command line" << false;
+        QTest::newRow("environment") << ""
+                                     << "fromenv" << both << "fromenv"
+                                     << "System environment" << false;
+        QTest::newRow("user data beats portable") << ""
+                                                  << "" << both << "<program>/UserData"
+                                                  << "Portable user data path" << true;
+        QTest::newRow("portable") << ""
+                                  << "" << QStringList{"portable.txt"} << "<program>"
+                                  << "Portable data path" << true;
+        QTest::newRow("user data file is no folder") << ""
+                                                     << "" << QStringList{"UserData"} << "<user>"
+                                                     << "Persistent data path" << false;
+        QTest::newRow("per user") << ""
+                                  << "" << QStringList{} << "<user>"
+                                  << "Persistent data path" << false;
+    }
+    void choosesTheDataDirectory()
+    {
+        QFETCH(QString, dirOption);
+        QFETCH(QString, environment);
+        QFETCH(QStringList, besideProgram);
+        QFETCH(QString, expected);
+        QFETCH(QString, reason);
+        QFETCH(bool, portable);
+
+        QTemporaryDir start;
+        const QString program = start.filePath(QStringLiteral("program"));
+        const QString user = start.filePath(QStringLiteral("user"));
+        QDir().mkpath(program);
+        for (const QString& entry : besideProgram) {
+            if (entry.endsWith(QLatin1Char('/')))
+                QDir().mkpath(QDir(program).filePath(entry));
+            else
+                touch(QDir(program).filePath(entry));
+        }
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(start.path()));
+        const auto choice = LauncherPaths::chooseDataDirectory(dirOption, environment, program, user);
+        QDir::setCurrent(previous);
+
+        expected.replace(QStringLiteral("<program>"), program).replace(QStringLiteral("<user>"), user);
+        QCOMPARE(choice.path, QDir::cleanPath(QDir(start.path()).absoluteFilePath(expected)));
+        QCOMPARE(choice.reason, reason);
+        QCOMPARE(choice.portable, portable);
+    }
+
+    void perUserFolderIsNamedAfterTheProgram()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("QuorLauncher"));
+        QCoreApplication::setApplicationName(QStringLiteral("QuorLauncher"));
+        const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QCOMPARE(LauncherPaths::perUserDataPath(), QDir(dataHome).filePath(QStringLiteral("QuorLauncher")));
+    }
+
+    void findsJarsBesideOrAboveTheProgram_data()
+    {
+        QTest::addColumn<QString>("jarAt");  // relative to the test folder; program in "bin", root path "root"
+        QTest::addColumn<QString>("found");
+
+        QTest::newRow("root path first") << "root/jars/JavaCheck.jar"
+                                         << "root/jars/JavaCheck.jar";
+        QTest::newRow("program folder") << "bin/jars/JavaCheck.jar"
+                                        << "bin/jars/JavaCheck.jar";
+        QTest::newRow("one level above the program") << "jars/JavaCheck.jar"
+                                                     << "jars/JavaCheck.jar";
+        QTest::newRow("a folder of that name is no jar") << "jars/JavaCheck.jar/"
+                                                         << "";
+        QTest::newRow("missing") << ""
+                                 << "";
+    }
+    void findsJarsBesideOrAboveTheProgram()
+    {
+        QFETCH(QString, jarAt);
+        QFETCH(QString, found);
+
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+        QDir().mkpath(dir.filePath(QStringLiteral("root")));
+        if (jarAt.endsWith(QLatin1Char('/')))
+            QDir().mkpath(dir.filePath(jarAt));
+        else if (!jarAt.isEmpty())
+            touch(dir.filePath(jarAt));
+        const QString result = LauncherPaths::findJar(dir.filePath(QStringLiteral("root")), dir.filePath(QStringLiteral("bin")),
+                                                      QStringLiteral("JavaCheck.jar"));
+        QCOMPARE(result, found.isEmpty() ? QString() : dir.filePath(found));
+    }
+
+    void listsInstanceFoldersOnce_data()
+    {
+        QTest::addColumn<QString>("additional");
+        QTest::addColumn<QStringList>("folders");
+
+        QTest::newRow("none") << "[]" << QStringList{"instances"};
+        QTest::newRow("empty entry, twice and main again") << R"(["", "more", "more", "instances"])" << QStringList{"instances", "more"};
+        QTest::newRow("case differs") << R"(["Instances"])" << QStringList{"instances", "Instances"};
+        QTest::newRow("not json") << "more" << QStringList{"instances"};
+        QTest::newRow("not strings") << "[1, {}]" << QStringList{"instances"};
+    }
+    void listsInstanceFoldersOnce()
+    {
+        QFETCH(QString, additional);
+        QFETCH(QStringList, folders);
+        QCOMPARE(LauncherPaths::instanceFolders(QStringLiteral("instances"), additional), folders);
+    }
+
+    void namesLogFiles()
+    {
+        QCOMPARE(LauncherPaths::logFilePath(QStringLiteral("logs"), 0), QStringLiteral("logs/QuorLauncher-0.log"));
+        QCOMPARE(LauncherPaths::logFilePath(QString(), 4), QStringLiteral("QuorLauncher-4.log"));
+    }
+};
+
+QTEST_GUILESS_MAIN(LauncherPathsTest)
+#include "LauncherPathsTest.moc"

@@ -1,0 +1,304 @@
+// Two real copies of the program on one data directory: the second hands its request to the first.
+
+#include "ChannelClient.h"
+#include "FileFixtures.h"
+#include "ProgramRun.h"
+#include "app/ApplicationId.h"
+#include "app/LockedFile.h"
+#include "app/buildconfig/BuildConfig.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <csignal>
+
+namespace {
+
+using Result = ProgramRun::Result;
+
+const QString unableToRedirect = QStringLiteral("Unable to redirect command to already running instance");
+
+// A data directory with settings that ask nothing at start-up and one instance, "Alpha".
+struct Installation {
+    QTemporaryDir dir;
+    QString dataDir = dir.filePath(QStringLiteral("data"));
+
+    Installation()
+    {
+        TestSupport::writeFile(QDir(dataDir).filePath(QStringLiteral("quorlauncher.cfg")),
+                               "[General]\nConfigVersion=1.3\nLanguage=en_US\n");
+        TestSupport::writeFile(QDir(dataDir).filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
+        QDir().mkpath(dir.filePath(QStringLiteral("start")));
+    }
+
+    QString log() const { return ProgramRun::logOf(dataDir); }
+    QString channelName() const
+    {
+        return ApplicationId::fromPathAndVersion(QDir(dataDir).canonicalPath(), BuildConfig.printableVersionString()).toString();
+    }
+    // The copy that runs first; its launches keep running until it ends.
+    std::unique_ptr<ProgramRun> startPrimary() const
+    {
+        auto primary = std::make_unique<ProgramRun>(QStringList{QStringLiteral("--dir"), dataDir}, dir.path());
+        primary->setEnvironment(QStringLiteral("QUOR_TEST_LAUNCH_OUTCOME"), QStringLiteral("hold"));
+        if (!primary->start() || !primary->waitUntilUp())
+            return nullptr;
+        return primary;
+    }
+    // A later copy, started in the folder "start".
+    Result runSecond(const QStringList& arguments) const { return ProgramRun(arguments, dir.filePath(QStringLiteral("start"))).run(); }
+};
+
+Result stop(ProgramRun& program)
+{
+    program.sendSignal(SIGTERM);
+    return program.finish();
+}
+
+// Waits until the log holds every text, in this order.
+bool logShowsInOrder(const Installation& installation, const QStringList& texts)
+{
+    const auto shows = [&] {
+        const QString log = installation.log();
+        qsizetype position = 0;
+        for (const QString& text : texts) {
+            position = log.indexOf(text, position);
+            if (position < 0)
+                return false;
+            position += text.size();
+        }
+        return true;
+    };
+    QDeadlineTimer deadline(5000);
+    while (!shows()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+}  // namespace
+
+class SingleInstanceTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The second copy's arguments after "--dir" and the data directory; what the first one logs.
+    void handsTheRequestToTheRunningCopy_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QStringList>("notLogged");
+
+        const QString activated = QStringLiteral("Received command \"activate\"");
+        const QString imported = QStringLiteral("Import of");
+        const QString launched = QStringLiteral("Launching instance");
+        QTest::newRow("activate") << QStringList{"--alive"} << QStringList{activated} << QStringList{imported};
+        QTest::newRow("imports after activate")
+            << QStringList{"-I", "pack.zip", "https://example.org/pack.mrpack"}
+            << QStringList{"Received command \"activate\"", "Received command \"import\"", "Import of QUrl(\"file://%1/start/pack.zip\")",
+                           "Received command \"import\"", "Import of QUrl(\"https://example.org/pack.mrpack\")"}
+            << QStringList{};
+        QTest::newRow("launch alone, server over world")
+            << QStringList{"--launch", "Alpha", "--server", "mc.example.org:25570", "--world", "W", "-o", "Steve", "-I", "pack.zip"}
+            << QStringList{"Received command \"launch\"",
+                           "Launching instance Alpha: mode offline, target server mc.example.org:25570, account none, offline name "
+                           "\"Steve\", profiler none"}
+            << QStringList{activated, imported};
+        QTest::newRow("launch with an empty offline name")
+            << QStringList{"--launch", "Alpha", "-o", ""} << QStringList{"mode offline, target none, account none, offline name \"\""}
+            << QStringList{};
+        QTest::newRow("launch of an unknown instance")
+            << QStringList{"--launch", "Nope"} << QStringList{"Launch command requires an valid instance ID.", "resolves to nothing."}
+            << QStringList{launched};
+        QTest::newRow("launch with an unknown profile")
+            << QStringList{"--launch", "Alpha", "--profile", "Nobody"}
+            << QStringList{"Launch command requires the specified profile to be valid.", "does not resolve to any account."}
+            << QStringList{launched};
+    }
+    void handsTheRequestToTheRunningCopy()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, logged);
+        QFETCH(QStringList, notLogged);
+
+        Installation installation;
+        TestSupport::writeFile(installation.dir.filePath(QStringLiteral("start/pack.zip")), "zip");
+        auto primary = installation.startPrimary();
+        QVERIFY(primary);
+
+        const Result second = installation.runSecond(QStringList{QStringLiteral("--dir"), installation.dataDir} + arguments);
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(!second.err.contains(unableToRedirect), qPrintable(second.err));
+        for (QString& text : logged)
+            text = text.arg(installation.dir.path());
+        QVERIFY2(logShowsInOrder(installation, logged), qPrintable(installation.log()));
+
+        QCOMPARE(stop(*primary).exitCode, 128 + SIGTERM);
+        const QString log = installation.log();
+        for (const QString& text : notLogged)
+            QVERIFY2(!log.contains(text), qPrintable(text));
+        // The second copy logged nothing to files and left no live check.
+        QCOMPARE(QDir(QDir(installation.dataDir).filePath(QStringLiteral("logs"))).entryList(QDir::Files),
+                 QStringList{"QuorLauncher-0.log"});
+        QVERIFY(!QFileInfo::exists(QDir(installation.dataDir).filePath(QStringLiteral("live.check"))));
+    }
+
+    // How the second copy names the same data directory, from its start folder.
+    void findsTheRunningCopyUnderAnySpelling_data()
+    {
+        QTest::addColumn<QString>("spelling");
+
+        QTest::newRow("relative with ..") << "../data";
+        QTest::newRow("with . and ..") << "../start/../data/.";
+        QTest::newRow("through a link") << "../link";
+        QTest::newRow("through the environment") << "";
+    }
+    void findsTheRunningCopyUnderAnySpelling()
+    {
+        QFETCH(QString, spelling);
+
+        Installation installation;
+        QVERIFY(QFile::link(installation.dataDir, installation.dir.filePath(QStringLiteral("link"))));
+        auto primary = installation.startPrimary();
+        QVERIFY(primary);
+
+        ProgramRun second(spelling.isEmpty() ? QStringList{} : QStringList{QStringLiteral("--dir"), spelling},
+                          installation.dir.filePath(QStringLiteral("start")));
+        second.setEnvironment(QStringLiteral("QUORLAUNCHER_DATA_DIR"), installation.dir.filePath(QStringLiteral("link/")));
+        const Result result = second.run();
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(logShowsInOrder(installation, {QStringLiteral("Received command \"activate\"")}));
+        stop(*primary);
+    }
+
+    void killedCopyDoesNotBlockTheNextStart()
+    {
+        Installation installation;
+        auto primary = installation.startPrimary();
+        QVERIFY(primary);
+        primary->sendSignal(SIGKILL);
+        QCOMPARE(primary->finish().exitStatus, QProcess::CrashExit);
+        // Its lock is gone with it; its socket file is left behind.
+        QVERIFY(QFileInfo::exists(QDir(QDir::tempPath()).filePath(installation.channelName())));
+
+        auto next = installation.startPrimary();
+        QVERIFY(next);
+        QCOMPARE(installation.runSecond({QStringLiteral("--dir"), installation.dataDir}).exitCode, 0);
+        QVERIFY(logShowsInOrder(installation, {ProgramRun::mainWindowShown, QStringLiteral("Received command \"activate\"")}));
+        QCOMPARE(stop(*next).exitCode, 128 + SIGTERM);
+    }
+
+    // Bytes written straight to the running copy's socket; whether it answers, and what it logs.
+    void strayMessagesAreLoggedAndAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("acknowledged");
+        QTest::addColumn<QString>("logged");
+
+        QTest::newRow("not JSON") << framed("activate") << true << "Received invalid message: \"ApplicationMessage: Error parsing JSON";
+        QTest::newRow("JSON array") << framed("[\"activate\"]") << true
+                                    << "Received invalid message: \"ApplicationMessage is not an object\"";
+        QTest::newRow("unknown command") << framed("{\"command\":\"explode\"}") << true
+                                         << "Received invalid message \"{\\\"command\\\":\\\"explode\\\"}\"";
+        QTest::newRow("import without url") << framed("{\"command\":\"import\",\"args\":{}}") << true
+                                            << "Received \"import\" message without a zip path/URL.";
+        QTest::newRow("launch without id") << framed("{\"command\":\"launch\",\"args\":{\"server\":\"x\"}}") << true
+                                           << "Launch command called without an instance ID...";
+        QTest::newRow("too long") << lengthOnly(1 << 20) + "{" << false << "A message of 1048576 bytes was announced";
+    }
+    void strayMessagesAreLoggedAndAnswered()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, acknowledged);
+        QFETCH(QString, logged);
+
+        Installation installation;
+        auto primary = installation.startPrimary();
+        QVERIFY(primary);
+        const auto socket = connectAndWrite(installation.channelName(), sent);
+        QVERIFY(socket);
+        if (acknowledged) {
+            QTRY_COMPARE(socket->bytesAvailable(), qint64(3));
+            QCOMPARE(socket->readAll(), QByteArray("ack"));
+        } else {
+            QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);
+            QCOMPARE(socket->readAll(), QByteArray());
+        }
+        socket->disconnectFromServer();
+        QVERIFY2(logShowsInOrder(installation, {logged}), qPrintable(installation.log()));
+
+        // The running copy goes on serving.
+        QCOMPARE(installation.runSecond({QStringLiteral("--dir"), installation.dataDir}).exitCode, 0);
+        QVERIFY(logShowsInOrder(installation, {QStringLiteral("Received command \"activate\"")}));
+        QCOMPARE(stop(*primary).exitCode, 128 + SIGTERM);
+    }
+
+    void slowClientDoesNotHoldUpTheHandOver()
+    {
+        Installation installation;
+        auto primary = installation.startPrimary();
+        QVERIFY(primary);
+        const auto slow = connectAndWrite(installation.channelName(), QByteArray("\0\0", 2));
+        QVERIFY(slow);
+
+        QCOMPARE(installation.runSecond({QStringLiteral("--dir"), installation.dataDir}).exitCode, 0);
+        QVERIFY(logShowsInOrder(installation, {QStringLiteral("Received command \"activate\"")}));
+        QCOMPARE(slow->state(), QLocalSocket::ConnectedState);
+        QCOMPARE(stop(*primary).exitCode, 128 + SIGTERM);
+    }
+
+    // The answers of a running copy to "activate" and then "import"; the second copy's exit code.
+    void everyMessageMustBeAcknowledged_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("answers");
+        QTest::addColumn<int>("exitCode");
+
+        QTest::newRow("both") << QList<QByteArray>{"ack", "ack"} << 0;
+        QTest::newRow("not the last") << QList<QByteArray>{"ack", "nak"} << 1;
+        QTest::newRow("only the last") << QList<QByteArray>{"nak", "ack"} << 1;
+    }
+    void everyMessageMustBeAcknowledged()
+    {
+        QFETCH(QList<QByteArray>, answers);
+        QFETCH(int, exitCode);
+
+        Installation installation;
+        TestSupport::writeFile(installation.dir.filePath(QStringLiteral("start/pack.zip")), "zip");
+        const QString name = installation.channelName();
+        // A running copy of another build: it holds the lock and answers as told.
+        LockedFile lock(QDir(QDir::tempPath()).filePath(name + QStringLiteral("-lockfile")));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.lock(LockedFile::WriteLock, false));
+        QLocalServer server;
+        QVERIFY(server.listen(name));
+        QList<QByteArray> bodies;
+        connect(&server, &QLocalServer::newConnection, &server, [&] {
+            QLocalSocket* socket = server.nextPendingConnection();
+            connect(socket, &QLocalSocket::readyRead, socket, [&, socket] {
+                const QByteArray frame = socket->peek(socket->bytesAvailable());
+                if (frame.size() < 4 || frame.size() < 4 + qFromBigEndian<quint32>(frame.constData()))
+                    return;
+                bodies.append(socket->readAll().mid(4));
+                socket->write(answers.value(bodies.size() - 1));
+            });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        });
+
+        const Result second = installation.runSecond({QStringLiteral("--dir"), installation.dataDir, QStringLiteral("pack.zip")});
+        QCOMPARE(second.exitCode, exitCode);
+        QCOMPARE(second.err.contains(unableToRedirect), exitCode != 0);
+        const QString url = QUrl::fromLocalFile(installation.dir.filePath(QStringLiteral("start/pack.zip"))).toString();
+        QCOMPARE(bodies, (QList<QByteArray>{"{\"args\":{},\"command\":\"activate\"}",
+                                            QStringLiteral("{\"args\":{\"url\":\"%1\"},\"command\":\"import\"}").arg(url).toUtf8()}));
+        QVERIFY(!QFileInfo::exists(QDir(installation.dataDir).filePath(QStringLiteral("logs"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(SingleInstanceTest)
+#include "SingleInstanceTest.moc"

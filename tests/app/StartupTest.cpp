@@ -1,0 +1,549 @@
+// Runs the real program, headless, the way a user starts it.
+
+#include "FileFixtures.h"
+#include "ProgramRun.h"
+#include "app/buildconfig/BuildConfig.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <csignal>
+
+namespace {
+
+using Result = ProgramRun::Result;
+
+const QString mainWindowShown = ProgramRun::mainWindowShown;
+
+int modeOf(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+QString readText(const QString& path)
+{
+    return QString::fromUtf8(TestSupport::readFile(path));
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QVERIFY(TestSupport::writeFile(path, text));
+}
+
+QString logOf(const QString& dataDir, int number = 0)
+{
+    return ProgramRun::logOf(dataDir, number);
+}
+
+Result startAndStop(const QStringList& arguments, const QString& workDir, int signal = SIGTERM)
+{
+    return ProgramRun(arguments, workDir).run(signal);
+}
+
+QString copyProgramTo(const QString& folder)
+{
+    return ProgramRun::copyProgramTo(folder);
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void freshStartCreatesTheDataDirectoryAndReachesTheMainWindow()
+    {
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("new/data"));
+        const Result result = startAndStop({QStringLiteral("--dir"), dataDir}, dir.path());
+        QCOMPARE(result.exitStatus, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, 128 + SIGTERM);
+
+        const QString log = logOf(dataDir);
+        const QStringList lines = log.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines.first().contains(QStringLiteral("Info: Testing \"%1/qtlogging.ini\" ...").arg(dataDir)), qPrintable(lines.first()));
+        static const QRegularExpression pattern(
+            QStringLiteral(R"(^ *\d+\.\d{3} (Debug|Info|Warning|Critical|Fatal): (\[[^\]]+\] )?.* \(.*:-?\d+\)$)"));
+        for (const QString& line : lines)
+            QVERIFY2(pattern.match(line).hasMatch(), qPrintable(line));
+
+        qsizetype position = 0;
+        for (const char* milestone :
+             {"<> Log initialized.", "<> Paths set.", "<> Settings loaded.", "<> Network done.", "<> Instance icons initialized.",
+              "<> Instances loaded.", "<> Accounts loaded.", "<> Cache initialized.", "<> Translations loaded.", "<> Main window shown.", "Quitting on signal 15"}) {
+            const qsizetype found = log.indexOf(QLatin1String(milestone), position);
+            QVERIFY2(found >= 0, milestone);
+            position = found;
+        }
+        QVERIFY(log.contains(QStringLiteral("Adjusted by                : \"Command line\"")));
+        QVERIFY(log.contains(QStringLiteral("Version                    : \"%1\"").arg(BuildConfig.printableVersionString())));
+
+        const QString settingsFile = QDir(dataDir).filePath(QStringLiteral("quorlauncher.cfg"));
+        QVERIFY(QFile::exists(settingsFile));
+        QCOMPARE(modeOf(settingsFile), 0600);
+        // The console receives the same lines.
+        QVERIFY(result.err.contains(QStringLiteral("Info: <> Settings loaded.")));
+    }
+
+    void seededSettingsKeepTheirSecretsOutOfTheLog()
+    {
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        const QStringList secrets{QStringLiteral("proxy-secret-1"), QStringLiteral("modrinth-secret-2"), QStringLiteral("flame-secret-3"),
+                                  QStringLiteral("01234567-89ab-cdef-0123-456789abcdef")};
+        writeText(QDir(dataDir).filePath(QStringLiteral("quorlauncher.cfg")),
+                  QStringLiteral("[General]\nConfigVersion=1.3\nLanguage=en_US\nProxyType=HTTP\nProxyAddr=127.0.0.1\nProxyPort=3128\n"
+                                 "ProxyPass=%1\nModrinthToken=%2\nFlameKeyOverride=%3\nMSAClientIDOverride=%4\n")
+                      .arg(secrets[0], secrets[1], secrets[2], secrets[3])
+                      .toUtf8());
+        const Result result = startAndStop({QStringLiteral("-d"), dataDir}, dir.path());
+        QCOMPARE(result.exitCode, 128 + SIGTERM);
+
+        const QString log = logOf(dataDir);
+        QVERIFY(log.contains(mainWindowShown));
+        QVERIFY(log.contains(QStringLiteral("HTTP proxy: 127.0.0.1:3128")));
+        for (const QString& secret : secrets) {
+            QVERIFY2(!log.contains(secret), qPrintable(secret));
+            QVERIFY2(!result.err.contains(secret), qPrintable(secret));
+        }
+        // The overrides stand in for the missing built-in credentials.
+        QVERIFY(!log.contains(QStringLiteral("Microsoft sign-in is not available")));
+        QVERIFY(!log.contains(QStringLiteral("CurseForge is not available")));
+        QCOMPARE(QSettings(QDir(dataDir).filePath(QStringLiteral("quorlauncher.cfg")), QSettings::IniFormat).value("ProxyPass").toString(),
+                 secrets[0]);
+    }
+
+    void missingCredentialsAreReported()
+    {
+        if (!BuildConfig.msaClientId.isEmpty() || !BuildConfig.flameApiKey.isEmpty())
+            QSKIP("this build carries credentials");
+        QTemporaryDir dir;
+        startAndStop({QStringLiteral("--dir"), dir.path()}, dir.path());
+        const QString log = logOf(dir.path());
+        QVERIFY(log.contains(QStringLiteral("Microsoft sign-in is not available")));
+        QVERIFY(log.contains(QStringLiteral("CurseForge is not available")));
+    }
+
+    void interruptQuitsCleanly()
+    {
+        QTemporaryDir dir;
+        const Result result = startAndStop({QStringLiteral("--dir"), dir.path()}, dir.path(), SIGINT);
+        QCOMPARE(result.exitStatus, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, 128 + SIGINT);
+        QVERIFY(logOf(dir.path()).contains(QStringLiteral("Quitting on signal 2")));
+    }
+
+    void helpAndVersionCreateNothing_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("help") << "--help"
+                              << QStringList{"Quor Launcher",
+                                             "-d, --dir <directory>",
+                                             "Use a custom path as application root",
+                                             "-o, --offline <offline>",
+                                             "--alive",
+                                             "--show-window",
+                                             "-I, --import <url>",
+                                             "--show <show>",
+                                             "[URL...]",
+                                             "Import the resource(s) at the given URL(s)"};
+        QTest::newRow("version") << "--version"
+                                 << QStringList{QStringLiteral("QuorLauncher %1").arg(BuildConfig.printableVersionString()),
+                                                BuildConfig.gitCommit};
+    }
+    void helpAndVersionCreateNothing()
+    {
+        QFETCH(QString, option);
+        QFETCH(QStringList, expected);
+
+        QTemporaryDir dir;
+        ProgramRun launch({option}, dir.path());
+        launch.setEnvironment(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
+        const Result result = launch.run();
+        QCOMPARE(result.exitCode, 0);
+        for (const QString& text : expected)
+            QVERIFY2(result.out.contains(text), qPrintable(result.out));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    void wrongOptionsEndStartupAndCreateNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+
+        const QString onlyWithLaunch = QStringLiteral("--server, --profile and --offline can only be used in combination with --launch!");
+        QTest::newRow("server") << QStringList{"--dir", "data", "--server", "mc.example.org"} << onlyWithLaunch;
+        QTest::newRow("world") << QStringList{"--dir", "data", "-w", "New World"} << onlyWithLaunch;
+        QTest::newRow("profile") << QStringList{"--dir", "data", "-a", "Steve"} << onlyWithLaunch;
+        QTest::newRow("offline with empty name") << QStringList{"--dir", "data", "-o", ""} << onlyWithLaunch;
+        QTest::newRow("missing value") << QStringList{"--dir"} << "Missing value after '--dir'.";
+        QTest::newRow("unknown option") << QStringList{"--dir", "data", "--bogus"} << "Unknown option 'bogus'.";
+    }
+    void wrongOptionsEndStartupAndCreateNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+
+        QTemporaryDir dir;
+        ProgramRun launch(arguments, dir.path());
+        launch.setEnvironment(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
+        const Result result = launch.run();
+        QCOMPARE(result.exitStatus, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QVERIFY(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    void unusableDataDirectoryOrLogEndsStartup_data()
+    {
+        QTest::addColumn<QString>("blocker");  // a regular file placed where a folder is needed
+        QTest::addColumn<QString>("dataDir");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("data folder below a file")
+            << "data"
+            << "data/sub"
+            << "The launcher data folder could not be created."
+            << "Make sure you have the right permissions to the launcher data folder and any folder needed to access it.";
+        QTest::newRow("data folder is a file") << "data"
+                                               << "data"
+                                               << "The launcher data folder could not be opened."
+                                               << "Make sure you have the right permissions to the launcher data folder.";
+        QTest::newRow("logs folder is a file") << "data/logs"
+                                               << "data"
+                                               << "The launcher data folder is not writable!"
+                                               << "The launcher couldn't create a log file - ";
+    }
+    void unusableDataDirectoryOrLogEndsStartup()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, dataDir);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+
+        QTemporaryDir dir;
+        writeText(dir.filePath(blocker), "not a folder");
+        const QString path = dir.filePath(dataDir);
+        const Result result = ProgramRun({QStringLiteral("--dir"), path}, dir.path()).run();
+        QCOMPARE(result.exitStatus, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(title), qPrintable(result.err));
+        QVERIFY(result.err.contains(text));
+        QVERIFY(result.err.contains(QStringLiteral("(%1)").arg(path)));
+        QVERIFY(!result.err.contains(mainWindowShown));
+    }
+
+    void dataDirectoryRules_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("environment");  // value of QUORLAUNCHER_DATA_DIR, empty for none
+        QTest::addColumn<QString>("dataDir");      // relative to the start folder
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("dot") << QStringList{"--dir", "."} << QString() << "."
+                             << "Command line";
+        QTest::newRow("environment, relative") << QStringList{} << "fromenv"
+                                               << "fromenv"
+                                               << "System environment";
+        QTest::newRow("option over environment") << QStringList{"-d", "chosen"} << "fromenv"
+                                                 << "chosen"
+                                                 << "Command line";
+        QTest::newRow("per user") << QStringList{} << QString() << "xdg/QuorLauncher"
+                                  << "Persistent data path";
+    }
+    void dataDirectoryRules()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, environment);
+        QFETCH(QString, dataDir);
+        QFETCH(QString, reason);
+
+        QTemporaryDir dir;
+        ProgramRun launch(arguments, dir.path());
+        launch.setEnvironment(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
+        if (!environment.isEmpty())
+            launch.setEnvironment(QStringLiteral("QUORLAUNCHER_DATA_DIR"), environment);
+        const Result result = launch.run(SIGTERM);
+        QCOMPARE(result.exitCode, 128 + SIGTERM);
+        const QString expected = QDir::cleanPath(dir.filePath(dataDir));
+        const QString log = logOf(expected);
+        QVERIFY2(log.contains(QStringLiteral("Work dir after adjustment  : \"%1\"").arg(expected)), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("Adjusted by                : \"%1\"").arg(reason)));
+        QVERIFY(log.contains(QStringLiteral("Work dir before adjustment : \"%1\"").arg(dir.path())));
+    }
+
+    void portableInstallationsKeepTheirDataBesideTheProgram_data()
+    {
+        QTest::addColumn<QStringList>("besideProgram");
+        QTest::addColumn<QString>("dataDir");  // relative to the program folder
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("portable.txt") << QStringList{"portable.txt"} << "."
+                                      << "Portable data path";
+        QTest::newRow("UserData wins") << QStringList{"portable.txt", "UserData/"} << "UserData"
+                                       << "Portable user data path";
+    }
+    void portableInstallationsKeepTheirDataBesideTheProgram()
+    {
+        QFETCH(QStringList, besideProgram);
+        QFETCH(QString, dataDir);
+        QFETCH(QString, reason);
+
+        QTemporaryDir dir;
+        const QString programFolder = dir.filePath(QStringLiteral("program"));
+        const QString program = copyProgramTo(programFolder);
+        for (const QString& entry : besideProgram) {
+            if (entry.endsWith(QLatin1Char('/')))
+                QDir().mkpath(QDir(programFolder).filePath(entry));
+            else
+                writeText(QDir(programFolder).filePath(entry), "");
+        }
+        ProgramRun launch({}, dir.path(), program);
+        launch.setEnvironment(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("xdg")));
+        QCOMPARE(launch.run(SIGTERM).exitCode, 128 + SIGTERM);
+        const QString log = logOf(QDir::cleanPath(QDir(programFolder).filePath(dataDir)));
+        QVERIFY2(log.contains(QStringLiteral("Adjusted by                : \"%1\"").arg(reason)), qPrintable(log));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("xdg"))));
+    }
+
+    void loggingRulesOfTheDataDirectoryWin_data()
+    {
+        QTest::addColumn<bool>("dataRules");
+        QTest::addColumn<bool>("infoShown");
+        QTest::addColumn<bool>("debugShown");
+
+        // The program folder's file hides info lines, the data directory's file hides debug lines.
+        QTest::newRow("program folder only") << false << false << true;
+        QTest::newRow("data directory first") << true << true << false;
+    }
+    void loggingRulesOfTheDataDirectoryWin()
+    {
+        QFETCH(bool, dataRules);
+        QFETCH(bool, infoShown);
+        QFETCH(bool, debugShown);
+
+        QTemporaryDir dir;
+        const QString programFolder = dir.filePath(QStringLiteral("program"));
+        const QString program = copyProgramTo(programFolder);
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        writeText(QDir(programFolder).filePath(QStringLiteral("qtlogging.ini")), "[Rules]\n*.info=false\n");
+        if (dataRules)
+            writeText(QDir(dataDir).filePath(QStringLiteral("qtlogging.ini")), "[Rules]\n*.debug=false\n");
+        ProgramRun launch({QStringLiteral("--dir"), dataDir}, dir.path(), program);
+        if (!debugShown)
+            launch.setReadyText(QStringLiteral("<> Translations loaded."));
+        QCOMPARE(launch.run(SIGTERM).exitCode, 128 + SIGTERM);
+
+        const QString log = logOf(dataDir);
+        QVERIFY(log.contains(QStringLiteral("Setting log rules:")));
+        QCOMPARE(log.contains(QStringLiteral("<> Settings loaded.")), infoShown);
+        QCOMPARE(log.contains(QStringLiteral("Detecting proxy settings...")), debugShown);
+    }
+
+    void sixStartsKeepFiveLogs()
+    {
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        for (int run = 0; run < 6; ++run) {
+            const QString start = dir.filePath(QStringLiteral("start%1").arg(run));
+            QDir().mkpath(start);
+            QCOMPARE(startAndStop({QStringLiteral("--dir"), dataDir}, start).exitCode, 128 + SIGTERM);
+        }
+        const QStringList logs = QDir(QDir(dataDir).filePath(QStringLiteral("logs"))).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(logs, (QStringList{"QuorLauncher-0.log", "QuorLauncher-1.log", "QuorLauncher-2.log", "QuorLauncher-3.log",
+                                    "QuorLauncher-4.log"}));
+        for (int number = 0; number <= 4; ++number)
+            QVERIFY(logOf(dataDir, number)
+                        .contains(QStringLiteral("Work dir before adjustment : \"%1\"")
+                                      .arg(dir.filePath(QStringLiteral("start%1").arg(5 - number)))));
+    }
+
+    void logsOfTheOlderLayoutMoveIntoTheLogsFolder()
+    {
+        QTemporaryDir dir;
+        for (int number = 0; number <= 4; ++number)
+            writeText(dir.filePath(QStringLiteral("QuorLauncher-%1.log").arg(number)), QByteArray("old") + QByteArray::number(number));
+        QCOMPARE(startAndStop({QStringLiteral("--dir"), dir.path()}, dir.path()).exitCode, 128 + SIGTERM);
+        for (int number = 1; number <= 4; ++number)
+            QCOMPARE(logOf(dir.path(), number), QStringLiteral("old%1").arg(number - 1));
+        QVERIFY(logOf(dir.path()).contains(mainWindowShown));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("QuorLauncher-0.log"))));
+    }
+
+    void aliveWritesTheApplicationId()
+    {
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        QCOMPARE(startAndStop({QStringLiteral("--alive"), QStringLiteral("--dir"), dataDir}, dir.path()).exitCode, 128 + SIGTERM);
+        const QByteArray seed = (QDir(dataDir).canonicalPath() + QLatin1Char('-') + BuildConfig.printableVersionString()).toUtf8();
+        const QString id =
+            QStringLiteral("zl") + QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha1).toHex().left(12));
+        QCOMPARE(readText(QDir(dataDir).filePath(QStringLiteral("live.check"))), id);
+
+        QTemporaryDir other;
+        startAndStop({QStringLiteral("--dir"), other.path()}, other.path());
+        QVERIFY(!QFileInfo::exists(other.filePath(QStringLiteral("live.check"))));
+    }
+
+    void listsInstancesAndClearsTheirTemporaryFolder()
+    {
+        QTemporaryDir dir;
+        writeText(dir.filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
+        QDir().mkpath(dir.filePath(QStringLiteral("instances/NoConfig")));
+        writeText(dir.filePath(QStringLiteral("instances/.tmp/left-over/file")), "x");
+        // A link in the temporary folder is removed as a link: what it points to stays.
+        writeText(dir.filePath(QStringLiteral("keep/precious")), "x");
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("keep")), dir.filePath(QStringLiteral("instances/.tmp/link"))));
+
+        QCOMPARE(startAndStop({QStringLiteral("--dir"), dir.path()}, dir.path()).exitCode, 128 + SIGTERM);
+        const QString log = logOf(dir.path());
+        QVERIFY(log.contains(QStringLiteral("Found instance ID \"Alpha\"")));
+        QVERIFY(!log.contains(QStringLiteral("NoConfig")));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("instances/.tmp"))));
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("keep/precious"))));
+    }
+
+    void importPathsResolveAgainstTheStartFolder()
+    {
+        QTemporaryDir dir;
+        writeText(dir.filePath(QStringLiteral("pack.zip")), "zip");
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        QCOMPARE(startAndStop({QStringLiteral("--dir"), dataDir, QStringLiteral("-I"), QStringLiteral("pack.zip")}, dir.path()).exitCode,
+                 128 + SIGTERM);
+        const QString log = logOf(dataDir);
+        QVERIFY2(log.contains(QStringLiteral("<> Importing from url:")), qPrintable(log));
+        QVERIFY(log.contains(QUrl::fromLocalFile(dir.filePath(QStringLiteral("pack.zip"))).toString()));
+    }
+
+    // The start-up action for --launch and --show. Without a signal the program must end by itself.
+    void startupActionFollowsLaunchAndShow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("outcome");  // of the game, QUOR_TEST_LAUNCH_OUTCOME
+        QTest::addColumn<QString>("readyText");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QStringList>("notLogged");
+
+        const QString launched = QStringLiteral("Launching instance Alpha: mode normal, target none");
+        const QString cleanUp = QStringLiteral("<> Importing from url:");
+        QTest::newRow("game succeeds, no window")
+            << QStringList{"--launch", "Alpha", "-I", "pack.zip"} << "succeed"
+            << "" << 0 << QStringList{"<> Instance \"Alpha\" launching", launched} << QStringList{mainWindowShown, cleanUp};
+        QTest::newRow("game fails, no window") << QStringList{"--launch", "Alpha"} << "fail"
+                                               << "" << 1 << QStringList{launched} << QStringList{mainWindowShown};
+        QTest::newRow("no game yet") << QStringList{"--launch", "Alpha"} << ""
+                                     << "" << 1 << QStringList{launched, "Games cannot be launched by this version yet."} << QStringList{};
+        QTest::newRow("server and world") << QStringList{"--launch", "Alpha", "-s", "[::1]:25570", "-w", "W"} << "succeed"
+                                          << "" << 0 << QStringList{"   Launching with server \"[::1]:25570\"", "target server ::1:25570"}
+                                          << QStringList{"Launching with world"};
+        QTest::newRow("unknown instance") << QStringList{"--launch", "Nope", "-I", "pack.zip"} << "succeed" << mainWindowShown
+                                          << 128 + SIGTERM << QStringList{mainWindowShown, cleanUp} << QStringList{"launching"};
+        QTest::newRow("unknown profile") << QStringList{"--launch", "Alpha", "-a", "Nobody"} << "succeed"
+                                         << "No account has the profile name" << 128 + SIGTERM << QStringList{}
+                                         << QStringList{"Launching instance", mainWindowShown};
+        // The launch itself starts on the event loop, after the rest of the start-up action.
+        QTest::newRow("launch and main window") << QStringList{"--launch", "Alpha", "--show-window", "-I", "pack.zip"} << "hold" << launched
+                                                << 128 + SIGTERM << QStringList{mainWindowShown, cleanUp, launched} << QStringList{};
+        QTest::newRow("launch and another's window")
+            << QStringList{"--launch", "Alpha", "--show-window", "--show", "Beta"} << "hold" << launched << 128 + SIGTERM
+            << QStringList{"<> Showing window of instance  \"Beta\"", launched} << QStringList{mainWindowShown};
+        QTest::newRow("instance window only") << QStringList{"--show", "Beta", "-I", "pack.zip"} << ""
+                                              << "<> Showing window of instance" << 128 + SIGTERM
+                                              << QStringList{"<> Showing window of instance  \"Beta\""}
+                                              << QStringList{mainWindowShown, cleanUp};
+        QTest::newRow("unknown instance window") << QStringList{"--show", "Nope"} << "" << mainWindowShown << 128 + SIGTERM
+                                                 << QStringList{mainWindowShown} << QStringList{"<> Showing window"};
+    }
+    void startupActionFollowsLaunchAndShow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, outcome);
+        QFETCH(QString, readyText);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, logged);
+        QFETCH(QStringList, notLogged);
+
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Beta/instance.cfg")), "name=Beta\n");
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/.tmp/left-over")), "x");
+        writeText(dir.filePath(QStringLiteral("pack.zip")), "zip");
+        ProgramRun program(QStringList{QStringLiteral("--dir"), dataDir} + arguments, dir.path());
+        program.setEnvironment(QStringLiteral("QUOR_TEST_LAUNCH_OUTCOME"), outcome);
+        if (!readyText.isEmpty())
+            program.setReadyText(readyText);
+        const Result result = program.run(readyText.isEmpty() ? 0 : SIGTERM);
+        QCOMPARE(result.exitStatus, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, exitCode);
+
+        const QString log = logOf(dataDir);
+        qsizetype position = 0;
+        for (const QString& text : logged) {
+            position = log.indexOf(text, position);
+            QVERIFY2(position >= 0, qPrintable(text + QStringLiteral("\n") + log));
+        }
+        for (const QString& text : notLogged)
+            QVERIFY2(!log.contains(text), qPrintable(text));
+        // Only the full start-up action clears the instances' temporary folder.
+        QCOMPARE(QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("instances/.tmp"))), !log.contains(mainWindowShown));
+    }
+
+    void terminalGetsColouredLinesWhileTheFileStaysPlain()
+    {
+        int master = -1;
+        int terminal = -1;
+        if (::openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0)
+            QSKIP("no pseudo-terminal available");
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+        QByteArray console;
+        const auto drain = [&] {
+            char buffer[4096];
+            ssize_t count = 0;
+            while ((count = ::read(master, buffer, sizeof buffer)) > 0)
+                console.append(buffer, count);
+        };
+        // The terminal is read while the program runs, or its buffer would fill up and block the program.
+        QTimer reader;
+        connect(&reader, &QTimer::timeout, this, drain);
+        reader.start(5);
+
+        QTemporaryDir dir;
+        ProgramRun launch({QStringLiteral("--dir"), dir.path()}, dir.path());
+        launch.setStandardErrorTerminal(terminal);
+        launch.setReadyLog(dir.filePath(QStringLiteral("logs/QuorLauncher-0.log")));
+        const Result result = launch.run(SIGTERM);
+        reader.stop();
+        drain();
+        ::close(master);
+        ::close(terminal);
+
+        QCOMPARE(result.exitCode, 128 + SIGTERM);
+        QVERIFY2(console.contains("\x1b[1m\x1b[34mI:\x1b[0m"), console.constData());
+        QVERIFY(console.contains("<> Settings loaded."));
+        const QString log = logOf(dir.path());
+        QVERIFY(log.contains(QStringLiteral("Info: <> Settings loaded.")));
+        QVERIFY(!log.contains(QLatin1Char('\x1b')));
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "StartupTest.moc"

@@ -1,0 +1,171 @@
+#include "launch/LogModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Makes indexes of any row, as a view holding a stale index would have.
+class ProbedLogModel : public LogModel {
+public:
+    QModelIndex indexAt(int row) const { return createIndex(row, 0); }
+};
+
+QStringList rows(const LogModel& model)
+{
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(); ++row)
+        lines.append(model.data(model.index(row), Qt::DisplayRole).toString());
+    return lines;
+}
+
+int levelAt(const LogModel& model, int row)
+{
+    return model.data(model.index(row), LogModel::LevelRole).toInt();
+}
+
+void appendAll(LogModel& model, const QStringList& lines)
+{
+    for (const QString& line : lines)
+        model.append(MessageLevel::Info, line);
+}
+
+}  // namespace
+
+class LogModelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fullModelKeepsNewestOrStops_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<QStringList>("appended");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("overflow");
+
+        const QStringList abcd{"a", "b", "c", "d"};
+        QTest::newRow("rotating") << 3 << false << abcd << QStringList{"b", "c", "d"} << false;
+        QTest::newRow("stopping") << 3 << true << abcd << QStringList{"a", "b", "OVERFLOW"} << true;
+        QTest::newRow("stopping at capacity 1") << 1 << true << QStringList{"a"} << QStringList{"OVERFLOW"} << true;
+        QTest::newRow("not yet full") << 3 << true << QStringList{"a"} << QStringList{"a"} << false;
+    }
+    void fullModelKeepsNewestOrStops()
+    {
+        QFETCH(int, capacity);
+        QFETCH(bool, stop);
+        QFETCH(QStringList, appended);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, overflow);
+
+        LogModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setMaxLines(capacity);
+        model.setStopOnOverflow(stop);
+        appendAll(model, appended);
+        QCOMPARE(rows(model), expected);
+        QCOMPARE(model.isOverFlow(), overflow);
+        if (overflow)
+            QCOMPARE(levelAt(model, model.rowCount() - 1), int(MessageLevel::Fatal));
+    }
+
+    void rotationReportsRemovalBeforeInsertion()
+    {
+        LogModel model;
+        model.setMaxLines(3);
+        appendAll(model, {"a", "b", "c"});
+        QStringList events;
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&events](const QModelIndex&, int first, int last) { events << QStringLiteral("removed %1-%2").arg(first).arg(last); });
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [&events](const QModelIndex&, int first, int last) { events << QStringLiteral("inserted %1-%2").arg(first).arg(last); });
+        model.append(MessageLevel::Info, QStringLiteral("d"));
+        QCOMPARE(events, (QStringList{"removed 0-0", "inserted 2-2"}));
+    }
+
+    void previousLevelAfterWrapping()
+    {
+        LogModel model;
+        model.setMaxLines(2);
+        model.append(MessageLevel::Info, QStringLiteral("a"));
+        model.append(MessageLevel::Warning, QStringLiteral("b"));
+        model.append(MessageLevel::Error, QStringLiteral("c"));
+        QCOMPARE(MessageLevel::Enum(model.previousLevel()), MessageLevel::Error);
+        model.clear();
+        QCOMPARE(MessageLevel::Enum(model.previousLevel()), MessageLevel::Unknown);
+    }
+
+    void resizingKeepsNewestLinesInOrder_data()
+    {
+        QTest::addColumn<int>("rotations");  // lines appended beyond capacity 5 first, so the buffer wraps
+        QTest::addColumn<int>("newCapacity");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("shrink") << 0 << 2 << QStringList{"3", "4"};
+        QTest::newRow("shrink wrapped") << 3 << 2 << QStringList{"6", "7"};
+        QTest::newRow("grow") << 0 << 8 << QStringList{"0", "1", "2", "3", "4"};
+        QTest::newRow("grow wrapped") << 3 << 8 << QStringList{"3", "4", "5", "6", "7"};
+    }
+    void resizingKeepsNewestLinesInOrder()
+    {
+        QFETCH(int, rotations);
+        QFETCH(int, newCapacity);
+        QFETCH(QStringList, expected);
+
+        LogModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setMaxLines(5);
+        for (int i = 0; i < 5 + rotations; ++i)
+            model.append(MessageLevel::Info, QString::number(i));
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        model.setMaxLines(newCapacity);
+        QCOMPARE(rows(model), expected);
+        QCOMPARE(removed.size(), newCapacity < 5 ? 1 : 0);
+        if (!removed.isEmpty())
+            QCOMPARE(removed.first().at(2).toInt(), 5 - newCapacity - 1);
+
+        // The model goes on rotating correctly at its new size.
+        model.append(MessageLevel::Info, QStringLiteral("next"));
+        QCOMPARE(rows(model).last(), QStringLiteral("next"));
+        QCOMPARE(model.rowCount(), std::min(newCapacity, int(expected.size()) + 1));
+    }
+
+    // A capacity of 0 (or less) from the settings must not divide by zero.
+    void capacityBelowOneKeepsOneLine()
+    {
+        LogModel model;
+        model.setMaxLines(0);
+        QCOMPARE(model.getMaxLines(), 1);
+        appendAll(model, {"a", "b"});
+        QCOMPARE(rows(model), QStringList{"b"});
+        model.setMaxLines(-5);
+        QCOMPARE(model.getMaxLines(), 1);
+    }
+
+    void dataRolesAndPlainText()
+    {
+        ProbedLogModel model;
+        QCOMPARE(model.toPlainText(), QString());
+        model.append(MessageLevel::Warning, QStringLiteral("a"));
+        model.append(MessageLevel::Info, QStringLiteral("b"));
+        QCOMPARE(model.toPlainText(), QStringLiteral("a\nb\n"));
+        QCOMPARE(model.data(model.index(0), Qt::EditRole).toString(), QStringLiteral("a"));
+        QCOMPARE(model.data(model.index(0), 256).toInt(), int(MessageLevel::Warning));
+        QVERIFY(!model.data(model.index(0), Qt::ToolTipRole).isValid());
+        QVERIFY(!model.data(model.indexAt(2), Qt::DisplayRole).isValid());
+    }
+
+    void suspendedModelDropsLines()
+    {
+        LogModel model;
+        model.suspend(true);
+        model.append(MessageLevel::Info, QStringLiteral("dropped"));
+        model.suspend(false);
+        model.append(MessageLevel::Info, QStringLiteral("kept"));
+        QCOMPARE(rows(model), QStringList{"kept"});
+    }
+};
+
+QTEST_GUILESS_MAIN(LogModelTest)
+#include "LogModelTest.moc"
