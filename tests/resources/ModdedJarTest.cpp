@@ -18,7 +18,7 @@ using TVSZip::ArchiveReader;
 namespace {
 
 // One jar mod to make: a zip of entries, a single file, or a folder of files ("path=content").
-struct ModSpec {
+struct JarMod {
     enum Kind { Zip, File, Folder };
     QString fileName;
     Kind kind = Zip;
@@ -37,7 +37,7 @@ QList<Entry> zipEntries(const QStringList& contents)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(ModSpec)
+Q_DECLARE_METATYPE(JarMod)
 
 class ModdedJarTest : public QObject {
     Q_OBJECT
@@ -47,17 +47,17 @@ private:
     QString m_gameJar;
 
     // The mods, made in a fresh folder, in list order.
-    std::vector<std::unique_ptr<Mod>> makeMods(const QString& folder, const QList<ModSpec>& specs)
+    std::vector<std::unique_ptr<Mod>> makeMods(const QString& folder, const QList<JarMod>& jarMods)
     {
         std::vector<std::unique_ptr<Mod>> mods;
-        for (const ModSpec& spec : specs) {
-            const QString path = QDir(folder).filePath(spec.fileName);
-            if (spec.kind == ModSpec::Zip) {
-                write(path, zipEntries(spec.contents));
-            } else if (spec.kind == ModSpec::File) {
-                TestSupport::writeFile(path, spec.contents.value(0).toUtf8());
+        for (const JarMod& jarMod : jarMods) {
+            const QString path = QDir(folder).filePath(jarMod.fileName);
+            if (jarMod.kind == JarMod::Zip) {
+                write(path, zipEntries(jarMod.contents));
+            } else if (jarMod.kind == JarMod::File) {
+                TestSupport::writeFile(path, jarMod.contents.value(0).toUtf8());
             } else {
-                for (const QString& content : spec.contents)
+                for (const QString& content : jarMod.contents)
                     TestSupport::writeFile(QDir(path).filePath(content.section('=', 0, 0)), content.section('=', 1).toUtf8());
             }
             mods.push_back(std::make_unique<Mod>(QFileInfo(path)));
@@ -83,32 +83,32 @@ private slots:
 
     void mergesTheMods_data()
     {
-        QTest::addColumn<QList<ModSpec>>("mods");
+        QTest::addColumn<QList<JarMod>>("mods");
         QTest::addColumn<QStringList>("entries");
-        const auto zip = [](const QString& name, const QStringList& contents) { return ModSpec{name, ModSpec::Zip, contents}; };
+        const auto zip = [](const QString& name, const QStringList& contents) { return JarMod{name, JarMod::Zip, contents}; };
 
-        QTest::newRow("no jar mods") << QList<ModSpec>() << GameEntries;
-        QTest::newRow("a later zip mod wins") << QList<ModSpec>{zip("m1.zip", {"x.class=1"}), zip("m2.jar", {"x.class=2", "y.class=y"})}
+        QTest::newRow("no jar mods") << QList<JarMod>() << GameEntries;
+        QTest::newRow("a later zip mod wins") << QList<JarMod>{zip("m1.zip", {"x.class=1"}), zip("m2.jar", {"x.class=2", "y.class=y"})}
                                               << QStringList{"x.class=2", "y.class=y"} + GameEntries;
-        QTest::newRow("a mod replaces a game entry") << QList<ModSpec>{zip("m1.zip", {"shared.class=mod"})}
+        QTest::newRow("a mod replaces a game entry") << QList<JarMod>{zip("m1.zip", {"shared.class=mod"})}
                                                      << QStringList{"shared.class=mod", "net/Game.class=game", "assets/a.png=png"};
         QTest::newRow("a mod's signature stays")
-            << QList<ModSpec>{zip("m1.zip", {"META-INF/MOD.SF=mod sig"})} << QStringList{"META-INF/MOD.SF=mod sig"} + GameEntries;
-        QTest::newRow("a disabled mod is left out") << QList<ModSpec>{zip("m1.zip.disabled", {"x.class=1"})} << GameEntries;
+            << QList<JarMod>{zip("m1.zip", {"META-INF/MOD.SF=mod sig"})} << QStringList{"META-INF/MOD.SF=mod sig"} + GameEntries;
+        QTest::newRow("a disabled mod is left out") << QList<JarMod>{zip("m1.zip.disabled", {"x.class=1"})} << GameEntries;
         QTest::newRow("a single file after a zip mod wrote its name")
-            << QList<ModSpec>{ModSpec{"extra.cfg", ModSpec::File, {"file"}}, zip("m.zip", {"extra.cfg=zip"})}
+            << QList<JarMod>{JarMod{"extra.cfg", JarMod::File, {"file"}}, zip("m.zip", {"extra.cfg=zip"})}
             << QStringList{"extra.cfg=zip", "extra.cfg=file"} + GameEntries;
-        QTest::newRow("a folder mod") << QList<ModSpec>{ModSpec{"extra", ModSpec::Folder, {"a/b.class=b"}}}
+        QTest::newRow("a folder mod") << QList<JarMod>{JarMod{"extra", JarMod::Folder, {"a/b.class=b"}}}
                                       << QStringList{"extra/a/b.class=b"} + GameEntries;
         QTest::newRow("a folder mod's names do not hide game entries")
-            << QList<ModSpec>{ModSpec{"net", ModSpec::Folder, {"Game.class=folder"}}} << QStringList{"net/Game.class=folder"} + GameEntries;
+            << QList<JarMod>{JarMod{"net", JarMod::Folder, {"Game.class=folder"}}} << QStringList{"net/Game.class=folder"} + GameEntries;
         QTest::newRow("a folder mod's file a later zip mod wrote")
-            << QList<ModSpec>{ModSpec{"extra", ModSpec::Folder, {"a.class=folder", "b.class=b"}}, zip("m.zip", {"extra/a.class=zip"})}
+            << QList<JarMod>{JarMod{"extra", JarMod::Folder, {"a.class=folder", "b.class=b"}}, zip("m.zip", {"extra/a.class=zip"})}
             << QStringList{"extra/a.class=zip", "extra/b.class=b"} + GameEntries;
     }
     void mergesTheMods()
     {
-        QFETCH(QList<ModSpec>, mods);
+        QFETCH(QList<JarMod>, mods);
         QFETCH(QStringList, entries);
         QTemporaryDir folder;
         const auto made = makeMods(folder.path(), mods);
@@ -121,20 +121,20 @@ private slots:
 
     void failuresLeaveNoJar_data()
     {
-        QTest::addColumn<QList<ModSpec>>("mods");
+        QTest::addColumn<QList<JarMod>>("mods");
         QTest::addColumn<bool>("damagedGame");
         QTest::addColumn<QString>("error");
-        QTest::newRow("litemod") << QList<ModSpec>{ModSpec{"Foo.litemod", ModSpec::Zip, {"a=a"}}} << false
+        QTest::newRow("litemod") << QList<JarMod>{JarMod{"Foo.litemod", JarMod::Zip, {"a=a"}}} << false
                                  << "Failed to add unknown mod type Foo.litemod to the jar.";
         QTest::newRow("mod file gone since it was listed")
-            << QList<ModSpec>{ModSpec{"gone.jar", ModSpec::File, {}}} << false << "Failed to add gone.jar to the jar: ";
-        QTest::newRow("damaged zip mod") << QList<ModSpec>{ModSpec{"broken.jar", ModSpec::File, {"not a zip at all, just some text"}}}
-                                         << false << "Failed to add broken.jar to the jar: ";
-        QTest::newRow("damaged game jar") << QList<ModSpec>() << true << "Failed to insert minecraft.jar contents: ";
+            << QList<JarMod>{JarMod{"gone.jar", JarMod::File, {}}} << false << "Failed to add gone.jar to the jar: ";
+        QTest::newRow("damaged zip mod") << QList<JarMod>{JarMod{"broken.jar", JarMod::File, {"not a zip at all, just some text"}}} << false
+                                         << "Failed to add broken.jar to the jar: ";
+        QTest::newRow("damaged game jar") << QList<JarMod>() << true << "Failed to insert minecraft.jar contents: ";
     }
     void failuresLeaveNoJar()
     {
-        QFETCH(QList<ModSpec>, mods);
+        QFETCH(QList<JarMod>, mods);
         QFETCH(bool, damagedGame);
         QFETCH(QString, error);
         QTemporaryDir folder;
