@@ -1,51 +1,29 @@
 // Reads archives through TVSZip::ArchiveReader and, side by side, through bsdtar when it is installed:
-// listing (bsdtar -tf), reading every entry's data (bsdtar -xOf) and writing the entries to disk
-// (bsdtar -xf). Usage: ArchiveReadBench [--large-mib N] [--runs N] [--dir FOLDER]
+// listing (bsdtar -tf), reading every entry's data (bsdtar -xOf), writing the entries to disk and
+// extracting them with TVSZip::extractDir and TVSZip::ExtractZipTask (bsdtar -xf).
+// Usage: ArchiveReadBench [--large-mib N] [--runs N] [--dir FOLDER]
 #include "archive/ArchiveReader.h"
 #include "archive/ArchiveWriter.h"
+#include "archive/ExtractZipTask.h"
+#include "archive/Extraction.h"
 
 #include "BenchSupport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 namespace {
 
+using BenchSupport::fail;
 using BenchSupport::out;
+using BenchSupport::sampleData;
 using Expected = std::expected<void, QString>;
-
-[[noreturn]] void fail(const QString& message)
-{
-    out() << "error: " << message << Qt::endl;
-    std::exit(1);
-}
-
-// Text that deflate packs about three to one, like the class files and JSON of real packs.
-QByteArray sampleData(qsizetype size, quint32 seed)
-{
-    static const char* words[] = {"minecraft", "texture", "block",  "entity", "render", "model", "json",  "class",
-                                  "void",      "return",  "public", "static", "final",  "int",   "float", "string"};
-    QRandomGenerator generator(seed);
-    QByteArray data;
-    data.reserve(size + 16);
-    while (data.size() < size) {
-        data += words[generator.bounded(16)];
-        data += static_cast<char>(" \n.;{}"[generator.bounded(6)]);
-        if (generator.bounded(8) == 0)
-            data += QByteArray::number(generator.generate());
-    }
-    data.truncate(size);
-    return data;
-}
 
 void build(const QString& path, int count, const std::function<QByteArray(int)>& content)
 {
@@ -58,15 +36,6 @@ void build(const QString& path, int count, const std::function<QByteArray(int)>&
     }
     if (auto closed = writer.close(); !closed)
         fail(closed.error());
-}
-
-void runBsdtar(const QString& bsdtar, const QStringList& arguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(bsdtar, arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        fail(QStringLiteral("bsdtar %1 failed").arg(arguments.join(' ')));
 }
 
 void check(const Expected& result)
@@ -90,6 +59,18 @@ void readAll(const QString& path)
             return std::unexpected(data.error());
         return {};
     })));
+}
+
+void extractDir(const QString& path, const QString& target)
+{
+    if (auto extracted = TVSZip::extractDir(path, target); !extracted)
+        fail(extracted.error());
+}
+
+void extractTask(const QString& path, const QString& target)
+{
+    TVSZip::ExtractZipTask task(path, QDir(target));
+    BenchSupport::runTask(task);
 }
 
 void writeToDisk(const QString& path, const QString& target)
@@ -135,10 +116,11 @@ int main(int argc, char** argv)
     // Our run beside bsdtar's with the given arguments, each after prepare.
     const auto measure = [&](const QString& name, const std::function<void()>& ours, const QStringList& arguments,
                              const std::function<void()>& prepare = {}) {
-        const double reference = bsdtar.isEmpty() ? 0
-                                                  : BenchSupport::bestOf(
-                                                        runs, [&] { runBsdtar(bsdtar, arguments); }, prepare);
-        BenchSupport::row(name, BenchSupport::bestOf(runs, ours, prepare), reference);
+        std::function<void()> reference;
+        if (!bsdtar.isEmpty())
+            reference = [&] { BenchSupport::runTool(bsdtar, arguments); };
+        const auto [oursMs, referenceMs] = BenchSupport::bestOfSideBySide(runs, ours, reference, prepare);
+        BenchSupport::row(name, oursMs, referenceMs);
     };
 
     BenchSupport::header(QStringLiteral("bsdtar"));
@@ -148,6 +130,10 @@ int main(int argc, char** argv)
         measure(name + ": read data", [&] { readAll(path); }, {"-xOf", path});
         measure(
             name + ": write to disk", [&] { writeToDisk(path, target); }, {"-xf", path, "-C", target}, cleanTarget);
+        measure(
+            name + ": extractDir", [&] { extractDir(path, target); }, {"-xf", path, "-C", target}, cleanTarget);
+        measure(
+            name + ": ExtractZipTask", [&] { extractTask(path, target); }, {"-xf", path, "-C", target}, cleanTarget);
     }
     return 0;
 }

@@ -1,8 +1,14 @@
 #include "BenchSupport.h"
 
+#include "tasks/Task.h"
+
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace BenchSupport {
 
@@ -17,6 +23,49 @@ QTextStream& out()
     return stream;
 }
 
+void fail(const QString& message)
+{
+    out() << "error: " << message << Qt::endl;
+    std::exit(1);
+}
+
+void runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        fail(QStringLiteral("%1 %2 failed").arg(program, arguments.join(' ')));
+}
+
+void runTask(Task& task)
+{
+    QEventLoop loop;
+    QObject::connect(&task, &Task::finished, &loop, &QEventLoop::quit);
+    task.start();
+    if (!task.isFinished())
+        loop.exec();
+    if (!task.wasSuccessful())
+        fail(task.failReason());
+}
+
+QByteArray sampleData(qsizetype size, quint32 seed)
+{
+    static const char* words[] = {"minecraft", "texture", "block",  "entity", "render", "model", "json",  "class",
+                                  "void",      "return",  "public", "static", "final",  "int",   "float", "string"};
+    QRandomGenerator generator(seed);
+    QByteArray data;
+    data.reserve(size + 16);
+    while (data.size() < size) {
+        data += words[generator.bounded(16)];
+        data += static_cast<char>(" \n.;{}"[generator.bounded(6)]);
+        if (generator.bounded(8) == 0)
+            data += QByteArray::number(generator.generate());
+    }
+    data.truncate(size);
+    return data;
+}
+
 double bestOf(int runs, const std::function<void()>& work, const std::function<void()>& prepare)
 {
     double best = 1e300;
@@ -29,6 +78,21 @@ double bestOf(int runs, const std::function<void()>& work, const std::function<v
         best = std::min(best, timer.nsecsElapsed() / 1e6);
     }
     return best;
+}
+
+std::pair<double, double> bestOfSideBySide(int runs,
+                                           const std::function<void()>& ours,
+                                           const std::function<void()>& reference,
+                                           const std::function<void()>& prepare)
+{
+    double bestOurs = 1e300;
+    double bestReference = reference ? 1e300 : 0;
+    for (int i = 0; i < std::max(1, runs); ++i) {
+        bestOurs = std::min(bestOurs, bestOf(1, ours, prepare));
+        if (reference)
+            bestReference = std::min(bestReference, bestOf(1, reference, prepare));
+    }
+    return {bestOurs, bestReference};
 }
 
 void header(const QString& reference)

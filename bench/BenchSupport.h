@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 #include <functional>
+
+class Task;
+#include <utility>
 
 // Timing and side-by-side reporting shared by the benchmarks.
 namespace BenchSupport {
@@ -12,6 +17,23 @@ QTextStream& out();
 
 // Best of several runs, in milliseconds; prepare runs untimed before each.
 double bestOf(int runs, const std::function<void()>& work, const std::function<void()>& prepare = {});
+
+// Best times of ours and of the reference, run by turns so that a machine busy for a while slows both.
+std::pair<double, double> bestOfSideBySide(int runs,
+                                           const std::function<void()>& ours,
+                                           const std::function<void()>& reference,
+                                           const std::function<void()>& prepare = {});
+
+// Prints the message and ends the program with exit code 1.
+[[noreturn]] void fail(const QString& message);
+// Runs the program to its end, its output discarded; fails the benchmark unless it exits with 0.
+void runTool(const QString& program, const QStringList& arguments);
+
+// Runs the task to its end on an event loop of this thread; fails the benchmark when it fails.
+void runTask(Task& task);
+
+// Text that deflate packs about three to one, like the class files and JSON of real packs.
+QByteArray sampleData(qsizetype size, quint32 seed);
 
 // Prints the header of a table whose rows are written by row.
 void header(const QString& reference);

@@ -65,10 +65,6 @@ std::expected<void, QString> checkLinkInsideRoot(archive_entry* entry, const QSt
     return {};
 }
 
-struct EntryFree {
-    void operator()(archive_entry* entry) const { archive_entry_free(entry); }
-};
-
 }  // namespace
 
 QString decodeLibArchivePath(archive_entry* entry, EntryTextGetter utf8Getter, EntryTextGetter rawGetter)
@@ -159,10 +155,25 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
                                                             const std::optional<QString>& root,
                                                             bool notBlock)
 {
-    std::unique_ptr<archive_entry, EntryFree> renamed;
-    archive_entry* entry = m_entry;
+    if (auto header = writeHeader(out, targetName, root); !header)
+        return header;
+    return writeData(out, notBlock);
+}
+
+std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out, const QString& targetName, const std::optional<QString>& root)
+{
+    return writeHeader(out, m_entry, targetName, root);
+}
+
+std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out,
+                                                              archive_entry* entry,
+                                                              const QString& targetName,
+                                                              const std::optional<QString>& root)
+{
+    // Writers take their own copy of the header, so a renamed copy lives only for this call.
+    std::unique_ptr<archive_entry, void (*)(archive_entry*)> renamed(nullptr, archive_entry_free);
     if (!targetName.isEmpty()) {
-        renamed.reset(archive_entry_clone(m_entry));
+        renamed.reset(archive_entry_clone(entry));
         entry = renamed.get();
         archive_entry_set_pathname_utf8(entry, targetName.toUtf8().constData());
         const QString hardlink = decodeLibArchivePath(entry, archive_entry_hardlink_utf8, archive_entry_hardlink);
@@ -177,8 +188,13 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
     }
     if (archive_write_header(out, entry) < ARCHIVE_OK)
         return std::unexpected(QStringLiteral("Failed to write header: %1").arg(errorText(out)));
+    return {};
+}
 
-    if (archive_entry_size(m_entry) > 0) {
+std::expected<void, QString> ArchiveReader::File::writeData(archive* out, bool notBlock)
+{
+    // An entry of unknown size (a streamed zip) may still carry data: only a known 0 means none.
+    if (!archive_entry_size_is_set(m_entry) || archive_entry_size(m_entry) > 0) {
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
@@ -198,7 +214,11 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
             }
         }
     }
+    return finishEntry(out);
+}
 
+std::expected<void, QString> ArchiveReader::File::finishEntry(archive* out)
+{
     const int finished = archive_write_finish_entry(out);
     if (finished < ARCHIVE_OK)
         qCritical() << "Failed to finish writing entry:" << errorText(out);

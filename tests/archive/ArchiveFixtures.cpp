@@ -1,6 +1,7 @@
 #include "ArchiveFixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
@@ -65,6 +66,9 @@ bool writeEntry(archive* writer, const Entry& spec, Format format)
             archive_entry_set_filetype(entry, AE_IFREG);
             archive_entry_copy_hardlink(entry, spec.link.constData());
             archive_entry_set_size(entry, 0);
+            break;
+        case Entry::Fifo:
+            archive_entry_set_filetype(entry, AE_IFIFO);
             break;
     }
     if (format == Format::Zip) {
@@ -143,6 +147,11 @@ Entry makeHardlink(const QByteArray& name, const QByteArray& target)
     return makeEntry(Entry::Hardlink, name, {}, target);
 }
 
+Entry makeFifo(const QByteArray& name)
+{
+    return makeEntry(Entry::Fifo, name, {}, {});
+}
+
 void write(const QString& path, const QList<Entry>& entries, Format format)
 {
     archive* writer = archive_write_new();
@@ -164,6 +173,59 @@ QByteArray noise(qsizetype size, quint32 seed)
     for (char& byte : bytes)
         byte = static_cast<char>(generator.bounded(256));
     return bytes;
+}
+
+QString ArchiveFolder::archive(const QList<Entry>& entries, Format format)
+{
+    const QString archivePath = path(QStringLiteral("archive-%1").arg(++m_count));
+    write(archivePath, entries, format);
+    return archivePath;
+}
+
+QStringList readEntries(const QString& archivePath)
+{
+    QStringList entries;
+    archive* reader = archive_read_new();
+    archive_read_support_format_all(reader);
+    archive_read_support_filter_all(reader);
+    int result = archive_read_open_filename(reader, QFile::encodeName(archivePath).constData(), 10240);
+    archive_entry* entry = nullptr;
+    while (result == ARCHIVE_OK && (result = archive_read_next_header(reader, &entry)) == ARCHIVE_OK) {
+        const QString name = QString::fromUtf8(archive_entry_pathname_utf8(entry));
+        if ((archive_entry_filetype(entry) & AE_IFMT) == AE_IFLNK) {
+            entries << name + "->" + QString::fromUtf8(archive_entry_symlink_utf8(entry));
+            continue;
+        }
+        QByteArray data;
+        char buffer[65536];
+        la_ssize_t read;
+        while ((read = archive_read_data(reader, buffer, sizeof(buffer))) > 0)
+            data.append(buffer, read);
+        if (read < 0)
+            break;
+        entries << name + "=" + QString::fromUtf8(data);
+    }
+    if (result != ARCHIVE_EOF)
+        entries << "error: " + QString::fromUtf8(archive_error_string(reader));
+    archive_read_free(reader);
+    return entries;
+}
+
+QStringList contentsBelow(const QString& root)
+{
+    QStringList found;
+    const QDir dir(root);
+    QDirIterator it(root, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        const QString name = dir.relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            found << name + "->" + info.symLinkTarget();
+        else if (info.isFile())
+            found << name + "=" + readBytes(info.filePath());
+    }
+    found.sort();
+    return found;
 }
 
 Sandbox::Sandbox()
@@ -194,6 +256,17 @@ bool Sandbox::outsideUntouched() const
     const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const QFileInfo victim(dir.filePath(QStringLiteral("victim.txt")));
     return names == QStringList{QStringLiteral("victim.txt")} && !victim.isSymLink() && readBytes(victim.filePath()) == VictimContent;
+}
+
+QStringList Sandbox::filesInTarget() const
+{
+    QStringList files;
+    const QDir root(target());
+    QDirIterator it(root.path(), QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << root.relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 QList<HostileCase> hostileCases(const Sandbox& sandbox)
@@ -235,7 +308,35 @@ QList<HostileCase> hostileCases(const Sandbox& sandbox)
          {makeHardlink("hard", victim), makeFile("hard", evil)},
          true},
         {"name too long for Linux", Format::Tar, {makeFile(longName, evil)}, false},
+        // Each text alone stays inside: q/l names target/sub, and sub/deeper/up names target/sub. But
+        // once up exists, q/l leads through it to the folder above the target.
+        {"symlink climbing out through a symlink made after it",
+         Format::Zip,
+         {makeSymlink("q/l", "../sub/deeper/up/../.."), makeSymlink("sub/deeper/up", ".."), makeFile("readme.txt", evil)},
+         false,
+         true},
+        {"symlink climbing out through a symlink made before it",
+         Format::Tar,
+         {makeSymlink("sub/deeper/up", ".."), makeSymlink("q/l", "../sub/deeper/up/../../outside"), makeFile("q/l/evil.txt", evil)},
+         false,
+         true},
     };
+}
+
+void addHostileRows()
+{
+    QTest::addColumn<int>("index");
+    const Sandbox sandbox;
+    const auto cases = hostileCases(sandbox);
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].tag) << i;
+}
+
+HostileCase writeHostile(const Sandbox& sandbox, int index)
+{
+    const HostileCase hostile = hostileCases(sandbox)[index];
+    write(sandbox.path(QStringLiteral("hostile")), hostile.entries, hostile.format);
+    return hostile;
 }
 
 void writeUndecodableName(const QString& path)
@@ -295,6 +396,13 @@ QList<DamagedCase> damagedCases(const QString& folder)
         {"tar.gz cut in half", damaged(folder, "cut.tar.gz", deflated, Format::TarGz, [](QByteArray b) { return cutAt(b, b.size() / 2); })},
         {"garbage", damaged(folder, "garbage.zip", {}, Format::Zip, [](QByteArray) { return noise(4096); })},
     };
+}
+
+void addDamagedRows(const QString& folder)
+{
+    QTest::addColumn<QString>("path");
+    for (const DamagedCase& damaged : damagedCases(folder))
+        QTest::newRow(damaged.tag) << damaged.path;
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)

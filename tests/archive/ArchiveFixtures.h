@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSignalSpy>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <sys/resource.h>
 
@@ -16,7 +19,7 @@ namespace ArchiveFixtures {
 enum class Format { Zip, Tar, Pax, TarGz };
 
 struct Entry {
-    enum Kind { File, Folder, Symlink, Hardlink };
+    enum Kind { File, Folder, Symlink, Hardlink, Fifo };
     QByteArray name;  // stored byte for byte, without any check
     QByteArray data;
     Kind kind = File;
@@ -32,12 +35,33 @@ Entry makeStoredFile(const QByteArray& name, const QByteArray& data);
 Entry makeFolder(const QByteArray& name);
 Entry makeSymlink(const QByteArray& name, const QByteArray& target);
 Entry makeHardlink(const QByteArray& name, const QByteArray& target);
+// A named pipe: tar only.
+Entry makeFifo(const QByteArray& name);
 
 // Writes the entries in order; fails the current test when libarchive refuses.
 void write(const QString& path, const QList<Entry>& entries, Format format = Format::Zip);
 
 // Bytes that do not compress, so offsets in a stored zip stay where they were written.
 QByteArray noise(qsizetype size, quint32 seed = 1);
+
+// A folder that hands out new archive paths and writes archives there.
+class ArchiveFolder {
+public:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString folder() const { return m_dir.path(); }
+    // A new archive holding the entries.
+    QString archive(const QList<Entry>& entries, Format format = Format::Zip);
+
+private:
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+// The entries of an archive in archive order, read straight through libarchive: "name=content",
+// symbolic links as "name->target"; a read failure ends the list with "error: " and its text.
+QStringList readEntries(const QString& archivePath);
+// The files and links below a folder, sorted: "name=content", links as "name->target" (absolute).
+QStringList contentsBelow(const QString& root);
 
 // A work folder with a target to extract into and, beside it, an outside folder holding one
 // file ("victim.txt") that hostile entries aim at; nothing written below target may touch outside.
@@ -49,6 +73,8 @@ public:
     QString path(const QString& name) const;
     // True when outside still holds exactly its victim file, unchanged.
     bool outsideUntouched() const;
+    // Files and links below target, relative to it, sorted; folders are left out.
+    QStringList filesInTarget() const;
 
 private:
     QTemporaryDir m_dir;
@@ -60,11 +86,17 @@ struct HostileCase {
     Format format;
     QList<Entry> entries;
     bool linkLeavesRoot;  // holds a link whose target (or own place) lies outside the folder
+    // holds a link whose text stays inside, but which leads out through other links of the archive
+    bool leavesThroughLinks = false;
 };
 
 // Entries aim at the sandbox's outside folder: by "..", absolute paths, backslashes, drive prefixes,
 // symbolic and hard links; and names Linux cannot hold.
 QList<HostileCase> hostileCases(const Sandbox& sandbox);
+// Data rows of a test over the hostile cases: one "index" column, one row per case.
+void addHostileRows();
+// Writes the case of the row's index as sandbox.path("hostile") and returns it.
+HostileCase writeHostile(const Sandbox& sandbox, int index);
 
 // A zip whose first entry is flagged as UTF-8 but holds bytes that are not, so libarchive can only
 // warn about its name; a regular entry "after.txt" follows.
@@ -79,6 +111,33 @@ struct DamagedCase {
 // Writes each damaged archive into folder: truncated in several places, with a bad checksum,
 // with broken compressed data, garbage.
 QList<DamagedCase> damagedCases(const QString& folder);
+// Data rows of a test over the damaged archives, written into folder: one "path" column.
+void addDamagedRows(const QString& folder);
+
+// Starts a task and waits for it to end, on this thread's event loop.
+template <typename T>
+void runToEnd(T& task)
+{
+    QSignalSpy finished(&task, &T::finished);
+    task.start();
+    QVERIFY(finished.wait(60000));
+}
+
+// Runs the task, aborting it at its first progress report; true when the abort took and the task
+// ended aborted.
+template <typename T>
+bool runAbortingAtFirstProgress(T& task)
+{
+    bool aborted = false;
+    const auto connection = QObject::connect(&task, &T::progress, &task, [&] {
+        if (!aborted)
+            aborted = task.abort();
+    });
+    QSignalSpy abortedSpy(&task, &T::aborted);
+    runToEnd(task);
+    QObject::disconnect(connection);
+    return aborted && abortedSpy.count() == 1;
+}
 
 // Lowers the largest file this process may write while it lives, so writes fail as on a full disk.
 class FileSizeLimit {

@@ -284,12 +284,7 @@ private slots:
         QCOMPARE(reader.readFile(QStringLiteral("after.txt")).value(), QByteArray("after\n"));
     }
 
-    void damagedArchivesNeverReadAsComplete_data()
-    {
-        QTest::addColumn<QString>("path");
-        for (const DamagedCase& damaged : damagedCases(m_dir.path()))
-            QTest::newRow(damaged.tag) << damaged.path;
-    }
+    void damagedArchivesNeverReadAsComplete_data() { addDamagedRows(m_dir.path()); }
     void damagedArchivesNeverReadAsComplete()
     {
         QFETCH(QString, path);
@@ -405,21 +400,13 @@ private slots:
         QCOMPARE(qint64(a.st_nlink), qint64(2));
     }
 
-    void hostileEntriesStayInside_data()
-    {
-        QTest::addColumn<int>("index");
-        Sandbox sandbox;
-        const auto cases = hostileCases(sandbox);
-        for (int i = 0; i < cases.size(); ++i)
-            QTest::newRow(cases[i].tag) << i;
-    }
+    void hostileEntriesStayInside_data() { addHostileRows(); }
     void hostileEntriesStayInside()
     {
         QFETCH(int, index);
         Sandbox sandbox;
-        const HostileCase hostile = hostileCases(sandbox)[index];
+        const HostileCase hostile = writeHostile(sandbox, index);
         const QString path = sandbox.path(QStringLiteral("hostile"));
-        write(path, hostile.entries, hostile.format);
         ArchiveReader reader(path);
 
         // The reader hands names over as the archive has them; judging them is the caller's part.

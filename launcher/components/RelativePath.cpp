@@ -22,13 +22,17 @@ bool staysInside(const QString& path)
 
 QStringList regularFilesBelow(const QString& folder)
 {
-    const QDir root(folder);
     QStringList files;
+    if (folder.isEmpty())
+        return files;
+    // The iterator gives the folder's path, "/" and the relative path.
+    const QString root = QDir(folder).absolutePath();
+    const qsizetype prefix = root.endsWith(QLatin1Char('/')) ? root.size() : root.size() + 1;
     // Without QDir::Hidden the iterator neither lists hidden files nor enters hidden folders, and
     // without FollowSymlinks it does not enter linked folders.
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
-        files.append(root.relativeFilePath(it.next()));
+        files.append(it.next().mid(prefix));
     return files;
 }
 

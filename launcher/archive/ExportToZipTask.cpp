@@ -1,0 +1,106 @@
+#include "archive/ExportToZipTask.h"
+
+#include "archive/ZipContents.h"
+
+namespace TVSZip {
+
+ExportToZipTask::ExportToZipTask(QString outputPath, QDir dir, QList<QFileInfo> files, QString destinationPrefix, bool followSymlinks)
+    : Task(true),
+      m_output_path(std::move(outputPath)),
+      m_output(m_output_path),
+      m_dir(std::move(dir)),
+      m_files(std::move(files)),
+      m_destination_prefix(std::move(destinationPrefix)),
+      m_follow_symlinks(followSymlinks)
+{
+    setAbortable(true);
+}
+
+ExportToZipTask::~ExportToZipTask()
+{
+    m_build_zip.stop();
+    // A run that ended without the task hearing of it counts as cancelled.
+    if (isRunning())
+        discardOutput();
+}
+
+void ExportToZipTask::executeTask()
+{
+    setStatus(QStringLiteral("Adding files..."));
+    setProgress(0, m_files.size());
+    m_output_opened = false;
+    m_build_zip.start([this](QPromise<ZipResult>& promise) { return exportZip(promise); });
+}
+
+bool ExportToZipTask::abort()
+{
+    return m_build_zip.cancel();
+}
+
+ExportToZipTask::ZipResult ExportToZipTask::exportZip(QPromise<ZipResult>& promise)
+{
+    if (!m_dir.exists())
+        return std::unexpected(tr("Folder doesn't exist"));
+    // Every early end closes the archive, so that it can be removed.
+    const auto stop = [this](ZipResult result) {
+        std::ignore = m_output.close();
+        return result;
+    };
+    if (auto opened = m_output.open(); !opened)
+        return stop(std::unexpected(tr("Failed to open output file: %1").arg(opened.error())));
+    m_output_opened = true;
+
+    for (auto extra = m_extra_files.cbegin(); extra != m_extra_files.cend(); ++extra) {
+        if (promise.isCanceled())
+            return stop({});
+        if (auto added = m_output.addFile(extra.key(), extra.value()); !added)
+            return stop(std::unexpected(tr("Could not add %1: %2").arg(extra.key(), added.error())));
+    }
+
+    const qint64 total = m_files.size();
+    qint64 current = 0;
+    for (const QFileInfo& file : m_files) {
+        if (promise.isCanceled())
+            return stop({});
+        const QString relative = m_dir.relativeFilePath(file.absoluteFilePath());
+        m_build_zip.relay().setStatus(QStringLiteral("Compressing: ") + relative);
+        m_build_zip.relay().setProgress(++current, total);
+        // Followed, a chain of links leads to the file at its end; a file gone since it was listed
+        // is reported by its own path.
+        QString path = m_follow_symlinks ? file.canonicalFilePath() : QString();
+        if (path.isEmpty())
+            path = file.absoluteFilePath();
+        if (m_exclude_files.contains(relative))
+            continue;
+        if (auto added = m_output.addFile(path, m_destination_prefix + relative); !added)
+            return stop(std::unexpected(tr("Could not read and compress %1: %2").arg(relative, added.error())));
+    }
+
+    if (auto closed = m_output.close(); !closed)
+        return std::unexpected(tr("Failed to close output file: %1").arg(closed.error()));
+    return {};
+}
+
+void ExportToZipTask::discardOutput()
+{
+    if (m_output_opened)
+        discardArchive(m_output_path);
+}
+
+void ExportToZipTask::finish()
+{
+    if (m_build_zip.isCanceled()) {
+        discardOutput();
+        emitAborted();
+        return;
+    }
+    const ZipResult result = m_build_zip.result();
+    if (!result) {
+        discardOutput();
+        emitFailed(result.error());
+        return;
+    }
+    emitSucceeded();
+}
+
+}  // namespace TVSZip
