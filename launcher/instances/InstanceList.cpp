@@ -724,10 +724,12 @@ bool InstanceList::commitStagedInstance(const QString& stagingPath, InstanceTask
         increaseGroupCount(group);
         m_instanceRoots.insert(id, root);
     }
+    // Written before the reload: a reload while the file is missing or unreadable rereads it and
+    // would drop the new instance's group.
+    saveGroupList();
     emit instancesChanged();
     emit instanceSelectRequest(id);
     watchAgain();
-    saveGroupList();
     return true;
 }
 

@@ -12,8 +12,8 @@
 #include <QJsonObject>
 #include <QMimeData>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using InstanceTests::DataDir;
@@ -486,7 +486,8 @@ private Q_SLOTS:
     void anIdInTwoGroupsEndsInTheLaterOne()
     {
         QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
-        QVERIFY(writeGroups("{\"formatVersion\": \"1\", \"groups\": {\"First\": {\"instances\": [\"A\"]}, \"Second\": {\"instances\": [\"A\"]}}}"));
+        QVERIFY(writeGroups(
+            "{\"formatVersion\": \"1\", \"groups\": {\"First\": {\"instances\": [\"A\"]}, \"Second\": {\"instances\": [\"A\"]}}}"));
         auto list = makeList({QStringLiteral("instances")});
         list->loadList();
         QCOMPARE(list->getInstanceGroup(QStringLiteral("A")), QStringLiteral("Second"));
@@ -498,8 +499,9 @@ private Q_SLOTS:
     void malformedGroupsAreSkipped()
     {
         QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
-        QVERIFY(writeGroups("{\"formatVersion\": \"1\", \"groups\": {\"\": {\"instances\": [\"A\"]}, \"NoArray\": {\"instances\": 5},"
-                            " \"NotObject\": [], \"Good\": {\"hidden\": \"yes\", \"icon\": 7, \"instances\": [\"A\"]}}}"));
+        QVERIFY(
+            writeGroups("{\"formatVersion\": \"1\", \"groups\": {\"\": {\"instances\": [\"A\"]}, \"NoArray\": {\"instances\": 5},"
+                        " \"NotObject\": [], \"Good\": {\"hidden\": \"yes\", \"icon\": 7, \"instances\": [\"A\"]}}}"));
         auto list = makeList({QStringLiteral("instances")});
         LogCapture log;
         list->loadList();
@@ -673,8 +675,10 @@ private Q_SLOTS:
         QVERIFY(m_data.writeInstance(QStringLiteral("source")));
         QVERIFY(m_data.writeInstance(QStringLiteral("instances/Linked")));
         QVERIFY(QDir().mkpath(m_data.path(QStringLiteral("instances/Linked/minecraft/mods"))));
-        QVERIFY(QFile::link(m_data.path(QStringLiteral("source/minecraft/mods/a.jar")), m_data.path(QStringLiteral("instances/Linked/minecraft/mods/a.jar"))));
-        QVERIFY(QFile::link(m_data.path(QStringLiteral("source/minecraft/saves")), m_data.path(QStringLiteral("instances/Linked/minecraft/saves"))));
+        QVERIFY(QFile::link(m_data.path(QStringLiteral("source/minecraft/mods/a.jar")),
+                            m_data.path(QStringLiteral("instances/Linked/minecraft/mods/a.jar"))));
+        QVERIFY(QFile::link(m_data.path(QStringLiteral("source/minecraft/saves")),
+                            m_data.path(QStringLiteral("instances/Linked/minecraft/saves"))));
         // An instance that is itself a link to a folder outside the roots.
         QVERIFY(QFile::link(m_data.path(QStringLiteral("source")), m_data.path(QStringLiteral("instances/LinkedRoot"))));
         auto list = makeList({QStringLiteral("instances")});
