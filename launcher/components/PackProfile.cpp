@@ -275,8 +275,8 @@ std::expected<void, QString> PackProfile::reload(Net::Mode mode)
     if (d->updateTask) {
         if (d->updateTask->netMode() == mode)
             return {};
-        // Aborted for the reload, which is no failure of the list.
-        disconnect(d->updateTask.get(), &Task::aborted, nullptr, nullptr);
+        // Stopped for the reload, which is no failure of the list: what it reports now is not the list's.
+        disconnect(d->updateTask.get(), nullptr, this, nullptr);
         d->updateTask->abort();
         d->updateTask.reset();
     }

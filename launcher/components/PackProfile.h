@@ -88,6 +88,8 @@ public Q_SLOTS:
     void disableInteraction(bool disabled);
 
 private:
+    friend class ComponentUpdateTask;
+
     // The instance's name and "|", which every line about this list begins with.
     QString logPrefix() const;
     // The components of the file's root object; nothing of the list changes.

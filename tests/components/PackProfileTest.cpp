@@ -257,8 +257,11 @@ private Q_SLOTS:
         QVERIFY(running && running->isRunning());
         QCOMPARE(running->netMode(), Net::Mode::Online);
 
-        // The same mode: the running resolution goes on and nothing is read again.
+        // The same mode: the running resolution goes on and nothing is read again. (What the resolution
+        // changed so far is written first, or the reload would write it over the new file.)
+        list()->saveNow();
         QVERIFY(m_fixture.writeList(listWith("{\"uid\": \"only\"}")));
+        QVERIFY(TestSupport::writeFile(list()->patchFilePathForUid(QStringLiteral("only")), "{\"uid\": \"only\", \"version\": \"1\"}"));
         QVERIFY(list()->reload(Net::Mode::Online));
         QCOMPARE(list()->getCurrentTask(), running);
         QCOMPARE(list()->rowCount(), 3);
@@ -267,11 +270,12 @@ private Q_SLOTS:
         LogCapture log;
         QVERIFY(list()->reload(Net::Mode::Offline));
         QVERIFY(running->isFinished() && !running->wasSuccessful());
-        QCOMPARE(running->failReason(), QStringLiteral("Aborted"));
+        QVERIFY2(running->failReason().contains(QStringLiteral("Could not download metadata for net.minecraft 1.20.1.")),
+                 qPrintable(running->failReason()));
         QCOMPARE(log.count(QtDebugMsg, QStringLiteral("update/resolve task failed")), 0);
         QCOMPARE(uidsOf(*list()), QStringList{"only"});
-        QCOMPARE(list()->getCurrentTask()->netMode(), Net::Mode::Offline);
-        QTRY_VERIFY(!list()->getCurrentTask());
+        // Offline, the new resolution reads only the local file and has ended within the reload.
+        QVERIFY(!list()->getCurrentTask());
         QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Component list update/resolve task succeeded")), 1);
     }
 
