@@ -547,3 +547,8 @@ SettingsObject* BaseInstance::ownSettings() const
 {
     return m_settings.get();
 }
+
+QList<shared_qobject_ptr<Task>> BaseInstance::createUpdateTask()
+{
+    return {};
+}
