@@ -52,6 +52,8 @@ public:
     // Writes a pending change at once.
     void saveNow();
     bool saveIsScheduled() const;
+    // Whether the list was read or built; until then it has no components.
+    bool isLoaded() const;
     // Declares a new list loaded, with a pending save, without reading any file.
     void buildingFromScratch();
 

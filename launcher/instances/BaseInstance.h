@@ -106,6 +106,9 @@ public:
     QString getManagedPackVersionID() const;
     QString getManagedPackVersionName() const;
     void setManagedPack(const QString& type, const QString& id, const QString& name, const QString& versionId, const QString& versionName);
+    // After the game version changed: when Java follows the game automatically (globally and for this
+    // instance), the instance's own Java choice is dropped so a fitting one is picked again.
+    void dropJavaOverrideForAutomaticSwitch();
 
     // Ids of instances whose files this one links to.
     QStringList getLinkedInstances() const;
