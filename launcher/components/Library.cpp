@@ -2,6 +2,8 @@
 
 #include "components/VendorAddresses.h"
 #include "filesystem/Paths.h"
+#include "net/ChecksumValidator.h"
+#include "net/HttpMetaCache.h"
 
 #include <QDebug>
 #include <QDir>
@@ -144,19 +146,19 @@ QList<Library::PlannedDownload> Library::plannedDownloads(const RuntimeContext& 
     if (suffix.isNull())
         return result;
 
-    auto add = [&](const QString& storage, const QString& url, const QString& sha1) {
+    auto add = [&](const QString& storage, const QString& url, const QString& sha1, qint64 size = 0) {
         if (isLocal()) {
             const QString local = QDir(localFolder).filePath(lastElement(storage));
             if (!QFileInfo::exists(local))
                 missingLocalFiles.append(local);
             return;
         }
-        result.append({storage, url, sha1});
+        result.append({storage, url, sha1, size});
     };
 
     if (m_downloads && !isNative()) {
         if (m_downloads->artifact)
-            add(suffix, m_downloads->artifact->url, m_downloads->artifact->sha1);
+            add(suffix, m_downloads->artifact->url, m_downloads->artifact->sha1, m_downloads->artifact->size);
         else
             qDebug() << "Ignoring java library" << m_name.serialize() << "because it has no artifact";
         return result;
@@ -170,7 +172,7 @@ QList<Library::PlannedDownload> Library::plannedDownloads(const RuntimeContext& 
         auto addClassifier = [&](const QString& classifier, const QString& storage) {
             const auto found = m_downloads->classifiers.constFind(classifier);
             if (found != m_downloads->classifiers.cend() && *found)
-                add(storage, (*found)->url, (*found)->sha1);
+                add(storage, (*found)->url, (*found)->sha1, (*found)->size);
         };
         if (native.contains(archPlaceholder)) {
             for (const QString& bits : {QStringLiteral("32"), QStringLiteral("64")})
@@ -195,6 +197,47 @@ QList<Library::PlannedDownload> Library::plannedDownloads(const RuntimeContext& 
         add(suffix, address, QString());
     }
     return result;
+}
+
+QList<Net::Request::Ptr> Library::getDownloads(const RuntimeContext& context,
+                                               HttpMetaCache* cache,
+                                               QStringList& missingLocalFiles,
+                                               const QString& localFolder) const
+{
+    QList<Net::Request::Ptr> requests;
+    const QList<PlannedDownload> planned = plannedDownloads(context, missingLocalFiles, localFolder);
+    if (!cache) {
+        if (!planned.isEmpty())
+            qWarning() << "No download cache for the files of" << m_name.serialize();
+        return requests;
+    }
+    for (const PlannedDownload& download : planned) {
+        MetaEntry::Ptr entry = cache->resolveEntry(QStringLiteral("libraries"), download.storagePath);
+        if (isAlwaysStale())
+            entry->stale = true;
+        // A file cut short or replaced behind the cache's back while keeping its time shows in its size.
+        // It is fetched whole: the server's "not modified" would keep the damaged file.
+        if (!entry->stale && download.size > 0 && QFileInfo(entry->getFullPath()).size() != download.size) {
+            entry->stale = true;
+            entry->etag.clear();
+            entry->remoteChangedTimestamp.clear();
+        }
+        if (!entry->stale)
+            continue;
+        Net::Request::Options options = Net::Request::Option::EternalCacheEntry | Net::Request::Option::ApiHeaders;
+        if (isAlwaysStale())
+            options |= Net::Request::Option::SucceedWithLocalData;
+        auto request = Net::Request::makeCached(QUrl(download.url, QUrl::TolerantMode), entry, options);
+        if (!download.sha1.isEmpty()) {
+            request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, download.sha1));
+            qDebug() << "Checksummed Download for:" << m_name.serialize() << "storage:" << download.storagePath << "url:" << download.url
+                     << "expected sha1:" << download.sha1;
+        } else {
+            qDebug() << "Download for:" << m_name.serialize() << "storage:" << download.storagePath << "url:" << download.url;
+        }
+        requests.append(request);
+    }
+    return requests;
 }
 
 int findLibraryByName(const QList<Library::Ptr>& list, const GradleSpecifier& coordinate)

@@ -4,6 +4,7 @@
 #include "components/MojangDownloadInfo.h"
 #include "components/Rule.h"
 #include "components/RuntimeContext.h"
+#include "net/Request.h"
 
 #include <QList>
 #include <QMap>
@@ -11,6 +12,8 @@
 #include <QStringList>
 
 #include <memory>
+
+class HttpMetaCache;
 
 // One Java library of a version file: which file it is, where it lies on disk, whether it applies on a
 // platform, and what has to be downloaded for it. Shared between version files and launch profiles.
@@ -22,7 +25,8 @@ public:
     struct PlannedDownload {
         QString storagePath;  // below the store, "/" separated
         QString url;
-        QString sha1;  // hexadecimal; empty when the file has no known checksum
+        QString sha1;     // hexadecimal; empty when the file has no known checksum
+        qint64 size = 0;  // bytes; 0 when unknown
     };
 
     Library() = default;
@@ -101,6 +105,14 @@ public:
     QList<PlannedDownload> plannedDownloads(const RuntimeContext& context,
                                             QStringList& missingLocalFiles,
                                             const QString& localFolder) const;
+    // The requests of plannedDownloads into the download cache's "libraries" base, for the files that the
+    // cache does not hold current: a file counts as current by what the cache remembers of it (its
+    // modification time) and, where the library names one, its size; it is never hashed here. An
+    // "always-stale" library is fetched every time, its file kept when the download fails.
+    QList<Net::Request::Ptr> getDownloads(const RuntimeContext& context,
+                                          HttpMetaCache* cache,
+                                          QStringList& missingLocalFiles,
+                                          const QString& localFolder) const;
 
 private:
     GradleSpecifier effectiveName(const RuntimeContext& context) const;

@@ -2,6 +2,8 @@
 
 #include "components/ComponentLogging.h"
 #include "components/OneSixVersionFormat.h"
+#include "components/ProfileUtils.h"
+#include "filesystem/FileOps.h"
 #include "filesystem/PSaveFile.h"
 #include "filesystem/Paths.h"
 #include "instances/MinecraftInstance.h"
@@ -20,6 +22,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QTimer>
+#include <QUuid>
 
 namespace {
 
@@ -264,6 +267,11 @@ bool PackProfile::saveIsScheduled() const
     return d->dirty;
 }
 
+bool PackProfile::isLoaded() const
+{
+    return d->loaded;
+}
+
 void PackProfile::buildingFromScratch()
 {
     d->loaded = true;
@@ -275,8 +283,8 @@ std::expected<void, QString> PackProfile::reload(Net::Mode mode)
     if (d->updateTask) {
         if (d->updateTask->netMode() == mode)
             return {};
-        // Aborted for the reload, which is no failure of the list.
-        disconnect(d->updateTask.get(), &Task::aborted, nullptr, nullptr);
+        // Stopped for the reload, which is no failure of the list: what it reports now is not the list's.
+        disconnect(d->updateTask.get(), nullptr, this, nullptr);
         d->updateTask->abort();
         d->updateTask.reset();
     }
@@ -633,4 +641,267 @@ Qt::ItemFlags PackProfile::flags(const QModelIndex& index) const
     if (d->components.at(index.row())->canBeDisabled() && !d->interactionDisabled)
         flags |= Qt::ItemIsUserCheckable;
     return flags;
+}
+
+QString PackProfile::patchesFolder() const
+{
+    return FS::PathCombine(d->instance->instanceRoot(), QStringLiteral("patches"));
+}
+
+bool PackProfile::writeLocalComponentFile(const VersionFile::Ptr& file)
+{
+    const QString path = patchFilePathForUid(file->uid);
+    if (path.isEmpty()) {
+        qCCritical(instanceProfileC).noquote() << logPrefix() << "The uid" << file->uid << "cannot name a component file";
+        return false;
+    }
+    PSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qCCritical(instanceProfileC).noquote() << logPrefix() << "Error opening" << path << "for writing:" << out.errorString();
+        return false;
+    }
+    out.write(OneSixVersionFormat::versionFileToJson(file).toJson(QJsonDocument::Indented));
+    if (!out.commit()) {
+        qCCritical(instanceProfileC).noquote() << logPrefix() << "Error writing" << path << ":" << out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PackProfile::installEmpty(const QString& uid, const QString& name)
+{
+    // Refused before anything is written: another component's local file must not be replaced by an empty one.
+    if (patchFilePathForUid(uid).isEmpty() || getComponent(uid)) {
+        qCWarning(instanceProfileC).noquote() << logPrefix() << "Cannot add an empty component" << uid
+                                              << "that cannot name a file or is in the list already";
+        return false;
+    }
+    if (!FS::ensureFolderPathExists(patchesFolder()))
+        return false;
+    auto file = std::make_shared<VersionFile>();
+    file->name = name;
+    file->uid = uid;
+    file->version = QStringLiteral("1");
+    if (!writeLocalComponentFile(file))
+        return false;
+    appendComponent(makeShared<Component>(this, uid, file));
+    scheduleSave();
+    invalidateLaunchProfile();
+    return true;
+}
+
+bool PackProfile::customize(qsizetype index)
+{
+    const auto component = getComponent(index);
+    if (!component)
+        return false;
+    if (!component->isCustomizable()) {
+        qCDebug(instanceProfileC).noquote() << "Patch" << component->getID() << "is not customizable";
+        return false;
+    }
+    if (!component->customize()) {
+        qCCritical(instanceProfileC).noquote() << "Patch" << component->getID() << "could not be customized";
+        return false;
+    }
+    invalidateLaunchProfile();
+    scheduleSave();
+    return true;
+}
+
+bool PackProfile::revertToBase(qsizetype index)
+{
+    const auto component = getComponent(index);
+    if (!component)
+        return false;
+    if (!component->isRevertible()) {
+        qCDebug(instanceProfileC).noquote() << "Patch" << component->getID() << "is not revertible";
+        return false;
+    }
+    if (!component->revert()) {
+        qCCritical(instanceProfileC).noquote() << "Patch" << component->getID() << "could not be reverted";
+        return false;
+    }
+    invalidateLaunchProfile();
+    scheduleSave();
+    return true;
+}
+
+namespace {
+
+// A library of a file the user put into the instance, found by its file name there.
+Library::Ptr localLibrary(const QString& coordinate, const QString& fileName, const QString& displayName)
+{
+    auto library = std::make_shared<Library>(GradleSpecifier(coordinate));
+    if (!fileName.isEmpty())
+        library->setFilename(fileName);
+    library->setDisplayName(displayName);
+    library->setHint(QStringLiteral("local"));
+    return library;
+}
+
+VersionFile::Ptr localVersionFile(const QString& uid, const QString& name)
+{
+    auto file = std::make_shared<VersionFile>();
+    file->uid = uid;
+    file->name = name;
+    return file;
+}
+
+// Copies the file over the target through a temporary file, so that the target stays whole until the copy is.
+bool copyReplacing(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
+        qCWarning(instanceProfileC).noquote() << "Cannot read" << source << ":" << in.errorString();
+        return false;
+    }
+    PSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qCWarning(instanceProfileC).noquote() << "Cannot write" << target << ":" << out.errorString();
+        return false;
+    }
+    constexpr qint64 chunk = 1 << 20;
+    while (!in.atEnd()) {
+        const QByteArray data = in.read(chunk);
+        if (data.isEmpty() && in.error() != QFileDevice::NoError)
+            break;
+        if (out.write(data) != data.size())
+            break;
+    }
+    if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.commit()) {
+        qCWarning(instanceProfileC).noquote() << "Copying" << source << "to" << target << "failed:" << in.errorString()
+                                              << out.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void PackProfile::installJarFiles(const QStringList& paths,
+                                  const QString& folder,
+                                  const std::function<VersionFile::Ptr(const QString& id, const QString& baseName)>& describe)
+{
+    if (!FS::ensureFolderPathExists(patchesFolder()) || !FS::ensureFolderPathExists(folder))
+        return;
+    for (const QString& path : paths) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString target = FS::PathCombine(folder, id + QStringLiteral(".jar"));
+        if (!QFile::copy(path, target)) {
+            qCWarning(instanceProfileC).noquote() << logPrefix() << "Could not copy" << path << "to" << target;
+            return;
+        }
+        const VersionFile::Ptr file = describe(id, QFileInfo(path).completeBaseName());
+        if (!writeLocalComponentFile(file))
+            return;
+        appendComponent(makeShared<Component>(this, file->uid, file));
+    }
+    scheduleSave();
+    invalidateLaunchProfile();
+}
+
+void PackProfile::installJarMods(const QStringList& paths)
+{
+    installJarFiles(paths, d->instance->jarModsDir(), [](const QString& id, const QString& baseName) {
+        auto file = localVersionFile(QStringLiteral("custom.jarmod.") + id, baseName + QStringLiteral(" (jar mod)"));
+        file->jarMods.append(localLibrary(QStringLiteral("custom.jarmods:%1:1").arg(id), id + QStringLiteral(".jar"), baseName));
+        return file;
+    });
+}
+
+void PackProfile::installAgents(const QStringList& paths)
+{
+    installJarFiles(paths, d->instance->getLocalLibraryPath(), [](const QString& id, const QString& baseName) {
+        auto file = localVersionFile(QStringLiteral("custom.agent.") + id, baseName + QStringLiteral(" (agent)"));
+        file->agents.append(
+            Agent{localLibrary(QStringLiteral("custom.agents:%1:1").arg(id), id + QStringLiteral(".jar"), baseName), QString()});
+        return file;
+    });
+}
+
+void PackProfile::installCustomJar(const QString& path)
+{
+    const QString folder = d->instance->getLocalLibraryPath();
+    if (!FS::ensureFolderPathExists(patchesFolder()) || !FS::ensureFolderPathExists(folder))
+        return;
+    const GradleSpecifier coordinate(QStringLiteral("custom:customjar:1"));
+    const QString target = FS::PathCombine(folder, coordinate.fileName());
+    if (!copyReplacing(path, target))
+        return;
+    const QString baseName = QFileInfo(path).completeBaseName();
+    auto file = localVersionFile(coordinate.artifact(), baseName + QStringLiteral(" (custom jar)"));
+    file->mainJar = localLibrary(coordinate.serialize(), QString(), baseName);
+    if (!writeLocalComponentFile(file))
+        return;
+    appendComponent(makeShared<Component>(this, file->uid, file));
+    scheduleSave();
+    invalidateLaunchProfile();
+}
+
+bool PackProfile::installComponents(const QStringList& paths)
+{
+    if (!FS::ensureFolderPathExists(patchesFolder()))
+        return false;
+    bool allImported = true;
+    for (const QString& path : paths) {
+        const VersionFile::Ptr file = ProfileUtils::parseJsonFile(QFileInfo(path), false);
+        const QString target = patchFilePathForUid(file->uid);
+        // A uid that cannot name a file is refused like a file that cannot be copied.
+        if (target.isEmpty() || !QFile::copy(path, target)) {
+            qCWarning(instanceProfileC).noquote() << "Component" << path << "could not be copied to target" << target;
+            allImported = false;
+            continue;
+        }
+        appendComponent(makeShared<Component>(this, file->uid, file));
+    }
+    scheduleSave();
+    invalidateLaunchProfile();
+    return allImported;
+}
+
+QSet<ModLoaderType> PackProfile::getModLoaders() const
+{
+    QSet<ModLoaderType> loaders;
+    for (const ModLoaderType& type : ModLoaderType::all()) {
+        const auto uid = type.componentId();
+        if (!uid)
+            continue;
+        const auto component = getComponent(*uid);
+        if (component && component->isEnabled())
+            loaders.insert(type);
+    }
+    return loaders;
+}
+
+QSet<ModLoaderType> PackProfile::getSupportedModLoaders() const
+{
+    QSet<ModLoaderType> loaders = getModLoaders();
+    // Quilt runs Fabric mods; NeoForge for 1.20.1 still runs Forge mods.
+    if (loaders.contains(ModLoaderType::Quilt))
+        loaders.insert(ModLoaderType::Fabric);
+    if (getComponentVersion(minecraftUid) == QLatin1String("1.20.1") && loaders.contains(ModLoaderType::NeoForge))
+        loaders.insert(ModLoaderType::Forge);
+    return loaders;
+}
+
+QSet<ModLoaderType> PackProfile::getSupportedModLoadersOrOverride() const
+{
+    SettingsObject* settings = d->instance->settings();
+    if (!settings->get(QStringLiteral("OverrideModDownloadLoaders")).toBool())
+        return d->instance->getPackProfile()->getSupportedModLoaders();
+    static const QMap<QString, ModLoaderType> names{
+        {QStringLiteral("neoforge"), ModLoaderType::NeoForge},     {QStringLiteral("forge"), ModLoaderType::Forge},
+        {QStringLiteral("liteloader"), ModLoaderType::LiteLoader}, {QStringLiteral("fabric"), ModLoaderType::Fabric},
+        {QStringLiteral("quilt"), ModLoaderType::Quilt},           {QStringLiteral("babric"), ModLoaderType::Babric},
+        {QStringLiteral("bta-babric"), ModLoaderType::BTA},        {QStringLiteral("legacy-fabric"), ModLoaderType::LegacyFabric},
+        {QStringLiteral("ornithe"), ModLoaderType::Ornithe},       {QStringLiteral("rift"), ModLoaderType::Rift},
+        {QStringLiteral("datapack"), ModLoaderType::DataPack},
+    };
+    QSet<ModLoaderType> loaders;
+    for (const QString& name : Json::toStringList(settings->get(QStringLiteral("ModDownloadLoaders")).toString())) {
+        const auto found = names.constFind(name);
+        if (found != names.cend())
+            loaders.insert(*found);
+    }
+    return loaders;
 }

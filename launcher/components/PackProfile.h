@@ -3,15 +3,18 @@
 #include "components/Component.h"
 #include "components/ComponentUpdateTask.h"
 #include "components/LaunchProfile.h"
+#include "components/ModLoaderType.h"
 #include "components/RuntimeContext.h"
 #include "net/Mode.h"
 #include "utils/QObjectPtr.h"
 
 #include <QAbstractListModel>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <memory>
 
 class MinecraftInstance;
@@ -49,6 +52,8 @@ public:
     // Writes a pending change at once.
     void saveNow();
     bool saveIsScheduled() const;
+    // Whether the list was read or built; until then it has no components.
+    bool isLoaded() const;
     // Declares a new list loaded, with a pending save, without reading any file.
     void buildingFromScratch();
 
@@ -77,6 +82,29 @@ public:
     // Moves the game to the newest version of its list; true when its version changed.
     bool updateLatestMinecraft(bool releaseOnly);
 
+    // Local components. An install copies the user's file into the instance, writes the component's local
+    // file into "patches" and appends the component; a failure stops there, keeping what came before it.
+    // A file that is replaced stays whole until its successor is complete.
+    // False for a uid that cannot name a file or is in the list already.
+    bool installEmpty(const QString& uid, const QString& name);
+    // Turns the metadata version of the row's component into its local file.
+    bool customize(qsizetype index);
+    // Drops the row's local file so that it follows the metadata again.
+    bool revertToBase(qsizetype index);
+    void installJarMods(const QStringList& paths);
+    void installAgents(const QStringList& paths);
+    // Replaces the game jar.
+    void installCustomJar(const QString& path);
+    // Imports component files; true when every one was imported.
+    bool installComponents(const QStringList& paths);
+
+    // The loaders of the enabled components.
+    QSet<ModLoaderType> getModLoaders() const;
+    // The loaders whose mods the instance can run.
+    QSet<ModLoaderType> getSupportedModLoaders() const;
+    // The loaders mod downloads are for: the instance's own choice when it overrides them.
+    QSet<ModLoaderType> getSupportedModLoadersOrOverride() const;
+
 Q_SIGNALS:
     void minecraftChanged();
 
@@ -88,11 +116,21 @@ public Q_SLOTS:
     void disableInteraction(bool disabled);
 
 private:
+    friend class ComponentUpdateTask;
+
     // The instance's name and "|", which every line about this list begins with.
     QString logPrefix() const;
     // The components of the file's root object; nothing of the list changes.
     std::expected<QList<shared_qobject_ptr<Component>>, QString> readComponents(const QJsonObject& root);
     static QJsonObject componentToJson(const Component& component);
+    QString patchesFolder() const;
+    // Writes the file as its uid's local component file, replacing that only once the new one is complete.
+    bool writeLocalComponentFile(const VersionFile::Ptr& file);
+    // Copies each file under a fresh id into the folder and appends the component that describe makes for
+    // it (from the id and the file's base name).
+    void installJarFiles(const QStringList& paths,
+                         const QString& folder,
+                         const std::function<VersionFile::Ptr(const QString& id, const QString& baseName)>& describe);
     bool removeComponentFiles(const Component& component);
     void moveRows(qsizetype from, qsizetype to);
     void connectComponent(Component* component);

@@ -437,7 +437,13 @@ void BaseInstance::setManagedPack(const QString& type,
     s->set(QStringLiteral("ManagedPackName"), name);
     s->set(QStringLiteral("ManagedPackVersionID"), versionId);
     s->set(QStringLiteral("ManagedPackVersionName"), versionName);
+    dropJavaOverrideForAutomaticSwitch();
+}
 
+void BaseInstance::dropJavaOverrideForAutomaticSwitch()
+{
+    // Read in this order, stopping at the first that is off.
+    SettingsObject* s = settings();
     const bool automaticSwitch = m_globalSettings && m_globalSettings->get(QStringLiteral("AutomaticJavaSwitch")).toBool();
     if (automaticSwitch && s->get(QStringLiteral("AutomaticJava")).toBool() && s->get(QStringLiteral("OverrideJavaLocation")).toBool()) {
         s->set(QStringLiteral("OverrideJavaLocation"), false);
@@ -546,4 +552,9 @@ SettingsObject* BaseInstance::globalSettings() const
 SettingsObject* BaseInstance::ownSettings() const
 {
     return m_settings.get();
+}
+
+QList<shared_qobject_ptr<Task>> BaseInstance::createUpdateTask()
+{
+    return {};
 }

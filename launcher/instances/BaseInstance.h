@@ -2,6 +2,7 @@
 
 #include "components/RuntimeContext.h"
 #include "instances/ShortcutData.h"
+#include "utils/QObjectPtr.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,6 +17,7 @@ class LaunchController;
 class QWidget;
 class Setting;
 class SettingsObject;
+class Task;
 
 // One instance folder: its settings over "instance.cfg" layered over the global ones, its identity (id,
 // UUID, name, icon, notes), play time, running state, managed-pack settings, linked instances and
@@ -104,6 +106,9 @@ public:
     QString getManagedPackVersionID() const;
     QString getManagedPackVersionName() const;
     void setManagedPack(const QString& type, const QString& id, const QString& name, const QString& versionId, const QString& versionName);
+    // After the game version changed: when Java follows the game automatically (globally and for this
+    // instance), the instance's own Java choice is dropped so a fitting one is picked again.
+    void dropJavaOverrideForAutomaticSwitch();
 
     // Ids of instances whose files this one links to.
     QStringList getLinkedInstances() const;
@@ -129,6 +134,8 @@ public:
     virtual void loadSpecificSettings() = 0;
     virtual QString instanceConfigFolder() const = 0;
     virtual void updateRuntimeContext();
+    // The tasks that bring the instance's game files up to date, to be run one after another; none here.
+    virtual QList<shared_qobject_ptr<Task>> createUpdateTask();
     virtual bool canEdit() const = 0;
     virtual bool canExport() const = 0;
 

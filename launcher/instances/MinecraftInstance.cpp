@@ -1,6 +1,10 @@
 #include "instances/MinecraftInstance.h"
 
+#include "components/AssetUpdateTask.h"
+#include "components/FoldersTask.h"
 #include "components/LaunchProfile.h"
+#include "components/LegacyFMLLibrariesTask.h"
+#include "components/LibrariesTask.h"
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"
 #include "settings/Setting.h"
@@ -85,6 +89,12 @@ void MinecraftInstance::updateRuntimeContext()
     m_runtimeContext.javaRealArchitecture = ownSettings()->get(QStringLiteral("JavaRealArchitecture")).toString();
     if (m_components)
         m_components->invalidateLaunchProfile();
+}
+
+QList<shared_qobject_ptr<Task>> MinecraftInstance::createUpdateTask()
+{
+    return {makeShared<FoldersTask>(this), makeShared<LibrariesTask>(this), makeShared<LegacyFMLLibrariesTask>(this),
+            makeShared<AssetUpdateTask>(this)};
 }
 
 QString MinecraftInstance::gameRoot() const

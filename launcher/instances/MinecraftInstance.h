@@ -50,6 +50,8 @@ public:
 
     void loadSpecificSettings() override;
     void updateRuntimeContext() override;
+    // FoldersTask, LibrariesTask, LegacyFMLLibrariesTask and AssetUpdateTask, in this order, each new.
+    QList<shared_qobject_ptr<Task>> createUpdateTask() override;
     void saveNow() override;
     bool canEdit() const override;
     bool canExport() const override;

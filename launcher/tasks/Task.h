@@ -112,6 +112,11 @@ protected:
 
     // Sets the current progress value without telling anyone (a composite being refilled).
     void resetProgressQuietly(qint64 current) { m_progress = current; }
+    void resetProgressQuietly(qint64 current, qint64 total)
+    {
+        m_progress = current;
+        m_progressTotal = total;
+    }
 
 protected Q_SLOTS:
     virtual void emitSucceeded();

@@ -32,6 +32,8 @@ struct ServedVersion {
     QString id;
     qint64 seconds = 100;
     QString type = QStringLiteral("release");
+    // Merged into the list entry and the version document ("requires", "recommended", "volatile", ...).
+    QJsonObject extra = {};
 };
 
 class Fixture {
@@ -66,12 +68,12 @@ public:
     {
         QJsonArray entries;
         for (const ServedVersion& version : versions) {
-            QJsonObject document = MetaTests::versionEntry(version.id, version.seconds, version.type);
+            QJsonObject document = MetaTests::versionEntry(version.id, version.seconds, version.type, version.extra);
             document.insert("formatVersion", 1);
             document.insert("uid", uid);
             document.insert("name", name);
             const QByteArray body = MetaTests::bytes(document);
-            QJsonObject entry = MetaTests::versionEntry(version.id, version.seconds, version.type);
+            QJsonObject entry = MetaTests::versionEntry(version.id, version.seconds, version.type, version.extra);
             entry.insert("sha256", MetaTests::sha256(body));
             entries.append(entry);
             m_service.serve(uid + QLatin1Char('/') + version.id + QStringLiteral(".json"), body);

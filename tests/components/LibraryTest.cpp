@@ -3,8 +3,10 @@
 #include "components/MojangVersionFormat.h"
 #include "components/OneSixVersionFormat.h"
 #include "components/VendorAddresses.h"
+#include "net/HttpMetaCache.h"
 
 #include "ComponentsTestSupport.h"
+#include "FileFixtures.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -421,6 +423,59 @@ private slots:
         QCOMPARE(findLibraryByName(list, GradleSpecifier("a:c:9")), 2);
         QCOMPARE(findLibraryByName(list, GradleSpecifier("a:c:1:natives-linux")), 3);
         QCOMPARE(findLibraryByName(list, GradleSpecifier("a:d:1")), -1);
+    }
+
+    // Requests into the download cache for what it does not hold current; a current file is not hashed.
+    void downloadsThroughTheCache_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("requested");
+        QTest::addColumn<bool>("keepsLocalData");
+        const QByteArray plain = "{'name':'a:b:1','downloads':{'artifact':{'sha1':'ab','size':4,'url':'https://d.example/b.jar'}}}";
+        QTest::newRow("current") << plain << QByteArray("abcd") << false << false;
+        QTest::newRow("not in the cache") << plain << QByteArray() << true << false;
+        QTest::newRow("current, but of another size") << plain << QByteArray("abcdef") << true << false;
+        QTest::newRow("always stale") << QByteArray("{'name':'a:b:1','TVS-hint':'always-stale','url':'https://m.example/'}")
+                                      << QByteArray("abcd") << true << true;
+    }
+    void downloadsThroughTheCache()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, requested);
+        QFETCH(bool, keepsLocalData);
+        QTemporaryDir store;
+        HttpMetaCache cache;
+        cache.addBase("libraries", store.path());
+        if (!stored.isEmpty()) {
+            auto entry = cache.resolveEntry("libraries", "a/b/1/b-1.jar");
+            QVERIFY(TestSupport::writeFile(entry->getFullPath(), stored));
+            // A checksum the content does not have: a current entry must not be hashed again.
+            entry->md5sum = "0";
+            entry->localChangedTimestamp = QFileInfo(entry->getFullPath()).lastModified().toMSecsSinceEpoch();
+            entry->eternal = true;
+            entry->stale = false;
+            QVERIFY(cache.updateEntry(entry));
+        }
+        QStringList missing;
+        const auto requests = library(json)->getDownloads(linux64(), &cache, missing, QString());
+        QCOMPARE(requests.size(), requested ? 1 : 0);
+        QVERIFY(missing.isEmpty());
+        if (!requested)
+            return;
+        const auto options = requests.first()->options();
+        QVERIFY(options.testFlag(Net::Request::Option::EternalCacheEntry));
+        QVERIFY(options.testFlag(Net::Request::Option::ApiHeaders));
+        QCOMPARE(options.testFlag(Net::Request::Option::SucceedWithLocalData), keepsLocalData);
+        QVERIFY(requests.first()->url().toString().endsWith("b.jar") || requests.first()->url().toString().endsWith("b-1.jar"));
+    }
+
+    void localLibrariesNeedNoCache()
+    {
+        QStringList missing;
+        QVERIFY(library("{'name':'a:b:1','TVS-hint':'local'}")->getDownloads(linux64(), nullptr, missing, "/nowhere").isEmpty());
+        QCOMPARE(missing, QStringList{"/nowhere/b-1.jar"});
     }
 
     void hints()

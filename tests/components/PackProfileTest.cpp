@@ -2,6 +2,7 @@
 #include "components/ComponentUpdateTask.h"
 #include "components/OneSixVersionFormat.h"
 #include "components/PackProfile.h"
+#include "components/ProfileUtils.h"
 #include "settings/SettingsObject.h"
 
 #include "../tasks/LogCapture.h"
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 using ComponentListTests::Fixture;
 using ComponentListTests::listWith;
@@ -257,8 +259,11 @@ private Q_SLOTS:
         QVERIFY(running && running->isRunning());
         QCOMPARE(running->netMode(), Net::Mode::Online);
 
-        // The same mode: the running resolution goes on and nothing is read again.
+        // The same mode: the running resolution goes on and nothing is read again. (What the resolution
+        // changed so far is written first, or the reload would write it over the new file.)
+        list()->saveNow();
         QVERIFY(m_fixture.writeList(listWith("{\"uid\": \"only\"}")));
+        QVERIFY(TestSupport::writeFile(list()->patchFilePathForUid(QStringLiteral("only")), "{\"uid\": \"only\", \"version\": \"1\"}"));
         QVERIFY(list()->reload(Net::Mode::Online));
         QCOMPARE(list()->getCurrentTask(), running);
         QCOMPARE(list()->rowCount(), 3);
@@ -267,11 +272,12 @@ private Q_SLOTS:
         LogCapture log;
         QVERIFY(list()->reload(Net::Mode::Offline));
         QVERIFY(running->isFinished() && !running->wasSuccessful());
-        QCOMPARE(running->failReason(), QStringLiteral("Aborted"));
+        QVERIFY2(running->failReason().contains(QStringLiteral("Could not download metadata for net.minecraft 1.20.1.")),
+                 qPrintable(running->failReason()));
         QCOMPARE(log.count(QtDebugMsg, QStringLiteral("update/resolve task failed")), 0);
         QCOMPARE(uidsOf(*list()), QStringList{"only"});
-        QCOMPARE(list()->getCurrentTask()->netMode(), Net::Mode::Offline);
-        QTRY_VERIFY(!list()->getCurrentTask());
+        // Offline, the new resolution reads only the local file and has ended within the reload.
+        QVERIFY(!list()->getCurrentTask());
         QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Component list update/resolve task succeeded")), 1);
     }
 
@@ -494,6 +500,261 @@ private Q_SLOTS:
         QCOMPARE(componentsIn(file()).first().toObject().value("uid").toString(), QStringLiteral("../../escape"));
         QVERIFY(list()->remove(QStringLiteral("../../escape")));
         QCOMPARE(TestSupport::readFile(outside), QByteArray("{\"uid\": \"victim\"}"));
+    }
+
+    // Jar mods and agents: one component, one copied jar and one local file per source file.
+    void installingJarFiles_data()
+    {
+        QTest::addColumn<bool>("agents");
+        QTest::newRow("jar mods") << false;
+        QTest::newRow("agents") << true;
+    }
+    void installingJarFiles()
+    {
+        QFETCH(bool, agents);
+        QVERIFY(loadList(listWith("")));
+        const QString sources = m_fixture.folder(QStringLiteral("../sources/"));
+        QVERIFY(TestSupport::writeFile(sources + "First Mod.v1.jar", "first"));
+        QVERIFY(TestSupport::writeFile(sources + "second.jar", "second"));
+        const QStringList paths{sources + "First Mod.v1.jar", sources + "second.jar"};
+        if (agents)
+            list()->installAgents(paths);
+        else
+            list()->installJarMods(paths);
+
+        const QString prefix = agents ? QStringLiteral("custom.agent.") : QStringLiteral("custom.jarmod.");
+        const QString suffix = agents ? QStringLiteral(" (agent)") : QStringLiteral(" (jar mod)");
+        const QString folder = agents ? m_fixture.instance()->getLocalLibraryPath() : m_fixture.instance()->jarModsDir();
+        QCOMPARE(list()->rowCount(), 2);
+        QVERIFY(list()->saveIsScheduled());
+        const QStringList bases{"First Mod.v1", "second"};
+        for (int row = 0; row < 2; ++row) {
+            const auto component = list()->getComponent(row);
+            QVERIFY2(component->getID().startsWith(prefix), qPrintable(component->getID()));
+            const QString id = component->getID().mid(prefix.size());
+            QVERIFY(!QUuid::fromString(id).isNull());
+            QCOMPARE(id, id.toLower());
+            QCOMPARE(component->getName(), bases[row] + suffix);
+            QCOMPARE(TestSupport::readFile(QDir(folder).filePath(id + ".jar")), row == 0 ? QByteArray("first") : QByteArray("second"));
+
+            const auto written = ProfileUtils::parseJsonFile(QFileInfo(component->getFilename()), false);
+            QCOMPARE(written->uid, component->getID());
+            Library::Ptr library;
+            if (agents) {
+                QCOMPARE(written->agents.size(), 1);
+                QCOMPARE(written->agents.first().argument, QString());
+                library = written->agents.first().library;
+            } else {
+                QCOMPARE(written->jarMods.size(), 1);
+                library = written->jarMods.first();
+            }
+            QCOMPARE(library->name().serialize(), QStringLiteral("%1:%2:1").arg(agents ? "custom.agents" : "custom.jarmods", id));
+            QCOMPARE(library->filenameOverride(), id + ".jar");
+            QCOMPARE(library->displayNameOverride(), bases[row]);
+            QVERIFY(library->isLocal());
+        }
+        QVERIFY(list()->getComponent(0)->getID() != list()->getComponent(1)->getID());
+        const auto profile = list()->getProfile();
+        QCOMPARE(agents ? profile->getAgents().size() : profile->getJarMods().size(), 2);
+    }
+
+    // A source that is gone stops the call; what came before it stays installed.
+    void missingJarFileStopsTheInstall()
+    {
+        QVERIFY(loadList(listWith("")));
+        const QString sources = m_fixture.folder(QStringLiteral("../sources/"));
+        QVERIFY(TestSupport::writeFile(sources + "a.jar", "a"));
+        QVERIFY(TestSupport::writeFile(sources + "c.jar", "c"));
+        list()->installJarMods({sources + "a.jar", sources + "missing.jar", sources + "c.jar"});
+        QCOMPARE(list()->rowCount(), 1);
+        QCOMPARE(list()->getComponent(0)->getName(), QStringLiteral("a (jar mod)"));
+        QCOMPARE(QDir(m_fixture.instance()->jarModsDir()).entryList(QDir::Files).size(), 1);
+    }
+
+    void customJarReplacedTwice()
+    {
+        QVERIFY(loadList(listWith("")));
+        const QString sources = m_fixture.folder(QStringLiteral("../sources/"));
+        QVERIFY(TestSupport::writeFile(sources + "first.jar", "first"));
+        QVERIFY(TestSupport::writeFile(sources + "second.jar", "second"));
+        list()->installCustomJar(sources + "first.jar");
+        list()->installCustomJar(sources + "second.jar");
+
+        const QDir libraries(m_fixture.instance()->getLocalLibraryPath());
+        QCOMPARE(libraries.entryList(QDir::Files | QDir::Hidden), QStringList{"customjar-1.jar"});
+        QCOMPARE(TestSupport::readFile(libraries.filePath("customjar-1.jar")), QByteArray("second"));
+        QCOMPARE(QDir(m_fixture.folder("patches")).entryList(QDir::Files), QStringList{"customjar.json"});
+        QCOMPARE(uidsOf(*list()), QStringList{"customjar"});
+        const auto written = ProfileUtils::parseJsonFile(QFileInfo(m_fixture.folder("patches/customjar.json")), false);
+        QCOMPARE(written->name, QStringLiteral("second (custom jar)"));
+        QCOMPARE(written->mainJar->name().serialize(), QStringLiteral("custom:customjar:1"));
+        QCOMPARE(written->mainJar->displayNameOverride(), QStringLiteral("second"));
+        QVERIFY(written->mainJar->isLocal());
+        QVERIFY(written->mainJar->filenameOverride().isEmpty());
+    }
+
+    // A replacement that cannot be read leaves the game jar in place as it was.
+    void customJarThatCannotBeCopiedKeepsTheOldOne_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("missing file") << "missing.jar";
+        QTest::newRow("a folder") << "folder.jar";
+    }
+    void customJarThatCannotBeCopiedKeepsTheOldOne()
+    {
+        QFETCH(QString, source);
+        QVERIFY(loadList(listWith("")));
+        const QString sources = m_fixture.folder(QStringLiteral("../sources/"));
+        QVERIFY(TestSupport::writeFile(sources + "first.jar", "first"));
+        QVERIFY(QDir().mkpath(sources + "folder.jar/inner"));
+        list()->installCustomJar(sources + "first.jar");
+        const QString patch = m_fixture.folder("patches/customjar.json");
+        const QByteArray patchBefore = TestSupport::readFile(patch);
+
+        list()->installCustomJar(sources + source);
+        const QDir libraries(m_fixture.instance()->getLocalLibraryPath());
+        QCOMPARE(libraries.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"customjar-1.jar"});
+        QCOMPARE(TestSupport::readFile(libraries.filePath("customjar-1.jar")), QByteArray("first"));
+        QCOMPARE(TestSupport::readFile(patch), patchBefore);
+    }
+
+    void installingAnEmptyComponent()
+    {
+        QVERIFY(loadList(listWith("")));
+        QVERIFY(list()->installEmpty(QStringLiteral("org.empty"), QStringLiteral("Empty")));
+        const QJsonObject written = QJsonDocument::fromJson(TestSupport::readFile(m_fixture.folder("patches/org.empty.json"))).object();
+        QCOMPARE(written.value("version").toString(), QStringLiteral("1"));
+        QCOMPARE(written.value("name").toString(), QStringLiteral("Empty"));
+        QCOMPARE(written.value("uid").toString(), QStringLiteral("org.empty"));
+        QCOMPARE(uidsOf(*list()), QStringList{"org.empty"});
+        QVERIFY(list()->getComponent(0)->isCustom());
+        QVERIFY(list()->saveIsScheduled());
+    }
+
+    // Refused before anything is written: the uid's file would belong to another component, or lie elsewhere.
+    void emptyComponentThatWouldReplaceAFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::newRow("in the list already") << "org.custom";
+        QTest::newRow("not a valid uid") << "../org.custom";
+    }
+    void emptyComponentThatWouldReplaceAFileIsRefused()
+    {
+        QFETCH(QString, uid);
+        const QString patch = m_fixture.folder("patches/org.custom.json");
+        const QByteArray customized = "{\"uid\": \"org.custom\", \"version\": \"7\", \"mainClass\": \"org.example.Main\"}";
+        QVERIFY(TestSupport::writeFile(patch, customized));
+        QVERIFY(loadList(listWith("{\"uid\": \"org.custom\"}")));
+        QVERIFY(!list()->installEmpty(uid, QStringLiteral("Empty")));
+        QCOMPARE(TestSupport::readFile(patch), customized);
+        QCOMPARE(list()->rowCount(), 1);
+        QCOMPARE(QDir(m_fixture.folder()).entryList({"*.json"}, QDir::Files), QStringList{"tvs-pack.json"});
+    }
+
+    void importingComponentFiles()
+    {
+        QVERIFY(loadList(listWith("")));
+        const QString sources = m_fixture.folder(QStringLiteral("../sources/"));
+        QVERIFY(TestSupport::writeFile(sources + "one.json", "{\"uid\": \"org.one\", \"name\": \"One\", \"version\": \"1\"}"));
+        QVERIFY(TestSupport::writeFile(sources + "taken.json", "{\"uid\": \"org.taken\", \"version\": \"2\"}"));
+        QVERIFY(TestSupport::writeFile(sources + "org.broken.json", "{\"uid\": "));
+        QVERIFY(TestSupport::writeFile(sources + "escape.json", "{\"uid\": \"../../escape\", \"version\": \"2\"}"));
+        QVERIFY(TestSupport::writeFile(m_fixture.folder("patches/org.taken.json"), "kept"));
+        LogCapture log;
+        QVERIFY(!list()->installComponents(
+            {sources + "taken.json", sources + "escape.json", sources + "one.json", sources + "org.broken.json"}));
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("could not be copied to target")), 2);
+        QCOMPARE(uidsOf(*list()), (QStringList{"org.one", "org.broken"}));
+        QCOMPARE(list()->getComponent(QStringLiteral("org.one"))->getName(), QStringLiteral("One"));
+        QCOMPARE(list()->getComponent(QStringLiteral("org.broken"))->getProblemSeverity(), ProblemSeverity::Error);
+        QCOMPARE(TestSupport::readFile(m_fixture.folder("patches/org.one.json")), TestSupport::readFile(sources + "one.json"));
+        QCOMPARE(TestSupport::readFile(m_fixture.folder("patches/org.taken.json")), QByteArray("kept"));
+        QVERIFY(!QFileInfo::exists(m_fixture.folder("../../escape.json")));
+
+        QVERIFY(list()->installComponents({}));
+    }
+
+    void customizingAndReverting()
+    {
+        m_fixture.serveComponent(QStringLiteral("org.meta"), {{QStringLiteral("1.0")}}, QStringLiteral("Meta Example"));
+        QVERIFY(loadList(listWith("{\"uid\": \"org.meta\", \"version\": \"1.0\"}, {\"uid\": \"org.local\"}")));
+        QVERIFY(TestSupport::writeFile(list()->patchFilePathForUid(QStringLiteral("org.local")), "{\"uid\": \"org.local\"}"));
+        QVERIFY(MetaTests::run(makeShared<ComponentUpdateTask>(ComponentUpdateTask::Mode::Resolve, Net::Mode::Online, list())));
+        list()->saveNow();
+        LogCapture log;
+        QVERIFY(!list()->customize(5));
+        QVERIFY(!list()->customize(1));
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Patch org.local is not customizable")), 1);
+        QVERIFY(!list()->revertToBase(0));
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Patch org.meta is not revertible")), 1);
+
+        const auto profile = list()->getProfile();
+        QVERIFY(list()->customize(0));
+        QVERIFY(list()->getComponent(0)->isCustom());
+        QVERIFY(QFileInfo::exists(list()->getComponent(0)->getFilename()));
+        QVERIFY(list()->saveIsScheduled());
+        QVERIFY(list()->getProfile() != profile);
+
+        QVERIFY(list()->revertToBase(0));
+        QVERIFY(!list()->getComponent(0)->isCustom());
+        QVERIFY(!QFileInfo::exists(list()->getComponent(0)->getFilename()));
+    }
+
+    void modLoadersOfTheList_data()
+    {
+        QTest::addColumn<QByteArray>("components");
+        QTest::addColumn<QList<ModLoaderType>>("loaders");
+        QTest::addColumn<QList<ModLoaderType>>("supported");
+        const QByteArray game1201 = "{\"uid\": \"net.minecraft\", \"cachedVersion\": \"1.20.1\"}, ";
+        const QByteArray game121 = "{\"uid\": \"net.minecraft\", \"cachedVersion\": \"1.21\"}, ";
+        QTest::newRow("quilt runs fabric mods")
+            << game121 + "{\"uid\": \"org.quiltmc.quilt-loader\"}" << QList<ModLoaderType>{ModLoaderType::Quilt}
+            << QList<ModLoaderType>{ModLoaderType::Quilt, ModLoaderType::Fabric};
+        QTest::newRow("neoforge on 1.20.1 runs forge mods")
+            << game1201 + "{\"uid\": \"net.neoforged\"}" << QList<ModLoaderType>{ModLoaderType::NeoForge}
+            << QList<ModLoaderType>{ModLoaderType::NeoForge, ModLoaderType::Forge};
+        QTest::newRow("neoforge on another version")
+            << game121 + "{\"uid\": \"net.neoforged\"}" << QList<ModLoaderType>{ModLoaderType::NeoForge}
+            << QList<ModLoaderType>{ModLoaderType::NeoForge};
+        QTest::newRow("disabled fabric") << game121 + "{\"uid\": \"net.fabricmc.fabric-loader\", \"disabled\": true}"
+                                         << QList<ModLoaderType>{} << QList<ModLoaderType>{};
+        QTest::newRow("two loaders") << game121 + "{\"uid\": \"net.minecraftforge\"}, {\"uid\": \"com.mumfrey.liteloader\"}"
+                                     << QList<ModLoaderType>{ModLoaderType::Forge, ModLoaderType::LiteLoader}
+                                     << QList<ModLoaderType>{ModLoaderType::Forge, ModLoaderType::LiteLoader};
+    }
+    void modLoadersOfTheList()
+    {
+        QFETCH(QByteArray, components);
+        QFETCH(QList<ModLoaderType>, loaders);
+        QFETCH(QList<ModLoaderType>, supported);
+        QVERIFY(loadList(listWith(components)));
+        QCOMPARE(list()->getModLoaders(), QSet<ModLoaderType>(loaders.begin(), loaders.end()));
+        QCOMPARE(list()->getSupportedModLoaders(), QSet<ModLoaderType>(supported.begin(), supported.end()));
+        QCOMPARE(list()->getSupportedModLoadersOrOverride(), QSet<ModLoaderType>(supported.begin(), supported.end()));
+    }
+
+    void modLoadersForDownloadsOverridden_data()
+    {
+        QTest::addColumn<QString>("names");
+        QTest::addColumn<QList<ModLoaderType>>("loaders");
+        QTest::newRow("names match with case") << "[\"fabric\", \"Forge\", \"quilt\"]"
+                                               << QList<ModLoaderType>{ModLoaderType::Fabric, ModLoaderType::Quilt};
+        QTest::newRow("the default") << "[]" << QList<ModLoaderType>{};
+        QTest::newRow("every name") << "[\"neoforge\", \"forge\", \"liteloader\", \"fabric\", \"quilt\", \"babric\", \"bta-babric\", "
+                                       "\"legacy-fabric\", \"ornithe\", \"rift\", \"datapack\"]"
+                                    << ModLoaderType::all();
+        QTest::newRow("not JSON") << "fabric" << QList<ModLoaderType>{};
+    }
+    void modLoadersForDownloadsOverridden()
+    {
+        QFETCH(QString, names);
+        QFETCH(QList<ModLoaderType>, loaders);
+        QVERIFY(loadList(listWith("{\"uid\": \"net.neoforged\"}")));
+        SettingsObject* settings = m_fixture.instance()->settings();
+        settings->set(QStringLiteral("OverrideModDownloadLoaders"), true);
+        if (names != QLatin1String("[]"))
+            settings->set(QStringLiteral("ModDownloadLoaders"), names);
+        QCOMPARE(list()->getSupportedModLoadersOrOverride(), QSet<ModLoaderType>(loaders.begin(), loaders.end()));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "components/PackProfile.h"
 #include "settings/INIFile.h"
 #include "settings/SettingsObject.h"
+#include "tasks/Task.h"
 
 #include "../tasks/LogCapture.h"
 
@@ -137,6 +138,20 @@ private Q_SLOTS:
         QCOMPARE(instance->getPackProfile()->getProfile(), profile);
         instance->updateRuntimeContext();
         QVERIFY(instance->getPackProfile()->getProfile() != profile);
+    }
+
+    // A new list on every call, in the order the tasks must run.
+    void updateTasksInTheirOrder()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("a")));
+        auto instance = m_data.open(QStringLiteral("a"));
+        const auto tasks = instance->createUpdateTask();
+        QStringList classes;
+        for (const auto& task : tasks)
+            classes.append(QString::fromLatin1(task->metaObject()->className()));
+        QCOMPARE(classes, (QStringList{"FoldersTask", "LibrariesTask", "LegacyFMLLibrariesTask", "AssetUpdateTask"}));
+        QVERIFY(instance->createUpdateTask().first() != tasks.first());
+        QVERIFY(!tasks.first()->isRunning() && !tasks.first()->isFinished());
     }
 
     void onlineFixesNeedTheLegacyServicesTrait()

@@ -1,0 +1,17 @@
+#include "components/FoldersTask.h"
+
+#include "instances/MinecraftInstance.h"
+
+#include <QDir>
+
+FoldersTask::FoldersTask(MinecraftInstance* instance) : m_inst(instance) {}
+
+void FoldersTask::executeTask()
+{
+    const QDir folder(m_inst->gameRoot());
+    if (folder.exists() || folder.mkpath(QStringLiteral("."))) {
+        emitSucceeded();
+        return;
+    }
+    emitFailed(tr("Failed to create folder for Minecraft binaries."));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tasks/Task.h"
+
+class MinecraftInstance;
+
+// Makes sure the instance's game folder exists.
+class FoldersTask : public Task {
+    Q_OBJECT
+
+public:
+    explicit FoldersTask(MinecraftInstance* instance);
+
+protected:
+    void executeTask() override;
+
+private:
+    MinecraftInstance* m_inst;
+};

@@ -1,0 +1,12 @@
+#include "launch/LaunchStep.h"
+
+#include "launch/LaunchTask.h"
+
+LaunchStep::LaunchStep(LaunchTask* parent) : m_parent(parent)
+{
+    connect(this, &LaunchStep::readyForLaunch, parent, &LaunchTask::onReadyForLaunch);
+    connect(this, &LaunchStep::logLine, parent, &LaunchTask::onLogLine);
+    connect(this, &LaunchStep::logLines, parent, &LaunchTask::onLogLines);
+    connect(this, &Task::finished, parent, &LaunchTask::onStepFinished);
+    connect(this, &LaunchStep::progressReportingRequest, parent, &LaunchTask::onProgressReportingRequested);
+}
