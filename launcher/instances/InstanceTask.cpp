@@ -1,8 +1,10 @@
 #include "instances/InstanceTask.h"
 
 #include "app/Application.h"
+#include "components/MinecraftLoadAndCheck.h"
 #include "instances/MinecraftInstance.h"
 #include "settings/SettingsObject.h"
+#include "tasks/SequentialTask.h"
 #include "ui/dialogs/CustomMessageBox.h"
 
 #include <QApplication>
@@ -19,8 +21,6 @@ SettingsObject* launcherSettings()
     const Application* app = launcherApplication();
     return app ? app->settings() : nullptr;
 }
-
-#define GAMEFILES_PENDING(i) ((void)(i), QList<Task::Ptr>())
 
 }  // namespace
 
@@ -94,13 +94,9 @@ void InstanceTask::downloadFiles(MinecraftInstance* instance)
     setAbortButtonText(tr("Skip"));
     qDebug() << "Downloading game files";
 
-    const QList<Task::Ptr> updateTasks = GAMEFILES_PENDING(instance);
-    if (updateTasks.isEmpty()) {
-        emitSucceeded();
-        return;
-    }
     auto download = makeShared<SequentialTask>(QString());
-    for (const Task::Ptr& task : updateTasks)
+    download->addTask(makeShared<MinecraftLoadAndCheck>(instance, Net::Mode::Online));
+    for (const Task::Ptr& task : instance->createUpdateTask())
         download->addTask(task);
     connect(download.get(), &Task::finished, this, &InstanceTask::downloadFinished);
     propagateFromOther(download.get());
