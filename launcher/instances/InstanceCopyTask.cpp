@@ -11,6 +11,7 @@
 #include "settings/INISettingsObject.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -23,9 +24,12 @@ InstanceCopyTask::InstanceCopyTask(BaseInstance* origInstance, const InstanceCop
       m_linkRecursively(prefs.recursiveLink),
       m_useClone(prefs.useClone)
 {
-    // Saves copied on their own are no links; the new instance's settings file is never the source's.
-    QString pattern = prefs.getSelectedFiltersAsRegex(m_copySaves ? QList<QString>{QStringLiteral("saves")} : QList<QString>{});
-    if (m_useLinks || m_useHardLinks)
+    // Only where links are made: saves copied on their own are no links (the folder itself, not every
+    // name that begins with "saves"), and the new instance's settings file is never the source's. A
+    // clone's files are its own, so it keeps them all.
+    const bool linking = !m_useClone && (m_useLinks || m_useHardLinks);
+    QString pattern = prefs.getSelectedFiltersAsRegex(m_copySaves && linking ? QList<QString>{QStringLiteral("saves/")} : QList<QString>{});
+    if (linking)
         pattern += pattern.isEmpty() ? QStringLiteral("instance.cfg") : QStringLiteral("|instance.cfg");
     qDebug() << "CopyFilters:" << pattern;
     if (!pattern.isEmpty())
@@ -99,12 +103,13 @@ bool InstanceCopyTask::copyMode(const Filters::Filter& excluded)
 
 bool InstanceCopyTask::linkMode(const Filters::Filter& excluded)
 {
-    // The saves go into the game folder of the name the source uses, the one its links recreate.
+    // The saves go into the game folder of the name the source uses, the one its links recreate; a
+    // source without saves has none to copy.
     std::unique_ptr<FS::copy> saves;
-    if (m_copySaves) {
-        const QString gameFolder = FS::PathCombine(stagingPath(), QFileInfo(m_sourceGameRoot).fileName());
-        saves = std::make_unique<FS::copy>(FS::PathCombine(m_sourceGameRoot, QStringLiteral("saves")),
-                                           FS::PathCombine(gameFolder, QStringLiteral("saves")));
+    const QString sourceSaves = FS::PathCombine(m_sourceGameRoot, QStringLiteral("saves"));
+    if (m_copySaves && QFileInfo::exists(sourceSaves)) {
+        const QString gameFolder = FS::PathCombine(stagingPath(), QDir(m_sourceRoot).relativeFilePath(m_sourceGameRoot));
+        saves = std::make_unique<FS::copy>(sourceSaves, FS::PathCombine(gameFolder, QStringLiteral("saves")));
         (*saves)(QString(), true);
         m_total = saves->copiedCount();
         m_job.relay().setProgress(0, m_total);
