@@ -1,6 +1,7 @@
 #include "filesystem/Clone.h"
 
 #include "filesystem/FilesystemInfo.h"
+#include "filesystem/Links.h"
 #include "filesystem/Paths.h"
 #include "filesystem/StdPath.h"
 #include "filesystem/platform/FileData.h"
@@ -25,6 +26,7 @@ bool clone::operator()(const QString& offset, bool dryRun)
 
     m_clonedCount = 0;
     m_failedClones.clear();
+    m_linksToMake.clear();
     m_lastFolder.clear();
     const auto source = PathCombine(sourceRoot, offset);
     const auto destination = PathCombine(destinationRoot, offset);
@@ -33,20 +35,33 @@ bool clone::operator()(const QString& offset, bool dryRun)
     QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const auto path = it.next();
-        cloneOne(path, sourceDir.relativeFilePath(path), destination, dryRun);
+        cloneOne(it.fileInfo(), sourceDir.relativeFilePath(path), destination, dryRun);
     }
-    if (!QFileInfo(source).isDir())
-        cloneOne(source, QString(), destination, dryRun);
+    if (const QFileInfo sourceInfo(source); !sourceInfo.isDir())
+        cloneOne(sourceInfo, QString(), destination, dryRun);
+    qsizetype linked = 0;
+    if (!m_linksToMake.isEmpty() && !remakeLinks(m_linksToMake, linked)) {
+        for (const auto& link : m_linksToMake.mid(linked)) {
+            m_failedClones.append({link.src, link.dst});
+            emit cloneFailed(link.src, link.dst);
+        }
+    }
     return m_failedClones.isEmpty();
 }
 
-void clone::cloneOne(const QString& source, const QString& relative, const QString& destination, bool dryRun)
+void clone::cloneOne(const QFileInfo& info, const QString& relative, const QString& destination, bool dryRun)
 {
+    const auto source = info.filePath();
     if (m_pathFilter && m_pathFilter(relative) != m_keepOnlyMatches)
         return;
     const auto target = PathCombine(destination, relative);
     std::error_code error;
-    if (!dryRun) {
+    // The link itself, not what it points to, which may lie outside the tree or on another volume.
+    if (!dryRun && info.isSymLink()) {
+        const auto stored = std::filesystem::read_symlink(toStdPath(source), error);
+        if (!error)
+            m_linksToMake.append({fromStdPath(stored), target});
+    } else if (!dryRun) {
         // Files come folder by folder: make each folder once.
         const auto folder = QFileInfo(target).path();
         if (folder != m_lastFolder && ensureFilePathExists(target))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filesystem/LinkTypes.h"
 #include "utils/Filters.h"
 
 #include <QDir>
@@ -12,7 +13,8 @@
 namespace FS {
 
 // Clones a folder tree (or one file) file by file on a copy-on-write file system: each new file
-// shares the source's blocks, so only metadata is written.
+// shares the source's blocks, so only metadata is written. Symbolic links are re-created as links, as
+// a copy makes them.
 class clone : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +36,7 @@ Q_SIGNALS:
     void cloneFailed(const QString& src, const QString& dst);
 
 private:
-    void cloneOne(const QString& source, const QString& relative, const QString& destination, bool dryRun);
+    void cloneOne(const QFileInfo& info, const QString& relative, const QString& destination, bool dryRun);
 
     Filters::Filter m_pathFilter;
     bool m_keepOnlyMatches = false;
@@ -42,6 +44,7 @@ private:
     QDir m_dst;
     qint64 m_clonedCount = 0;
     QList<QPair<QString, QString>> m_failedClones;
+    QList<LinkPair> m_linksToMake;
     QString m_lastFolder;
 };
 

@@ -113,24 +113,11 @@ void copy::makeFolder(const QString& path)
 
 bool copy::makeLinks()
 {
-    create_link links(m_linksToMake);
-    links.setRecursive(false);
-    links.setKeepTargetText(true);
-    bool made = links();
-    auto linkedCount = links.linkedCount();
-    if (!made) {
-        qDebug() << "EXPECTED: Link failure, Windows requires permissions for symlinks";
-        qDebug() << "attempting to run symlinking with privilege";
-        // Only what the first attempt left undone: the links it made already exist.
-        create_link rest(m_linksToMake.mid(linkedCount));
-        rest.setRecursive(false);
-        rest.setKeepTargetText(true);
-        made = rest.runPrivilegedAndWait();
-        linkedCount += rest.linkedCount();
-    }
-    for (qsizetype i = 0; i < linkedCount && i < m_linksToMake.size(); ++i)
+    qsizetype made = 0;
+    const bool linked = remakeLinks(m_linksToMake, made);
+    for (qsizetype i = 0; i < made; ++i)
         m_createdPaths.append(m_linksToMake.at(i).dst);
-    return made;
+    return linked;
 }
 
 }  // namespace FS

@@ -9,7 +9,8 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QLocalSocket>
-#include <QSet>
+
+#include <algorithm>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +21,27 @@ QDebug operator<<(QDebug debug, const LinkPair& pair)
     QDebugStateSaver saver(debug);
     debug.nospace() << "LinkPair{ src: " << pair.src << " , dst: " << pair.dst << " }";
     return debug;
+}
+
+bool remakeLinks(const QList<LinkPair>& links, qsizetype& made)
+{
+    create_link first(links);
+    first.setRecursive(false);
+    first.setKeepTargetText(true);
+    bool linked = first();
+    made = first.linkedCount();
+    if (!linked) {
+        qDebug() << "EXPECTED: Link failure, Windows requires permissions for symlinks";
+        qDebug() << "attempting to run symlinking with privilege";
+        // Only what the first attempt left undone: the links it made already exist.
+        create_link rest(links.mid(made));
+        rest.setRecursive(false);
+        rest.setKeepTargetText(true);
+        linked = rest.runPrivilegedAndWait();
+        made += rest.linkedCount();
+    }
+    made = std::min(made, links.size());
+    return linked;
 }
 
 quint64 hardLinkCount(const QString& path)
@@ -33,9 +55,11 @@ quint64 hardLinkCount(const QString& path)
     return count;
 }
 
-std::error_code makeLink(const LinkPair& link, bool useHardLinks, bool verbose)
+namespace {
+
+// The link alone, its folder made already.
+std::error_code linkOne(const LinkPair& link, bool useHardLinks, bool verbose)
 {
-    ensureFilePathExists(link.dst);
     const auto src = toStdPath(link.src);
     const auto dst = toStdPath(link.dst);
     std::error_code error;
@@ -43,13 +67,10 @@ std::error_code makeLink(const LinkPair& link, bool useHardLinks, bool verbose)
         if (verbose)
             qDebug() << "making hard link:" << link.src << "to" << link.dst;
         fs::create_hard_link(src, dst, error);
-    } else if (QFileInfo(link.src).isDir()) {
-        if (verbose)
-            qDebug() << "making directory_symlink:" << link.src << "to" << link.dst;
-        fs::create_directory_symlink(src, dst, error);
     } else {
+        // This system makes a link to a folder as it makes one to a file.
         if (verbose)
-            qDebug() << "making symlink:" << link.src << "to" << link.dst;
+            qDebug() << (QFileInfo(link.src).isDir() ? "making directory_symlink:" : "making symlink:") << link.src << "to" << link.dst;
         fs::create_symlink(src, dst, error);
     }
     if (error) {
@@ -60,6 +81,14 @@ std::error_code makeLink(const LinkPair& link, bool useHardLinks, bool verbose)
         qDebug() << "Error code:" << error.value();
     }
     return error;
+}
+
+}  // namespace
+
+std::error_code makeLink(const LinkPair& link, bool useHardLinks, bool verbose)
+{
+    ensureFilePathExists(link.dst);
+    return linkOne(link, useHardLinks, verbose);
 }
 
 ExternalLinkFileProcess::ExternalLinkFileProcess(const QString& server, bool useHardLinks, QObject* parent)
@@ -120,30 +149,44 @@ void create_link::makeLinkList(const QString& offset)
 
         if (m_debug)
             qDebug().nospace() << "linking recursively: " << src << " to " << dst << ", max_depth: " << m_maxDepth;
-        const QDir sourceDir(src);
-        QSet<QString> visited;
-        QDirIterator it(src, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            auto path = it.next();
-            auto relative = sourceDir.relativeFilePath(path);
-            if (m_maxDepth >= 0 && pathDepth(relative) > m_maxDepth) {
-                relative = pathTruncate(relative, m_maxDepth);
-                path = sourceDir.filePath(relative);
-                if (visited.contains(path))
-                    continue;
-            }
-            visited.insert(path);
-            if (isFiltered(relative))
+        listFolder(src, dst, QString(), 0);
+    }
+}
+
+// Files directly in a folder at or above the deepest level are linked one by one; a folder one level
+// deeper is linked whole, when a file lies somewhere below it. Linked folders are not entered.
+void create_link::listFolder(const QString& src, const QString& dst, const QString& relative, int depth)
+{
+    QDirIterator it(relative.isEmpty() ? src : src + QLatin1Char('/') + relative,
+                    QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo entry = it.fileInfo();
+        const QString path = relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            if (entry.isSymLink())
                 continue;
-            m_links.append({path, PathCombine(dst, relative)});
+            if (m_maxDepth < 0 || depth < m_maxDepth) {
+                listFolder(src, dst, path, depth + 1);
+                continue;
+            }
+            if (!QDirIterator(entry.filePath(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories).hasNext())
+                continue;
         }
+        if (!isFiltered(path))
+            m_links.append({entry.filePath(), dst + QLatin1Char('/') + path});
     }
 }
 
 bool create_link::makeLinks()
 {
+    // Links come folder by folder: make each folder once.
+    QString folderMade;
     for (const auto& link : m_links) {
-        m_lastError = makeLink(link, m_useHardLinks, m_debug);
+        const QString folder = QFileInfo(link.dst).path();
+        if (folder != folderMade && ensureFolderPathExists(folder))
+            folderMade = folder;
+        m_lastError = linkOne(link, m_useHardLinks, m_debug);
         if (m_lastError) {
             emit linkFailed(link.src, link.dst, errorText(m_lastError), m_lastError.value());
             return false;

@@ -21,6 +21,11 @@ namespace FS {
 // dst is replaced. Verbose logs each link before it is made.
 std::error_code makeLink(const LinkPair& link, bool useHardLinks, bool verbose);
 
+// Re-creates symbolic links of a copied tree, each pointing to its stored target text (dst gets src as
+// its target, as written). Links that fail are tried once more through the link helper program. True
+// when all were made; made receives how many were, counted from the front of the list.
+bool remakeLinks(const QList<LinkPair>& links, qsizetype& made);
+
 // Number of hard links of the file; 0 (with a warning) when it cannot be read.
 quint64 hardLinkCount(const QString& path);
 
@@ -86,6 +91,7 @@ Q_SIGNALS:
 
 private:
     void reset();
+    void listFolder(const QString& src, const QString& dst, const QString& relative, int depth);
     void sendPairs();
     void readResults();
     bool isFiltered(const QString& relative) const;

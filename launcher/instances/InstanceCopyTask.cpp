@@ -126,7 +126,8 @@ bool InstanceCopyTask::linkMode(const Filters::Filter& excluded)
     m_total += linker.links().size();
     m_job.relay().setProgress(0, m_total);
     QObject::connect(&linker, &FS::create_link::fileLinked, [this] { stepDone(); });
-    if (linker())
+    // The links the dry run listed: the folder is not walked again.
+    if (linker.makeLinks())
         return copySaves();
     if (m_useHardLinks)
         return false;

@@ -3,14 +3,13 @@
 #include "filesystem/FilesystemInfo.h"
 
 #include "FileFixtures.h"
+#include "XfsVolume.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,70 +58,37 @@ bool allExtentsShared(const QString& path)
     return true;
 }
 
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 }  // namespace
 
 class CloneTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_work;
-    QString m_mount;  // a mounted xfs volume, empty when the machine allows none
-    QString m_skipReason;
-
-    // Loop-mounts a small xfs image; needs root, mkfs.xfs and loop devices, which CI may lack.
-    QString mountXfs()
-    {
-        if (::geteuid() != 0)
-            return "mounting a test volume needs root";
-        const QStringList sbin = {"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
-        const auto mkfs = QStandardPaths::findExecutable("mkfs.xfs", sbin);
-        const auto mount = QStandardPaths::findExecutable("mount", sbin);
-        if (mkfs.isEmpty() || mount.isEmpty())
-            return "mkfs.xfs (xfsprogs) is not installed";
-        const auto image = m_work.filePath("xfs.img");
-        QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(320 * 1024 * 1024))
-            return "cannot make the volume image";
-        file.close();
-        if (!run(mkfs, {"-q", image}))
-            return "mkfs.xfs failed";
-        const auto mountPoint = m_work.filePath("mnt");
-        QDir().mkpath(mountPoint);
-        if (!run(mount, {"-o", "loop", image, mountPoint}))
-            return "this machine does not allow loop mounts";
-        m_mount = mountPoint;
-        return QString();
-    }
+    std::unique_ptr<TestSupport::XfsVolume> m_volume;
 
     QString xfsFolder(const QString& name)
     {
-        const auto path = m_mount + "/" + QString::fromLatin1(QTest::currentTestFunction()) + "-" + QTest::currentDataTag() + "-" + name;
+        const auto path =
+            m_volume->path() + "/" + QString::fromLatin1(QTest::currentTestFunction()) + "-" + QTest::currentDataTag() + "-" + name;
         QDir().mkpath(path);
         return path;
     }
 
-#define REQUIRE_XFS()                        \
-    do {                                     \
-        if (m_mount.isEmpty())               \
-            QSKIP(qPrintable(m_skipReason)); \
+#define REQUIRE_XFS()                                  \
+    do {                                               \
+        if (m_volume->path().isEmpty())                \
+            QSKIP(qPrintable(m_volume->skipReason())); \
     } while (false)
 
 private slots:
     void initTestCase()
     {
-        m_skipReason = mountXfs();
+        m_volume = std::make_unique<TestSupport::XfsVolume>(m_work.path());
     }
 
     void cleanupTestCase()
     {
-        if (!m_mount.isEmpty())
-            run(QStandardPaths::findExecutable("umount", {"/usr/bin", "/bin", "/usr/sbin"}), {m_mount});
+        m_volume.reset();
     }
 
     void incapableVolumeFailsAtOnce()
@@ -199,6 +165,25 @@ private slots:
         QCOMPARE(QFileInfo(dst + "/empty.txt").size(), 0);
         QCOMPARE(QFile::permissions(dst + "/big.bin"), QFile::permissions(src + "/big.bin"));
         QCOMPARE(QFileInfo(dst + "/big.bin").lastModified(), QFileInfo(src + "/big.bin").lastModified());
+    }
+
+    // A link is cloned as a link, also one to a file on another volume, which could not be cloned.
+    void linksStayLinks()
+    {
+        REQUIRE_XFS();
+        const auto src = xfsFolder("src");
+        QVERIFY(writeFile(src + "/mods/a.jar", "jar"));
+        QVERIFY(writeFile(m_work.filePath("outside.jar"), "outside"));
+        QVERIFY(QFile::link("a.jar", src + "/mods/linked.jar"));
+        QVERIFY(QFile::link(m_work.filePath("outside.jar"), src + "/mods/outside.jar"));
+        const auto dst = xfsFolder("dst");
+        FS::clone cloner(src, dst);
+        QSignalSpy cloned(&cloner, &FS::clone::fileCloned);
+        QVERIFY(cloner());
+        QCOMPARE(cloned.size(), 3);
+        QCOMPARE(QFile::symLinkTarget(dst + "/mods/linked.jar"), dst + "/mods/a.jar");
+        QCOMPARE(QFile::symLinkTarget(dst + "/mods/outside.jar"), m_work.filePath("outside.jar"));
+        QCOMPARE(readAt(dst + "/mods/linked.jar", 0, 100), QByteArray("jar"));
     }
 
     void filter_data()

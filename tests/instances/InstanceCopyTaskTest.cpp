@@ -1,4 +1,5 @@
 #include "InstanceTestSupport.h"
+#include "XfsVolume.h"
 #include "filesystem/FilesystemInfo.h"
 #include "filesystem/Links.h"
 #include "instances/InstanceCopyTask.h"
@@ -76,11 +77,22 @@ private:
 class InstanceCopyTaskTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_work;
+    std::unique_ptr<TestSupport::XfsVolume> m_volume;
     DataDir m_data;
     std::unique_ptr<InstanceList> m_list;
     QString m_failure;
+    QString m_root;
 
-    QString root() const { return QFileInfo(m_data.path(QStringLiteral("instances"))).canonicalFilePath(); }
+    void listRoot(const QString& folder)
+    {
+        m_list.reset();
+        QVERIFY(QDir().mkpath(folder));
+        m_root = QFileInfo(folder).canonicalFilePath();
+        m_list = std::make_unique<InstanceList>(m_data.global(), QStringList{folder}, nullptr);
+        m_list->loadList();
+    }
+    QString root() const { return m_root; }
     QString inRoot(const QString& relative) const { return QDir(root()).filePath(relative); }
     BaseInstance* source() const { return m_list->getInstanceById(QStringLiteral("Source")); }
     QStringList stagingLeftovers() const
@@ -116,8 +128,8 @@ class InstanceCopyTaskTest : public QObject {
             return false;
         if (!TestSupport::writeFile(inRoot(QStringLiteral("Source/patches/net.minecraft.json")), "{}"))
             return false;
-        if (!m_data.writeInstance(QStringLiteral("instances/Source"),
-                                  "name=Source\niconKey=grass\nnotes=Kept notes\ntotalTimePlayed=3600\nlastTimePlayed=60\n"))
+        if (!InstanceTests::writeInstance(inRoot(QStringLiteral("Source")),
+                                          "name=Source\niconKey=grass\nnotes=Kept notes\ntotalTimePlayed=3600\nlastTimePlayed=60\n"))
             return false;
         m_list->loadList();
         // A loaded instance registers the rest of its settings, and writes them, on the next turn of the
@@ -165,12 +177,18 @@ class InstanceCopyTaskTest : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { m_volume = std::make_unique<TestSupport::XfsVolume>(m_work.path()); }
+    void cleanupTestCase()
+    {
+        m_list.reset();
+        m_volume.reset();
+    }
+
     void init()
     {
         m_list.reset();
         QVERIFY(m_data.prepare());
-        m_list = std::make_unique<InstanceList>(m_data.global(), QStringList{QStringLiteral("instances")}, nullptr);
-        m_list->loadList();
+        listRoot(m_data.path(QStringLiteral("instances")));
     }
 
     void defaultsCopyEverythingAndRenewTheIdentity()
@@ -430,17 +448,26 @@ private Q_SLOTS:
 
     void cloneCopiesWhereTheFileSystemCan()
     {
+        if (!FS::canClone(root(), root())) {
+            if (m_volume->path().isEmpty())
+                QSKIP(qPrintable(m_volume->skipReason()));
+            listRoot(m_volume->path() + QStringLiteral("/instances"));
+        }
         QVERIFY(makeSource());
-        if (!FS::canClone(source()->instanceRoot(), root()))
-            QSKIP("the instance folder's file system cannot clone");
+        // A link stays a link, also one to a file on another volume, which could not be cloned.
+        QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("elsewhere/shared.jar")), "shared"));
+        QVERIFY(
+            QFile::link(m_data.path(QStringLiteral("elsewhere/shared.jar")), source()->gameRoot() + QStringLiteral("/mods/shared.jar")));
         InstanceCopyPrefs prefs;
         prefs.useClone = true;
         BaseInstance* copied = copy(prefs);
         QVERIFY2(copied, qPrintable(m_failure));
         QCOMPARE(filesOf(copied), expectedFiles());
+        QCOMPARE(copied->name(), QStringLiteral("Copy"));
         QCOMPARE(copied->notes(), QStringLiteral("Kept notes"));
         QVERIFY(TestSupport::writeFile(copied->gameRoot() + QStringLiteral("/mods/a.jar"), "changed"));
         QCOMPARE(TestSupport::readFile(source()->gameRoot() + QStringLiteral("/mods/a.jar")), "mods/a.jar");
+        QCOMPARE(stagingLeftovers(), QStringList());
     }
 
     void cloneFailsCleanlyWhereTheFileSystemCannot()
