@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -9,8 +10,8 @@
 
 #include <functional>
 
-// Answers the message boxes and wizards that a test makes the program show modally, one handler per
-// window in the order they show; other modal windows (progress) are left alone.
+// Answers the message boxes, file dialogs and wizards that a test makes the program show modally, one
+// handler per window in the order they show; other modal windows (progress) are left alone.
 class ModalAnswers : public QObject {
 public:
     using Handler = std::function<void(QWidget*)>;
@@ -42,7 +43,7 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == m_last || m_answered >= m_handlers.size())
             return;
-        if (!qobject_cast<QMessageBox*>(modal) && !qobject_cast<QWizard*>(modal))
+        if (!qobject_cast<QMessageBox*>(modal) && !qobject_cast<QWizard*>(modal) && !qobject_cast<QFileDialog*>(modal))
             return;
         m_last = modal;
         m_handlers.at(m_answered++)(modal);
