@@ -94,9 +94,14 @@ void InstanceTask::downloadFiles(MinecraftInstance* instance)
     setAbortButtonText(tr("Skip"));
     qDebug() << "Downloading game files";
 
+    const QList<Task::Ptr> updates = instance->createUpdateTask();
+    if (updates.isEmpty()) {
+        emitSucceeded();
+        return;
+    }
     auto download = makeShared<SequentialTask>(QString());
     download->addTask(makeShared<MinecraftLoadAndCheck>(instance, Net::Mode::Online));
-    for (const Task::Ptr& task : instance->createUpdateTask())
+    for (const Task::Ptr& task : updates)
         download->addTask(task);
     // The instance lives as long as this task: its owner is the creation task itself.
     connect(download.get(), &Task::finished, this, [this, instance] { downloadFinished(instance); });
