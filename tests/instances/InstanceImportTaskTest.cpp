@@ -22,15 +22,9 @@ using ArchiveFixtures::makeFile;
 using ArchiveFixtures::makeFolder;
 using ArchiveFixtures::makeSymlink;
 using InstanceTests::DataDir;
+using InstanceTests::runToEnd;
 
 namespace {
-
-bool runToEnd(Task& task)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    return !finished.isEmpty() || finished.wait(20000);
-}
 
 INIFile readConfig(const QString& path)
 {

@@ -8,9 +8,11 @@
 #include <QTest>
 
 using ComponentListTests::ServedVersion;
+using GameFilesTests::assetObjectPath;
 using GameFilesTests::download;
 using GameFilesTests::library;
 using GameFilesTests::sha1;
+using InstanceTests::runToEnd;
 
 namespace {
 
@@ -19,24 +21,11 @@ const QByteArray libraryJar = "a library";
 const QByteArray sound = "a sound";
 const QString libraryPath = QStringLiteral("/files/lib.jar");
 
-QString objectPath(const QByteArray& content)
-{
-    const QString hash = sha1(content);
-    return QStringLiteral("/objects/%1/%2").arg(hash.left(2), hash);
-}
-
 QByteArray assetIndex()
 {
     return QJsonDocument(
                QJsonObject{{"objects", QJsonObject{{"sounds/a.ogg", QJsonObject{{"hash", sha1(sound)}, {"size", sound.size()}}}}}})
         .toJson(QJsonDocument::Compact);
-}
-
-bool runToEnd(Task& task)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    return !finished.isEmpty() || finished.wait(20000);
 }
 
 // The non-modal warning boxes shown, closed once read.
@@ -114,7 +103,7 @@ private Q_SLOTS:
         m_fixture.serve("/files/game.jar", gameJar);
         m_fixture.serve(libraryPath, libraryJar);
         m_fixture.serve("/indexes/test.json", assetIndex());
-        m_fixture.serve(objectPath(sound), sound);
+        m_fixture.serve(assetObjectPath(sound), sound);
         m_list = std::make_unique<InstanceList>(global(), QStringList{QStringLiteral("instances")}, nullptr);
         m_list->loadList();
     }
@@ -179,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::readFile(libraryFile()), libraryJar);
         // What the online resolution learnt is committed with the instance.
         QCOMPARE(componentsOf(QStringLiteral("Fresh")).first().toObject().value("cachedName").toString(), QStringLiteral("Minecraft"));
-        QCOMPARE(TestSupport::readFile(m_fixture.data(QStringLiteral("assets") + objectPath(sound))), sound);
+        QCOMPARE(TestSupport::readFile(m_fixture.data(QStringLiteral("assets") + assetObjectPath(sound))), sound);
         QCOMPARE(TestSupport::readFile(m_fixture.data(QStringLiteral("assets/indexes/test.json"))), assetIndex());
         QCOMPARE(takeWarnings(), QStringList());
     }
