@@ -119,9 +119,14 @@ bool removeFiles(const QStringList& files)
     return std::count_if(files.begin(), files.end(), [](const QString& file) { return !QFile::remove(file); }) == 0;
 }
 
+bool trashAvailable()
+{
+    return !Platform::isWindowsServer();
+}
+
 bool trash(const QString& path, QString* pathInTrash)
 {
-    if (Platform::isWindowsServer())
+    if (!trashAvailable())
         return false;
     return Platform::moveToTrash(path, pathInTrash);
 }

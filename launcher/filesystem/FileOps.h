@@ -16,6 +16,9 @@ std::expected<void, QString> deleteRecursively(const QString& path);
 bool deleteContents(const QString& path);
 // Tries every file; true when all were removed.
 bool removeFiles(const QStringList& files);
+// Whether this system keeps a trash at all (Windows server editions do not use one). When it does, a
+// failed trash is a failure, not a reason to delete.
+bool trashAvailable();
 // Moves the path to the user's trash; pathInTrash receives where it went.
 bool trash(const QString& path, QString* pathInTrash = nullptr);
 // Renames, or copies and then deletes the source. A failed copy takes back what it copied.

@@ -21,6 +21,11 @@ bool tooLong(const QString& path)
 
 }  // namespace
 
+QString shortcutSuffix()
+{
+    return Platform::ShortcutSuffix;
+}
+
 QString quoteShortcutArgs(const QStringList& args)
 {
     QStringList quoted;

@@ -9,6 +9,8 @@ namespace FS {
 // Writes the shortcut at destination + ".desktop" (an empty destination puts it on the desktop,
 // named after the cleaned name). The full path written, or empty on failure.
 QString createShortcut(QString destination, const QString& target, const QStringList& args, const QString& name, const QString& icon);
+// The ending createShortcut gives the file (".desktop").
+QString shortcutSuffix();
 // The arguments as the shortcut's command line gives them to the program.
 QString quoteShortcutArgs(const QStringList& args);
 

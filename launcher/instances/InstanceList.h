@@ -1,5 +1,8 @@
 #pragma once
 
+#include "instances/TrashHistoryItem.h"
+#include "tasks/Task.h"
+
 #include <QAbstractListModel>
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -11,6 +14,8 @@
 #include <vector>
 
 class BaseInstance;
+class InstanceTask;
+class QJsonObject;
 class MinecraftInstance;
 class Setting;
 class SettingsObject;
@@ -19,6 +24,10 @@ class SettingsObject;
 // root that holds an "instance.cfg", named by its id, the folder's name. The list owns the instances; a
 // reload keeps the objects of instances whose folders are still there and adds new ones at the end. The
 // roots are watched, and any change of their contents reloads the list.
+//
+// Instances are sorted into named groups kept in "instgroups.json" in the data directory. New instances
+// are built in a staging folder inside ".tmp" of a root and committed by the list. Trashed instances can
+// be put back while the list lives.
 class InstanceList : public QAbstractListModel {
     Q_OBJECT
 
@@ -28,6 +37,16 @@ public:
         GroupRole = Qt::UserRole,
         InstancePointerRole = 0x34B1CB48,
         InstanceIDRole = 0x34B1CB49,
+    };
+    // Why an instance did or did not go to the trash.
+    enum class TrashResult : quint8 {
+        Trashed = 0,
+        NoSuchInstance = 1,
+        // This system keeps no trash: deleting for good is the only way to remove the instance.
+        NoTrash = 2,
+        // The trash exists but refused the folder: the instance is still there, and deleting it for good
+        // needs the user's word.
+        Failed = 3,
     };
 
     // Each root is created when missing, relative to the working directory; the first is the main root.
@@ -63,8 +82,42 @@ public:
     // Seconds played in the instances that count towards the total.
     qint64 getTotalPlayTime();
     void updateTotalPlayTime();
-    // The instance's group; empty when it has none.
+
+    // The group of the instance found by id or UUID; empty when it has none or there is no such instance.
     QString getInstanceGroup(const QString& id) const;
+    // An empty group is no group. Writes the groups file when something changed.
+    void setInstanceGroup(const QString& id, QString group);
+    // Every group name, sorted.
+    QStringList getGroups();
+    // The empty name is the section of the instances without a group.
+    bool isGroupCollapsed(const QString& group) const;
+    QString getGroupIconKey(const QString& group) const;
+    // An empty key clears the icon.
+    void setGroupIconKey(const QString& group, const QString& iconKey);
+    // The caller refuses empty names and names in use.
+    void renameGroup(const QString& oldName, const QString& newName);
+    // The group's instances become ungrouped; the instances stay.
+    void deleteGroup(const QString& name);
+
+    // Wraps a creation task in the task that stages and commits its instance; the caller runs the result.
+    Task::Ptr wrapInstanceTask(std::unique_ptr<InstanceTask> task);
+    // A new empty folder in ".tmp" of the root (the main root when empty); empty when none could be made
+    // or the root is not configured.
+    QString getStagedInstancePath(const QString& targetRoot);
+    // Moves the staged folder into its root (or over the instance it updates) and groups it. On failure
+    // nothing is left at the destination and the staged folder stays for another attempt.
+    bool commitStagedInstance(const QString& stagingPath, InstanceTask* task, QString group);
+
+    // Moves the instance folder and its shortcuts to the trash and remembers them for an undo. The
+    // instance is ungrouped only when its folder went. Callers delete for good only when the result is
+    // NoTrash, and after asking the user again when it is Failed.
+    bool trashInstance(const QString& id, TrashResult* result = nullptr);
+    // Puts the last trashed instance back; true also when there was nothing to put back.
+    bool undoTrashInstance();
+    bool trashedSomething() const;
+    // Deletes the instance folder for good (links inside it are removed, never followed) and then its
+    // shortcuts; the instance is ungrouped only when its folder went. True when the folder is gone.
+    bool deleteInstance(const QString& id);
 
 Q_SIGNALS:
     // The instance folders may have changed; reloads the list.
@@ -87,8 +140,23 @@ private:
     std::unique_ptr<MinecraftInstance> loadInstance(const QString& id);
     void add(std::vector<std::unique_ptr<MinecraftInstance>>& instances);
     void removeRows(const QList<int>& rowsDescending);
+
     void loadGroupList();
+    void readGroups(const QJsonObject& groups);
     void saveGroupList();
+    // Moves a groups file that could not be read aside, so that writing never destroys it; false when it
+    // is still in the way.
+    bool backUpUnreadableGroupFile();
+    void increaseGroupCount(const QString& group);
+    void decreaseGroupCount(const QString& group);
+    // Drops the instance's group entry and writes the groups file.
+    void ungroup(const QString& id);
+    void emitGroupChanged(BaseInstance* instance);
+
+    // Moves the staged folder to a free destination; a failure leaves nothing there.
+    static bool moveStagedFolder(const QString& stagingPath, const QString& destination);
+    void trashShortcuts(const BaseInstance& instance, TrashHistoryItem& item);
+    static void deleteShortcut(const ShortcutData& shortcut, const QString& id, const char* failureEnding);
 
     struct GroupData {
         QString iconKey;
@@ -106,4 +174,7 @@ private:
     QMap<QString, QString> m_instanceGroupIndex;
     bool m_groupsLoaded = false;
     bool m_instancesProbed = false;
+    QList<TrashHistoryItem> m_trashHistory;
+    // The groups file exists but could not be read: it is moved aside before the next write.
+    bool m_groupFileUnreadable = false;
 };

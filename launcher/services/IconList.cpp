@@ -1,19 +1,14 @@
 #include "services/IconList.h"
 
+#include "services/IconUtils.h"
+
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-const QStringList& iconSuffixes()
-{
-    static const QStringList suffixes{QStringLiteral("svg"), QStringLiteral("png"),  QStringLiteral("ico"), QStringLiteral("gif"),
-                                      QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp")};
-    return suffixes;
-}
-
-}  // namespace
+#include <algorithm>
 
 IconList::IconList(const QStringList& builtinPaths, const QString& path, QObject* parent)
     : QAbstractListModel(parent), m_builtinPaths(builtinPaths)
@@ -23,14 +18,23 @@ IconList::IconList(const QStringList& builtinPaths, const QString& path, QObject
 
 int IconList::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_keys.size());
+    return parent.isValid() ? 0 : int(m_icons.size());
 }
 
 QVariant IconList::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_keys.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= m_icons.size())
         return QVariant();
-    return m_keys.at(index.row());
+    const TVSIcon& icon = m_icons.at(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::UserRole:
+            return icon.key();
+        case Qt::DecorationRole:
+            return icon.icon();
+        default:
+            return QVariant();
+    }
 }
 
 QStringList IconList::builtinPaths() const
@@ -45,7 +49,50 @@ QString IconList::iconDirectory() const
 
 int IconList::getIconIndex(const QString& key) const
 {
-    return int(m_keys.indexOf(key == QLatin1String("default") ? QStringLiteral("grass") : key));
+    return rowOf(key == QLatin1String("default") ? QStringLiteral("grass") : key);
+}
+
+int IconList::rowOf(const QString& key) const
+{
+    const auto found = std::find_if(m_icons.cbegin(), m_icons.cend(), [&key](const TVSIcon& icon) { return icon.key() == key; });
+    return found == m_icons.cend() ? -1 : int(found - m_icons.cbegin());
+}
+
+const TVSIcon* IconList::icon(const QString& key) const
+{
+    const int row = getIconIndex(key);
+    return row < 0 ? nullptr : &m_icons.at(row);
+}
+
+bool IconList::iconFileExists(const QString& key) const
+{
+    const TVSIcon* entry = icon(key);
+    return entry && !entry->isBuiltIn() && QFileInfo::exists(entry->getFilePath());
+}
+
+bool IconList::deleteIcon(const QString& key)
+{
+    if (!iconFileExists(key))
+        return false;
+    const bool removed = QFile::remove(icon(key)->getFilePath());
+    rescan();
+    return removed;
+}
+
+bool IconList::installIcon(const QString& path, const QString& fileName)
+{
+    // Only a name inside the icon folder: nothing that climbs out of it or hides in it.
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+        fileName.startsWith(QLatin1Char('.'))) {
+        qWarning() << "Refusing to install an icon named" << fileName;
+        return false;
+    }
+    const QString target = QDir(m_dir).filePath(fileName);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return false;
+    const bool copied = QFile::copy(path, target);
+    rescan();
+    return copied;
 }
 
 void IconList::directoryChanged(const QString& path)
@@ -58,14 +105,19 @@ void IconList::directoryChanged(const QString& path)
 void IconList::rescan()
 {
     beginResetModel();
-    m_keys.clear();
-    for (const QString& folder : m_builtinPaths + QStringList{m_dir}) {
-        QDirIterator it(folder, QDir::Files | QDir::Readable);
-        while (it.hasNext()) {
-            const QFileInfo file = it.nextFileInfo();
-            if (iconSuffixes().contains(file.suffix().toLower()) && !m_keys.contains(file.completeBaseName()))
-                m_keys.append(file.completeBaseName());
-        }
-    }
+    m_icons.clear();
+    addIconsOf(m_dir, false);
+    for (const QString& folder : std::as_const(m_builtinPaths))
+        addIconsOf(folder, true);
     endResetModel();
+}
+
+void IconList::addIconsOf(const QString& folder, bool builtIn)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Readable);
+    while (it.hasNext()) {
+        const QFileInfo file = it.nextFileInfo();
+        if (IconUtils::isIconSuffix(file.suffix()) && rowOf(file.completeBaseName()) < 0)
+            m_icons.append(TVSIcon(file.completeBaseName(), file.absoluteFilePath(), builtIn));
+    }
 }

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -161,6 +162,25 @@ private slots:
         QVERIFY2(inTrash.startsWith(QDir(dataHome).absoluteFilePath("Trash/files/")), qPrintable(inTrash));
         QCOMPARE(readFile(inTrash + "/instance.cfg"), QByteArray("cfg"));
         QVERIFY(!FS::trash(dir.filePath("missing")));
+    }
+
+    // Qt moves the item below the working folder when it finds no trash folder: that is a failure, and
+    // the item stays where it was.
+    void trashWithoutATrashFolderFails()
+    {
+        const QString trashFolder = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath("Trash");
+        QVERIFY(FS::deletePath(trashFolder));
+        QVERIFY(writeFile(trashFolder, "not a folder"));
+        const auto restoreTrash = qScopeGuard([&trashFolder] { FS::deletePath(trashFolder); });
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("old-instance/instance.cfg"), "cfg"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const bool trashed = FS::trash(dir.filePath("old-instance"));
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY(!trashed);
+        QCOMPARE(readFile(dir.filePath("old-instance/instance.cfg")), QByteArray("cfg"));
+        QCOMPARE(entriesBelow(dir.path()), (QStringList{"old-instance", "old-instance/instance.cfg"}));
     }
 
     void moveRenames()

@@ -1,13 +1,19 @@
 #include "InstanceTestSupport.h"
 #include "components/PackProfile.h"
+#include "filesystem/FileOps.h"
 #include "instances/InstanceList.h"
 #include "settings/Setting.h"
 
 #include "../tasks/LogCapture.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using InstanceTests::DataDir;
@@ -43,6 +49,19 @@ class InstanceListTest : public QObject {
     std::unique_ptr<InstanceList> makeList(const QStringList& roots)
     {
         return std::make_unique<InstanceList>(m_data.global(), roots, nullptr);
+    }
+
+    static bool writeGroups(const QByteArray& content) { return TestSupport::writeFile(QStringLiteral("instgroups.json"), content); }
+    static QJsonObject readGroups() { return QJsonDocument::fromJson(TestSupport::readFile(QStringLiteral("instgroups.json"))).object(); }
+
+    // A shortcut file of the instance, registered with it.
+    QString addShortcut(InstanceList& list, const QString& id, const QString& relative)
+    {
+        const QString path = m_data.path(relative);
+        if (!TestSupport::writeFile(path, "[Desktop Entry]\n"))
+            return QString();
+        list.getInstanceById(id)->registerShortcut({QFileInfo(path).completeBaseName(), path, ShortcutTarget::Desktop});
+        return path;
     }
 
     // An instance folder made beside the roots and moved in, so a watcher sees it complete at once.
@@ -342,6 +361,359 @@ private Q_SLOTS:
         list->saveNow();
         QVERIFY(!instance->getPackProfile()->saveIsScheduled());
         QVERIFY(TestSupport::readFile(file).contains("1.20.1"));
+    }
+
+    // Groups
+
+    void groupsFileIsReadIntoGroups_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("text 1") << QByteArray("\"1\"") << true;
+        QTest::newRow("number 1") << QByteArray("1") << true;
+        QTest::newRow("other version") << QByteArray("\"2\"") << false;
+        QTest::newRow("no version") << QByteArray() << false;
+    }
+    void groupsFileIsReadIntoGroups()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, read);
+        for (const char* id : {"A", "B", "C"})
+            QVERIFY(m_data.writeInstance(QStringLiteral("instances/%1").arg(QLatin1String(id))));
+        const QByteArray versionMember = version.isEmpty() ? QByteArray() : "\"formatVersion\": " + version + ",";
+        QVERIFY(writeGroups("{" + versionMember +
+                            "\"groups\": {\"Modded\": {\"hidden\": true, \"icon\": \"flame\", \"instances\": [\"A\", \"B\", \"Gone\"]},"
+                            " \"Plain\": {\"instances\": [\"C\"]}}, \"ungrouped\": {\"hidden\": true}}"));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+
+        QCOMPARE(list->getGroups(), read ? QStringList({"Modded", "Plain"}) : QStringList());
+        QCOMPARE(list->getInstanceGroup(QStringLiteral("A")), read ? QStringLiteral("Modded") : QString());
+        QCOMPARE(list->getInstanceIndexById(QStringLiteral("C")).data(InstanceList::GroupRole).toString(), read ? "Plain" : "");
+        QCOMPARE(list->getGroupIconKey(QStringLiteral("Modded")), read ? QStringLiteral("flame") : QString());
+        QCOMPARE(list->isGroupCollapsed(QStringLiteral("Modded")), read);
+        QCOMPARE(list->isGroupCollapsed(QString()), read);
+        QCOMPARE(list->isGroupCollapsed(QStringLiteral("Plain")), false);
+        // A group's entry by the instance's UUID finds the instance's own entry.
+        QCOMPARE(list->getInstanceGroup(list->getInstanceById(QStringLiteral("A"))->uuid()), list->getInstanceGroup(QStringLiteral("A")));
+    }
+
+    void writtenGroupsFileHoldsOnlyGroupsWithInstances()
+    {
+        for (const char* id : {"A", "B"})
+            QVERIFY(m_data.writeInstance(QStringLiteral("instances/%1").arg(QLatin1String(id))));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        QSignalSpy changed(list.get(), &QAbstractItemModel::dataChanged);
+        list->setInstanceGroup(QStringLiteral("B"), QStringLiteral("Second"));
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("Second"));
+        list->setGroupIconKey(QStringLiteral("Second"), QStringLiteral("gear"));
+        list->setGroupIconKey(QStringLiteral("IconOnly"), QStringLiteral("tnt"));
+        list->on_GroupStateChanged(QStringLiteral("Second"), true);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{InstanceList::GroupRole});
+        QCOMPARE(list->getGroups(), (QStringList{"IconOnly", "Second"}));
+
+        const QJsonObject file = readGroups();
+        QCOMPARE(file.value("formatVersion"), QJsonValue(QStringLiteral("1")));
+        QCOMPARE(file.value("groups").toObject().keys(), QStringList{"Second"});
+        const QJsonObject second = file.value("groups").toObject().value("Second").toObject();
+        QCOMPARE(second.value("hidden").toBool(), true);
+        QCOMPARE(second.value("icon").toString(), QStringLiteral("gear"));
+        QCOMPARE(second.value("instances").toArray(), (QJsonArray{"A", "B"}));
+        QVERIFY(!file.contains("ungrouped"));
+
+        // The collapsed section of the ungrouped instances is kept only while it is collapsed.
+        list->on_GroupStateChanged(QString(), true);
+        QCOMPARE(readGroups().value("ungrouped").toObject(), (QJsonObject{{"hidden", true}}));
+        list->on_GroupStateChanged(QString(), false);
+        QVERIFY(!readGroups().contains("ungrouped"));
+    }
+
+    void groupsComeAndGoWithTheirInstances()
+    {
+        for (const char* id : {"A", "B"})
+            QVERIFY(m_data.writeInstance(QStringLiteral("instances/%1").arg(QLatin1String(id))));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("Old"));
+        list->setGroupIconKey(QStringLiteral("Old"), QStringLiteral("gear"));
+        list->on_GroupStateChanged(QStringLiteral("Old"), true);
+
+        // Moving the only instance out takes the group's icon and collapsed state with it.
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("New"));
+        QCOMPARE(list->getGroups(), QStringList{"New"});
+        QCOMPARE(list->getGroupIconKey(QStringLiteral("Old")), QString());
+        QVERIFY(!list->isGroupCollapsed(QStringLiteral("Old")));
+
+        // Putting an instance where it already is writes nothing.
+        LogCapture log;
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("New"));
+        list->setInstanceGroup(QStringLiteral("Nope"), QStringLiteral("New"));
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Will save group list now.")), 0);
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Attempt to set a null instance's group")), 1);
+
+        list->setInstanceGroup(QStringLiteral("B"), QStringLiteral("New"));
+        list->on_GroupStateChanged(QStringLiteral("New"), true);
+        list->renameGroup(QStringLiteral("New"), QStringLiteral("Renamed"));
+        QCOMPARE(list->getGroups(), QStringList{"Renamed"});
+        QVERIFY(list->isGroupCollapsed(QStringLiteral("Renamed")));
+        QCOMPARE(list->getInstanceGroup(QStringLiteral("B")), QStringLiteral("Renamed"));
+        QCOMPARE(readGroups().value("groups").toObject().keys(), QStringList{"Renamed"});
+
+        list->deleteGroup(QStringLiteral("Renamed"));
+        QCOMPARE(list->getGroups(), QStringList());
+        QCOMPARE(list->getInstanceGroup(QStringLiteral("A")), QString());
+        QCOMPARE(readGroups().value("groups").toObject(), QJsonObject());
+        QVERIFY(QFileInfo::exists(m_data.path(QStringLiteral("instances/A/instance.cfg"))));
+    }
+
+    // Ids whose folders are gone keep their entries: renaming their group changes only the memory.
+    void renamingAGroupOfMissingInstancesWritesNothing()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
+        const QByteArray file = "{\"formatVersion\": \"1\", \"groups\": {\"Lost\": {\"instances\": [\"Gone\"]}}}";
+        QVERIFY(writeGroups(file));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        list->renameGroup(QStringLiteral("Lost"), QStringLiteral("Found"));
+        QCOMPARE(list->getGroups(), QStringList{"Found"});
+        QCOMPARE(TestSupport::readFile(QStringLiteral("instgroups.json")), file);
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("Other"));
+        QCOMPARE(readGroups().value("groups").toObject().keys(), (QStringList{"Lost", "Other"}));
+    }
+
+    void anIdInTwoGroupsEndsInTheLaterOne()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
+        QVERIFY(writeGroups(
+            "{\"formatVersion\": \"1\", \"groups\": {\"First\": {\"instances\": [\"A\"]}, \"Second\": {\"instances\": [\"A\"]}}}"));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        QCOMPARE(list->getInstanceGroup(QStringLiteral("A")), QStringLiteral("Second"));
+        // Both counted it: leaving the second group does not remove the first.
+        list->setInstanceGroup(QStringLiteral("A"), QString());
+        QCOMPARE(list->getGroups(), QStringList{"First"});
+    }
+
+    void malformedGroupsAreSkipped()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
+        QVERIFY(
+            writeGroups("{\"formatVersion\": \"1\", \"groups\": {\"\": {\"instances\": [\"A\"]}, \"NoArray\": {\"instances\": 5},"
+                        " \"NotObject\": [], \"Good\": {\"hidden\": \"yes\", \"icon\": 7, \"instances\": [\"A\"]}}}"));
+        auto list = makeList({QStringLiteral("instances")});
+        LogCapture log;
+        list->loadList();
+        QCOMPARE(list->getGroups(), QStringList{"Good"});
+        QVERIFY(!list->isGroupCollapsed(QStringLiteral("Good")));
+        QCOMPARE(list->getGroupIconKey(QStringLiteral("Good")), QString());
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Redundant empty group found")), 1);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Group 'NoArray' in the group list is invalid.")), 1);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Group 'NotObject' in the group list should be an object")), 1);
+    }
+
+    // A groups file that cannot be used may be damaged or come from a newer launcher: the next write
+    // moves it aside instead of destroying it.
+    void unusableGroupsFileIsKeptWhenRewritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("not JSON") << QByteArray("{\"formatVersion\": \"1\", \"groups\": {") << "Failed to parse instance group file";
+        QTest::newRow("newer format") << QByteArray("{\"formatVersion\": \"2\", \"groups\": {}}") << QString();
+        QTest::newRow("groups not an object") << QByteArray("{\"formatVersion\": \"1\", \"groups\": []}")
+                                              << "Invalid group list JSON: 'groups' should be an object.";
+    }
+    void unusableGroupsFileIsKeptWhenRewritten()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, logged);
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
+        QVERIFY(writeGroups(content));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instgroups.json.bak"), "an older backup"));
+        auto list = makeList({QStringLiteral("instances")});
+        LogCapture log;
+        list->loadList();
+        if (!logged.isEmpty())
+            QVERIFY(!log.matching(QtCriticalMsg, logged).isEmpty() || !log.matching(QtWarningMsg, logged).isEmpty());
+
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("New"));
+        QCOMPARE(TestSupport::readFile(QStringLiteral("instgroups.json.bak1")), content);
+        QCOMPARE(TestSupport::readFile(QStringLiteral("instgroups.json.bak")), QByteArray("an older backup"));
+        QCOMPARE(readGroups().value("groups").toObject().keys(), QStringList{"New"});
+        // Kept once: the next write replaces the file written now.
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("Newer"));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("instgroups.json.bak2")));
+    }
+
+    void legacyGroupsFileIsMigrated()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
+        const QByteArray legacy = "{\"formatVersion\": \"1\", \"groups\": {\"Old\": {\"instances\": [\"A\"]}}}";
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/instgroups.json"), legacy));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        QCOMPARE(list->getInstanceGroup(QStringLiteral("A")), QStringLiteral("Old"));
+        QCOMPARE(readGroups().value("groups").toObject().keys(), QStringList{"Old"});
+        QCOMPARE(TestSupport::readFile(QStringLiteral("instances/instgroups.json")), legacy);
+    }
+
+    void groupsAreNotWrittenBeforeTheFirstDiscovery()
+    {
+        QVERIFY(writeGroups("{\"formatVersion\": \"1\", \"groups\": {}}"));
+        auto list = makeList({QStringLiteral("instances")});
+        LogCapture log;
+        list->on_GroupStateChanged(QStringLiteral("Early"), true);
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Group saving prevented because we don't know the full list of instances yet.")), 1);
+        QCOMPARE(TestSupport::readFile(QStringLiteral("instgroups.json")), QByteArray("{\"formatVersion\": \"1\", \"groups\": {}}"));
+    }
+
+    // Trash, undo and delete
+
+    void trashAndUndoRestoreInReverseOrder()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A"), "name=Alpha\n"));
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/B")));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("G"));
+        const QString shortcut = addShortcut(*list, QStringLiteral("A"), QStringLiteral("Desktop/Alpha.desktop"));
+
+        InstanceList::TrashResult result = InstanceList::TrashResult::Failed;
+        QVERIFY(list->trashInstance(QStringLiteral("A"), &result));
+        QCOMPARE(result, InstanceList::TrashResult::Trashed);
+        QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("instances/A"))));
+        QVERIFY(!QFileInfo::exists(shortcut));
+        QCOMPARE(readGroups().value("groups").toObject(), QJsonObject());
+        QVERIFY(list->trashInstance(QStringLiteral("B")));
+        QVERIFY(list->trashedSomething());
+
+        QVERIFY(list->undoTrashInstance());
+        QVERIFY(QFileInfo::exists(m_data.path(QStringLiteral("instances/B/instance.cfg"))));
+        QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("instances/A"))));
+        QVERIFY(list->undoTrashInstance());
+        QCOMPARE(TestSupport::readFile(m_data.path(QStringLiteral("instances/A/instance.cfg"))).contains("name=Alpha"), true);
+        QVERIFY(QFileInfo::exists(shortcut));
+        QCOMPARE(sorted(idsOf(*list)), (QStringList{"A", "B"}));
+        QCOMPARE(list->getInstanceGroup(QStringLiteral("A")), QStringLiteral("G"));
+        QCOMPARE(readGroups().value("groups").toObject().keys(), QStringList{"G"});
+
+        LogCapture log;
+        QVERIFY(!list->trashedSomething());
+        QVERIFY(list->undoTrashInstance());
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Nothing to recover from trash.")), 1);
+    }
+
+    void undoIntoATakenNameAppendsOne()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A"), "name=Old\n"));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("G"));
+        QVERIFY(list->trashInstance(QStringLiteral("A")));
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A"), "name=New\n"));
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A1"), "name=Newer\n"));
+
+        QVERIFY(list->undoTrashInstance());
+        QVERIFY(TestSupport::readFile(m_data.path(QStringLiteral("instances/A11/instance.cfg"))).contains("name=Old"));
+        QVERIFY(TestSupport::readFile(m_data.path(QStringLiteral("instances/A/instance.cfg"))).contains("name=New"));
+        QCOMPARE(list->getInstanceGroup(QStringLiteral("A11")), QStringLiteral("G"));
+    }
+
+    void undoLeavesAShortcutWhosePlaceIsTakenInTheTrash()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        const QString blocked = addShortcut(*list, QStringLiteral("A"), QStringLiteral("Desktop/One.desktop"));
+        const QString free = addShortcut(*list, QStringLiteral("A"), QStringLiteral("Desktop/Two.desktop"));
+        QVERIFY(list->trashInstance(QStringLiteral("A")));
+        QVERIFY(QDir().mkpath(blocked));
+
+        LogCapture log;
+        QVERIFY(!list->undoTrashInstance());
+        QVERIFY(QFileInfo(blocked).isDir());
+        QVERIFY(QFileInfo(free).isFile());
+        QVERIFY(QFileInfo::exists(m_data.path(QStringLiteral("instances/A/instance.cfg"))));
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("already exists!")), 1);
+    }
+
+    // A trash that refuses the folder is no reason to delete it, nor to forget its group.
+    void failedTrashKeepsTheInstanceAndItsGroup()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("G"));
+        const QString shortcut = addShortcut(*list, QStringLiteral("A"), QStringLiteral("Desktop/A.desktop"));
+        const QByteArray groups = TestSupport::readFile(QStringLiteral("instgroups.json"));
+        // A file where the trash folder must go.
+        const QString trash = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Trash"));
+        QVERIFY(FS::deletePath(trash));
+        QVERIFY(TestSupport::writeFile(trash, "not a folder"));
+        const auto restoreTrash = qScopeGuard([&trash] { FS::deletePath(trash); });
+
+        InstanceList::TrashResult result = InstanceList::TrashResult::Trashed;
+        QVERIFY(!list->trashInstance(QStringLiteral("A"), &result));
+        QCOMPARE(result, InstanceList::TrashResult::Failed);
+        QVERIFY(QFileInfo::exists(m_data.path(QStringLiteral("instances/A/instance.cfg"))));
+        QVERIFY(QFileInfo::exists(shortcut));
+        QCOMPARE(list->getInstanceGroup(QStringLiteral("A")), QStringLiteral("G"));
+        QCOMPARE(TestSupport::readFile(QStringLiteral("instgroups.json")), groups);
+        QVERIFY(!list->trashedSomething());
+
+        QVERIFY(!list->trashInstance(QStringLiteral("Nope"), &result));
+        QCOMPARE(result, InstanceList::TrashResult::NoSuchInstance);
+        QVERIFY(!list->deleteInstance(QStringLiteral("Nope")));
+    }
+
+    // A copy made with links shares the source's files: deleting it removes the links only.
+    void deleteNeverFollowsLinks()
+    {
+        QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("source/minecraft/mods/a.jar")), "mod"));
+        QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("source/minecraft/saves/World/level.dat")), "world"));
+        QVERIFY(m_data.writeInstance(QStringLiteral("source")));
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/Linked")));
+        QVERIFY(QDir().mkpath(m_data.path(QStringLiteral("instances/Linked/minecraft/mods"))));
+        QVERIFY(QFile::link(m_data.path(QStringLiteral("source/minecraft/mods/a.jar")),
+                            m_data.path(QStringLiteral("instances/Linked/minecraft/mods/a.jar"))));
+        QVERIFY(QFile::link(m_data.path(QStringLiteral("source/minecraft/saves")),
+                            m_data.path(QStringLiteral("instances/Linked/minecraft/saves"))));
+        // An instance that is itself a link to a folder outside the roots.
+        QVERIFY(QFile::link(m_data.path(QStringLiteral("source")), m_data.path(QStringLiteral("instances/LinkedRoot"))));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        list->setInstanceGroup(QStringLiteral("Linked"), QStringLiteral("G"));
+        list->setInstanceGroup(QStringLiteral("LinkedRoot"), QStringLiteral("G"));
+        const QString shortcut = addShortcut(*list, QStringLiteral("Linked"), QStringLiteral("Desktop/Linked.desktop"));
+
+        QVERIFY(list->deleteInstance(QStringLiteral("Linked")));
+        QVERIFY(list->deleteInstance(QStringLiteral("LinkedRoot")));
+        QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("instances/Linked"))));
+        QVERIFY(!QFileInfo(m_data.path(QStringLiteral("instances/LinkedRoot"))).isSymLink());
+        QVERIFY(!QFileInfo::exists(shortcut));
+        QCOMPARE(TestSupport::readFile(m_data.path(QStringLiteral("source/minecraft/mods/a.jar"))), QByteArray("mod"));
+        QCOMPARE(TestSupport::readFile(m_data.path(QStringLiteral("source/minecraft/saves/World/level.dat"))), QByteArray("world"));
+        QVERIFY(QFileInfo::exists(m_data.path(QStringLiteral("source/instance.cfg"))));
+        QCOMPARE(readGroups().value("groups").toObject(), QJsonObject());
+        QVERIFY(!list->trashedSomething());
+    }
+
+    void failedDeleteKeepsTheGroupAndTheShortcuts()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
+        QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("instances/A/minecraft/locked.txt"))));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        list->setInstanceGroup(QStringLiteral("A"), QStringLiteral("G"));
+        const QString shortcut = addShortcut(*list, QStringLiteral("A"), QStringLiteral("Desktop/A.desktop"));
+        InstanceTests::Immutable locked(m_data.path(QStringLiteral("instances/A/minecraft/locked.txt")));
+        if (!locked.isSet())
+            QSKIP("This file system cannot make a file undeletable");
+
+        QVERIFY(!list->deleteInstance(QStringLiteral("A")));
+        QCOMPARE(list->getInstanceGroup(QStringLiteral("A")), QStringLiteral("G"));
+        QVERIFY(QFileInfo::exists(shortcut));
     }
 };
 

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "tasks/SequentialTask.h"
+#include "tasks/Task.h"
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+class MinecraftInstance;
+class QWidget;
+class SettingsObject;
+
+// The base of every task that makes a new instance, or updates one from a modpack. It builds the
+// instance in its staging folder only; the instance list's staging task commits the folder.
+class InstanceTask : public Task {
+    Q_OBJECT
+
+public:
+    // What askIfShouldDeleteSaves answered; NotAsked until it was asked.
+    enum class SavesDecision : quint8 { NotAsked = 0, Remove = 1, Keep = 2 };
+
+    explicit InstanceTask(bool showDebug = true);
+    ~InstanceTask() override;
+
+    // Set by the staging task before the task starts; not owned.
+    SettingsObject* globalSettings() const { return m_globalSettings; }
+    void setGlobalSettings(SettingsObject* settings) { m_globalSettings = settings; }
+    QString stagingPath() const { return m_stagingPath; }
+    void setStagingPath(const QString& path) { m_stagingPath = path; }
+
+    QString iconKey() const { return m_iconKey; }
+    void setIconKey(const QString& key) { m_iconKey = key; }
+    // Empty for no group.
+    QString group() const { return m_group; }
+    void setGroup(const QString& group) { m_group = group; }
+    // One of the configured instance roots; empty for the main root.
+    QString targetRoot() const { return m_targetRoot; }
+    void setTargetRoot(const QString& root) { m_targetRoot = root; }
+    bool shouldConfirmUpdate() const { return m_confirmUpdate; }
+    void setConfirmUpdate(bool confirm) { m_confirmUpdate = confirm; }
+    bool shouldUseTemplate() const { return m_useTemplate; }
+    void setUseTemplate(bool useTemplate) { m_useTemplate = useTemplate; }
+
+    // The task updates the instance of that id in place; an empty id keeps the one set before.
+    void setOverride(bool override, const QString& instanceId = QString());
+    bool shouldOverride() const { return m_overrideExisting; }
+    QString originalInstanceID() const { return m_instanceToOverride; }
+
+    void setOriginalName(const QString& name, const QString& version);
+    QString originalName() const { return m_packName; }
+    QString version() const { return m_packVersion; }
+    // The name the user entered; empty when none was.
+    void setName(const QString& name) { m_chosenName = name; }
+    QString chosenName() const { return m_chosenName; }
+    // The display name: the chosen name, else the pack's name with its version.
+    QString name() const;
+    // The chosen name, else the pack's name without its version; the instance folder is named after it.
+    QString modifiedName() const;
+
+    // Absolute paths an update removes when it finishes.
+    QStringList filesToRemove() const { return m_filesToRemove; }
+    // Schedules path (relative to dir) for removal, with its disabled or enabled twin when checkDisabled.
+    // Paths below "saves/" need the user's consent, asked once per task.
+    void scheduleToDelete(QWidget* parent, const QDir& dir, const QString& path, bool checkDisabled = false);
+    SavesDecision savesDecision() const { return m_savesDecision; }
+
+public Q_SLOTS:
+    bool abort() override;
+
+protected:
+    // The last step of a creation: downloads the instance's game files when the settings ask for it,
+    // then succeeds. A failed or skipped download is shown to the user and never fails the creation.
+    void downloadFiles(MinecraftInstance* instance);
+
+private:
+    void downloadFinished(MinecraftInstance* instance);
+
+    SettingsObject* m_globalSettings = nullptr;
+    QString m_iconKey;
+    QString m_group;
+    QString m_targetRoot;
+    QString m_stagingPath;
+    bool m_overrideExisting = false;
+    bool m_confirmUpdate = true;
+    bool m_useTemplate = false;
+    QString m_instanceToOverride;
+    QString m_packName;
+    QString m_packVersion;
+    QString m_chosenName;
+    QStringList m_filesToRemove;
+    SavesDecision m_savesDecision = SavesDecision::NotAsked;
+    shared_qobject_ptr<SequentialTask> m_downloadTask;
+};
+
+// The modpack tasks' questions; each shows a modal message box over the parent.
+enum class UpdateAnswer : quint8 { Update = 0, CreateNew = 1, Cancel = 2 };
+// Whether to update an existing instance of the same pack; versionText is put after "modpack".
+// "SkipModpackUpdatePrompt" answers CreateNew without asking.
+UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText);
+InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent);
+enum class NameChangeAnswer : quint8 { Change = 0, Keep = 1 };
+NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName);

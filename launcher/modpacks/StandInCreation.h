@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class InstanceTask;
+
+// What the stand-ins of the modpack imports share until the imports themselves exist.
+namespace StandInCreation {
+
+// One debug line with everything the instance import handed to the task.
+void logHandOver(const InstanceTask& task, const char* platform, const QString& packId, const QString& packVersionId, bool trusted);
+
+}  // namespace StandInCreation

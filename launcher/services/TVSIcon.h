@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// Stand-in for one entry of the instance icon list: its key and the file it is drawn from. Several
+// sources per entry, names and the theme's icons come with the icon list itself.
+class TVSIcon {
+public:
+    TVSIcon(QString key, QString filePath, bool builtIn) : m_key(std::move(key)), m_filePath(std::move(filePath)), m_builtIn(builtIn) {}
+
+    QString key() const { return m_key; }
+    QString getFilePath() const { return m_filePath; }
+    bool isBuiltIn() const { return m_builtIn; }
+    QIcon icon() const { return QIcon(m_filePath); }
+
+private:
+    QString m_key;
+    QString m_filePath;
+    bool m_builtIn;
+};
