@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/GradleSpecifier.h"
+#include "components/GradleCoordinate.h"
 #include "components/MojangDownloadInfo.h"
 #include "components/Rule.h"
 #include "components/RuntimeContext.h"

@@ -431,6 +431,7 @@ void InstanceImportTask::handOver(shared_qobject_ptr<InstanceTask> task)
     connect(task.get(), &Task::abortButtonTextChanged, this, &Task::setAbortButtonText);
     connect(task.get(), &Task::warningLogged, this, &Task::logWarning);
     m_task = task;
+    m_creation = task;
     setAbortable(true);
     task->start();
 }

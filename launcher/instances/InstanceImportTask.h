@@ -27,6 +27,8 @@ public:
     ~InstanceImportTask() override;
 
     ModpackType detectedType() const { return m_modpackType; }
+    // The CurseForge or Modrinth creation this import handed over to; null before the hand-over.
+    const InstanceTask* creationTask() const { return m_creation.get(); }
 
     // The key of the download cache entry of a link: its host and path, without "." and ".." parts, so
     // that no link can name a file of another host's folder or outside the cache.
@@ -62,6 +64,7 @@ private:
     bool m_trusted;
     QString m_archivePath;
     Task::Ptr m_task;
+    shared_qobject_ptr<InstanceTask> m_creation;
     ModpackType m_modpackType = ModpackType::Unknown;
     QMap<QString, QString> m_extraInfo;
     QWidget* m_parent;

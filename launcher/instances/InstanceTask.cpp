@@ -94,21 +94,30 @@ void InstanceTask::downloadFiles(MinecraftInstance* instance)
     setAbortButtonText(tr("Skip"));
     qDebug() << "Downloading game files";
 
+    const QList<Task::Ptr> updates = instance->createUpdateTask();
+    if (updates.isEmpty()) {
+        emitSucceeded();
+        return;
+    }
     auto download = makeShared<SequentialTask>(QString());
     download->addTask(makeShared<MinecraftLoadAndCheck>(instance, Net::Mode::Online));
-    for (const Task::Ptr& task : instance->createUpdateTask())
+    for (const Task::Ptr& task : updates)
         download->addTask(task);
-    connect(download.get(), &Task::finished, this, &InstanceTask::downloadFinished);
+    // The instance lives as long as this task: its owner is the creation task itself.
+    connect(download.get(), &Task::finished, this, [this, instance] { downloadFinished(instance); });
     propagateFromOther(download.get());
     setDetails(tr("Downloading game files"));
     m_downloadTask = download;
     download->start();
 }
 
-void InstanceTask::downloadFinished()
+void InstanceTask::downloadFinished(MinecraftInstance* instance)
 {
     if (!isRunning())
         return;
+    // The load and check may have changed the component list: written now, it goes with the commit,
+    // instead of into the moved staging folder when the instance object ends.
+    instance->saveNow();
     if (!m_downloadTask->wasSuccessful()) {
         // Not modal: the creation goes on and ends while the box is shown.
         auto* box = CustomMessageBox::selectable(QApplication::activeWindow(), tr("Error"),

@@ -74,7 +74,7 @@ protected:
     void downloadFiles(MinecraftInstance* instance);
 
 private:
-    void downloadFinished();
+    void downloadFinished(MinecraftInstance* instance);
 
     SettingsObject* m_globalSettings = nullptr;
     QString m_iconKey;

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using GameFilesTests::assetObjectPath;
 using GameFilesTests::sha1;
 
 namespace {
@@ -29,12 +30,6 @@ QByteArray index(const QString& layout)
     if (!layout.isEmpty())
         root.insert(layout, true);
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
-}
-
-QString objectPath(const QByteArray& content)
-{
-    const QString hash = sha1(content);
-    return QStringLiteral("/objects/%1/%2").arg(hash.left(2), hash);
 }
 
 }  // namespace
@@ -62,8 +57,8 @@ class AssetUpdateTaskTest : public QObject {
 
     void serveObjects(const QByteArray& soundBody = sound)
     {
-        m_fixture.serve(objectPath(sound), soundBody);
-        m_fixture.serve(objectPath(text), text);
+        m_fixture.serve(assetObjectPath(sound), soundBody);
+        m_fixture.serve(assetObjectPath(text), text);
     }
 
 private Q_SLOTS:
@@ -112,9 +107,9 @@ private Q_SLOTS:
         QVERIFY(MetaTests::run(task));
         QCOMPARE(status.last().first().toString(), QStringLiteral("Getting the asset files from 127.0.0.1..."));
         QCOMPARE(TestSupport::readFile(m_fixture.data("assets/indexes/test.json")), index(layout));
-        QCOMPARE(TestSupport::readFile(m_fixture.data("assets" + objectPath(sound))), sound);
-        QCOMPARE(TestSupport::readFile(m_fixture.data("assets" + objectPath(text))), text);
-        QCOMPARE(m_fixture.server().hits(objectPath(sound)), 1);
+        QCOMPARE(TestSupport::readFile(m_fixture.data("assets" + assetObjectPath(sound))), sound);
+        QCOMPARE(TestSupport::readFile(m_fixture.data("assets" + assetObjectPath(text))), text);
+        QCOMPARE(m_fixture.server().hits(assetObjectPath(sound)), 1);
 
         const QString resources = m_fixture.instance()->resourcesDir();
         QVERIFY(AssetsUtils::reconstructAssets(QStringLiteral("test"), resources));
@@ -178,7 +173,7 @@ private Q_SLOTS:
             QVERIFY(entry && entry->stale);
             QVERIFY(!QFileInfo::exists(m_fixture.data("escape")));
         }
-        QVERIFY(!QFileInfo::exists(m_fixture.data("assets" + objectPath(sound))));
+        QVERIFY(!QFileInfo::exists(m_fixture.data("assets" + assetObjectPath(sound))));
     }
 
     // The id becomes "<id>.json" in the store: one that would lead elsewhere is refused before any request.

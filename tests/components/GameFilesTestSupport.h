@@ -21,6 +21,13 @@ inline QString sha1(const QByteArray& data)
     return Hashing::hash(data, Hashing::Algorithm::Sha1);
 }
 
+// Where the resource server keeps an asset object: "/objects/", its hash's first two digits, its hash.
+inline QString assetObjectPath(const QByteArray& content)
+{
+    const QString hash = sha1(content);
+    return QStringLiteral("/objects/%1/%2").arg(hash.left(2), hash);
+}
+
 // A download record of the vendor's format for a body served at the URL.
 inline QJsonObject download(const QUrl& url, const QByteArray& body, const QString& path = {})
 {

@@ -17,15 +17,9 @@
 #include <QTimer>
 
 using InstanceTests::DataDir;
+using InstanceTests::runToEnd;
 
 namespace {
-
-bool runToEnd(Task& task, int timeoutMs = 20000)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    return !finished.isEmpty() || finished.wait(timeoutMs);
-}
 
 QStringList stagingFolders(const QString& root)
 {

@@ -7,9 +7,11 @@
 #include "app/Application.h"
 #include "instances/MinecraftInstance.h"
 #include "settings/INISettingsObject.h"
+#include "tasks/Task.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -20,6 +22,14 @@
 #include <memory>
 
 namespace InstanceTests {
+
+// Starts the task and waits until it has finished; false when it did not within the time.
+inline bool runToEnd(Task& task, int timeoutMs = 20000)
+{
+    QSignalSpy finished(&task, &Task::finished);
+    task.start();
+    return !finished.isEmpty() || finished.wait(timeoutMs);
+}
 
 // Writes the folder's "instance.cfg", creating the folder.
 inline bool writeInstance(const QString& folder, const QByteArray& config = "name=Test\n")

@@ -1,4 +1,4 @@
-#include "components/GradleSpecifier.h"
+#include "components/GradleCoordinate.h"
 
 #include <QRegularExpression>
 

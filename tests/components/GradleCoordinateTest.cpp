@@ -1,8 +1,8 @@
-#include "components/GradleSpecifier.h"
+#include "components/GradleCoordinate.h"
 
 #include <QTest>
 
-class GradleSpecifierTest : public QObject {
+class GradleCoordinateTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -175,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(GradleSpecifierTest)
-#include "GradleSpecifierTest.moc"
+QTEST_GUILESS_MAIN(GradleCoordinateTest)
+#include "GradleCoordinateTest.moc"
