@@ -103,8 +103,6 @@ const QString g_ansiLogFormat = QStringLiteral(QUOR_ESC "[2m%{time process}" QUO
                                                         "%{message} " QUOR_ESC "[0m" QUOR_ESC "[2m(%{function}:%{line})" QUOR_ESC "[0m");
 #undef QUOR_ESC
 
-const QString persistentDataReason = QStringLiteral("Persistent data path");
-
 void writeToStandardError(const QString& text)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -250,7 +248,7 @@ void Application::startUp()
 
     if (!initLogging())
         return;
-    loadLoggingRules(choice.reason == persistentDataReason);
+    loadLoggingRules(choice.perUser);
     qInfo() << "<> Log initialized.";
 
     // Nobody could answer the questions of the migration, the update markers and the wizard without a

@@ -24,7 +24,7 @@ DataDirectoryChoice chooseDataDirectory(const QString& dirOption,
         return {QDir(userData).absolutePath(), QStringLiteral("Portable user data path"), true};
     if (QFileInfo::exists(FS::PathCombine(rootPath, QStringLiteral("portable.txt"))))
         return {QDir(rootPath).absolutePath(), QStringLiteral("Portable data path"), true};
-    return {QDir(perUserPath).absolutePath(), QStringLiteral("Persistent data path"), false};
+    return {QDir(perUserPath).absolutePath(), QStringLiteral("Persistent data path"), false, true};
 }
 
 QString perUserDataPath()

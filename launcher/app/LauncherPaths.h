@@ -11,6 +11,7 @@ struct DataDirectoryChoice {
     QString path;    // absolute
     QString reason;  // printed at start-up after "Adjusted by"
     bool portable = false;
+    bool perUser = false;  // the per-user folder, the last rule
 };
 
 // The first rule that applies: the --dir value, the "%1_DATA_DIR" value, a "UserData" folder beside the
