@@ -69,7 +69,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
@@ -228,9 +227,9 @@ void Application::startUp()
 
     const QString workingDirBefore = QDir::currentPath();
     m_rootPath = QCoreApplication::applicationDirPath();
-    const QString environmentName = BuildConfig.launcherName.toUpper() + QStringLiteral("_DATA_DIR");
-    const auto choice = LauncherPaths::chooseDataDirectory(m_dirOption, QProcessEnvironment::systemEnvironment().value(environmentName),
-                                                           m_rootPath, LauncherPaths::perUserDataPath());
+    const QString environmentName = BuildConfig.launcherEnvName + QStringLiteral("_DATA_DIR");
+    const auto choice = LauncherPaths::chooseDataDirectory(m_dirOption, qEnvironmentVariable(qPrintable(environmentName)), m_rootPath,
+                                                           LauncherPaths::perUserDataPath());
     m_portable = choice.portable;
     m_dataPath = choice.path;
     if (!enterDataDirectory())
@@ -280,7 +279,7 @@ void Application::startUp()
     if (canAsk && !handleUpdateMarkers())
         return;
 
-    if (QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_CURRENT_DESKTOP")) == QLatin1String("gamescope"))
+    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("gamescope"))
         installEventFilter(new ToolTipFilter(this));
 
     if (!canAsk)
