@@ -748,9 +748,9 @@ bool Application::createSetupWizard()
             javaRequired = FS::ResolveExecutable(s->get(QStringLiteral("JavaPath")).toString()).isEmpty();
         }
     }
-    const bool askAboutAutomaticJava =
-        !javaRequired && BuildConfig.javaDownloaderEnabled && !s->get(QStringLiteral("AutomaticJavaDownload")).toBool() &&
-        !s->get(QStringLiteral("AutomaticJavaSwitch")).toBool() && !s->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool();
+    const bool askAboutAutomaticJava = !javaRequired && BuildConfig.javaDownloaderEnabled && !automaticDownload &&
+                                       !s->get(QStringLiteral("AutomaticJavaSwitch")).toBool() &&
+                                       !s->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool();
     const bool languageRequired = s->get(QStringLiteral("Language")).toString().isEmpty();
     const bool pasteRequired = !s->get(QStringLiteral("PastebinURL")).toString().isEmpty();
     const bool validIcons = m_themeManager->isValidIconTheme(s->get(QStringLiteral("IconTheme")).toString());
