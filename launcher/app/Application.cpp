@@ -673,6 +673,10 @@ bool Application::handleUpdateMarkers()
             this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         return false;
     };
+    if (!QFileInfo::exists(lockMarker) && !QFileInfo::exists(failMarker) && !QFileInfo::exists(successMarker))
+        return true;
+    // Every box shows the updater's log; it is read once for all of them.
+    const QString updateLog = readUpdateLog(updateLogPath);
 
     if (QFileInfo::exists(lockMarker)) {
         const UpdateLockInfo info = readLockFile(lockMarker);
@@ -683,20 +687,20 @@ bool Application::handleUpdateMarkers()
                "delete this lock and proceed select \"Ignore\" below.")
                 .arg(QFileInfo(lockMarker).absoluteFilePath(), info.timestamp.toString(Qt::ISODate), info.from, info.to, info.target,
                      info.dataPath, updateLogPath);
-        if (!ignoreMarker(lockMarker, tr("Update In Progress"), text, readUpdateLog(updateLogPath)))
+        if (!ignoreMarker(lockMarker, tr("Update In Progress"), text, updateLog))
             return stopStartUp();
     }
     if (QFileInfo::exists(failMarker)) {
         const QString text = tr("An update attempt failed\n\nPlease ensure your installation is in working order before proceeding.\nCheck "
                                 "the Zelth Launcher updater log at: \n%1\nfor details on the last update attempt.")
                                  .arg(updateLogPath);
-        if (!ignoreMarker(failMarker, tr("Update Failed"), text, readUpdateLog(updateLogPath)))
+        if (!ignoreMarker(failMarker, tr("Update Failed"), text, updateLog))
             return stopStartUp();
     }
     if (QFileInfo::exists(successMarker)) {
         const QString text = tr("Update succeeded\n\nYou are now running %1 .\nCheck the Zelth Launcher updater log at: \n%2\nfor details.")
                                  .arg(BuildConfig.printableVersionString(), updateLogPath);
-        QMessageBox* box = markerBox(QMessageBox::Information, tr("Update Succeeded"), text, readUpdateLog(updateLogPath));
+        QMessageBox* box = markerBox(QMessageBox::Information, tr("Update Succeeded"), text, updateLog);
         box->setStandardButtons(QMessageBox::Ok);
         box->setDefaultButton(QMessageBox::Ok);
         box->setAttribute(Qt::WA_DeleteOnClose);
