@@ -17,6 +17,7 @@
 #include "app/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
 #include "filesystem/DesktopServices.h"
+#include "filesystem/FileIO.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
 #include "instances/InstanceList.h"
@@ -162,14 +163,6 @@ bool ignoreMarker(const QString& marker, const QString& title, const QString& te
         return false;
     QFile::remove(marker);
     return true;
-}
-
-QString readUpdateLog(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
 }
 
 void setDoNotMigrate(const QString& markerPath)
@@ -676,7 +669,7 @@ bool Application::handleUpdateMarkers()
     if (!QFileInfo::exists(lockMarker) && !QFileInfo::exists(failMarker) && !QFileInfo::exists(successMarker))
         return true;
     // Every box shows the updater's log; it is read once for all of them.
-    const QString updateLog = readUpdateLog(updateLogPath);
+    const QString updateLog = QString::fromUtf8(FS::read(updateLogPath).value_or(QByteArray()));
 
     if (QFileInfo::exists(lockMarker)) {
         const UpdateLockInfo info = readLockFile(lockMarker);
@@ -713,10 +706,10 @@ bool Application::handleUpdateMarkers()
 Application::UpdateLockInfo Application::readLockFile(const QString& path)
 {
     UpdateLockInfo info;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto content = FS::read(path);
+    if (!content)
         return info;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(*content).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const qsizetype separator = line.indexOf(QLatin1Char('='));
         if (separator < 0)
