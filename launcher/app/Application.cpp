@@ -185,6 +185,16 @@ bool isInside(const QString& path, const QString& folder)
     return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
+// The server to join, else the world to join, else none.
+std::shared_ptr<MinecraftTarget> targetToJoin(const QString& server, const QString& world)
+{
+    if (!server.isEmpty())
+        return std::make_shared<MinecraftTarget>(MinecraftTarget::parse(server, false));
+    if (!world.isEmpty())
+        return std::make_shared<MinecraftTarget>(MinecraftTarget::parse(world, true));
+    return nullptr;
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -786,14 +796,10 @@ void Application::performMainStartupAction()
     if (!m_instanceIdToLaunch.isEmpty()) {
         if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_instanceIdToLaunch))) {
             qDebug() << "<> Instance" << m_instanceIdToLaunch << "launching";
-            std::shared_ptr<MinecraftTarget> target;
-            if (!m_serverToJoin.isEmpty()) {
-                target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(m_serverToJoin, false));
+            if (!m_serverToJoin.isEmpty())
                 qDebug() << "   Launching with server" << m_serverToJoin;
-            } else if (!m_worldToJoin.isEmpty()) {
-                target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(m_worldToJoin, true));
+            else if (!m_worldToJoin.isEmpty())
                 qDebug() << "   Launching with world" << m_worldToJoin;
-            }
             MinecraftAccountPtr account;
             if (!m_profileToUse.isEmpty()) {
                 account = m_accounts->getAccountByProfileName(m_profileToUse);
@@ -803,7 +809,8 @@ void Application::performMainStartupAction()
                 }
                 qDebug() << "   Launching with account" << m_profileToUse;
             }
-            launch(instance, m_offline ? LaunchMode::Offline : LaunchMode::Normal, target, account, m_offlineName);
+            launch(instance, m_offline ? LaunchMode::Offline : LaunchMode::Normal, targetToJoin(m_serverToJoin, m_worldToJoin), account,
+                   m_offlineName);
             if (!m_showMainWindow)
                 return;
         }
@@ -1083,11 +1090,6 @@ void Application::launchFromMessage(const QHash<QString, QString>& args)
         qWarning() << "Launch command requires an valid instance ID. " << id << "resolves to nothing.";
         return;
     }
-    std::shared_ptr<MinecraftTarget> target;
-    if (!server.isEmpty())
-        target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(server, false));
-    else if (!world.isEmpty())
-        target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(world, true));
     MinecraftAccountPtr account;
     if (!profile.isEmpty()) {
         account = m_accounts->getAccountByProfileName(profile);
@@ -1097,7 +1099,8 @@ void Application::launchFromMessage(const QHash<QString, QString>& args)
         }
     }
     const bool offline = args.value(QStringLiteral("offline_enabled")) == QLatin1String("true");
-    launch(instance, offline ? LaunchMode::Offline : LaunchMode::Normal, target, account, args.value(QStringLiteral("offline_name")));
+    launch(instance, offline ? LaunchMode::Offline : LaunchMode::Normal, targetToJoin(server, world), account,
+           args.value(QStringLiteral("offline_name")));
 }
 
 bool Application::event(QEvent* event)
