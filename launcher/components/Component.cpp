@@ -4,8 +4,8 @@
 #include "components/LaunchProfile.h"
 #include "components/OneSixVersionFormat.h"
 #include "components/PackProfile.h"
+#include "components/ProfileUtils.h"
 #include "filesystem/FileOps.h"
-#include "filesystem/PSaveFile.h"
 #include "filesystem/Paths.h"
 #include "meta/Index.h"
 #include "meta/Version.h"
@@ -281,18 +281,9 @@ bool Component::customize()
     if (m_file)
         return false;
     const QString path = getFilename();
-    if (path.isEmpty() || !FS::ensureFilePathExists(path))
-        return false;
-    PSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     const VersionFile::Ptr file = getVersionFile();
-    if (!file) {
-        out.cancelWriting();
-        return false;
-    }
-    out.write(OneSixVersionFormat::versionFileToJson(file).toJson(QJsonDocument::Indented));
-    if (!out.commit())
+    if (!file || path.isEmpty() || !FS::ensureFilePathExists(path) ||
+        !ProfileUtils::saveJsonFile(OneSixVersionFormat::versionFileToJson(file), path))
         return false;
     m_file = file;
     m_metaVersion.reset();

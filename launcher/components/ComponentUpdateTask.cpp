@@ -26,10 +26,8 @@ using ComponentPtr = shared_qobject_ptr<Component>;
 // What one loading pass found for a component; the pass takes the highest.
 enum class LoadResult { Loaded = 0, RequiresRemote = 1, Failed = 2 };
 
-// One metadata load started by the task.
+// One metadata version load started by the task.
 struct RemoteLoadStatus {
-    enum class Type { Index = 0, List = 1, Version = 2 };
-    Type type = Type::Version;
     qsizetype componentIndex = 0;
     bool finished = false;
     bool succeeded = false;
@@ -181,7 +179,7 @@ void ComponentUpdateTask::loadComponents()
             connect(loadTask.get(), &Task::aborted, this, [this, record] { remoteLoadFailed(record, tr("Aborted")); });
             remoteLoads.append(loadTask);
         }
-        d->remoteLoadStatusList.append({RemoteLoadStatus::Type::Version, i, false, false, loadTask});
+        d->remoteLoadStatusList.append({i, false, false, loadTask});
     }
 
     d->remoteTasksInProgress = remoteLoads.size();
@@ -227,11 +225,9 @@ void ComponentUpdateTask::remoteLoadSucceeded(qsizetype index)
     status.finished = true;
     status.succeeded = true;
     d->remoteTasksInProgress--;
-    if (status.type == RemoteLoadStatus::Type::Version) {
-        if (const ComponentPtr component = d->profile->getComponent(status.componentIndex)) {
-            component->m_loaded = true;
-            component->updateCachedData();
-        }
+    if (const ComponentPtr component = d->profile->getComponent(status.componentIndex)) {
+        component->m_loaded = true;
+        component->updateCachedData();
     }
     checkIfAllFinished();
 }

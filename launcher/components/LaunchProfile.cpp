@@ -170,23 +170,5 @@ void LaunchProfile::getLibraryFiles(const RuntimeContext& context,
 
 void LaunchProfile::clear()
 {
-    m_minecraftVersion.clear();
-    m_minecraftVersionType.clear();
-    m_minecraftAssets.reset();
-    m_minecraftArguments.clear();
-    m_addnJvmArguments.clear();
-    m_tweakers.clear();
-    m_mainClass.clear();
-    m_appletClass.clear();
-    m_libraries.clear();
-    m_mavenFiles.clear();
-    m_agents.clear();
-    m_traits.clear();
-    m_jarMods.clear();
-    m_mainJar.reset();
-    m_nativeLibraries.clear();
-    m_mods.clear();
-    m_compatibleJavaMajors.clear();
-    m_compatibleJavaName.clear();
-    m_problemSeverity = ProblemSeverity::None;
+    *this = LaunchProfile();
 }

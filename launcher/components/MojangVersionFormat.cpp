@@ -289,14 +289,11 @@ std::expected<VersionFile::Ptr, QString> MojangVersionFormat::versionFileFromJso
     file->version = file->id;
 
     if (root.contains("libraries")) {
-        auto libraries = Json::requireIsType<QJsonArray>(root.value("libraries"));
+        auto libraries = arrayOf<QJsonObject>(root.value("libraries"));
         if (!libraries)
             return std::unexpected(libraries.error());
-        for (const QJsonValue& element : *libraries) {
-            auto object = Json::requireIsType<QJsonObject>(element);
-            if (!object)
-                return std::unexpected(object.error());
-            auto library = libraryFromJson(*file, *object, filename);
+        for (const QJsonObject& object : *libraries) {
+            auto library = libraryFromJson(*file, object, filename);
             if (!library)
                 return std::unexpected(library.error());
             file->libraries.append(*library);

@@ -142,7 +142,7 @@ Result<void> readJarMods(const QJsonObject& root, VersionFile& file, const QStri
     if (!root.contains("+jarMods"))
         return {};
     return forEachObject(root.value("+jarMods"), [&](const QJsonObject& object) -> Result<void> {
-        auto jarMod = OneSixVersionFormat::plusJarModFromJson(file, object, filename, file.name);
+        auto jarMod = OneSixVersionFormat::plusJarModFromJson(object, filename, file.name);
         if (!jarMod)
             return std::unexpected(jarMod.error());
         file.jarMods.append(*jarMod);
@@ -362,8 +362,7 @@ QJsonObject OneSixVersionFormat::libraryToJson(const Library* library)
     return object;
 }
 
-std::expected<Library::Ptr, QString> OneSixVersionFormat::plusJarModFromJson(ProblemContainer& /*problems*/,
-                                                                             const QJsonObject& object,
+std::expected<Library::Ptr, QString> OneSixVersionFormat::plusJarModFromJson(const QJsonObject& object,
                                                                              const QString& filename,
                                                                              const QString& componentName)
 {

@@ -28,23 +28,8 @@ public:
                                                                 const QString& filename);
     static QJsonObject libraryToJson(const Library* library);
 
-    // Jar mods and mods are library objects of the same form.
-    static std::expected<Library::Ptr, QString> jarModFromJson(ProblemContainer& problems,
-                                                               const QJsonObject& object,
-                                                               const QString& filename)
-    {
-        return libraryFromJson(problems, object, filename);
-    }
-    static std::expected<Library::Ptr, QString> modFromJson(ProblemContainer& problems, const QJsonObject& object, const QString& filename)
-    {
-        return libraryFromJson(problems, object, filename);
-    }
-    static QJsonObject jarModtoJson(const Library* library) { return libraryToJson(library); }
-    static QJsonObject modtoJson(const Library* library) { return libraryToJson(library); }
-
     // Upgrades an old "+jarMods" entry of the component named componentName into a local library.
-    static std::expected<Library::Ptr, QString> plusJarModFromJson(ProblemContainer& problems,
-                                                                   const QJsonObject& object,
+    static std::expected<Library::Ptr, QString> plusJarModFromJson(const QJsonObject& object,
                                                                    const QString& filename,
                                                                    const QString& componentName);
 };

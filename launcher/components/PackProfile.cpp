@@ -3,6 +3,7 @@
 #include "components/ComponentLogging.h"
 #include "components/OneSixVersionFormat.h"
 #include "components/ProfileUtils.h"
+#include "filesystem/Copy.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/PSaveFile.h"
 #include "filesystem/Paths.h"
@@ -655,17 +656,7 @@ bool PackProfile::writeLocalComponentFile(const VersionFile::Ptr& file)
         qCCritical(instanceProfileC).noquote() << logPrefix() << "The uid" << file->uid << "cannot name a component file";
         return false;
     }
-    PSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qCCritical(instanceProfileC).noquote() << logPrefix() << "Error opening" << path << "for writing:" << out.errorString();
-        return false;
-    }
-    out.write(OneSixVersionFormat::versionFileToJson(file).toJson(QJsonDocument::Indented));
-    if (!out.commit()) {
-        qCCritical(instanceProfileC).noquote() << logPrefix() << "Error writing" << path << ":" << out.errorString();
-        return false;
-    }
-    return true;
+    return ProfileUtils::saveJsonFile(OneSixVersionFormat::versionFileToJson(file), path);
 }
 
 bool PackProfile::installEmpty(const QString& uid, const QString& name)
@@ -747,35 +738,6 @@ VersionFile::Ptr localVersionFile(const QString& uid, const QString& name)
     return file;
 }
 
-// Copies the file over the target through a temporary file, so that the target stays whole until the copy is.
-bool copyReplacing(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) {
-        qCWarning(instanceProfileC).noquote() << "Cannot read" << source << ":" << in.errorString();
-        return false;
-    }
-    PSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qCWarning(instanceProfileC).noquote() << "Cannot write" << target << ":" << out.errorString();
-        return false;
-    }
-    constexpr qint64 chunk = 1 << 20;
-    while (!in.atEnd()) {
-        const QByteArray data = in.read(chunk);
-        if (data.isEmpty() && in.error() != QFileDevice::NoError)
-            break;
-        if (out.write(data) != data.size())
-            break;
-    }
-    if (in.error() != QFileDevice::NoError || !in.atEnd() || !out.commit()) {
-        qCWarning(instanceProfileC).noquote() << "Copying" << source << "to" << target << "failed:" << in.errorString()
-                                              << out.errorString();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void PackProfile::installJarFiles(const QStringList& paths,
@@ -826,8 +788,13 @@ void PackProfile::installCustomJar(const QString& path)
         return;
     const GradleSpecifier coordinate(QStringLiteral("custom:customjar:1"));
     const QString target = FS::PathCombine(folder, coordinate.fileName());
-    if (!copyReplacing(path, target))
+    // The old jar is replaced only by a complete copy; a folder is no jar.
+    FS::copy copy(path, target);
+    copy.setOverwrite(true);
+    if (!QFileInfo(path).isFile() || !copy()) {
+        qCWarning(instanceProfileC).noquote() << logPrefix() << "Could not copy" << path << "to" << target;
         return;
+    }
     const QString baseName = QFileInfo(path).completeBaseName();
     auto file = localVersionFile(coordinate.artifact(), baseName + QStringLiteral(" (custom jar)"));
     file->mainJar = localLibrary(coordinate.serialize(), QString(), baseName);
@@ -888,7 +855,7 @@ QSet<ModLoaderType> PackProfile::getSupportedModLoadersOrOverride() const
 {
     SettingsObject* settings = d->instance->settings();
     if (!settings->get(QStringLiteral("OverrideModDownloadLoaders")).toBool())
-        return d->instance->getPackProfile()->getSupportedModLoaders();
+        return getSupportedModLoaders();
     static const QMap<QString, ModLoaderType> names{
         {QStringLiteral("neoforge"), ModLoaderType::NeoForge},     {QStringLiteral("forge"), ModLoaderType::Forge},
         {QStringLiteral("liteloader"), ModLoaderType::LiteLoader}, {QStringLiteral("fabric"), ModLoaderType::Fabric},

@@ -346,9 +346,7 @@ private slots:
     void localLibrariesAreLookedUpNotDownloaded()
     {
         QTemporaryDir local;
-        QFile present(local.filePath("present.jar"));
-        QVERIFY(present.open(QIODevice::WriteOnly));
-        present.close();
+        QVERIFY(TestSupport::writeFile(local.filePath("present.jar"), QByteArray()));
         QStringList missing;
         const Library::Ptr here = library("{'name':'a:p:1','TVS-hint':'local','TVS-filename':'present.jar'}");
         const Library::Ptr gone = library(

@@ -3,8 +3,9 @@
 #include "components/MojangVersionFormat.h"
 
 #include "ComponentsTestSupport.h"
+#include "FileFixtures.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,8 +16,7 @@ namespace {
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
 {
     const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+    if (!TestSupport::writeFile(path, data))
         qFatal("cannot write %s", qPrintable(path));
     return path;
 }
@@ -99,9 +99,7 @@ private slots:
         const QString path = dir.filePath("org.example.json");
         const QJsonDocument document(object("{'uid':'org.example','formatVersion':1}"));
         QVERIFY(ProfileUtils::saveJsonFile(document, path));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), document.toJson(QJsonDocument::Indented));
+        QCOMPARE(TestSupport::readFile(path), document.toJson(QJsonDocument::Indented));
 
         // No folder is created for the file; the old file of a failed save stays.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Couldn't open .* for writing:"));
