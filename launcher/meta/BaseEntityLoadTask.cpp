@@ -190,10 +190,7 @@ void BaseEntityLoadTask::download()
 
     connect(m_job.get(), &Task::failed, this, &BaseEntityLoadTask::emitFailed);
     connect(m_job.get(), &Task::succeeded, this, &BaseEntityLoadTask::downloadSucceeded);
-    connect(m_job.get(), &Task::progress, this, &Task::setProgress);
-    connect(m_job.get(), &Task::stepProgress, this, &BaseEntityLoadTask::propagateStepProgress);
-    connect(m_job.get(), &Task::status, this, &Task::setStatus);
-    connect(m_job.get(), &Task::details, this, &Task::setDetails);
+    propagateFromOther(m_job.get());
     m_job->start();
 }
 

@@ -19,7 +19,6 @@ public:
 
     // The digest of what was seen since init, raw bytes.
     QByteArray result() const { return m_hash.result(); }
-    QByteArray expected() const { return m_expected; }
 
 private:
     QCryptographicHash m_hash;

@@ -3,11 +3,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <filesystem>
-#include <system_error>
-
 #include <unistd.h>
 
+#include "filesystem/StdPath.h"
 #include "net/platform/UnnamedFile.h"
 
 namespace Net {
@@ -21,11 +19,6 @@ QString randomSuffix()
     for (int i = 0; i < 6; i++)
         suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
     return suffix;
-}
-
-std::filesystem::path toPath(const QString& path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 }  // namespace
@@ -115,12 +108,12 @@ bool DownloadFile::commitUnnamed()
 bool DownloadFile::moveOverTarget(const QString& temporary)
 {
     std::error_code error;
-    std::filesystem::rename(toPath(temporary), toPath(m_target), error);
+    std::filesystem::rename(FS::toStdPath(temporary), FS::toStdPath(m_target), error);
     if (!error) {
         m_file.setFileName(QString());
         return true;
     }
-    m_error = QString::fromStdString(error.message());
+    m_error = FS::errorText(error);
     QFile::remove(temporary);
     m_file.setFileName(QString());
     return false;

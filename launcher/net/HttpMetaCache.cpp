@@ -1,6 +1,5 @@
 #include "net/HttpMetaCache.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -13,6 +12,7 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
 #include "net/NetLogging.h"
+#include "utils/Hashing.h"
 #include "utils/Json.h"
 
 namespace {
@@ -143,6 +143,17 @@ void appendEntry(QByteArray& out, const MetaEntry& entry)
     writer.finish();
 }
 
+// The path must be clean already.
+MetaEntry::Ptr newStaleEntry(const QString& base, const QString& basePath, const QString& cleanPath)
+{
+    auto entry = std::make_shared<MetaEntry>();
+    entry->baseId = base;
+    entry->basePath = basePath;
+    entry->relativePath = cleanPath;
+    entry->stale = true;
+    return entry;
+}
+
 MetaEntry::Ptr fromJson(const QJsonObject& object)
 {
     auto entry = std::make_shared<MetaEntry>();
@@ -235,12 +246,7 @@ QString HttpMetaCache::cleanRelativePath(const QString& path)
 
 MetaEntry::Ptr HttpMetaCache::staleEntry(const QString& base, const QString& path)
 {
-    auto entry = std::make_shared<MetaEntry>();
-    entry->baseId = base;
-    entry->basePath = getBasePath(base);
-    entry->relativePath = cleanRelativePath(path);
-    entry->stale = true;
-    return entry;
+    return newStaleEntry(base, getBasePath(base), cleanRelativePath(path));
 }
 
 MetaEntry::Ptr HttpMetaCache::getEntry(const QString& base, const QString& path)
@@ -258,15 +264,16 @@ MetaEntry::Ptr HttpMetaCache::resolveEntry(const QString& base, const QString& p
     const QString cleanPath = cleanRelativePath(path);
     const auto baseIt = m_entries.find(base);
     if (baseIt == m_entries.end())
-        return staleEntry(base, cleanPath);
+        return newStaleEntry(base, QString(), cleanPath);
     auto& entries = baseIt->entries;
     const auto it = entries.find(cleanPath);
+    auto stale = [&] { return newStaleEntry(base, baseIt->basePath, cleanPath); };
     if (it == entries.end())
-        return staleEntry(base, cleanPath);
+        return stale();
     const MetaEntry::Ptr entry = it.value();
     auto removed = [&] {
         entries.erase(it);
-        return staleEntry(base, cleanPath);
+        return stale();
     };
 
     const QFileInfo info(FS::PathCombine(baseIt->basePath, cleanPath));
@@ -277,14 +284,12 @@ MetaEntry::Ptr HttpMetaCache::resolveEntry(const QString& base, const QString& p
 
     const qint64 fileTime = info.lastModified().toMSecsSinceEpoch();
     if (fileTime != entry->localChangedTimestamp) {
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly)) {
-            qWarning() << "Failed to open file" << file.fileName() << "for reading:" << file.errorString();
-            return staleEntry(base, cleanPath);
+        const QString md5 = Hashing::hash(info.filePath(), Hashing::Algorithm::Md5);
+        if (md5.isEmpty()) {
+            qWarning() << "Failed to read file" << info.filePath();
+            return stale();
         }
-        QCryptographicHash hash(QCryptographicHash::Md5);
-        hash.addData(&file);
-        if (QString::fromLatin1(hash.result().toHex()) != entry->md5sum)
+        if (md5 != entry->md5sum)
             return removed();
         entry->localChangedTimestamp = fileTime;
         SaveEventually();

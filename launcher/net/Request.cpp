@@ -77,12 +77,6 @@ Request::Request(const Spec& spec)
         addHeaderProxy(new ApiHeaderProxy());
 }
 
-Request::Request(const QUrl& url, Options options, const QString& name) : Request(Spec{Method::GET, url, {}, options, name}) {}
-
-Request::Request(const QUrl& url, QByteArray body, Options options) : Request(Spec{Method::POST, url, std::move(body), options, {}}) {}
-
-Request::Request() : Request(Spec{}) {}
-
 Request::~Request() = default;
 
 Request::Ptr Request::makeFile(const QUrl& url, const QString& path, Options options)

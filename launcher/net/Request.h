@@ -71,11 +71,6 @@ public:
     };
 
     explicit Request(const Spec& spec);
-    // GET.
-    Request(const QUrl& url, Options options, const QString& name);
-    // POST of a fixed body.
-    Request(const QUrl& url, QByteArray body, Options options);
-    Request();
     ~Request() override;
 
     // Downloads into a file, which is replaced only by a complete, valid download.
@@ -95,7 +90,6 @@ public:
     // Providers apply in the order added.
     void addHeaderProxy(HeaderProxy* proxy);
     void setNetwork(QNetworkAccessManager* network) { m_network = network; }
-    void enableAutoRetry(bool enable) { m_options.setFlag(Option::AutoRetry, enable); }
 
     // The current address, after redirects.
     QUrl url() const { return m_url; }

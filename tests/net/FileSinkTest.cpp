@@ -62,11 +62,6 @@ RegistryApplication* registry()
     return static_cast<RegistryApplication*>(QCoreApplication::instance());
 }
 
-QString md5Hex(const QByteArray& data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
 }  // namespace
 
 class FileSinkTest : public QObject {

@@ -1,6 +1,5 @@
 #include "net/HttpMetaCache.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,11 +13,6 @@
 using namespace NetTests;
 
 namespace {
-
-QString md5Of(const QByteArray& data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
 
 qint64 mtimeOf(const QString& path)
 {
@@ -45,7 +39,7 @@ class HttpMetaCacheTest : public QObject {
         const QString full = m_base + "/" + path;
         writeFile(full, content);
         auto entry = cache.resolveEntry("general", path);
-        entry->md5sum = md5Of(content);
+        entry->md5sum = md5Hex(content);
         entry->etag = "\"tag\"";
         entry->localChangedTimestamp = mtimeOf(full);
         entry->eternal = eternal;
@@ -299,7 +293,7 @@ private Q_SLOTS:
         const auto entry = reloaded.getEntry("general", "timed.txt");
         QVERIFY(entry);
         QVERIFY(!entry->stale);
-        QCOMPARE(entry->md5sum, md5Of("t"));
+        QCOMPARE(entry->md5sum, md5Hex("t"));
         QCOMPARE(entry->etag, "\"tag\"");
         QCOMPARE(entry->remoteChangedTimestamp, "Sun, 06 Nov 1994 08:49:37 GMT");
         QCOMPARE(entry->localChangedTimestamp, mtimeOf(m_base + "/timed.txt"));
@@ -363,7 +357,7 @@ private Q_SLOTS:
         const auto later = storeFile(cache, "later.txt", "l");
         QCOMPARE(cache.getEntry("general", "memory.txt"), memoryOnly);
         QVERIFY(cache.getEntry("general", "both.txt") != replaced);
-        QCOMPARE(cache.getEntry("general", "both.txt")->md5sum, md5Of("from the file"));
+        QCOMPARE(cache.getEntry("general", "both.txt")->md5sum, md5Hex("from the file"));
         QCOMPARE(cache.getEntry("general", "later.txt"), later);
     }
 
@@ -386,8 +380,10 @@ private Q_SLOTS:
     void entryWithoutAgesExpiresAtOnce()
     {
         writeFile(m_base + "/f.txt", "x");
-        QJsonObject entry{
-            {"base", "general"}, {"path", "f.txt"}, {"md5sum", md5Of("x")}, {"last_changed_timestamp", double(mtimeOf(m_base + "/f.txt"))}};
+        QJsonObject entry{{"base", "general"},
+                          {"path", "f.txt"},
+                          {"md5sum", md5Hex("x")},
+                          {"last_changed_timestamp", double(mtimeOf(m_base + "/f.txt"))}};
         writeFile(m_indexFile, QJsonDocument(QJsonObject{{"version", "1"}, {"entries", QJsonArray{entry}}}).toJson());
         HttpMetaCache cache(m_indexFile);
         cache.addBase("general", m_base);

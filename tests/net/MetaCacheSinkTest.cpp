@@ -1,6 +1,5 @@
 #include "net/MetaCacheSink.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -18,11 +17,6 @@ using Reply = TestHttpServer::Reply;
 using Net::Request;
 
 namespace {
-
-QString md5Hex(const QByteArray& data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
 
 QByteArray httpDate(const QDateTime& time)
 {

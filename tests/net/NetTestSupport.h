@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QStringList>
 
+#include "FileFixtures.h"
 #include "tasks/Task.h"
 
 namespace NetTests {
@@ -18,17 +20,13 @@ inline bool runToEnd(Task& task, int timeoutMs = 10000)
     return !finished.isEmpty() || finished.wait(timeoutMs);
 }
 
-inline bool writeFile(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
-inline QByteArray readFile(const QString& path)
+// Lower-case hexadecimal MD5, as the download cache records it.
+inline QString md5Hex(const QByteArray& data)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
 }
 
 // Every entry of the folder, hidden ones included (left-over temporary files show up here).
