@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class LogModel;
 class SettingsObject;
 
@@ -9,5 +11,8 @@ namespace GlobalSettings {
 // paste and service address values that older versions left in a form no longer accepted, and gives the
 // launcher's log (when there is one) its console limits.
 void registerAll(SettingsObject* settings, LogModel* launcherLog);
+
+// The service address the user set under the override key, or the build's own when none is set.
+QString serviceAddress(const QString& overrideKey, const QString& builtIn);
 
 }  // namespace GlobalSettings

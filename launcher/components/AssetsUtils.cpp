@@ -1,10 +1,9 @@
 #include "components/AssetsUtils.h"
 
-#include "app/Application.h"
+#include "app/GlobalSettings.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/RelativePath.h"
 #include "filesystem/Paths.h"
-#include "settings/SettingsObject.h"
 #include "utils/Json.h"
 
 #include <QDebug>
@@ -124,12 +123,7 @@ private:
 
 QString resourceBaseUrl()
 {
-    if (auto* app = launcherApplication(); app && app->settings()) {
-        const QString override = app->settings()->get(QStringLiteral("ResourceURLOverride")).toString();
-        if (!override.isEmpty())
-            return override;
-    }
-    return BuildConfig.resourceBaseUrl;
+    return GlobalSettings::serviceAddress(QStringLiteral("ResourceURLOverride"), BuildConfig.resourceBaseUrl);
 }
 
 bool isValidIndexId(const QString& id)

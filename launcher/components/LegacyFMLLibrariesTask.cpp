@@ -1,6 +1,6 @@
 #include "components/LegacyFMLLibrariesTask.h"
 
-#include "app/Application.h"
+#include "app/GlobalSettings.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/LaunchProfile.h"
 #include "components/PackProfile.h"
@@ -8,7 +8,6 @@
 #include "instances/MinecraftInstance.h"
 #include "net/ChecksumValidator.h"
 #include "net/HttpMetaCache.h"
-#include "settings/SettingsObject.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,12 +22,7 @@ LegacyFMLLibrariesTask::LegacyFMLLibrariesTask(MinecraftInstance* instance) : Ga
 
 QString LegacyFMLLibrariesTask::baseUrl()
 {
-    if (Application* app = launcherApplication(); app && app->settings()) {
-        const QString override = app->settings()->get(QStringLiteral("LegacyFMLLibsURLOverride")).toString();
-        if (!override.isEmpty())
-            return override;
-    }
-    return BuildConfig.fmlLibsBaseUrl;
+    return GlobalSettings::serviceAddress(QStringLiteral("LegacyFMLLibsURLOverride"), BuildConfig.fmlLibsBaseUrl);
 }
 
 void LegacyFMLLibrariesTask::executeTask()

@@ -1,9 +1,8 @@
 #include "meta/BaseEntity.h"
 
-#include "app/Application.h"
+#include "app/GlobalSettings.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "meta/BaseEntityLoadTask.h"
-#include "settings/SettingsObject.h"
 
 namespace Meta {
 
@@ -15,12 +14,7 @@ BaseEntity::~BaseEntity()
 
 QUrl BaseEntity::serviceBaseUrl()
 {
-    if (Application* app = launcherApplication(); app && app->settings()) {
-        const QString override = app->settings()->get(QStringLiteral("MetaURLOverride")).toString();
-        if (!override.isEmpty())
-            return QUrl(override);
-    }
-    return QUrl(BuildConfig.metaUrl);
+    return QUrl(GlobalSettings::serviceAddress(QStringLiteral("MetaURLOverride"), BuildConfig.metaUrl));
 }
 
 QUrl BaseEntity::url() const
