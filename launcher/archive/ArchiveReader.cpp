@@ -155,14 +155,9 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
                                                             const std::optional<QString>& root,
                                                             bool notBlock)
 {
-    if (auto header = writeHeader(out, targetName, root); !header)
+    if (auto header = writeHeader(out, m_entry, targetName, root); !header)
         return header;
     return writeData(out, notBlock);
-}
-
-std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out, const QString& targetName, const std::optional<QString>& root)
-{
-    return writeHeader(out, m_entry, targetName, root);
 }
 
 std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out,

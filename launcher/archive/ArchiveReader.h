@@ -55,16 +55,14 @@ public:
         std::expected<void, QString> writeFile(archive* out, const QString& targetName, const std::optional<QString>& root, bool notBlock);
         std::expected<void, QString> writeFile(archive* out, const QString& targetName, bool notBlock = false);
         // writeFile in two steps, for callers that must know whether anything reached out: the header
-        // (renaming and the root check included; a refused entry touches nothing), then the data and
-        // the end of the entry.
-        std::expected<void, QString> writeHeader(archive* out, const QString& targetName, const std::optional<QString>& root);
-        std::expected<void, QString> writeData(archive* out, bool notBlock);
-        // The header step for any entry, also one kept from earlier in the walk; an entry without data
-        // then ends with finishEntry.
+        // of any entry, also one kept from earlier in the walk (renaming and the root check included; a
+        // refused entry touches nothing), then the current entry's data and the end of the entry. An
+        // entry without data ends with finishEntry instead.
         static std::expected<void, QString> writeHeader(archive* out,
                                                         archive_entry* entry,
                                                         const QString& targetName,
                                                         const std::optional<QString>& root);
+        std::expected<void, QString> writeData(archive* out, bool notBlock);
         static std::expected<void, QString> finishEntry(archive* out);
 
         archive* handle() const { return m_archive; }
