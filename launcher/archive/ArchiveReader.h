@@ -18,6 +18,12 @@ namespace TVSZip {
 // One of libarchive's paired accessors of an entry's text fields (path name, link targets).
 using EntryTextGetter = const char* (*)(archive_entry*);
 
+// Frees an entry of one's own: a clone, or one made with archive_entry_new.
+struct EntryFree {
+    void operator()(archive_entry* entry) const;
+};
+using OwnedEntry = std::unique_ptr<archive_entry, EntryFree>;
+
 // The entry's text field from its UTF-8 form, or, when that is missing or empty, its raw form in the
 // local 8-bit encoding. Separators and "." or ".." segments are left as the archive has them.
 QString decodeLibArchivePath(archive_entry* entry, EntryTextGetter utf8Getter, EntryTextGetter rawGetter);
