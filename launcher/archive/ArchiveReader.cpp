@@ -67,6 +67,11 @@ std::expected<void, QString> checkLinkInsideRoot(archive_entry* entry, const QSt
 
 }  // namespace
 
+void EntryFree::operator()(archive_entry* entry) const
+{
+    archive_entry_free(entry);
+}
+
 QString decodeLibArchivePath(archive_entry* entry, EntryTextGetter utf8Getter, EntryTextGetter rawGetter)
 {
     QString text = QString::fromUtf8(utf8Getter(entry));
@@ -155,14 +160,9 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
                                                             const std::optional<QString>& root,
                                                             bool notBlock)
 {
-    if (auto header = writeHeader(out, targetName, root); !header)
+    if (auto header = writeHeader(out, m_entry, targetName, root); !header)
         return header;
     return writeData(out, notBlock);
-}
-
-std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out, const QString& targetName, const std::optional<QString>& root)
-{
-    return writeHeader(out, m_entry, targetName, root);
 }
 
 std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out,
@@ -171,7 +171,7 @@ std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out,
                                                               const std::optional<QString>& root)
 {
     // Writers take their own copy of the header, so a renamed copy lives only for this call.
-    std::unique_ptr<archive_entry, void (*)(archive_entry*)> renamed(nullptr, archive_entry_free);
+    OwnedEntry renamed;
     if (!targetName.isEmpty()) {
         renamed.reset(archive_entry_clone(entry));
         entry = renamed.get();

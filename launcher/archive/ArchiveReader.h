@@ -18,6 +18,12 @@ namespace TVSZip {
 // One of libarchive's paired accessors of an entry's text fields (path name, link targets).
 using EntryTextGetter = const char* (*)(archive_entry*);
 
+// Frees an entry of one's own: a clone, or one made with archive_entry_new.
+struct EntryFree {
+    void operator()(archive_entry* entry) const;
+};
+using OwnedEntry = std::unique_ptr<archive_entry, EntryFree>;
+
 // The entry's text field from its UTF-8 form, or, when that is missing or empty, its raw form in the
 // local 8-bit encoding. Separators and "." or ".." segments are left as the archive has them.
 QString decodeLibArchivePath(archive_entry* entry, EntryTextGetter utf8Getter, EntryTextGetter rawGetter);
@@ -55,16 +61,14 @@ public:
         std::expected<void, QString> writeFile(archive* out, const QString& targetName, const std::optional<QString>& root, bool notBlock);
         std::expected<void, QString> writeFile(archive* out, const QString& targetName, bool notBlock = false);
         // writeFile in two steps, for callers that must know whether anything reached out: the header
-        // (renaming and the root check included; a refused entry touches nothing), then the data and
-        // the end of the entry.
-        std::expected<void, QString> writeHeader(archive* out, const QString& targetName, const std::optional<QString>& root);
-        std::expected<void, QString> writeData(archive* out, bool notBlock);
-        // The header step for any entry, also one kept from earlier in the walk; an entry without data
-        // then ends with finishEntry.
+        // of any entry, also one kept from earlier in the walk (renaming and the root check included; a
+        // refused entry touches nothing), then the current entry's data and the end of the entry. An
+        // entry without data ends with finishEntry instead.
         static std::expected<void, QString> writeHeader(archive* out,
                                                         archive_entry* entry,
                                                         const QString& targetName,
                                                         const std::optional<QString>& root);
+        std::expected<void, QString> writeData(archive* out, bool notBlock);
         static std::expected<void, QString> finishEntry(archive* out);
 
         archive* handle() const { return m_archive; }

@@ -21,14 +21,9 @@ QString errorText(archive* handle)
     return QString::fromUtf8(archive_error_string(handle));
 }
 
-struct EntryFree {
-    void operator()(archive_entry* entry) const { archive_entry_free(entry); }
-};
-using Entry = std::unique_ptr<archive_entry, EntryFree>;
-
-std::expected<Entry, QString> newEntry(const QString& fileDest)
+std::expected<OwnedEntry, QString> newEntry(const QString& fileDest)
 {
-    Entry entry(archive_entry_new());
+    OwnedEntry entry(archive_entry_new());
     if (!entry)
         return std::unexpected(QStringLiteral("Could not allocate entry object"));
     archive_entry_set_pathname_utf8(entry.get(), fileDest.toUtf8().constData());

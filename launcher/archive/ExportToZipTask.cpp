@@ -65,13 +65,13 @@ ExportToZipTask::ZipResult ExportToZipTask::exportZip(QPromise<ZipResult>& promi
         const QString relative = m_dir.relativeFilePath(file.absoluteFilePath());
         m_build_zip.relay().setStatus(QStringLiteral("Compressing: ") + relative);
         m_build_zip.relay().setProgress(++current, total);
+        if (m_exclude_files.contains(relative))
+            continue;
         // Followed, a chain of links leads to the file at its end; a file gone since it was listed
         // is reported by its own path.
         QString path = m_follow_symlinks ? file.canonicalFilePath() : QString();
         if (path.isEmpty())
             path = file.absoluteFilePath();
-        if (m_exclude_files.contains(relative))
-            continue;
         if (auto added = m_output.addFile(path, m_destination_prefix + relative); !added)
             return stop(std::unexpected(tr("Could not read and compress %1: %2").arg(relative, added.error())));
     }

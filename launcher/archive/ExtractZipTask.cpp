@@ -35,11 +35,15 @@ ExtractZipTask::ZipResult ExtractZipTask::extractZip(QPromise<ZipResult>& promis
         QMetaObject::invokeMethod(
             this, [this] { logWarning(tr("Extracting empty archives seems odd...")); }, Qt::QueuedConnection);
     };
-    // The progress total: the regular files.
-    const qsizetype listedBefore = m_input.getFiles().size();
-    if (auto listed = m_input.collectFiles(true); !listed)
-        return std::unexpected(listed.error());
-    const qint64 total = m_input.getFiles().size() - listedBefore;
+    // The progress total: the regular files, counted without keeping their names.
+    qint64 total = 0;
+    const auto count = [&total](ArchiveReader::File* file) {
+        if (file->isFile())
+            ++total;
+        return file->skip();
+    };
+    if (auto counted = m_input.parse(ArchiveReader::WalkCallback(count)); !counted)
+        return std::unexpected(counted.error());
     if (total == 0) {
         warnEmpty();
         return {};

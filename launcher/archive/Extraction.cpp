@@ -46,11 +46,6 @@ bool isSpecialEntry(archive_entry* entry)
     return type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK && !isLinkEntry(entry);
 }
 
-struct EntryFree {
-    void operator()(archive_entry* entry) const { archive_entry_free(entry); }
-};
-using EntryCopy = std::unique_ptr<archive_entry, EntryFree>;
-
 bool existsOnDisk(const QString& path)
 {
     struct stat status {};
@@ -185,7 +180,7 @@ private:
     const QString& m_target;
     const ExtractionHooks& m_hooks;
     std::optional<RootedWriter> m_writer;
-    std::vector<EntryCopy> m_waiting;
+    std::vector<OwnedEntry> m_waiting;
 };
 
 std::expected<void, QString> Extraction::entry(ArchiveReader::File* file)
@@ -213,7 +208,7 @@ std::expected<void, QString> Extraction::start()
     m_writer.emplace(std::move(*writer));
     if (m_hooks.started)
         m_hooks.started();
-    for (const EntryCopy& waiting : m_waiting) {
+    for (const OwnedEntry& waiting : m_waiting) {
         if (auto placed = place(waiting.get(), nullptr); !placed)
             return placed;
     }

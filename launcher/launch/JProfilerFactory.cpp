@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 QString JProfilerFactory::name() const
 {
@@ -35,7 +34,7 @@ bool JProfilerFactory::check(const QString& path, QString* error)
         return false;
     }
     const bool hasLauncher = dir.exists(QStringLiteral("bin/jprofiler")) || dir.exists(QStringLiteral("bin/jprofiler.exe"));
-    if (!dir.exists(QStringLiteral("bin")) || !hasLauncher || !dir.exists(QStringLiteral("bin/agent.jar"))) {
+    if (!hasLauncher || !dir.exists(QStringLiteral("bin/agent.jar"))) {
         *error = QCoreApplication::translate("JProfilerFactory", "Invalid JProfiler install");
         return false;
     }

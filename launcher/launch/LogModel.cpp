@@ -128,28 +128,3 @@ void LogModel::suspend(bool suspend)
 {
     m_suspended = suspend;
 }
-
-bool LogModel::suspended() const
-{
-    return m_suspended;
-}
-
-void LogModel::setLineWrap(bool state)
-{
-    m_lineWrap = state;
-}
-
-bool LogModel::wrapLines() const
-{
-    return m_lineWrap;
-}
-
-void LogModel::setColorLines(bool state)
-{
-    m_colorLines = state;
-}
-
-bool LogModel::colorLines() const
-{
-    return m_colorLines;
-}

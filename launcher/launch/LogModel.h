@@ -34,11 +34,6 @@ public:
     MessageLevel previousLevel() const;
 
     void suspend(bool suspend);
-    bool suspended() const;
-    void setLineWrap(bool state);
-    bool wrapLines() const;
-    void setColorLines(bool state);
-    bool colorLines() const;
 
 private:
     struct Entry {
@@ -55,6 +50,4 @@ private:
     bool m_stopOnOverflow = false;
     QString m_overflowMessage = QStringLiteral("OVERFLOW");
     bool m_suspended = false;
-    bool m_lineWrap = true;
-    bool m_colorLines = true;
 };

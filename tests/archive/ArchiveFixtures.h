@@ -6,9 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <sys/resource.h>
+
+#include "TaskFixtures.h"
 
 // Archives written at test time straight through libarchive, so tests can hold entries that the
 // launcher's own writer would never produce: escaping names, links leaving the folder, damaged data.
@@ -114,15 +115,6 @@ QList<DamagedCase> damagedCases(const QString& folder);
 // Data rows of a test over the damaged archives, written into folder: one "path" column.
 void addDamagedRows(const QString& folder);
 
-// Starts a task and waits for it to end, on this thread's event loop.
-template <typename T>
-void runToEnd(T& task)
-{
-    QSignalSpy finished(&task, &T::finished);
-    task.start();
-    QVERIFY(finished.wait(60000));
-}
-
 // Runs the task, aborting it at its first progress report; true when the abort took and the task
 // ended aborted.
 template <typename T>
@@ -134,9 +126,9 @@ bool runAbortingAtFirstProgress(T& task)
             aborted = task.abort();
     });
     QSignalSpy abortedSpy(&task, &T::aborted);
-    runToEnd(task);
+    const bool ended = TestSupport::runToEnd(task);
     QObject::disconnect(connection);
-    return aborted && abortedSpy.count() == 1;
+    return ended && aborted && abortedSpy.count() == 1;
 }
 
 // Lowers the largest file this process may write while it lives, so writes fail as on a full disk.

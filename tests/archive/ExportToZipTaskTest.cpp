@@ -78,7 +78,7 @@ private slots:
         task.addExtraFile(QStringLiteral("generated.txt"), "made");
         task.setExcludeFiles({QStringLiteral("skipped.txt")});
         QSignalSpy progress(&task, &Task::progress);
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
         QCOMPARE(readEntries(output), entries);
         // The excluded file still counts.
@@ -93,7 +93,7 @@ private slots:
         const QString output = nextOutput();
         ExportToZipTask task(output, QDir(root.path()), listed(root.path()), QString(), true);
         task.addExtraFile(QStringLiteral("a.txt"), "from memory");
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY(task.wasSuccessful());
         QCOMPARE(readEntries(output), (QStringList{"a.txt=from memory", "a.txt=from disk"}));
     }
@@ -103,7 +103,7 @@ private slots:
         QTemporaryDir root;
         const QString output = nextOutput();
         ExportToZipTask task(output, QDir(root.path()), {}, QString(), true);
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY(task.wasSuccessful());
         QCOMPARE(readEntries(output), QStringList());
     }
@@ -114,7 +114,7 @@ private slots:
         const QString output = nextOutput();
         QVERIFY(writeFile(output, "the user's own file"));
         ExportToZipTask task(output, QDir(m_dir.filePath("missing")), {}, QString(), true);
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QCOMPARE(task.failReason(), QStringLiteral("Folder doesn't exist"));
         QCOMPARE(TestSupport::readFile(output), QByteArray("the user's own file"));
     }
@@ -128,7 +128,7 @@ private slots:
         QVERIFY(QFile::remove(root.filePath("gone.txt")));
         const QString output = nextOutput();
         ExportToZipTask task(output, QDir(root.path()), files, QString(), true);
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY2(task.failReason().startsWith(QStringLiteral("Could not read and compress gone.txt: File does not exist: ")),
                  qPrintable(task.failReason()));
         QVERIFY(!QFileInfo::exists(output));
@@ -141,7 +141,7 @@ private slots:
         const QString output = m_dir.filePath("folder.zip");
         QVERIFY(writeFile(output + "/inside.txt", "kept"));
         ExportToZipTask task(output, QDir(root.path()), listed(root.path()), QString(), true);
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY2(task.failReason().startsWith(QStringLiteral("Failed to open output file: ")), qPrintable(task.failReason()));
         QCOMPARE(TestSupport::readFile(output + "/inside.txt"), QByteArray("kept"));
     }

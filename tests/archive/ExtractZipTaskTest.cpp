@@ -54,7 +54,7 @@ private slots:
         ExtractZipTask task(
             archive({makeFile("a.txt", "a"), makeFolder("pack/"), makeFile("pack/d/b.txt", "b"), makeFile("pack/x<y>.txt", "x")}),
             QDir(target.path()), subFolder);
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
         QCOMPARE(contentsBelow(target.path()), files);
         QCOMPARE(task.getStatus(), status);
@@ -68,7 +68,7 @@ private slots:
         ExtractZipTask task(archive({makeFolder("a/"), makeFile("a/1.txt", "1"), makeFolder("b/"), makeFile("b/2.txt", "2")}),
                             QDir(target.path()));
         QSignalSpy progress(&task, &Task::progress);
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY(task.wasSuccessful());
         QCOMPARE(progress.last(), (QVariantList{qint64(4), qint64(2)}));
         qint64 previous = -1;
@@ -84,7 +84,7 @@ private slots:
         QTemporaryDir target;
         ExtractZipTask task(archive({makeFolder("a/")}), QDir(target.path()));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Extracting empty archives seems odd"));
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY(task.wasSuccessful());
         QCOMPARE(task.warnings(), QStringList{"Extracting empty archives seems odd..."});
         QCOMPARE(TestSupport::entriesBelow(target.path()), QStringList());
@@ -99,7 +99,7 @@ private slots:
         {
             FileSizeLimit limit(64 * 1024);
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Failed writing data block:.*"));
-            runToEnd(task);
+            QVERIFY(TestSupport::runToEnd(task));
         }
         const QString prefix =
             QStringLiteral("Failed to extract file /d/big.bin to %1/d/big.bin: Failed reading data block: ").arg(sandbox.target());
@@ -116,7 +116,7 @@ private slots:
         const HostileCase hostile = writeHostile(sandbox, index);
         const QString path = sandbox.path(QStringLiteral("hostile"));
         ExtractZipTask task(path, QDir(sandbox.target()));
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY(sandbox.outsideUntouched());
         if (!task.wasSuccessful() || hostile.linkLeavesRoot || hostile.leavesThroughLinks)
             QCOMPARE(sandbox.filesInTarget(), QStringList());
@@ -128,7 +128,7 @@ private slots:
         QFETCH(QString, path);
         Sandbox sandbox;
         ExtractZipTask task(path, QDir(sandbox.target()));
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY(task.isFinished() && !task.wasSuccessful());
         QVERIFY(!task.failReason().isEmpty());
         QCOMPARE(sandbox.filesInTarget(), QStringList());
@@ -149,7 +149,7 @@ private slots:
         QTemporaryDir target;
         ExtractZipTask task(archive({makeFile("a.txt", "a")}), QDir(target.path()));
         QVERIFY(!task.abort());
-        runToEnd(task);
+        QVERIFY(TestSupport::runToEnd(task));
         QVERIFY(task.wasSuccessful());
         QVERIFY(!task.abort());
         QCOMPARE(contentsBelow(target.path()), QStringList{"a.txt=a"});

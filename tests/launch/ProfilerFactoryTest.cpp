@@ -3,7 +3,8 @@
 #include "launch/JVisualVMFactory.h"
 #include "settings/INISettingsObject.h"
 
-#include <QDir>
+#include "FileFixtures.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,12 +13,9 @@ namespace {
 
 void touch(const QString& path, bool executable = false)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(TestSupport::writeFile(path, {}));
     if (executable)
-        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner));
 }
 
 }  // namespace
