@@ -8,18 +8,11 @@
 #include <QStringList>
 
 #include "FileFixtures.h"
-#include "tasks/Task.h"
+#include "TaskFixtures.h"
 
 namespace NetTests {
 
-// Starts the task and waits until it has finished; false when it did not within the time.
-inline bool runToEnd(Task& task, int timeoutMs = 10000)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    return !finished.isEmpty() || finished.wait(timeoutMs);
-}
-
+using TestSupport::runToEnd;
 using TestSupport::readFile;
 using TestSupport::writeFile;
 

@@ -1,5 +1,7 @@
 #include "platforms/Hasher.h"
 
+#include "TaskFixtures.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -58,14 +60,6 @@ private:
     int m_writer = -1;
 };
 
-// Runs a task to its end within the test's event loop.
-void runToEnd(Task& task)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    QVERIFY(finished.wait(10000) || finished.count() == 1);
-}
-
 }  // namespace
 
 class HasherTest : public QObject {
@@ -100,7 +94,7 @@ private Q_SLOTS:
         const Hasher::Ptr hasher = Hashing::createHasher(m_file, algorithm);
         QSignalSpy results(hasher.get(), &Hasher::resultsReady);
         QVERIFY(hasher->getResult().isEmpty());
-        runToEnd(*hasher);
+        QVERIFY(TestSupport::runToEnd(*hasher));
         const QString expected = Hashing::hash(m_content, Hashing::algorithmFromString(algorithm));
         QVERIFY(hasher->wasSuccessful());
         QCOMPARE(hasher->getResult(), expected);
@@ -125,7 +119,7 @@ private Q_SLOTS:
         QFETCH(QString, algorithm);
         Hasher hasher(m_folder.filePath(fileName), algorithm);
         QSignalSpy results(&hasher, &Hasher::resultsReady);
-        runToEnd(hasher);
+        QVERIFY(TestSupport::runToEnd(hasher));
         QCOMPARE(hasher.failReason(), "Empty hash!");
         QVERIFY(hasher.getResult().isEmpty());
         QCOMPARE(results.count(), 0);
@@ -144,7 +138,7 @@ private Q_SLOTS:
         QFETCH(Algorithm, algorithm);
         const Hasher::Ptr hasher = Hashing::createHasher(m_file, provider);
         QVERIFY(hasher);
-        runToEnd(*hasher);
+        QVERIFY(TestSupport::runToEnd(*hasher));
         QCOMPARE(hasher->getResult(), Hashing::hash(m_content, algorithm));
     }
 
