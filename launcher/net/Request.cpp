@@ -526,12 +526,7 @@ bool Request::abort()
     if (!m_reply || m_reply->isFinished()) {
         if (m_sink)
             m_sink->abort();
-        if (isRunning()) {
-            emitAborted();
-        } else {
-            Q_EMIT aborted();
-            Q_EMIT finished();
-        }
+        endAborted();
         return true;
     }
     // Its finished signal reaches the aborted case of downloadFinished, never the error rules.

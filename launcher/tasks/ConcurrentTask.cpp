@@ -192,12 +192,7 @@ bool ConcurrentTask::abort()
     if (m_running.isEmpty()) {
         // Aborted between sub-tasks a scheduler call is still pending: ending the run here keeps
         // that call from ending it a second time.
-        if (isRunning()) {
-            emitAborted();
-        } else {
-            Q_EMIT aborted();
-            Q_EMIT finished();
-        }
+        endAborted();
         return true;
     }
 

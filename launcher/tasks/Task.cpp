@@ -112,6 +112,16 @@ void Task::emitFailed(QString reason)
     Q_EMIT finished();
 }
 
+void Task::endAborted()
+{
+    if (isRunning()) {
+        emitAborted();
+        return;
+    }
+    Q_EMIT aborted();
+    Q_EMIT finished();
+}
+
 bool Task::abort()
 {
     if (canAbort() && isRunning())

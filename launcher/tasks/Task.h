@@ -118,6 +118,10 @@ protected:
         m_progressTotal = total;
     }
 
+    // Ends a running task as aborted; one that is not running (aborted before it started, or while
+    // a pending call has yet to end it) only tells its watchers that it ended.
+    void endAborted();
+
 protected Q_SLOTS:
     virtual void emitSucceeded();
     virtual void emitAborted();
