@@ -1,16 +1,13 @@
 #include "components/AssetsIndex.h"
 
 #include "components/AssetsUtils.h"
-#include "net/Environment.h"
 
 #include <QCoreApplication>
 #include <QSet>
 
 NetJob::Ptr AssetsIndex::getDownloadJob() const
 {
-    auto* environment = Net::Environment::current();
-    auto job = makeShared<NetJob>(QCoreApplication::translate("AssetsIndex", "Assets for %1").arg(id),
-                                  environment ? environment->network() : nullptr);
+    auto job = makeShared<NetJob>(QCoreApplication::translate("AssetsIndex", "Assets for %1").arg(id));
     // Read the setting once rather than once per object.
     const QString resourceBase = AssetsUtils::resourceBaseUrl();
     // Names often share an object; two requests for one file would race to write it.

@@ -16,8 +16,7 @@ bool GameFilesTask::abort()
 
 NetJob::Ptr GameFilesTask::makeJob(const QString& name)
 {
-    Net::Environment* environment = Net::Environment::current();
-    return makeShared<NetJob>(name, environment ? environment->network() : nullptr);
+    return makeShared<NetJob>(name);
 }
 
 HttpMetaCache* GameFilesTask::metacache()

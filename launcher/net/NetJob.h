@@ -19,8 +19,9 @@ class NetJob : public ConcurrentTask {
 public:
     using Ptr = shared_qobject_ptr<NetJob>;
 
-    // A width below 0 takes "NumberOfConcurrentDownloads"; one of 0 or below leaves it at 6.
-    explicit NetJob(const QString& name, QNetworkAccessManager* network, int maxConcurrent = -1);
+    // A width below 0 takes "NumberOfConcurrentDownloads"; one of 0 or below leaves it at 6. Without a
+    // network each request takes the current environment's when it is sent.
+    explicit NetJob(const QString& name, QNetworkAccessManager* network = nullptr, int maxConcurrent = -1);
     ~NetJob() override;
 
     // Hands the job's network access manager to the request and queues it.
