@@ -238,7 +238,6 @@ InstanceList::InstListError InstanceList::loadList()
 
     if (!added.empty())
         add(added);
-    updateTotalPlayTime();
     return NoError;
 }
 
@@ -281,7 +280,6 @@ void InstanceList::propertiesChanged(BaseInstance* instance)
     if (row < 0)
         return;
     emit dataChanged(index(row), index(row));
-    updateTotalPlayTime();
 }
 
 void InstanceList::instanceDirContentsChanged(const QString&)
@@ -343,19 +341,14 @@ QString InstanceList::rootDirOf(const QString& id) const
     return m_instanceDirs.value(0);
 }
 
-qint64 InstanceList::getTotalPlayTime()
+qint64 InstanceList::getTotalPlayTime() const
 {
-    updateTotalPlayTime();
-    return m_totalPlayTime;
-}
-
-void InstanceList::updateTotalPlayTime()
-{
-    m_totalPlayTime = 0;
+    qint64 total = 0;
     for (const auto& instance : m_instances) {
         if (instance->countTimePlayed())
-            m_totalPlayTime += instance->totalTimePlayed();
+            total += instance->totalTimePlayed();
     }
+    return total;
 }
 
 void InstanceList::on_InstFolderChanged(const Setting&, QVariant)
@@ -455,7 +448,7 @@ void InstanceList::renameGroup(const QString& oldName, const QString& newName)
 
     bool moved = false;
     for (const auto& instance : m_instances) {
-        if (getInstanceGroup(instance->id()) != oldName)
+        if (m_instanceGroupIndex.value(instance->id()) != oldName)
             continue;
         m_instanceGroupIndex.insert(instance->id(), newName);
         increaseGroupCount(newName);
@@ -475,7 +468,7 @@ void InstanceList::deleteGroup(const QString& name)
 
     bool ungrouped = false;
     for (const auto& instance : m_instances) {
-        if (getInstanceGroup(instance->id()) != name)
+        if (m_instanceGroupIndex.value(instance->id()) != name)
             continue;
         m_instanceGroupIndex.remove(instance->id());
         qDebug() << "Remove" << instance->id() << "from group" << name;
