@@ -71,11 +71,7 @@ BaseInstance::BaseInstance(SettingsObject* globalSettings, std::unique_ptr<Setti
     registerCommonSettings();
 }
 
-BaseInstance::~BaseInstance()
-{
-    m_launchController.reset();
-    m_settings.reset();
-}
+BaseInstance::~BaseInstance() = default;
 
 void BaseInstance::registerCommonSettings()
 {

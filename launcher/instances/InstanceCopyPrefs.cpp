@@ -7,11 +7,6 @@ bool InstanceCopyPrefs::allTrue() const
     return copySaves && keepPlaytime && copyGameOptions && copyResPacks && copyShaderPacks && copyServers && copyMods && copyScreenshots;
 }
 
-QString InstanceCopyPrefs::getSelectedFiltersAsRegex() const
-{
-    return getSelectedFiltersAsRegex({});
-}
-
 QString InstanceCopyPrefs::getSelectedFiltersAsRegex(const QList<QString>& additionalFilters) const
 {
     QStringList names;

@@ -27,6 +27,5 @@ struct InstanceCopyPrefs {
     bool allTrue() const;
     // The pattern of the paths left out (relative to the instance folder), empty when nothing is: the
     // game folder's entries of every option that is off, then the extra names.
-    QString getSelectedFiltersAsRegex() const;
-    QString getSelectedFiltersAsRegex(const QList<QString>& additionalFilters) const;
+    QString getSelectedFiltersAsRegex(const QList<QString>& additionalFilters = {}) const;
 };

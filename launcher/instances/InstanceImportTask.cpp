@@ -471,7 +471,9 @@ void InstanceImportTask::processTarvoss()
         const QString ownKey = instance.iconKey();
         QString key = installIcon(instance.instanceRoot(), ownKey);
         if (key.isEmpty())
-            key = cleanIconKey(ownKey).isEmpty() ? QStringLiteral("default") : cleanIconKey(ownKey);
+            key = cleanIconKey(ownKey);
+        if (key.isEmpty())
+            key = QStringLiteral("default");
         if (key != ownKey)
             instance.setIconKey(key);
         setIconKey(key);

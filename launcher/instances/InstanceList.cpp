@@ -30,6 +30,12 @@ const QString instanceIdMimeType = QStringLiteral("application/x-instanceid");
 // In the working directory, which is the data directory.
 const QString groupFileName = QStringLiteral("instgroups.json");
 
+// Whether anything is at the path, a dangling symbolic link too.
+bool entryExists(const QString& path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
 }  // namespace
 
 InstanceList::InstanceList(SettingsObject* settings, const QStringList& instanceFolders, QObject* parent)
@@ -238,7 +244,6 @@ InstanceList::InstListError InstanceList::loadList()
 
     if (!added.empty())
         add(added);
-    updateTotalPlayTime();
     return NoError;
 }
 
@@ -281,7 +286,6 @@ void InstanceList::propertiesChanged(BaseInstance* instance)
     if (row < 0)
         return;
     emit dataChanged(index(row), index(row));
-    updateTotalPlayTime();
 }
 
 void InstanceList::instanceDirContentsChanged(const QString&)
@@ -343,19 +347,14 @@ QString InstanceList::rootDirOf(const QString& id) const
     return m_instanceDirs.value(0);
 }
 
-qint64 InstanceList::getTotalPlayTime()
+qint64 InstanceList::getTotalPlayTime() const
 {
-    updateTotalPlayTime();
-    return m_totalPlayTime;
-}
-
-void InstanceList::updateTotalPlayTime()
-{
-    m_totalPlayTime = 0;
+    qint64 total = 0;
     for (const auto& instance : m_instances) {
         if (instance->countTimePlayed())
-            m_totalPlayTime += instance->totalTimePlayed();
+            total += instance->totalTimePlayed();
     }
+    return total;
 }
 
 void InstanceList::on_InstFolderChanged(const Setting&, QVariant)
@@ -455,7 +454,7 @@ void InstanceList::renameGroup(const QString& oldName, const QString& newName)
 
     bool moved = false;
     for (const auto& instance : m_instances) {
-        if (getInstanceGroup(instance->id()) != oldName)
+        if (m_instanceGroupIndex.value(instance->id()) != oldName)
             continue;
         m_instanceGroupIndex.insert(instance->id(), newName);
         increaseGroupCount(newName);
@@ -475,7 +474,7 @@ void InstanceList::deleteGroup(const QString& name)
 
     bool ungrouped = false;
     for (const auto& instance : m_instances) {
-        if (getInstanceGroup(instance->id()) != name)
+        if (m_instanceGroupIndex.value(instance->id()) != name)
             continue;
         m_instanceGroupIndex.remove(instance->id());
         qDebug() << "Remove" << instance->id() << "from group" << name;
@@ -527,7 +526,7 @@ void InstanceList::loadGroupList()
     m_groupFileUnreadable = false;
 
     QString path = groupFileName;
-    const bool fromLegacy = !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+    const bool fromLegacy = !entryExists(path);
     if (fromLegacy) {
         path = FS::PathCombine(m_instanceDirs.value(0), groupFileName);
         if (!QFileInfo::exists(path))
@@ -633,12 +632,12 @@ void InstanceList::saveGroupList()
 
 bool InstanceList::backUpUnreadableGroupFile()
 {
-    if (!QFileInfo::exists(groupFileName) && !QFileInfo(groupFileName).isSymLink()) {
+    if (!entryExists(groupFileName)) {
         m_groupFileUnreadable = false;
         return true;
     }
     QString backup = groupFileName + QStringLiteral(".bak");
-    for (int n = 1; QFileInfo::exists(backup) || QFileInfo(backup).isSymLink(); ++n)
+    for (int n = 1; entryExists(backup); ++n)
         backup = QStringLiteral("%1.bak%2").arg(groupFileName).arg(n);
     if (!QDir().rename(groupFileName, backup)) {
         qCritical() << "Could not move the unreadable instance group file aside to" << backup << "- the groups are not saved";
@@ -671,7 +670,7 @@ QString InstanceList::getStagedInstancePath(const QString& targetRoot)
     for (int attempt = 0; attempt < 256; ++attempt) {
         const QString name = QUuid::createUuid().toString(QUuid::Id128).left(6);
         const QString candidate = FS::PathCombine(tempRoot, name);
-        if (QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink())
+        if (entryExists(candidate))
             continue;
         // Made exclusively: a folder that appeared meanwhile is someone else's.
         if (!QDir().mkpath(tempRoot) || !QDir(tempRoot).mkdir(name))
@@ -735,7 +734,7 @@ bool InstanceList::commitStagedInstance(const QString& stagingPath, InstanceTask
 
 bool InstanceList::moveStagedFolder(const QString& stagingPath, const QString& destination)
 {
-    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
+    if (entryExists(destination))
         return false;
     if (QDir().rename(stagingPath, destination))
         return true;
@@ -818,7 +817,7 @@ bool InstanceList::undoTrashInstance()
         return true;
     }
     TrashHistoryItem item = m_trashHistory.takeLast();
-    while (QFileInfo::exists(item.previousPath) || QFileInfo(item.previousPath).isSymLink()) {
+    while (entryExists(item.previousPath)) {
         item.id += QLatin1Char('1');
         item.previousPath += QLatin1Char('1');
     }

@@ -80,8 +80,7 @@ public:
     // The root the id was found in; the main root for an id never found.
     QString rootDirOf(const QString& id) const;
     // Seconds played in the instances that count towards the total.
-    qint64 getTotalPlayTime();
-    void updateTotalPlayTime();
+    qint64 getTotalPlayTime() const;
 
     // The group of the instance found by id or UUID; empty when it has none or there is no such instance.
     QString getInstanceGroup(const QString& id) const;
@@ -163,7 +162,6 @@ private:
         int instanceCount = 0;
     };
 
-    qint64 m_totalPlayTime = 0;
     std::vector<std::unique_ptr<MinecraftInstance>> m_instances;
     QMap<QString, GroupData> m_groupNameCache;
     SettingsObject* m_globalSettings;

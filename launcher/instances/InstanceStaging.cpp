@@ -12,13 +12,6 @@
 
 #include <algorithm>
 
-unsigned InstanceStaging::Backoff::next()
-{
-    const unsigned step = current;
-    current = std::clamp(step * factor, minimum, maximum);
-    return step;
-}
-
 InstanceStaging::InstanceStaging(InstanceList* list, std::unique_ptr<InstanceTask> child, SettingsObject* globalSettings)
     : m_list(list), m_child(std::move(child))
 {
@@ -94,7 +87,8 @@ void InstanceStaging::copyTemplate()
 
 void InstanceStaging::commitWithRetry()
 {
-    const unsigned step = m_backoff.next();
+    const unsigned step = m_backoffStep;
+    m_backoffStep = std::min(step * 2, MaximumBackoff);
     if (m_list->commitStagedInstance(m_stagingPath, m_child.get(), m_child->group())) {
         m_backoffTimer.stop();
         emitSucceeded();

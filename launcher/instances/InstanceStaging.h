@@ -45,18 +45,9 @@ private:
     void copyTemplate();
     void discardStagingFolder();
 
-    struct Backoff {
-        unsigned current = MinimumBackoff;
-        unsigned minimum = MinimumBackoff;
-        unsigned maximum = MaximumBackoff;
-        unsigned factor = 2;
-
-        // The current step; the series moves on to the next.
-        unsigned next();
-    };
-
     InstanceList* m_list;
-    Backoff m_backoff;
+    // The step of the next retry; it doubles up to the maximum.
+    unsigned m_backoffStep = MinimumBackoff;
     QString m_stagingPath;
     std::unique_ptr<InstanceTask> m_child;
     QTimer m_backoffTimer;

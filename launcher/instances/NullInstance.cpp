@@ -30,8 +30,6 @@ QString NullInstance::instanceConfigFolder() const
     return instanceRoot();
 }
 
-void NullInstance::updateRuntimeContext() {}
-
 bool NullInstance::canLaunch() const
 {
     return false;

@@ -15,7 +15,6 @@ public:
     QSet<QString> traits() const override;
     void loadSpecificSettings() override;
     QString instanceConfigFolder() const override;
-    void updateRuntimeContext() override;
     bool canLaunch() const override;
     bool canEdit() const override;
     bool canExport() const override;

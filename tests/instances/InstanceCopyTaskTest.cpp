@@ -14,17 +14,14 @@
 #include <filesystem>
 
 using InstanceTests::DataDir;
+using InstanceTests::runToEnd;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool runToEnd(Task& task, int timeoutMs = 60000)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    return !finished.isEmpty() || finished.wait(timeoutMs);
-}
+// A copy walks and writes the whole source instance.
+constexpr int copyTimeoutMs = 60000;
 
 // Every file and link below the folder, by relative path: a file's content, or "-> " and a link's stored
 // target. Links are not followed.
@@ -147,7 +144,7 @@ class InstanceCopyTaskTest : public QObject {
         task->setGroup(QStringLiteral("Copies"));
         task->setIconKey(QStringLiteral("iron"));
         auto staging = m_list->wrapInstanceTask(std::move(task));
-        if (!runToEnd(*staging)) {
+        if (!runToEnd(*staging, copyTimeoutMs)) {
             m_failure = QStringLiteral("timed out");
             return nullptr;
         }
@@ -530,7 +527,7 @@ private Q_SLOTS:
         task.setStagingPath(staging.path());
         task.setName(QStringLiteral("Copy"));
         QSignalSpy status(&task, &Task::status);
-        QVERIFY(runToEnd(task));
+        QVERIFY(runToEnd(task, copyTimeoutMs));
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
         QCOMPARE(status.first().first().toString(), QStringLiteral("Copying instance Source"));
         const qint64 files = snapshot(source()->instanceRoot()).size();
