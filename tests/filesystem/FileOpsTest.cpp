@@ -1,6 +1,7 @@
 #include "filesystem/FileOps.h"
 
 #include "FileFixtures.h"
+#include "ImmutableFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,9 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,20 +20,6 @@ using TestSupport::readFile;
 using TestSupport::writeFile;
 
 namespace {
-
-// A file that even root cannot remove: the immutable attribute where the file system has it.
-bool makeImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
 
 // A folder on another file system than the test's own, so that renaming across fails.
 QString otherVolumeFolder()
@@ -130,11 +114,11 @@ private slots:
         QVERIFY(writeFile(dir.filePath("folder/z")));
         const auto locked = dir.filePath("folder/locked");
         const bool root = ::geteuid() == 0;
-        if (root ? !makeImmutable(locked, true) : !QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner))
+        if (root ? !TestSupport::ImmutableFile::setFlag(locked, true) : !QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner))
             QSKIP("Cannot make a folder whose entries cannot be removed here");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not delete directory entry"));
         const bool removed = FS::deleteContents(dir.filePath("folder"));
-        root ? makeImmutable(locked, false) : QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        root ? TestSupport::ImmutableFile::setFlag(locked, false) : QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!removed);
         QCOMPARE(entriesBelow(dir.filePath("folder")), QStringList({"locked", "locked/stuck"}));
     }

@@ -4,6 +4,8 @@
 // application's global settings. Programs that use it construct an Application in main().
 
 #include "FileFixtures.h"
+#include "ImmutableFile.h"
+#include "TaskFixtures.h"
 #include "app/Application.h"
 #include "instances/MinecraftInstance.h"
 #include "settings/INISettingsObject.h"
@@ -14,22 +16,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <memory>
 
 namespace InstanceTests {
 
-// Starts the task and waits until it has finished; false when it did not within the time.
-inline bool runToEnd(Task& task, int timeoutMs = 20000)
-{
-    QSignalSpy finished(&task, &Task::finished);
-    task.start();
-    return !finished.isEmpty() || finished.wait(timeoutMs);
-}
+using TestSupport::runToEnd;
 
 // Writes the folder's "instance.cfg", creating the folder.
 inline bool writeInstance(const QString& folder, const QByteArray& config = "name=Test\n")
@@ -45,40 +38,9 @@ inline std::unique_ptr<MinecraftInstance> openInstance(const QString& folder)
                                                folder);
 }
 
-// Makes a file impossible to delete, rename or change while it lives (where the file system and the
-// process's rights allow it), so that removals fail as they do with a file held open on Windows.
-class Immutable {
-public:
-    explicit Immutable(const QString& path) : m_path(path) { m_set = setFlag(true); }
-    ~Immutable()
-    {
-        if (m_set)
-            setFlag(false);
-    }
-    Immutable(const Immutable&) = delete;
-    Immutable& operator=(const Immutable&) = delete;
-
-    bool isSet() const { return m_set; }
-
-private:
-    bool setFlag(bool on) const
-    {
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
-    QString m_path;
-    bool m_set = false;
-};
+// Makes a file impossible to delete, rename or change while it lives, so that removals fail as they
+// do with a file held open on Windows.
+using Immutable = TestSupport::ImmutableFile;
 
 class DataDir {
 public:
