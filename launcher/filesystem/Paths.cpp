@@ -189,6 +189,11 @@ bool checkProblemticPathJava(const QDir& folder)
     return folder.absolutePath().contains(QLatin1Char('!'));
 }
 
+bool entryExists(const QString& path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
 QString nearestExistentAncestor(const QString& path)
 {
     if (QFileInfo::exists(path))

@@ -46,6 +46,8 @@ QString shortPathName(const QString& path);
 QString ResolveExecutable(QString path);
 // Java cannot take a "!" in class-path entries.
 bool checkProblemticPathJava(const QDir& folder);
+// Whether anything is at the path, a dangling symbolic link too.
+bool entryExists(const QString& path);
 // The path if it exists, else its nearest existing ancestor, or empty.
 QString nearestExistentAncestor(const QString& path);
 

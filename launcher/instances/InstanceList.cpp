@@ -30,12 +30,6 @@ const QString instanceIdMimeType = QStringLiteral("application/x-instanceid");
 // In the working directory, which is the data directory.
 const QString groupFileName = QStringLiteral("instgroups.json");
 
-// Whether anything is at the path, a dangling symbolic link too.
-bool entryExists(const QString& path)
-{
-    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
-}
-
 }  // namespace
 
 InstanceList::InstanceList(SettingsObject* settings, const QStringList& instanceFolders, QObject* parent)
@@ -526,7 +520,7 @@ void InstanceList::loadGroupList()
     m_groupFileUnreadable = false;
 
     QString path = groupFileName;
-    const bool fromLegacy = !entryExists(path);
+    const bool fromLegacy = !FS::entryExists(path);
     if (fromLegacy) {
         path = FS::PathCombine(m_instanceDirs.value(0), groupFileName);
         if (!QFileInfo::exists(path))
@@ -632,12 +626,12 @@ void InstanceList::saveGroupList()
 
 bool InstanceList::backUpUnreadableGroupFile()
 {
-    if (!entryExists(groupFileName)) {
+    if (!FS::entryExists(groupFileName)) {
         m_groupFileUnreadable = false;
         return true;
     }
     QString backup = groupFileName + QStringLiteral(".bak");
-    for (int n = 1; entryExists(backup); ++n)
+    for (int n = 1; FS::entryExists(backup); ++n)
         backup = QStringLiteral("%1.bak%2").arg(groupFileName).arg(n);
     if (!QDir().rename(groupFileName, backup)) {
         qCritical() << "Could not move the unreadable instance group file aside to" << backup << "- the groups are not saved";
@@ -670,7 +664,7 @@ QString InstanceList::getStagedInstancePath(const QString& targetRoot)
     for (int attempt = 0; attempt < 256; ++attempt) {
         const QString name = QUuid::createUuid().toString(QUuid::Id128).left(6);
         const QString candidate = FS::PathCombine(tempRoot, name);
-        if (entryExists(candidate))
+        if (FS::entryExists(candidate))
             continue;
         // Made exclusively: a folder that appeared meanwhile is someone else's.
         if (!QDir().mkpath(tempRoot) || !QDir(tempRoot).mkdir(name))
@@ -734,7 +728,7 @@ bool InstanceList::commitStagedInstance(const QString& stagingPath, InstanceTask
 
 bool InstanceList::moveStagedFolder(const QString& stagingPath, const QString& destination)
 {
-    if (entryExists(destination))
+    if (FS::entryExists(destination))
         return false;
     if (QDir().rename(stagingPath, destination))
         return true;
@@ -817,7 +811,7 @@ bool InstanceList::undoTrashInstance()
         return true;
     }
     TrashHistoryItem item = m_trashHistory.takeLast();
-    while (entryExists(item.previousPath)) {
+    while (FS::entryExists(item.previousPath)) {
         item.id += QLatin1Char('1');
         item.previousPath += QLatin1Char('1');
     }

@@ -1,5 +1,6 @@
 #include "services/IconList.h"
 
+#include "filesystem/Paths.h"
 #include "services/IconUtils.h"
 
 #include <QDebug>
@@ -88,7 +89,7 @@ bool IconList::installIcon(const QString& path, const QString& fileName)
         return false;
     }
     const QString target = QDir(m_dir).filePath(fileName);
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+    if (FS::entryExists(target))
         return false;
     const bool copied = QFile::copy(path, target);
     rescan();
