@@ -423,10 +423,7 @@ void InstanceImportTask::handOver(shared_qobject_ptr<InstanceTask> task)
     });
     connect(task.get(), &Task::failed, this, &InstanceImportTask::emitFailed);
     connect(task.get(), &Task::aborted, this, &InstanceImportTask::emitAborted);
-    connect(task.get(), &Task::progress, this, &Task::setProgress);
-    connect(task.get(), &Task::stepProgress, this, &InstanceImportTask::propagateStepProgress);
-    connect(task.get(), &Task::status, this, &Task::setStatus);
-    connect(task.get(), &Task::details, this, &Task::setDetails);
+    relayProgressOf(task.get());
     connect(task.get(), &Task::abortStatusChanged, this, &Task::setAbortable);
     connect(task.get(), &Task::abortButtonTextChanged, this, &Task::setAbortButtonText);
     connect(task.get(), &Task::warningLogged, this, &Task::logWarning);

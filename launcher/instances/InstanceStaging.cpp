@@ -25,10 +25,7 @@ InstanceStaging::InstanceStaging(InstanceList* list, std::unique_ptr<InstanceTas
     connect(task, &Task::aborted, this, &InstanceStaging::childAborted);
     connect(task, &Task::abortStatusChanged, this, &Task::setAbortable);
     connect(task, &Task::abortButtonTextChanged, this, &Task::setAbortButtonText);
-    connect(task, &Task::status, this, &Task::setStatus);
-    connect(task, &Task::details, this, &Task::setDetails);
-    connect(task, &Task::progress, this, &Task::setProgress);
-    connect(task, &Task::stepProgress, this, &InstanceStaging::propagateStepProgress);
+    relayProgressOf(task);
     m_backoffTimer.setSingleShot(true);
     connect(&m_backoffTimer, &QTimer::timeout, this, &InstanceStaging::commitWithRetry);
 }

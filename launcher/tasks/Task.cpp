@@ -177,13 +177,17 @@ void Task::logWarning(const QString& message)
     Q_EMIT warningLogged(message);
 }
 
-void Task::propagateFromOther(Task* other)
+void Task::relayProgressOf(Task* other)
 {
     connect(other, &Task::status, this, &Task::setStatus);
     connect(other, &Task::details, this, &Task::setDetails);
     connect(other, &Task::progress, this, &Task::setProgress);
     connect(other, &Task::stepProgress, this, &Task::propagateStepProgress);
+}
 
+void Task::propagateFromOther(Task* other)
+{
+    relayProgressOf(other);
     setStatus(other->getStatus());
     setDetails(other->getDetails());
     setProgress(other->getProgress(), other->getTotalProgress());

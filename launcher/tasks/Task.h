@@ -80,6 +80,8 @@ public:
     void logWarning(const QString& message);
     // Mirrors the other task's status, details, progress and steps, now and from then on.
     void propagateFromOther(Task* other);
+    // The same from then on only, for a child whose state before it starts is of no interest.
+    void relayProgressOf(Task* other);
     QString describe() const;
 
 Q_SIGNALS:
