@@ -6,7 +6,7 @@
 #include "services/IconList.h"
 
 #include "../app/ModalAnswers.h"
-#include "../filesystem/DesktopEntryReading.h"
+#include "DesktopEntryReading.h"
 
 #include <QFileDialog>
 #include <QImage>
