@@ -10,7 +10,7 @@
 #include "services/IconList.h"
 #include "settings/INIFile.h"
 
-#include "../app/ModalAnswers.h"
+#include "ModalAnswers.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "TestCreation.h"
 #include "instances/InstanceTask.h"
 
-#include "../app/ModalAnswers.h"
+#include "ModalAnswers.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "instances/ShortcutUtils.h"
 #include "services/IconList.h"
 
-#include "../app/ModalAnswers.h"
+#include "ModalAnswers.h"
 #include "DesktopEntryReading.h"
 
 #include <QFileDialog>
