@@ -5,6 +5,7 @@
 #include "components/ProfileUtils.h"
 #include "filesystem/Copy.h"
 #include "filesystem/FileOps.h"
+#include "filesystem/JsonFile.h"
 #include "filesystem/PSaveFile.h"
 #include "filesystem/Paths.h"
 #include "instances/MinecraftInstance.h"
