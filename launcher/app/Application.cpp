@@ -27,9 +27,9 @@
 #include "launch/JVisualVMFactory.h"
 #include "launch/LaunchController.h"
 #include "launch/LogModel.h"
+#include "launch/MinecraftTarget.h"
 #include "meta/Index.h"
 #include "net/HttpMetaCache.h"
-#include "launch/MinecraftTarget.h"
 #include "services/ExternalUpdater.h"
 #include "services/IconList.h"
 #include "services/TranslationsModel.h"
@@ -1292,6 +1292,11 @@ Net::ServiceAddresses Application::serviceAddresses() const
 {
     return {BuildConfig.flameApiBaseUrl, BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl, BuildConfig.modrinthStagingUrl,
             BuildConfig.modrinthCdnHost};
+}
+
+QString Application::serviceAddressOverride(const QString& overrideKey) const
+{
+    return m_settings ? m_settings->get(overrideKey).toString() : QString();
 }
 
 bool Application::askToRetry(const Net::JobFailureReport&, QObject*, std::function<void(bool)>)

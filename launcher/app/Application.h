@@ -1,8 +1,8 @@
 #pragma once
 
 #include "filesystem/SavePathRegistry.h"
-#include "net/Environment.h"
 #include "launch/LaunchMode.h"
+#include "net/Environment.h"
 #include "utils/MessageLevel.h"
 #include "utils/QObjectPtr.h"
 
@@ -148,6 +148,7 @@ public:
     int networkRetryLimit() const override;
     bool hasFlameAPIKey() const override;
     Net::ServiceAddresses serviceAddresses() const override;
+    QString serviceAddressOverride(const QString& overrideKey) const override;
     bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) override;
     // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings.
     void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);

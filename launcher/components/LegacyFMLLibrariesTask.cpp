@@ -1,12 +1,12 @@
 #include "components/LegacyFMLLibrariesTask.h"
 
-#include "app/GlobalSettings.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/LaunchProfile.h"
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"
 #include "instances/MinecraftInstance.h"
 #include "net/ChecksumValidator.h"
+#include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 
 #include <QFile>
@@ -22,7 +22,7 @@ LegacyFMLLibrariesTask::LegacyFMLLibrariesTask(MinecraftInstance* instance) : Ga
 
 QString LegacyFMLLibrariesTask::baseUrl()
 {
-    return GlobalSettings::serviceAddress(QStringLiteral("LegacyFMLLibsURLOverride"), BuildConfig.fmlLibsBaseUrl);
+    return Net::serviceAddress(QStringLiteral("LegacyFMLLibsURLOverride"), BuildConfig.fmlLibsBaseUrl);
 }
 
 void LegacyFMLLibrariesTask::executeTask()

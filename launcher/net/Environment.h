@@ -65,6 +65,8 @@ public:
     virtual QString getFlameAPIKey() const = 0;
     virtual QString getModrinthAPIToken() const = 0;
     virtual ServiceAddresses serviceAddresses() const = 0;
+    // The address the user set under a service's override setting key; empty when none is set.
+    virtual QString serviceAddressOverride(const QString& overrideKey) const { return QString(); }
 
     // Offers the user to try the failed requests of a job again, without blocking; answer(true) means
     // try again. The answer is dropped when context is destroyed first. False when nobody can be
@@ -76,5 +78,8 @@ public:
     // For programs whose application object is not the launcher's (tests); null undoes it.
     static void setCurrent(Environment* environment);
 };
+
+// The service address the user set under the override key, or the build's own when none is set.
+QString serviceAddress(const QString& overrideKey, const QString& builtIn);
 
 }  // namespace Net

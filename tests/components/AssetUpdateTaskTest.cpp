@@ -66,13 +66,13 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_fixture.prepare());
-        launcherApplication()->settings()->set(QStringLiteral("ResourceURLOverride"), m_fixture.url("/objects/").toString());
+        m_fixture.list().service().setAddressOverride(QStringLiteral("ResourceURLOverride"), m_fixture.url("/objects/").toString());
     }
 
     void resourceAddress()
     {
         QCOMPARE(AssetUpdateTask::resourceUrl(), m_fixture.url("/objects/").toString());
-        launcherApplication()->settings()->set(QStringLiteral("ResourceURLOverride"), QString());
+        m_fixture.list().service().setAddressOverride(QStringLiteral("ResourceURLOverride"), QString());
         QCOMPARE(AssetUpdateTask::resourceUrl(), BuildConfig.resourceBaseUrl);
     }
 

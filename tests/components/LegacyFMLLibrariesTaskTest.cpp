@@ -53,13 +53,13 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_fixture.prepare());
-        launcherApplication()->settings()->set(QStringLiteral("LegacyFMLLibsURLOverride"), m_fixture.url("/fmllibs/").toString());
+        m_fixture.list().service().setAddressOverride(QStringLiteral("LegacyFMLLibsURLOverride"), m_fixture.url("/fmllibs/").toString());
     }
 
     void baseAddress()
     {
         QCOMPARE(LegacyFMLLibrariesTask::baseUrl(), m_fixture.url("/fmllibs/").toString());
-        launcherApplication()->settings()->set(QStringLiteral("LegacyFMLLibsURLOverride"), QString());
+        m_fixture.list().service().setAddressOverride(QStringLiteral("LegacyFMLLibsURLOverride"), QString());
         QCOMPARE(LegacyFMLLibrariesTask::baseUrl(), BuildConfig.fmlLibsBaseUrl);
     }
 

@@ -99,7 +99,7 @@ private Q_SLOTS:
     {
         m_list.reset();
         QVERIFY(m_fixture.prepare());
-        global()->set(QStringLiteral("ResourceURLOverride"), m_fixture.url("/objects/").toString());
+        m_fixture.list().service().setAddressOverride(QStringLiteral("ResourceURLOverride"), m_fixture.url("/objects/").toString());
         m_fixture.serve("/files/game.jar", gameJar);
         m_fixture.serve(libraryPath, libraryJar);
         m_fixture.serve("/indexes/test.json", assetIndex());

@@ -313,7 +313,7 @@ private Q_SLOTS:
 
     void addressWithoutOverrideIsTheBuiltInOne()
     {
-        launcherApplication()->settings()->set("MetaURLOverride", QString());
+        m_service.setAddressOverride("MetaURLOverride", QString());
         QCOMPARE(Meta::Index().url(), QUrl(BuildConfig.metaUrl).resolved(QUrl("index.json")));
         QVERIFY(QUrl(BuildConfig.metaUrl).path().endsWith('/'));
     }

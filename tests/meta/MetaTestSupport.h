@@ -115,7 +115,8 @@ public:
         if (!app)
             return false;
         app->initGlobalSettings();
-        app->settings()->set(QStringLiteral("MetaURLOverride"), m_server.url(base).toString());
+        m_environment.addressOverrides.clear();
+        setAddressOverride(QStringLiteral("MetaURLOverride"), m_server.url(base).toString());
         m_cache = std::make_unique<HttpMetaCache>();
         m_cache->addBase(QStringLiteral("meta"), metaFolder());
         m_environment.cache = m_cache.get();
@@ -131,6 +132,12 @@ public:
         m_server.serve(QLatin1Char('/') + name, reply);
     }
     void serve(const QString& name, const QJsonObject& document, const QByteArray& etag = {}) { serve(name, bytes(document), etag); }
+
+    // The address the service of that override setting key is reached at; empty for the build's own.
+    void setAddressOverride(const QString& overrideKey, const QString& address)
+    {
+        m_environment.addressOverrides.insert(overrideKey, address);
+    }
 
     QString metaFolder() const { return QDir(m_dir->path()).filePath(QStringLiteral("meta")); }
     QString localCopy(const QString& name) const { return QDir(metaFolder()).filePath(name); }
