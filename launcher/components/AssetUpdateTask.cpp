@@ -2,11 +2,11 @@
 
 #include "app/buildconfig/BuildConfig.h"
 #include "components/AssetsUtils.h"
-#include "components/LaunchProfile.h"
 #include "components/PackProfile.h"
 #include "instances/MinecraftInstance.h"
 #include "net/ChecksumValidator.h"
 #include "net/HttpMetaCache.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QDebug>
 #include <QUrl>

@@ -1,8 +1,6 @@
 #include "components/Component.h"
 
 #include "app/Application.h"
-#include "components/LaunchProfile.h"
-#include "components/OneSixVersionFormat.h"
 #include "components/PackProfile.h"
 #include "components/ProfileUtils.h"
 #include "filesystem/FileOps.h"
@@ -10,6 +8,8 @@
 #include "meta/Index.h"
 #include "meta/Version.h"
 #include "meta/VersionList.h"
+#include "versionfiles/LaunchProfile.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
 #include <QFileInfo>
 

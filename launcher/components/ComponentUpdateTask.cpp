@@ -3,13 +3,13 @@
 #include "app/Application.h"
 #include "components/Component.h"
 #include "components/ComponentLogging.h"
-#include "components/OneSixVersionFormat.h"
 #include "components/PackProfile.h"
 #include "components/ProfileUtils.h"
 #include "meta/Index.h"
 #include "meta/Version.h"
 #include "meta/VersionList.h"
 #include "utils/Version.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

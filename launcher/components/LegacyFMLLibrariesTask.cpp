@@ -1,13 +1,13 @@
 #include "components/LegacyFMLLibrariesTask.h"
 
 #include "app/buildconfig/BuildConfig.h"
-#include "components/LaunchProfile.h"
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"
 #include "instances/MinecraftInstance.h"
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "components/LibrariesTask.h"
 
-#include "components/LaunchProfile.h"
 #include "components/PackProfile.h"
 #include "instances/MinecraftInstance.h"
 #include "net/HttpMetaCache.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QDebug>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/GameFilesTask.h"
-#include "components/Library.h"
+#include "versionfiles/Library.h"
 
 #include <QStringList>
 

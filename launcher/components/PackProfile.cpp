@@ -1,7 +1,6 @@
 #include "components/PackProfile.h"
 
 #include "components/ComponentLogging.h"
-#include "components/OneSixVersionFormat.h"
 #include "components/ProfileUtils.h"
 #include "filesystem/Copy.h"
 #include "filesystem/FileOps.h"
@@ -9,12 +8,13 @@
 #include "filesystem/PSaveFile.h"
 #include "filesystem/Paths.h"
 #include "instances/MinecraftInstance.h"
-#include "meta/JsonFormat.h"
 #include "meta/Version.h"
 #include "meta/VersionList.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
 #include "utils/Json.h"
+#include "versionfiles/OneSixVersionFormat.h"
+#include "versionfiles/Require.h"
 
 #include <QDebug>
 #include <QFile>

@@ -2,11 +2,11 @@
 
 #include "components/Component.h"
 #include "components/ComponentUpdateTask.h"
-#include "components/LaunchProfile.h"
 #include "components/ModLoaderType.h"
-#include "components/RuntimeContext.h"
 #include "net/Mode.h"
 #include "utils/QObjectPtr.h"
+#include "versionfiles/LaunchProfile.h"
+#include "versionfiles/RuntimeContext.h"
 
 #include <QAbstractListModel>
 #include <QJsonObject>

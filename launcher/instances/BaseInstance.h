@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/RuntimeContext.h"
 #include "instances/ShortcutData.h"
 #include "utils/QObjectPtr.h"
+#include "versionfiles/RuntimeContext.h"
 
 #include <QDateTime>
 #include <QList>

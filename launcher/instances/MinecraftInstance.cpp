@@ -2,13 +2,13 @@
 
 #include "components/AssetUpdateTask.h"
 #include "components/FoldersTask.h"
-#include "components/LaunchProfile.h"
 #include "components/LegacyFMLLibrariesTask.h"
 #include "components/LibrariesTask.h"
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ComponentListTestSupport.h"
 #include "components/Component.h"
-#include "components/LaunchProfile.h"
 #include "components/ProfileUtils.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
+#include "../versionfiles/ComponentsTestSupport.h"
 #include "ComponentListTestSupport.h"
-#include "ComponentsTestSupport.h"
 #include "components/ComponentUpdateTask.h"
 #include "components/PackProfile.h"
 

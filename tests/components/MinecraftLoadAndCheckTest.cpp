@@ -1,5 +1,5 @@
+#include "../versionfiles/ComponentsTestSupport.h"
 #include "ComponentListTestSupport.h"
-#include "ComponentsTestSupport.h"
 #include "components/ComponentUpdateTask.h"
 #include "components/MinecraftLoadAndCheck.h"
 #include "components/PackProfile.h"
@@ -52,9 +52,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<QString>("version");
         const QByteArray latest = "UseLatestMinecraftVersion=true\n";
-        QTest::newRow("release") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=release\n" << "1.21";
-        QTest::newRow("any other type") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=snapshot\n" << "24w01a";
-        QTest::newRow("type compared exactly") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=Release\n" << "24w01a";
+        QTest::newRow("release") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=release\n"
+                                 << "1.21";
+        QTest::newRow("any other type") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=snapshot\n"
+                                        << "24w01a";
+        QTest::newRow("type compared exactly") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=Release\n"
+                                               << "24w01a";
         QTest::newRow("not asked for") << Net::Mode::Online << QByteArray() << "1.20.1";
     }
     void latestGameVersion()

@@ -1,9 +1,9 @@
 #include "ComponentListTestSupport.h"
 #include "components/ComponentUpdateTask.h"
-#include "components/OneSixVersionFormat.h"
 #include "components/PackProfile.h"
 #include "components/ProfileUtils.h"
 #include "settings/SettingsObject.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
 #include "../tasks/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "components/GradleCoordinate.h"
+#include "versionfiles/GradleCoordinate.h"
 
 #include <QRegularExpression>
 

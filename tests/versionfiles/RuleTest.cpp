@@ -1,4 +1,4 @@
-#include "components/Rule.h"
+#include "versionfiles/Rule.h"
 
 #include "ComponentsTestSupport.h"
 

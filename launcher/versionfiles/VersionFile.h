@@ -1,12 +1,12 @@
 #pragma once
 
-#include "components/Agent.h"
-#include "components/Library.h"
-#include "components/MojangDownloadInfo.h"
-#include "components/ProblemContainer.h"
-#include "components/RuntimeContext.h"
-#include "java/JavaMetadata.h"
-#include "meta/JsonFormat.h"
+#include "versionfiles/Agent.h"
+#include "versionfiles/JavaMetadata.h"
+#include "versionfiles/Library.h"
+#include "versionfiles/MojangDownloadInfo.h"
+#include "versionfiles/ProblemContainer.h"
+#include "versionfiles/Require.h"
+#include "versionfiles/RuntimeContext.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/Library.h"
-#include "components/ProblemProvider.h"
-#include "components/RuntimeContext.h"
+#include "versionfiles/Library.h"
+#include "versionfiles/ProblemProvider.h"
+#include "versionfiles/RuntimeContext.h"
 
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "components/Rule.h"
+#include "versionfiles/Rule.h"
 
 Rule Rule::fromJson(const QJsonObject& object)
 {

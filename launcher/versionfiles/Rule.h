@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/RuntimeContext.h"
+#include "versionfiles/RuntimeContext.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "components/MojangVersionFormat.h"
+#include "versionfiles/MojangVersionFormat.h"
 
 #include "app/buildconfig/BuildConfig.h"
-#include "components/FormatReading.h"
 #include "utils/Json.h"
 #include "utils/TimeUtils.h"
+#include "versionfiles/FormatReading.h"
 
 #include <QJsonArray>
 

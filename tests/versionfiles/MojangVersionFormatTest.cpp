@@ -1,7 +1,7 @@
-#include "components/MojangVersionFormat.h"
+#include "versionfiles/MojangVersionFormat.h"
 
 #include "app/buildconfig/BuildConfig.h"
-#include "components/VendorAddresses.h"
+#include "versionfiles/VendorAddresses.h"
 
 #include "ComponentsTestSupport.h"
 

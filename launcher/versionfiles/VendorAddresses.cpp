@@ -1,4 +1,4 @@
-#include "components/VendorAddresses.h"
+#include "versionfiles/VendorAddresses.h"
 
 #include "app/buildconfig/BuildConfig.h"
 

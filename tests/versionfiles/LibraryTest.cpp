@@ -1,9 +1,9 @@
-#include "components/Library.h"
+#include "versionfiles/Library.h"
 
-#include "components/MojangVersionFormat.h"
-#include "components/OneSixVersionFormat.h"
-#include "components/VendorAddresses.h"
 #include "net/HttpMetaCache.h"
+#include "versionfiles/MojangVersionFormat.h"
+#include "versionfiles/OneSixVersionFormat.h"
+#include "versionfiles/VendorAddresses.h"
 
 #include "ComponentsTestSupport.h"
 #include "FileFixtures.h"

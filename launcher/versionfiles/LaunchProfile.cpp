@@ -1,4 +1,4 @@
-#include "components/LaunchProfile.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include "utils/Version.h"
 

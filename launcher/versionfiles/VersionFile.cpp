@@ -1,6 +1,6 @@
-#include "components/VersionFile.h"
+#include "versionfiles/VersionFile.h"
 
-#include "components/LaunchProfile.h"
+#include "versionfiles/LaunchProfile.h"
 
 void VersionFile::applyTo(LaunchProfile* profile, const RuntimeContext& context) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/ProblemProvider.h"
+#include "versionfiles/ProblemProvider.h"
 
 // Collects problems in the order found; the severity only ever rises.
 class ProblemContainer : public ProblemProvider {

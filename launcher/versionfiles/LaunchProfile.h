@@ -1,10 +1,10 @@
 #pragma once
 
-#include "components/Agent.h"
-#include "components/Library.h"
-#include "components/MojangDownloadInfo.h"
-#include "components/ProblemProvider.h"
-#include "components/RuntimeContext.h"
+#include "versionfiles/Agent.h"
+#include "versionfiles/Library.h"
+#include "versionfiles/MojangDownloadInfo.h"
+#include "versionfiles/ProblemProvider.h"
+#include "versionfiles/RuntimeContext.h"
 
 #include <QList>
 #include <QSet>

@@ -1,9 +1,9 @@
-#include "components/Library.h"
+#include "versionfiles/Library.h"
 
-#include "components/VendorAddresses.h"
 #include "filesystem/Paths.h"
 #include "net/ChecksumValidator.h"
 #include "net/HttpMetaCache.h"
+#include "versionfiles/VendorAddresses.h"
 
 #include <QDebug>
 #include <QDir>

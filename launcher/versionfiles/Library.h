@@ -1,10 +1,10 @@
 #pragma once
 
-#include "components/GradleCoordinate.h"
-#include "components/MojangDownloadInfo.h"
-#include "components/Rule.h"
-#include "components/RuntimeContext.h"
 #include "net/Request.h"
+#include "versionfiles/GradleCoordinate.h"
+#include "versionfiles/MojangDownloadInfo.h"
+#include "versionfiles/Rule.h"
+#include "versionfiles/RuntimeContext.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
-#include "components/MojangDownloadInfo.h"
+#include "versionfiles/MojangDownloadInfo.h"
 
-#include "components/VendorAddresses.h"
+#include "versionfiles/VendorAddresses.h"
 
 MojangAssetIndexInfo::Ptr MojangAssetIndexInfo::madeUpFor(const QString& assets)
 {

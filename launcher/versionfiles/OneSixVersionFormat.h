@@ -1,8 +1,8 @@
 #pragma once
 
-#include "components/Library.h"
-#include "components/ProblemContainer.h"
-#include "components/VersionFile.h"
+#include "versionfiles/Library.h"
+#include "versionfiles/ProblemContainer.h"
+#include "versionfiles/VersionFile.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "components/OneSixVersionFormat.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
 #include "ComponentsTestSupport.h"
 

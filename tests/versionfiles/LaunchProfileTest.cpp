@@ -1,8 +1,8 @@
-#include "components/LaunchProfile.h"
+#include "versionfiles/LaunchProfile.h"
 
-#include "components/MojangVersionFormat.h"
-#include "components/OneSixVersionFormat.h"
-#include "components/VersionFile.h"
+#include "versionfiles/MojangVersionFormat.h"
+#include "versionfiles/OneSixVersionFormat.h"
+#include "versionfiles/VersionFile.h"
 
 #include "ComponentsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "components/RuntimeContext.h"
+#include "versionfiles/RuntimeContext.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "components/OneSixVersionFormat.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
-#include "components/FormatReading.h"
-#include "components/MojangVersionFormat.h"
-#include "java/JavaMetadata.h"
-#include "meta/JsonFormat.h"
 #include "utils/Json.h"
+#include "versionfiles/FormatReading.h"
+#include "versionfiles/JavaMetadata.h"
+#include "versionfiles/MojangVersionFormat.h"
+#include "versionfiles/Require.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "components/ProblemContainer.h"
+#include "versionfiles/ProblemContainer.h"
 
 #include <QTest>
 
