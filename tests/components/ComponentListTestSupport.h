@@ -46,6 +46,7 @@ public:
         m_instance.reset();
         if (!m_service.prepare())
             return false;
+        launcherApplication()->initGlobalSettings();
         if (!InstanceTests::writeInstance(folder(), config))
             return false;
         m_instance = InstanceTests::openInstance(folder());
