@@ -516,7 +516,7 @@ void Application::initServices()
             [this](const Setting&, const QVariant& value) { m_icons->directoryChanged(value.toString()); });
     qInfo() << "<> Instance icons initialized.";
 
-    m_themeManager = std::make_unique<ThemeManager>();
+    m_themeManager = std::make_unique<ThemeManager>(m_settings.get());
 
     const auto instanceDir = m_settings->getSetting(QStringLiteral("InstanceDir"));
     const auto additionalDirs = m_settings->getSetting(QStringLiteral("AdditionalInstanceDirs"));
@@ -544,7 +544,7 @@ void Application::initServices()
     m_metacache->Load();
     qInfo() << "<> Cache initialized.";
 
-    m_translations = std::make_unique<TranslationsModel>(QStringLiteral("translations"));
+    m_translations = std::make_unique<TranslationsModel>(m_settings.get(), QStringLiteral("translations"));
     m_translations->downloadIndex();
     qInfo() << "Your language is" << m_translations->selectedLanguage();
     qInfo() << "<> Translations loaded.";

@@ -1,12 +1,11 @@
 #include "themes/ThemeManager.h"
 
-#include "app/Application.h"
 #include "settings/SettingsObject.h"
 
 #include <QDebug>
 #include <QStyleFactory>
 
-ThemeManager::ThemeManager()
+ThemeManager::ThemeManager(SettingsObject* settings) : m_settings(settings)
 {
     m_applicationThemes = {QStringLiteral("vitrel_quor"), QStringLiteral("system"), QStringLiteral("dark"), QStringLiteral("bright")};
     m_applicationThemes += QStyleFactory::keys();
@@ -27,7 +26,7 @@ bool ThemeManager::isValidIconTheme(const QString& id) const
 
 void ThemeManager::applyCurrentlySelectedTheme(bool)
 {
-    SettingsObject* settings = launcherApplication()->settings();
+    SettingsObject* settings = m_settings;
     const QString iconTheme = settings->get(QStringLiteral("IconTheme")).toString();
     if (!isValidIconTheme(iconTheme))
         qWarning() << "Tried to set invalid icon theme:" << iconTheme;
