@@ -1,9 +1,9 @@
 #include "components/LegacyFMLLibrariesTask.h"
 
 #include "app/buildconfig/BuildConfig.h"
+#include "components/GameInstance.h"
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"
-#include "instances/MinecraftInstance.h"
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
@@ -18,7 +18,7 @@ const QString cacheBase = QStringLiteral("fmllibs");
 
 }  // namespace
 
-LegacyFMLLibrariesTask::LegacyFMLLibrariesTask(MinecraftInstance* instance) : GameFilesTask(instance) {}
+LegacyFMLLibrariesTask::LegacyFMLLibrariesTask(GameInstance* instance) : GameFilesTask(instance) {}
 
 QString LegacyFMLLibrariesTask::baseUrl()
 {

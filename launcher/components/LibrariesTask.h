@@ -12,7 +12,7 @@ class LibrariesTask : public GameFilesTask {
     Q_OBJECT
 
 public:
-    explicit LibrariesTask(MinecraftInstance* instance);
+    explicit LibrariesTask(GameInstance* instance);
 
 protected:
     void executeTask() override;

@@ -1,13 +1,13 @@
 #include "components/PackProfile.h"
 
 #include "components/ComponentLogging.h"
+#include "components/GameInstance.h"
 #include "components/ProfileUtils.h"
 #include "filesystem/Copy.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/JsonFile.h"
 #include "filesystem/PSaveFile.h"
 #include "filesystem/Paths.h"
-#include "instances/MinecraftInstance.h"
 #include "meta/Version.h"
 #include "meta/VersionList.h"
 #include "settings/Setting.h"
@@ -17,6 +17,7 @@
 #include "versionfiles/Require.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -35,7 +36,7 @@ using ComponentList = QList<shared_qobject_ptr<Component>>;
 }  // namespace
 
 struct PackProfileData {
-    MinecraftInstance* instance;
+    GameInstance* instance;
     LaunchProfile::Ptr profile;
     ComponentList components;
     QMap<QString, shared_qobject_ptr<Component>> componentIndex;
@@ -48,14 +49,13 @@ struct PackProfileData {
     bool fileUnreadable = false;
 };
 
-PackProfile::PackProfile(MinecraftInstance* instance) : d(std::make_unique<PackProfileData>())
+PackProfile::PackProfile(GameInstance* instance) : d(std::make_unique<PackProfileData>())
 {
     d->instance = instance;
     d->interactionDisabled = instance->isRunning();
     d->saveTimer.setParent(this);
     d->saveTimer.setSingleShot(true);
     d->saveTimer.setInterval(5000);
-    connect(instance, &BaseInstance::runningStatusChanged, this, &PackProfile::disableInteraction);
     connect(&d->saveTimer, &QTimer::timeout, this, &PackProfile::save_internal);
     // The instance's own settings are registered on their first use, after construction.
     QTimer::singleShot(0, this, &PackProfile::connectAutoUpdateSetting);
@@ -79,6 +79,11 @@ void PackProfile::connectAutoUpdateSetting()
             }
         }
     });
+}
+
+Meta::Index* PackProfile::metadataIndex() const
+{
+    return d->instance->metadataIndex();
 }
 
 QString PackProfile::logPrefix() const
@@ -455,7 +460,7 @@ bool PackProfile::removeComponentFiles(const Component& component)
         if (!jarMod->isLocal())
             continue;
         QStringList jars, natives, natives32, natives64;
-        jarMod->getApplicableFiles(context, jars, natives, natives32, natives64, d->instance->jarmodsPath().absolutePath());
+        jarMod->getApplicableFiles(context, jars, natives, natives32, natives64, QDir(d->instance->jarModsDir()).absolutePath());
         if (jars.isEmpty())
             continue;
         if (QFileInfo::exists(jars.first()) && !removeFile(jars.first()))

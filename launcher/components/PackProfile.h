@@ -17,7 +17,10 @@
 #include <functional>
 #include <memory>
 
-class MinecraftInstance;
+class GameInstance;
+namespace Meta {
+class Index;
+}
 struct PackProfileData;
 
 // The ordered components of one instance, kept in its "tvs-pack.json" and shown as a two-column list
@@ -30,8 +33,9 @@ class PackProfile : public QAbstractListModel {
 public:
     enum class MoveDirection { Up = 0, Down = 1 };
 
-    // An empty list that is not loaded; nothing is read here.
-    explicit PackProfile(MinecraftInstance* instance);
+    // An empty list that is not loaded; nothing is read here. The instance tells the list when its running
+    // state changes (disableInteraction).
+    explicit PackProfile(GameInstance* instance);
     ~PackProfile() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -61,6 +65,9 @@ public:
     QString patchesPattern() const;
     // The local file of the uid; empty for a uid that is not a valid component uid.
     QString patchFilePathForUid(const QString& uid) const;
+
+    // The metadata index the components resolve against; null where the program keeps none.
+    Meta::Index* metadataIndex() const;
 
     LaunchProfile::Ptr getProfile();
     void invalidateLaunchProfile();

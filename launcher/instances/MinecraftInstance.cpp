@@ -1,5 +1,6 @@
 #include "instances/MinecraftInstance.h"
 
+#include "app/Application.h"
 #include "components/AssetUpdateTask.h"
 #include "components/FoldersTask.h"
 #include "components/LegacyFMLLibrariesTask.h"
@@ -16,6 +17,13 @@
 MinecraftInstance::MinecraftInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir)
     : BaseInstance(globalSettings, std::move(settings), rootDir), m_components(std::make_unique<PackProfile>(this))
 {
+    connect(this, &BaseInstance::runningStatusChanged, m_components.get(), &PackProfile::disableInteraction);
+}
+
+Meta::Index* MinecraftInstance::metadataIndex() const
+{
+    Application* app = launcherApplication();
+    return app ? app->metadataIndex() : nullptr;
 }
 
 MinecraftInstance::~MinecraftInstance() = default;
