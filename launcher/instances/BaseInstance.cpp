@@ -2,7 +2,6 @@
 
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
-#include "launch/LaunchController.h"
 #include "services/IconList.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
@@ -347,16 +346,12 @@ void BaseInstance::setVersionBroken(bool broken)
     emit propertiesChanged();
 }
 
-LaunchController* BaseInstance::launchController() const
+void BaseInstance::replaceLaunchController(LaunchController* controller, std::unique_ptr<QObject> owner)
 {
-    return m_launchController.get();
-}
-
-void BaseInstance::setLaunchController(std::unique_ptr<LaunchController> controller)
-{
-    if (m_launchController)
-        m_launchController.release()->deleteLater();
-    m_launchController = std::move(controller);
+    if (m_launchControllerObject)
+        m_launchControllerObject.release()->deleteLater();
+    m_launchController = controller;
+    m_launchControllerObject = std::move(owner);
 }
 
 QWidget* BaseInstance::instanceWindow() const
