@@ -8,6 +8,7 @@
 #include "app/GlobalSettings.h"
 #include "app/JavaWizardPage.h"
 #include "app/LanguageWizardPage.h"
+#include "app/LauncherInstanceEnvironment.h"
 #include "app/LauncherPaths.h"
 #include "app/LocalPeer.h"
 #include "app/PasteWizardPage.h"
@@ -210,11 +211,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // When to end is decided by the open windows and running games, not by Qt.
     setQuitOnLastWindowClosed(false);
     setQuitLockEnabled(false);
+    m_instanceEnvironment = std::make_unique<LauncherInstanceEnvironment>(this);
+    InstanceEnvironment::setCurrent(m_instanceEnvironment.get());
 }
 
 Application::~Application()
 {
     qInstallMessageHandler(nullptr);
+    if (InstanceEnvironment::current() == m_instanceEnvironment.get())
+        InstanceEnvironment::setCurrent(nullptr);
     if (m_logFile)
         qSetMessagePattern(g_defaultLogFormat);
     delete m_mainWindow;

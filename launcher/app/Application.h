@@ -32,6 +32,7 @@ class Index;
 class IconList;
 class InstanceList;
 class InstanceWindow;
+class LauncherInstanceEnvironment;
 class LocalPeer;
 class LogModel;
 class MainWindow;
@@ -242,6 +243,7 @@ private:
     std::unique_ptr<TranslationsModel> m_translations;
     std::unique_ptr<GenericPageProvider> m_globalSettingsProvider;
     std::unique_ptr<ThemeManager> m_themeManager;
+    std::unique_ptr<LauncherInstanceEnvironment> m_instanceEnvironment;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
 
     QString m_rootPath;

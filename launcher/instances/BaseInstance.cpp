@@ -1,7 +1,7 @@
 #include "instances/BaseInstance.h"
 
-#include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "instances/InstanceEnvironment.h"
 #include "services/IconList.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
@@ -53,11 +53,11 @@ const QHash<QString, QString>& legacyIconKeys()
     return keys;
 }
 
-// Without the application's icon list no key is known, so every legacy key is mapped.
+// Without an icon list no key is known, so every legacy key is mapped.
 int iconIndexOf(const QString& key)
 {
-    const Application* app = launcherApplication();
-    const IconList* icons = app ? app->icons() : nullptr;
+    const InstanceEnvironment* environment = InstanceEnvironment::current();
+    const IconList* icons = environment ? environment->icons() : nullptr;
     return icons ? icons->getIconIndex(key) : -1;
 }
 
