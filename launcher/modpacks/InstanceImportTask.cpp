@@ -1,4 +1,4 @@
-#include "instances/InstanceImportTask.h"
+#include "modpacks/InstanceImportTask.h"
 
 #include "archive/ArchiveReader.h"
 #include "archive/ExtractZipTask.h"
