@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filesystem/SavePathRegistry.h"
+#include "filesystem/SavePathTable.h"
 #include "launch/LaunchMode.h"
 #include "net/Environment.h"
 #include "utils/MessageLevel.h"
@@ -50,7 +50,7 @@ class ViewLogWindow;
 // The process's single application object: it starts the program, owns the long-lived services and
 // hands them out. Constructing it does no start-up work, so tests can make one directly; the
 // process entry calls startUp() right after construction and then reads status().
-class Application : public QApplication, public SavePathRegistry, public Net::Environment {
+class Application : public QApplication, public SavePathTable, public Net::Environment {
     Q_OBJECT
 
 public:
@@ -195,10 +195,6 @@ public:
     bool openJsonEditor(const QString& filename);
     static QIcon logo();
 
-    void addQSavePath(const QString& path) override;
-    void removeQSavePath(const QString& path) override;
-    bool checkQSavePath(const QString& path) const override;
-
 Q_SIGNALS:
     void updateAllowedChanged(bool allowed);
     void globalSettingsAboutToOpen();
@@ -229,8 +225,6 @@ private:
     void flushPendingLogLines();
 
     // Field order decides the order of release: the log goes first, the network last.
-    mutable QMutex m_qsaveResourcesMutex;
-    QHash<QString, int> m_qsaveResources;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ExternalUpdater> m_updater;
