@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveReader.h"
-#include "archive/PoolJob.h"
+#include "tasks/PoolJob.h"
 #include "tasks/Task.h"
 
 #include <QDir>
