@@ -21,6 +21,7 @@
 #include "filesystem/FileIO.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
+#include "filesystem/platform/FileStatus.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/GenericProfilerFactory.h"
@@ -75,8 +76,6 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -129,11 +128,8 @@ void moveIfPresent(const QString& source, const QString& destination)
 // Qt keeps the permissions of an existing file when it saves it again.
 void restrictToOwner(const QString& path)
 {
-    if (!QFileInfo::exists(path)) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-    }
+    if (!QFileInfo::exists(path))
+        FS::Platform::createPrivateFile(path);
     if (QFileInfo::exists(path) && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         qWarning() << "Could not restrict the permissions of" << path;
 }
