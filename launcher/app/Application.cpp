@@ -4,6 +4,7 @@
 #include "app/ApplicationId.h"
 #include "app/ApplicationMessage.h"
 #include "app/AutoJavaWizardPage.h"
+#include "app/CommandLineOptions.h"
 #include "app/DataMigrationTask.h"
 #include "app/GlobalSettings.h"
 #include "app/JavaWizardPage.h"
@@ -58,7 +59,6 @@
 #include "ui/settingspages/ProxyPage.h"
 
 #include <QAccessible>
-#include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -232,7 +232,7 @@ void Application::startUp()
     const QString workingDirBefore = QDir::currentPath();
     m_rootPath = QCoreApplication::applicationDirPath();
     const QString environmentName = BuildConfig.launcherEnvName + QStringLiteral("_DATA_DIR");
-    const auto choice = LauncherPaths::chooseDataDirectory(m_dirOption, qEnvironmentVariable(qPrintable(environmentName)), m_rootPath,
+    const auto choice = LauncherPaths::chooseDataDirectory(m_options.dir, qEnvironmentVariable(qPrintable(environmentName)), m_rootPath,
                                                            LauncherPaths::perUserDataPath());
     m_portable = choice.portable;
     m_dataPath = choice.path;
@@ -261,7 +261,7 @@ void Application::startUp()
         migrateOlderInstallations();
 
     logStartupInformation(workingDirBefore, choice.reason);
-    if (m_liveCheck)
+    if (m_options.liveCheck)
         writeLiveCheck();
 
     initGlobalSettings();
@@ -301,60 +301,14 @@ Application::Status Application::status() const
 
 bool Application::parseCommandLine()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(BuildConfig.launcherDisplayName);
-    parser.addOptions({
-        {{QStringLiteral("d"), QStringLiteral("dir")},
-         tr("Use a custom path as application root (use '.' for current directory)"),
-         QStringLiteral("directory")},
-        {{QStringLiteral("l"), QStringLiteral("launch")}, tr("Launch the specified instance (by instance ID)"), QStringLiteral("instance")},
-        {{QStringLiteral("s"), QStringLiteral("server")},
-         tr("Join the specified server on launch (only valid in combination with --launch)"),
-         QStringLiteral("address")},
-        {{QStringLiteral("w"), QStringLiteral("world")},
-         tr("Join the specified world on launch (only valid in combination with --launch)"),
-         QStringLiteral("world")},
-        {{QStringLiteral("a"), QStringLiteral("profile")},
-         tr("Use the account specified by its profile name (only valid in combination with --launch)"),
-         QStringLiteral("profile")},
-        {{QStringLiteral("o"), QStringLiteral("offline")},
-         tr("Launch offline, with given player name (only valid in combination with --launch)"),
-         QStringLiteral("offline")},
-        {QStringLiteral("alive"), tr("Write a small 'live.check' file after the launcher starts")},
-        {QStringLiteral("show-window"), tr("Show the main launcher window (useful in combination with --launch)")},
-        {{QStringLiteral("I"), QStringLiteral("import")},
-         tr("Import instance or resource from specified local path or URL"),
-         QStringLiteral("url")},
-        {QStringLiteral("show"), tr("Opens the window for the specified instance (by instance ID)"), QStringLiteral("show")},
-    });
-    parser.addPositionalArgument(QStringLiteral("URL"), tr("Import the resource(s) at the given URL(s) (same as -I / --import)"),
-                                 QStringLiteral("[URL...]"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    // Help, version and malformed options end the process here, before anything is created.
-    parser.process(arguments());
-
-    m_dirOption = parser.value(QStringLiteral("dir"));
-    m_instanceIdToLaunch = parser.value(QStringLiteral("launch"));
-    m_serverToJoin = parser.value(QStringLiteral("server"));
-    m_worldToJoin = parser.value(QStringLiteral("world"));
-    m_profileToUse = parser.value(QStringLiteral("profile"));
-    m_offline = parser.isSet(QStringLiteral("offline"));
-    m_offlineName = parser.value(QStringLiteral("offline"));
-    m_liveCheck = parser.isSet(QStringLiteral("alive"));
-    m_instanceIdToShowWindowOf = parser.value(QStringLiteral("show"));
-    m_showMainWindow = parser.isSet(QStringLiteral("show-window"));
     // Before the working directory changes, so relative paths mean what the user typed.
-    const QStringList imports = parser.values(QStringLiteral("import")) + parser.positionalArguments();
-    for (const QString& url : imports)
-        m_urlsToImport.append(normalizeImportUrl(url));
-
-    const bool launchOptions = !m_serverToJoin.isEmpty() || !m_worldToJoin.isEmpty() || !m_profileToUse.isEmpty() || m_offline;
-    if (m_instanceIdToLaunch.isEmpty() && launchOptions) {
-        writeToStandardError(QStringLiteral("--server, --profile and --offline can only be used in combination with --launch!\n"));
+    auto options = CommandLineOptions::parse(arguments());
+    if (!options) {
+        writeToStandardError(options.error());
         m_status = Failed;
         return false;
     }
+    m_options = std::move(*options);
     return true;
 }
 
@@ -452,12 +406,12 @@ void Application::logStartupInformation(const QString& workingDirBefore, const Q
     qInfo() << "Adjusted by                :" << adjustedBy;
     qInfo() << "Binary path                :" << QCoreApplication::applicationDirPath();
     qInfo() << "Application root path      :" << m_rootPath;
-    if (!m_instanceIdToLaunch.isEmpty())
-        qInfo() << "ID of instance to launch   :" << m_instanceIdToLaunch;
-    if (!m_serverToJoin.isEmpty())
-        qInfo() << "Address of server to join  :" << m_serverToJoin;
-    else if (!m_worldToJoin.isEmpty())
-        qInfo() << "Name of the world to join  :" << m_worldToJoin;
+    if (!m_options.instanceToLaunch.isEmpty())
+        qInfo() << "ID of instance to launch   :" << m_options.instanceToLaunch;
+    if (!m_options.serverToJoin.isEmpty())
+        qInfo() << "Address of server to join  :" << m_options.serverToJoin;
+    else if (!m_options.worldToJoin.isEmpty())
+        qInfo() << "Name of the world to join  :" << m_options.worldToJoin;
     qInfo() << "<> Paths set.";
 }
 
@@ -567,26 +521,7 @@ void Application::reportMissingCredentials()
 
 void Application::handOverToRunningCopy()
 {
-    QList<ApplicationMessage> messages;
-    if (m_instanceIdToLaunch.isEmpty()) {
-        messages.append({QStringLiteral("activate"), {}});
-        for (const QUrl& url : std::as_const(m_urlsToImport))
-            messages.append({QStringLiteral("import"), {{QStringLiteral("url"), url.toString()}}});
-    } else {
-        ApplicationMessage launch{QStringLiteral("launch"), {{QStringLiteral("id"), m_instanceIdToLaunch}}};
-        if (!m_serverToJoin.isEmpty())
-            launch.args.insert(QStringLiteral("server"), m_serverToJoin);
-        else if (!m_worldToJoin.isEmpty())
-            launch.args.insert(QStringLiteral("world"), m_worldToJoin);
-        if (!m_profileToUse.isEmpty())
-            launch.args.insert(QStringLiteral("profile"), m_profileToUse);
-        if (m_offline) {
-            launch.args.insert(QStringLiteral("offline_enabled"), QStringLiteral("true"));
-            launch.args.insert(QStringLiteral("offline_name"), m_offlineName);
-        }
-        messages.append(launch);
-    }
-
+    const QList<ApplicationMessage> messages = m_options.messagesForRunningCopy();
     // Every message counts: the user is told when any part of the request may not have arrived.
     bool allAcknowledged = true;
     for (const ApplicationMessage& message : std::as_const(messages))
@@ -794,32 +729,32 @@ void Application::performMainStartupAction()
 {
     m_status = Initialized;
 
-    if (!m_instanceIdToLaunch.isEmpty()) {
-        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_instanceIdToLaunch))) {
-            qDebug() << "<> Instance" << m_instanceIdToLaunch << "launching";
-            if (!m_serverToJoin.isEmpty())
-                qDebug() << "   Launching with server" << m_serverToJoin;
-            else if (!m_worldToJoin.isEmpty())
-                qDebug() << "   Launching with world" << m_worldToJoin;
+    if (!m_options.instanceToLaunch.isEmpty()) {
+        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_options.instanceToLaunch))) {
+            qDebug() << "<> Instance" << m_options.instanceToLaunch << "launching";
+            if (!m_options.serverToJoin.isEmpty())
+                qDebug() << "   Launching with server" << m_options.serverToJoin;
+            else if (!m_options.worldToJoin.isEmpty())
+                qDebug() << "   Launching with world" << m_options.worldToJoin;
             MinecraftAccountPtr account;
-            if (!m_profileToUse.isEmpty()) {
-                account = m_accounts->getAccountByProfileName(m_profileToUse);
+            if (!m_options.profileToUse.isEmpty()) {
+                account = m_accounts->getAccountByProfileName(m_options.profileToUse);
                 if (!account) {
-                    qWarning() << "No account has the profile name" << m_profileToUse << "; nothing is launched";
+                    qWarning() << "No account has the profile name" << m_options.profileToUse << "; nothing is launched";
                     return;
                 }
-                qDebug() << "   Launching with account" << m_profileToUse;
+                qDebug() << "   Launching with account" << m_options.profileToUse;
             }
-            launch(instance, m_offline ? LaunchMode::Offline : LaunchMode::Normal, targetToJoin(m_serverToJoin, m_worldToJoin), account,
-                   m_offlineName);
-            if (!m_showMainWindow)
+            launch(instance, m_options.offline ? LaunchMode::Offline : LaunchMode::Normal,
+                   targetToJoin(m_options.serverToJoin, m_options.worldToJoin), account, m_options.offlineName);
+            if (!m_options.showMainWindow)
                 return;
         }
     }
 
-    if (!m_instanceIdToShowWindowOf.isEmpty()) {
-        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_instanceIdToShowWindowOf))) {
-            qDebug() << "<> Showing window of instance " << m_instanceIdToShowWindowOf;
+    if (!m_options.instanceToShowWindowOf.isEmpty()) {
+        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_options.instanceToShowWindowOf))) {
+            qDebug() << "<> Showing window of instance " << m_options.instanceToShowWindowOf;
             showInstanceWindow(instance, QString());
             return;
         }
@@ -837,9 +772,9 @@ void Application::performMainStartupAction()
 
     FS::deletePath(FS::PathCombine(m_settings->get(QStringLiteral("InstanceDir")).toString(), QStringLiteral(".tmp")));
 
-    if (!m_urlsToImport.isEmpty()) {
-        qDebug() << "<> Importing from url:" << m_urlsToImport;
-        m_mainWindow->processURLs(m_urlsToImport);
+    if (!m_options.urlsToImport.isEmpty()) {
+        qDebug() << "<> Importing from url:" << m_options.urlsToImport;
+        m_mainWindow->processURLs(m_options.urlsToImport);
     }
 }
 
@@ -1151,10 +1086,7 @@ QIcon Application::logo()
 
 QUrl Application::normalizeImportUrl(const QString& url)
 {
-    const QFileInfo file(url);
-    if (file.exists())
-        return QUrl::fromLocalFile(file.absoluteFilePath());
-    return QUrl::fromUserInput(url);
+    return CommandLineOptions::importUrl(url);
 }
 
 SettingsObject* Application::settings() const

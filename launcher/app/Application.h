@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLineOptions.h"
 #include "filesystem/SavePathTable.h"
 #include "launch/LaunchMode.h"
 #include "net/Environment.h"
@@ -253,17 +254,7 @@ private:
     QPointer<ViewLogWindow> m_viewLogWindow;
     LocalPeer* m_peerInstance = nullptr;
 
-    QString m_instanceIdToLaunch;
-    QString m_serverToJoin;
-    QString m_worldToJoin;
-    QString m_profileToUse;
-    bool m_offline = false;
-    QString m_offlineName;
-    bool m_liveCheck = false;
-    QList<QUrl> m_urlsToImport;
-    QString m_instanceIdToShowWindowOf;
-    bool m_showMainWindow = false;
-    QString m_dirOption;
+    CommandLineOptions m_options;
 
     QuitOnSignal* m_quitOnSignal = nullptr;
 
