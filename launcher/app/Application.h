@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLineOptions.h"
+#include "app/UpdateMarkers.h"
 #include "filesystem/SavePathTable.h"
 #include "launch/LaunchMode.h"
 #include "net/Environment.h"
@@ -71,13 +72,7 @@ public:
     Q_DECLARE_FLAGS(Capabilities, Capability)
 
     // What the updater program's lock marker says about the update it started.
-    struct UpdateLockInfo {
-        QDateTime timestamp;
-        QString from;
-        QString to;
-        QString target;
-        QString dataPath;
-    };
+    using UpdateLockInfo = UpdateMarkers::LockInfo;
 
     Application(int& argc, char** argv);
     ~Application() override;

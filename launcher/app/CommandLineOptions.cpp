@@ -3,17 +3,7 @@
 #include "app/buildconfig/BuildConfig.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFileInfo>
-
-namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Application", text);
-}
-
-}  // namespace
 
 std::expected<CommandLineOptions, QString> CommandLineOptions::parse(const QStringList& arguments)
 {

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationMessage.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,10 @@
 // What the program is asked to do on its command line: the data directory, an instance to launch (with
 // the server or world to join, the account and the offline name) or to show, and what to import.
 struct CommandLineOptions {
+    // The texts belong with the application's.
+    Q_DECLARE_TR_FUNCTIONS(Application)
+
+public:
     QString dir;
     QString instanceToLaunch;
     QString serverToJoin;
