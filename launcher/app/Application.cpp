@@ -10,6 +10,7 @@
 #include "app/JavaWizardPage.h"
 #include "app/LanguageWizardPage.h"
 #include "app/LauncherInstanceEnvironment.h"
+#include "app/LauncherLog.h"
 #include "app/LauncherPaths.h"
 #include "app/LocalPeer.h"
 #include "app/PasteWizardPage.h"
@@ -67,62 +68,21 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QHostInfo>
-#include <QLoggingCategory>
 #include <QMessageBox>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QThread>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-const QString g_defaultLogFormat = QStringLiteral(
-    "%{time process} %{if-debug}Debug:%{endif}%{if-info}Info:%{endif}%{if-warning}Warning:%{endif}%{if-critical}Critical:%{endif}"
-    "%{if-fatal}Fatal:%{endif} %{if-category}[%{category}] %{endif}%{message} (%{function}:%{line})");
-
-#define QUOR_ESC "\x1b"
-const QString g_ansiLogFormat = QStringLiteral(QUOR_ESC "[2m%{time process}" QUOR_ESC
-                                                        "[0m "
-                                                        "%{if-debug}" QUOR_ESC "[1m" QUOR_ESC "[32mD:" QUOR_ESC
-                                                        "[0m%{endif}"
-                                                        "%{if-info}" QUOR_ESC "[1m" QUOR_ESC "[34mI:" QUOR_ESC
-                                                        "[0m%{endif}"
-                                                        "%{if-warning}" QUOR_ESC "[1m" QUOR_ESC "[33mW:" QUOR_ESC
-                                                        "[22m%{endif}"
-                                                        "%{if-critical}" QUOR_ESC "[1m" QUOR_ESC "[31mC:" QUOR_ESC
-                                                        "[22m%{endif}"
-                                                        "%{if-fatal}" QUOR_ESC "[1m" QUOR_ESC "[7m" QUOR_ESC "[31mF:" QUOR_ESC
-                                                        "[22m%{endif}"
-                                                        " %{if-category}" QUOR_ESC "[1m[%{category}]" QUOR_ESC
-                                                        "[22m %{endif}"
-                                                        "%{message} " QUOR_ESC "[0m" QUOR_ESC "[2m(%{function}:%{line})" QUOR_ESC "[0m");
-#undef QUOR_ESC
-
-void writeToStandardError(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
 
 // Without a display nobody could close a message box, and start-up would hang.
 bool hasDisplay()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-// A log file that is not there has nothing to move; the move would only log its absence.
-void moveIfPresent(const QString& source, const QString& destination)
-{
-    if (QFileInfo::exists(source))
-        FS::move(source, destination);
 }
 
 // The settings file holds secrets (proxy password, API key and token), so only its owner may read it.
@@ -133,13 +93,6 @@ void restrictToOwner(const QString& path)
         FS::Platform::createPrivateFile(path);
     if (QFileInfo::exists(path) && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         qWarning() << "Could not restrict the permissions of" << path;
-}
-
-// The path when a logging rules file lies there, else empty.
-QString testedRulesPath(const QString& path)
-{
-    qInfo() << "Testing" << path << "...";
-    return QFileInfo::exists(path) ? path : QString();
 }
 
 void setDoNotMigrate(const QString& markerPath)
@@ -176,8 +129,6 @@ std::shared_ptr<MinecraftTarget> targetToJoin(const QString& server, const QStri
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
-    m_ansiConsole = console::isANSIColorConsole();
-
     setOrganizationName(BuildConfig.launcherName);
     setApplicationName(BuildConfig.launcherName);
     setOrganizationDomain(BuildConfig.launcherDomain);
@@ -193,11 +144,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 Application::~Application()
 {
-    qInstallMessageHandler(nullptr);
+    if (m_log)
+        m_log->stop();
     if (InstanceEnvironment::current() == m_instanceEnvironment.get())
         InstanceEnvironment::setCurrent(nullptr);
-    if (m_logFile)
-        qSetMessagePattern(g_defaultLogFormat);
     delete m_mainWindow;
     delete m_viewLogWindow;
 }
@@ -231,7 +181,7 @@ void Application::startUp()
 
     if (!initLogging())
         return;
-    loadLoggingRules(choice.perUser);
+    m_log->loadRules(m_dataPath, m_rootPath, choice.perUser);
     qInfo() << "<> Log initialized.";
 
     // Nobody could answer the questions of the migration, the update markers and the wizard without a
@@ -250,11 +200,8 @@ void Application::startUp()
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
         if (m_instances)
             m_instances->saveNow();
-        if (m_logFile) {
-            QMutexLocker locker(&m_logMutex);
-            m_logFile->flush();
-            m_logFile->close();
-        }
+        if (m_log)
+            m_log->closeFile();
     });
 
     updateCapabilities();
@@ -284,11 +231,26 @@ bool Application::parseCommandLine()
     // Before the working directory changes, so relative paths mean what the user typed.
     auto options = CommandLineOptions::parse(arguments());
     if (!options) {
-        writeToStandardError(options.error());
+        console::writeToStandardError(options.error());
         m_status = Failed;
         return false;
     }
     m_options = std::move(*options);
+    return true;
+}
+
+bool Application::initLogging()
+{
+    m_log = std::make_unique<LauncherLog>();
+    if (auto started = m_log->start(); !started) {
+        m_log.reset();
+        showFatalErrorMessage(
+            QStringLiteral("The launcher data folder is not writable!"),
+            QStringLiteral("The launcher couldn't create a log file - %1.\n\nMake sure you have write permissions to the data "
+                           "folder.\n(%2)\n\nThe launcher cannot continue until you fix this problem.")
+                .arg(started.error(), m_dataPath));
+        return false;
+    }
     return true;
 }
 
@@ -312,61 +274,6 @@ bool Application::enterDataDirectory()
         return false;
     }
     return true;
-}
-
-bool Application::initLogging()
-{
-    const QString logsFolder = QStringLiteral("logs");
-    if (FS::ensureFolderPathExists(logsFolder)) {
-        // Older versions kept the logs in the data directory itself.
-        for (int n = 0; n <= 4; ++n)
-            moveIfPresent(LauncherPaths::logFilePath(QString(), n), LauncherPaths::logFilePath(logsFolder, n));
-    }
-    for (int n = 4; n >= 1; --n)
-        moveIfPresent(LauncherPaths::logFilePath(logsFolder, n - 1), LauncherPaths::logFilePath(logsFolder, n));
-
-    m_logFile = std::make_unique<QFile>(LauncherPaths::logFilePath(logsFolder, 0));
-    if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        const QString error = m_logFile->errorString();
-        m_logFile.reset();
-        showFatalErrorMessage(
-            QStringLiteral("The launcher data folder is not writable!"),
-            QStringLiteral("The launcher couldn't create a log file - %1.\n\nMake sure you have write permissions to the data "
-                           "folder.\n(%2)\n\nThe launcher cannot continue until you fix this problem.")
-                .arg(error, m_dataPath));
-        return false;
-    }
-    qInstallMessageHandler(&Application::messageHandler);
-    qSetMessagePattern(g_defaultLogFormat);
-    m_logModel = std::make_unique<LogModel>(this);
-    return true;
-}
-
-void Application::loadLoggingRules(bool perUserDataDirectory)
-{
-    const QString fileName = QStringLiteral("qtlogging.ini");
-    QString rulesPath = testedRulesPath(FS::PathCombine(m_dataPath, fileName));
-    if (rulesPath.isEmpty() && perUserDataDirectory) {
-        rulesPath = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("../") + fileName);
-        if (!rulesPath.isEmpty())
-            qInfo() << "Found" << rulesPath << "...";
-    }
-    if (rulesPath.isEmpty())
-        rulesPath = testedRulesPath(FS::PathCombine(m_rootPath, fileName));
-    if (rulesPath.isEmpty())
-        return;
-
-    qInfo() << "Loading logging rules from:" << rulesPath;
-    QSettings file(rulesPath, QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("Rules"));
-    QStringList rules;
-    qInfo() << "Setting log rules:";
-    for (const QString& key : file.childKeys()) {
-        const QString rule = QStringLiteral("%1=%2").arg(key, file.value(key).toString());
-        qInfo().noquote() << "    " + rule;
-        rules.append(rule);
-    }
-    QLoggingCategory::setFilterRules(rules.join(QLatin1Char('\n')));
 }
 
 void Application::logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy)
@@ -417,7 +324,7 @@ void Application::initGlobalSettings()
     m_settings =
         std::make_unique<INISettingsObject>(QStringList{settingsFile, QStringLiteral("hulvar.cfg"), QStringLiteral("tarvoss.cfg")}, this);
     restrictToOwner(settingsFile);
-    GlobalSettings::registerAll(m_settings.get(), m_logModel.get());
+    GlobalSettings::registerAll(m_settings.get(), logModel());
 
     m_globalSettingsProvider = std::make_unique<GenericPageProvider>(QString());
     m_globalSettingsProvider->addPage<LauncherPage>();
@@ -507,7 +414,7 @@ void Application::handOverToRunningCopy()
     for (const ApplicationMessage& message : std::as_const(messages))
         allAcknowledged = m_peerInstance->sendMessage(message.serialize(), 2000) && allAcknowledged;
     if (!allAcknowledged) {
-        writeToStandardError(QStringLiteral("Unable to redirect command to already running instance\n"));
+        console::writeToStandardError(QStringLiteral("Unable to redirect command to already running instance\n"));
         std::exit(1);
     }
     m_status = Succeeded;
@@ -699,7 +606,7 @@ void Application::performMainStartupAction()
 void Application::showFatalErrorMessage(const QString& title, const QString& content)
 {
     m_status = Failed;
-    writeToStandardError(title + QLatin1Char('\n') + content + QLatin1Char('\n'));
+    console::writeToStandardError(title + QLatin1Char('\n') + content + QLatin1Char('\n'));
     if (!hasDisplay())
         return;
     QMessageBox* box = CustomMessageBox::selectable(nullptr, title, content, QMessageBox::Critical);
@@ -1054,7 +961,7 @@ const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& Application::profiler
 
 LogModel* Application::logModel() const
 {
-    return m_logModel.get();
+    return m_log ? m_log->model() : nullptr;
 }
 
 QString Application::root() const
@@ -1246,65 +1153,6 @@ void Application::updateIsRunning(bool running)
 bool Application::updatesAreAllowed() const
 {
     return m_runningInstances == 0;
-}
-
-void Application::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (Application* app = launcherApplication())
-        app->writeLogMessage(type, context, message);
-}
-
-void Application::writeLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    QList<std::pair<MessageLevel, QString>> modelLines;
-    {
-        QMutexLocker locker(&m_logMutex);
-        if (m_ansiConsole)
-            qSetMessagePattern(g_defaultLogFormat);
-        const QString line = qFormatLogMessage(type, context, message);
-
-        // The model lives on the GUI thread; lines from other threads reach it in order through a queue.
-        if (m_logModel) {
-            if (QThread::currentThread() == m_logModel->thread()) {
-                modelLines.swap(m_pendingLogLines);
-                modelLines.append({MessageLevel::fromQtMsgType(type), line});
-            } else {
-                m_pendingLogLines.append({MessageLevel::fromQtMsgType(type), line});
-                if (!m_logFlushQueued) {
-                    m_logFlushQueued = true;
-                    QMetaObject::invokeMethod(this, &Application::flushPendingLogLines, Qt::QueuedConnection);
-                }
-            }
-        }
-
-        if (m_logFile && m_logFile->isOpen()) {
-            m_logFile->write((line + QLatin1Char('\n')).toUtf8());
-            m_logFile->flush();
-        }
-
-        QString consoleLine = line;
-        if (m_ansiConsole) {
-            qSetMessagePattern(g_ansiLogFormat);
-            consoleLine = qFormatLogMessage(type, context, message);
-        }
-        writeToStandardError(consoleLine + QLatin1Char('\n'));
-    }
-    for (auto& [level, line] : modelLines)
-        m_logModel->append(level, std::move(line));
-}
-
-void Application::flushPendingLogLines()
-{
-    QList<std::pair<MessageLevel, QString>> lines;
-    {
-        QMutexLocker locker(&m_logMutex);
-        lines.swap(m_pendingLogLines);
-        m_logFlushQueued = false;
-    }
-    if (!m_logModel)
-        return;
-    for (auto& [level, line] : lines)
-        m_logModel->append(level, std::move(line));
 }
 
 Application* launcherApplication()

@@ -15,7 +15,6 @@
 #include <QIcon>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
@@ -35,6 +34,7 @@ class IconList;
 class InstanceList;
 class InstanceWindow;
 class LauncherInstanceEnvironment;
+class LauncherLog;
 class LocalPeer;
 class LogModel;
 class MainWindow;
@@ -208,17 +208,12 @@ private:
     void launchFromMessage(const QHash<QString, QString>& args);
     void migrateOlderInstallations();
     bool initLogging();
-    void loadLoggingRules(bool perUserDataDirectory);
     void logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy);
     void writeLiveCheck();
     void reportMissingCredentials();
     // Counts a window opened by this object; onClosed runs when it announces its closing.
     template <typename Window, typename Forget>
     void trackWindow(Window* window, Forget onClosed);
-
-    static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    void writeLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    void flushPendingLogLines();
 
     // Field order decides the order of release: the log goes first, the network last.
 
@@ -253,13 +248,7 @@ private:
 
     QuitOnSignal* m_quitOnSignal = nullptr;
 
-    // The message handler's state, guarded by m_logMutex.
-    QMutex m_logMutex;
-    bool m_ansiConsole = false;
-    QList<std::pair<MessageLevel, QString>> m_pendingLogLines;
-    bool m_logFlushQueued = false;
-    std::unique_ptr<QFile> m_logFile;
-    std::unique_ptr<LogModel> m_logModel;
+    std::unique_ptr<LauncherLog> m_log;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Application::Capabilities)
