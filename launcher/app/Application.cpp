@@ -11,6 +11,7 @@
 #include "app/LanguageWizardPage.h"
 #include "app/LauncherInstanceEnvironment.h"
 #include "app/LauncherLog.h"
+#include "app/LauncherNetEnvironment.h"
 #include "app/LauncherPaths.h"
 #include "app/LocalPeer.h"
 #include "app/PasteWizardPage.h"
@@ -140,6 +141,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setQuitLockEnabled(false);
     m_instanceEnvironment = std::make_unique<LauncherInstanceEnvironment>(this);
     InstanceEnvironment::setCurrent(m_instanceEnvironment.get());
+    m_netEnvironment = std::make_unique<LauncherNetEnvironment>(this);
+    Net::Environment::setCurrent(m_netEnvironment.get());
 }
 
 Application::~Application()
@@ -148,6 +151,8 @@ Application::~Application()
         m_log->stop();
     if (InstanceEnvironment::current() == m_instanceEnvironment.get())
         InstanceEnvironment::setCurrent(nullptr);
+    if (Net::Environment::current() == m_netEnvironment.get())
+        Net::Environment::setCurrent(nullptr);
     delete m_mainWindow;
     delete m_viewLogWindow;
 }
@@ -989,29 +994,10 @@ QString Application::getJarPath(const QString& jarFile) const
     return LauncherPaths::findJar(m_rootPath, QCoreApplication::applicationDirPath(), jarFile);
 }
 
-QString Application::getUserAgent() const
-{
-    QString agent = m_settings->get(QStringLiteral("UserAgentOverride")).toString();
-    if (agent.isEmpty())
-        return BuildConfig.userAgent;
-    return agent.replace(QStringLiteral("$LAUNCHER_VER"), BuildConfig.printableVersionString());
-}
-
-QString Application::getFlameAPIKey() const
-{
-    const QString key = m_settings->get(QStringLiteral("FlameKeyOverride")).toString();
-    return key.isEmpty() ? BuildConfig.flameApiKey : key;
-}
-
 QString Application::getMSAClientID() const
 {
     const QString id = m_settings->get(QStringLiteral("MSAClientIDOverride")).toString();
     return id.isEmpty() ? BuildConfig.msaClientId : id;
-}
-
-QString Application::getModrinthAPIToken() const
-{
-    return m_settings->get(QStringLiteral("ModrinthToken")).toString();
 }
 
 HttpMetaCache* Application::metacache() const
@@ -1024,43 +1010,6 @@ Meta::Index* Application::metadataIndex()
     if (!m_metadataIndex)
         m_metadataIndex = std::make_unique<Meta::Index>();
     return m_metadataIndex.get();
-}
-
-int Application::requestTimeout() const
-{
-    return m_settings ? m_settings->get(QStringLiteral("RequestTimeout")).toInt() : Net::defaultRequestTimeout;
-}
-
-int Application::numberOfConcurrentDownloads() const
-{
-    return m_settings ? m_settings->get(QStringLiteral("NumberOfConcurrentDownloads")).toInt() : Net::defaultConcurrentDownloads;
-}
-
-int Application::networkRetryLimit() const
-{
-    return m_settings ? m_settings->get(QStringLiteral("NetworkRetryLimit")).toInt() : Net::defaultNetworkRetryLimit;
-}
-
-bool Application::hasFlameAPIKey() const
-{
-    return m_capabilities.testFlag(SupportsFlame);
-}
-
-Net::ServiceAddresses Application::serviceAddresses() const
-{
-    return {BuildConfig.flameApiBaseUrl, BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl, BuildConfig.modrinthStagingUrl,
-            BuildConfig.modrinthCdnHost};
-}
-
-QString Application::serviceAddressOverride(const QString& overrideKey) const
-{
-    return m_settings ? m_settings->get(overrideKey).toString() : QString();
-}
-
-bool Application::askToRetry(const Net::JobFailureReport&, QObject*, std::function<void(bool)>)
-{
-    // The network failure dialog comes with the general dialogs; until then a failed job simply fails.
-    return false;
 }
 
 void Application::updateProxySettings(const QString& proxyTypeStr,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLineOptions.h"
+#include "app/LauncherNetEnvironment.h"
 #include "app/UpdateMarkers.h"
 #include "filesystem/SavePathTable.h"
 #include "launch/LaunchMode.h"
@@ -52,7 +53,7 @@ class ViewLogWindow;
 // The process's single application object: it starts the program, owns the long-lived services and
 // hands them out. Constructing it does no start-up work, so tests can make one directly; the
 // process entry calls startUp() right after construction and then reads status().
-class Application : public QApplication, public SavePathTable, public Net::Environment {
+class Application : public QApplication, public SavePathTable {
     Q_OBJECT
 
 public:
@@ -108,8 +109,8 @@ public:
     bool shouldExitNow() const;
 
     SettingsObject* settings() const;
-    QNetworkAccessManager* network() const override;
-    HttpMetaCache* metacache() const override;
+    QNetworkAccessManager* network() const;
+    HttpMetaCache* metacache() const;
     // The component metadata index, created on first use.
     Meta::Index* metadataIndex();
     InstanceList* instances() const;
@@ -132,21 +133,17 @@ public:
     QString javaPath() const;
     // The path of one of the program's jars, empty when none is found.
     QString getJarPath(const QString& jarFile) const;
-    // "UserAgentOverride" with "$LAUNCHER_VER" replaced by the version, else the built-in user agent.
-    QString getUserAgent() const override;
-    // The override settings, else the built-in credentials (which may be empty).
-    QString getFlameAPIKey() const override;
+    // What requests read of the settings, as the network environment has it (LauncherNetEnvironment).
+    QString getUserAgent() const { return m_netEnvironment->getUserAgent(); }
+    QString getFlameAPIKey() const { return m_netEnvironment->getFlameAPIKey(); }
+    QString getModrinthAPIToken() const { return m_netEnvironment->getModrinthAPIToken(); }
+    int requestTimeout() const { return m_netEnvironment->requestTimeout(); }
+    int numberOfConcurrentDownloads() const { return m_netEnvironment->numberOfConcurrentDownloads(); }
+    int networkRetryLimit() const { return m_netEnvironment->networkRetryLimit(); }
+    bool hasFlameAPIKey() const { return m_netEnvironment->hasFlameAPIKey(); }
+    Net::ServiceAddresses serviceAddresses() const { return m_netEnvironment->serviceAddresses(); }
+    // The override setting, else the built-in client id (which may be empty).
     QString getMSAClientID() const;
-    QString getModrinthAPIToken() const override;
-
-    // What every request reads of the network settings and the service addresses.
-    int requestTimeout() const override;
-    int numberOfConcurrentDownloads() const override;
-    int networkRetryLimit() const override;
-    bool hasFlameAPIKey() const override;
-    Net::ServiceAddresses serviceAddresses() const override;
-    QString serviceAddressOverride(const QString& overrideKey) const override;
-    bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) override;
     // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings.
     void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);
 
@@ -229,6 +226,7 @@ private:
     std::unique_ptr<GenericPageProvider> m_globalSettingsProvider;
     std::unique_ptr<ThemeManager> m_themeManager;
     std::unique_ptr<LauncherInstanceEnvironment> m_instanceEnvironment;
+    std::unique_ptr<LauncherNetEnvironment> m_netEnvironment;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
 
     QString m_rootPath;

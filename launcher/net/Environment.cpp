@@ -1,23 +1,19 @@
 #include "net/Environment.h"
 
-#include <QCoreApplication>
-
 namespace Net {
 
 namespace {
-Environment* s_override = nullptr;
+Environment* s_current = nullptr;
 }
 
 Environment* Environment::current()
 {
-    if (s_override)
-        return s_override;
-    return dynamic_cast<Environment*>(QCoreApplication::instance());
+    return s_current;
 }
 
 void Environment::setCurrent(Environment* environment)
 {
-    s_override = environment;
+    s_current = environment;
 }
 
 QString serviceAddress(const QString& overrideKey, const QString& builtIn)

@@ -1,0 +1,79 @@
+#include "app/LauncherNetEnvironment.h"
+
+#include "app/Application.h"
+#include "app/buildconfig/BuildConfig.h"
+#include "settings/SettingsObject.h"
+
+LauncherNetEnvironment::LauncherNetEnvironment(const Application* application) : m_application(application) {}
+
+QNetworkAccessManager* LauncherNetEnvironment::network() const
+{
+    return m_application->network();
+}
+
+HttpMetaCache* LauncherNetEnvironment::metacache() const
+{
+    return m_application->metacache();
+}
+
+QString LauncherNetEnvironment::getUserAgent() const
+{
+    QString agent = m_application->settings()->get(QStringLiteral("UserAgentOverride")).toString();
+    if (agent.isEmpty())
+        return BuildConfig.userAgent;
+    return agent.replace(QStringLiteral("$LAUNCHER_VER"), BuildConfig.printableVersionString());
+}
+
+int LauncherNetEnvironment::setting(const char* key, int fallback) const
+{
+    SettingsObject* settings = m_application->settings();
+    return settings ? settings->get(QString::fromLatin1(key)).toInt() : fallback;
+}
+
+int LauncherNetEnvironment::requestTimeout() const
+{
+    return setting("RequestTimeout", Net::defaultRequestTimeout);
+}
+
+int LauncherNetEnvironment::numberOfConcurrentDownloads() const
+{
+    return setting("NumberOfConcurrentDownloads", Net::defaultConcurrentDownloads);
+}
+
+int LauncherNetEnvironment::networkRetryLimit() const
+{
+    return setting("NetworkRetryLimit", Net::defaultNetworkRetryLimit);
+}
+
+bool LauncherNetEnvironment::hasFlameAPIKey() const
+{
+    return m_application->capabilities().testFlag(Application::SupportsFlame);
+}
+
+QString LauncherNetEnvironment::getFlameAPIKey() const
+{
+    const QString key = m_application->settings()->get(QStringLiteral("FlameKeyOverride")).toString();
+    return key.isEmpty() ? BuildConfig.flameApiKey : key;
+}
+
+QString LauncherNetEnvironment::getModrinthAPIToken() const
+{
+    return m_application->settings()->get(QStringLiteral("ModrinthToken")).toString();
+}
+
+Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
+{
+    return {BuildConfig.flameApiBaseUrl, BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl, BuildConfig.modrinthStagingUrl,
+            BuildConfig.modrinthCdnHost};
+}
+
+QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const
+{
+    SettingsObject* settings = m_application->settings();
+    return settings ? settings->get(overrideKey).toString() : QString();
+}
+
+bool LauncherNetEnvironment::askToRetry(const Net::JobFailureReport&, QObject*, std::function<void(bool)>)
+{
+    return false;
+}
