@@ -71,8 +71,6 @@
 #include <QHostInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkProxyFactory>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -1010,53 +1008,6 @@ Meta::Index* Application::metadataIndex()
     if (!m_metadataIndex)
         m_metadataIndex = std::make_unique<Meta::Index>();
     return m_metadataIndex.get();
-}
-
-void Application::updateProxySettings(const QString& proxyTypeStr,
-                                      const QString& addr,
-                                      int port,
-                                      const QString& user,
-                                      const QString& password)
-{
-    if (proxyTypeStr == QLatin1String("SOCKS5"))
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, addr, quint16(port), user, password));
-    else if (proxyTypeStr == QLatin1String("HTTP"))
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, addr, quint16(port), user, password));
-    else if (proxyTypeStr == QLatin1String("None"))
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    else
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-
-    qDebug() << "Detecting proxy settings...";
-    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
-    if (m_network)
-        m_network->setProxy(proxy);
-    if (proxy.type() == QNetworkProxy::NoProxy) {
-        qDebug() << "Using no proxy is an option!";
-        return;
-    }
-    QString prefix;
-    switch (proxy.type()) {
-        case QNetworkProxy::DefaultProxy:
-            prefix = QStringLiteral("Default proxy: ");
-            break;
-        case QNetworkProxy::Socks5Proxy:
-            prefix = QStringLiteral("Socks5 proxy: ");
-            break;
-        case QNetworkProxy::HttpProxy:
-            prefix = QStringLiteral("HTTP proxy: ");
-            break;
-        case QNetworkProxy::HttpCachingProxy:
-            prefix = QStringLiteral("HTTP caching: ");
-            break;
-        case QNetworkProxy::FtpCachingProxy:
-            prefix = QStringLiteral("FTP caching: ");
-            break;
-        default:
-            prefix = QStringLiteral("DERP proxy: ");
-            break;
-    }
-    qDebug().noquote() << prefix + QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port());
 }
 
 Application::Capabilities Application::capabilities() const

@@ -145,7 +145,10 @@ public:
     // The override setting, else the built-in client id (which may be empty).
     QString getMSAClientID() const;
     // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings.
-    void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);
+    void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password)
+    {
+        m_netEnvironment->updateProxySettings(proxyTypeStr, addr, port, user, password);
+    }
 
     Capabilities capabilities() const;
     void updateCapabilities();

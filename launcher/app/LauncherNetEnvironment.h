@@ -30,6 +30,10 @@ public:
     // The network failure dialog comes with the general dialogs; until then a failed job simply fails.
     bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) override;
 
+    // Applies a proxy of the type "SOCKS5", "HTTP" or "None" to the program and its network access manager;
+    // any other type uses the system's settings.
+    void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);
+
 private:
     // A number setting, or the default before the settings exist.
     int setting(const char* key, int fallback) const;
