@@ -206,7 +206,6 @@ private:
     bool enterDataDirectory();
     void handOverToRunningCopy();
     void launchFromMessage(const QHash<QString, QString>& args);
-    void migrateOlderInstallations();
     bool initLogging();
     void logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy);
     void writeLiveCheck();
