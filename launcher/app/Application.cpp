@@ -3,20 +3,15 @@
 #include "accounts/AccountList.h"
 #include "app/ApplicationId.h"
 #include "app/ApplicationMessage.h"
-#include "app/AutoJavaWizardPage.h"
 #include "app/CommandLineOptions.h"
 #include "app/DataMigration.h"
 #include "app/GlobalSettings.h"
-#include "app/JavaWizardPage.h"
-#include "app/LanguageWizardPage.h"
 #include "app/LauncherInstanceEnvironment.h"
 #include "app/LauncherLog.h"
 #include "app/LauncherNetEnvironment.h"
 #include "app/LauncherPaths.h"
 #include "app/LocalPeer.h"
-#include "app/PasteWizardPage.h"
 #include "app/SetupWizard.h"
-#include "app/ThemeWizardPage.h"
 #include "app/UpdateMarkers.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "app/platform/Console.h"
@@ -43,7 +38,6 @@
 #include "settings/Setting.h"
 #include "themes/ThemeManager.h"
 #include "ui/dialogs/CustomMessageBox.h"
-#include "ui/dialogs/ProgressDialog.h"
 #include "ui/framework/GenericPageProvider.h"
 #include "ui/framework/PageDialog.h"
 #include "ui/framework/ToolTipFilter.h"
@@ -68,10 +62,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
-#include <QHostInfo>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QStandardPaths>
 
 #include <cstdlib>
 
@@ -425,51 +417,7 @@ Application::UpdateLockInfo Application::readLockFile(const QString& path)
 
 bool Application::createSetupWizard()
 {
-    SettingsObject* s = m_settings.get();
-    const bool automaticDownload = BuildConfig.javaDownloaderEnabled && s->get(QStringLiteral("AutomaticJavaDownload")).toBool();
-    bool javaRequired = false;
-    if (!automaticDownload && !s->get(QStringLiteral("IgnoreJavaWizard")).toBool()) {
-        const QString hostName = QHostInfo::localHostName();
-        // Another machine may have its Java elsewhere; the new name is kept whatever the user answers.
-        if (hostName != s->get(QStringLiteral("LastHostname")).toString()) {
-            s->set(QStringLiteral("LastHostname"), hostName);
-            javaRequired = true;
-        } else {
-            javaRequired = FS::ResolveExecutable(s->get(QStringLiteral("JavaPath")).toString()).isEmpty();
-        }
-    }
-    const bool askAboutAutomaticJava = !javaRequired && BuildConfig.javaDownloaderEnabled && !automaticDownload &&
-                                       !s->get(QStringLiteral("AutomaticJavaSwitch")).toBool() &&
-                                       !s->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool();
-    const bool languageRequired = s->get(QStringLiteral("Language")).toString().isEmpty();
-    const bool pasteRequired = !s->get(QStringLiteral("PastebinURL")).toString().isEmpty();
-    const bool validIcons = m_themeManager->isValidIconTheme(s->get(QStringLiteral("IconTheme")).toString());
-    const bool validWidgets = m_themeManager->isValidApplicationTheme(s->get(QStringLiteral("ApplicationTheme")).toString());
-    const bool themeRequired = !validIcons || !validWidgets;
-    if (!javaRequired && !askAboutAutomaticJava && !languageRequired && !pasteRequired && !themeRequired)
-        return false;
-
-    // The wizard itself shows in a theme that exists.
-    if (!validIcons)
-        s->set(QStringLiteral("IconTheme"), QStringLiteral("sv_colored"));
-    if (!validWidgets)
-        s->set(QStringLiteral("ApplicationTheme"), QStringLiteral("vitrel_quor"));
-    m_themeManager->applyCurrentlySelectedTheme(true);
-
-    SetupWizard wizard(nullptr);
-    if (languageRequired)
-        wizard.addPage(new LanguageWizardPage(&wizard));
-    if (javaRequired)
-        wizard.addPage(new JavaWizardPage(&wizard));
-    else if (askAboutAutomaticJava)
-        wizard.addPage(new AutoJavaWizardPage(&wizard));
-    if (pasteRequired)
-        wizard.addPage(new PasteWizardPage(&wizard));
-    if (themeRequired)
-        wizard.addPage(new ThemeWizardPage(&wizard));
-    if (wizard.exec() != QDialog::Accepted)
-        qWarning() << "Setup wizard was not completed; continuing with the current settings";
-    return true;
+    return SetupWizard::showWhenNeeded(m_settings.get(), m_themeManager.get());
 }
 
 void Application::performMainStartupAction()
