@@ -196,11 +196,6 @@ void Application::startUp()
     performMainStartupAction();
 }
 
-Application::Status Application::status() const
-{
-    return m_status;
-}
-
 bool Application::parseCommandLine()
 {
     // Before the working directory changes, so relative paths mean what the user typed.
@@ -784,69 +779,9 @@ QUrl Application::normalizeImportUrl(const QString& url)
     return CommandLineOptions::importUrl(url);
 }
 
-SettingsObject* Application::settings() const
-{
-    return m_settings.get();
-}
-
-QNetworkAccessManager* Application::network() const
-{
-    return m_network.get();
-}
-
-InstanceList* Application::instances() const
-{
-    return m_instances.get();
-}
-
-AccountList* Application::accounts() const
-{
-    return m_accounts.get();
-}
-
-IconList* Application::icons() const
-{
-    return m_icons.get();
-}
-
-ThemeManager* Application::themeManager() const
-{
-    return m_themeManager.get();
-}
-
-TranslationsModel* Application::translations() const
-{
-    return m_translations.get();
-}
-
-GenericPageProvider* Application::globalSettingsPages() const
-{
-    return m_globalSettingsProvider.get();
-}
-
-const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& Application::profilers() const
-{
-    return m_profilers;
-}
-
 LogModel* Application::logModel() const
 {
     return m_log ? m_log->model() : nullptr;
-}
-
-QString Application::root() const
-{
-    return m_rootPath;
-}
-
-QString Application::dataRoot() const
-{
-    return m_dataPath;
-}
-
-bool Application::isPortable() const
-{
-    return m_portable;
 }
 
 QString Application::javaPath() const
@@ -865,21 +800,11 @@ QString Application::getMSAClientID() const
     return id.isEmpty() ? BuildConfig.msaClientId : id;
 }
 
-HttpMetaCache* Application::metacache() const
-{
-    return m_metacache.get();
-}
-
 Meta::Index* Application::metadataIndex()
 {
     if (!m_metadataIndex)
         m_metadataIndex = std::make_unique<Meta::Index>();
     return m_metadataIndex.get();
-}
-
-Application::Capabilities Application::capabilities() const
-{
-    return m_capabilities;
 }
 
 void Application::updateCapabilities()
@@ -915,11 +840,6 @@ void Application::triggerUpdateCheck()
 void Application::updateIsRunning(bool running)
 {
     m_updateRunning = running;
-}
-
-bool Application::updatesAreAllowed() const
-{
-    return m_runningInstances == 0;
 }
 
 Application* launcherApplication()

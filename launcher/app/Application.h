@@ -81,7 +81,7 @@ public:
     // The start-up sequence: command line, data directory, logging, global settings, services, and the
     // start-up action. Ends early with the status Failed (or, for --help and --version, ends the process).
     void startUp();
-    Status status() const;
+    Status status() const { return m_status; }
 
     // Creates the global settings object on the settings file in the working directory and registers every
     // global setting; the settings pages are listed too. Replaces settings made before.
@@ -108,26 +108,26 @@ public:
     void showFatalErrorMessage(const QString& title, const QString& content);
     bool shouldExitNow() const;
 
-    SettingsObject* settings() const;
-    QNetworkAccessManager* network() const;
-    HttpMetaCache* metacache() const;
+    SettingsObject* settings() const { return m_settings.get(); }
+    QNetworkAccessManager* network() const { return m_network.get(); }
+    HttpMetaCache* metacache() const { return m_metacache.get(); }
     // The component metadata index, created on first use.
     Meta::Index* metadataIndex();
-    InstanceList* instances() const;
-    AccountList* accounts() const;
-    IconList* icons() const;
-    ThemeManager* themeManager() const;
-    TranslationsModel* translations() const;
-    GenericPageProvider* globalSettingsPages() const;
-    const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& profilers() const;
+    InstanceList* instances() const { return m_instances.get(); }
+    AccountList* accounts() const { return m_accounts.get(); }
+    IconList* icons() const { return m_icons.get(); }
+    ThemeManager* themeManager() const { return m_themeManager.get(); }
+    TranslationsModel* translations() const { return m_translations.get(); }
+    GenericPageProvider* globalSettingsPages() const { return m_globalSettingsProvider.get(); }
+    const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& profilers() const { return m_profilers; }
     // The launcher's own log lines; null until logging started.
     LogModel* logModel() const;
 
     // The program's folder, the data directory (the working directory once started), and whether the
     // data directory is the portable one beside the program.
-    QString root() const;
-    QString dataRoot() const;
-    bool isPortable() const;
+    QString root() const { return m_rootPath; }
+    QString dataRoot() const { return m_dataPath; }
+    bool isPortable() const { return m_portable; }
 
     // The folder of managed Java runtimes ("JavaDir").
     QString javaPath() const;
@@ -150,7 +150,7 @@ public:
         m_netEnvironment->updateProxySettings(proxyTypeStr, addr, port, user, password);
     }
 
-    Capabilities capabilities() const;
+    Capabilities capabilities() const { return m_capabilities; }
     void updateCapabilities();
     bool updaterEnabled() const;
     QString updaterBinaryName() const;
@@ -158,7 +158,7 @@ public:
     // While an update runs no launch starts.
     void updateIsRunning(bool running);
     // True while no game runs.
-    bool updatesAreAllowed() const;
+    bool updatesAreAllowed() const { return m_runningInstances == 0; }
 
     // Each opens the window or raises the one that is open. Windows have no parent and are counted
     // until they close; the program ends when the last one closes while no game runs.
