@@ -19,6 +19,8 @@ NetJob::NetJob(const QString& name, QNetworkAccessManager* network, int maxConcu
     }
     if (width > 0)
         m_width = width;
+    // A job of many small files would otherwise wait two turns of the event loop before each download.
+    setStartsDirectly(true);
 }
 
 NetJob::~NetJob() = default;

@@ -1,6 +1,7 @@
 #include "tasks/ConcurrentTask.h"
 
 #include <QMetaObject>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -100,7 +101,16 @@ void ConcurrentTask::startSubTask(Task::Ptr next)
     m_running.insert(raw, next);
     m_stepProgress.insert(next->getUid(), std::make_shared<TaskStepProgress>(next->getUid()));
     updateState();
-    QMetaObject::invokeMethod(raw, &Task::start, Qt::QueuedConnection);
+    if (m_startsDirectly && raw->thread() == thread())
+        startNow(raw);
+    else
+        QMetaObject::invokeMethod(raw, &Task::start, Qt::QueuedConnection);
+}
+
+void ConcurrentTask::startNow(Task* task)
+{
+    const QScopedValueRollback starting(m_inDirectStart, true);
+    task->start();
 }
 
 void ConcurrentTask::subTaskSucceeded(Task::Ptr task)
@@ -127,7 +137,10 @@ void ConcurrentTask::subTaskFinished(Task::Ptr task, TaskStepState state)
     disconnect(task.get(), nullptr, this, nullptr);
     Q_EMIT stepProgress(last);
     updateState();
-    scheduleNextSubTask();
+    if (m_startsDirectly && !m_inDirectStart && !m_queue.isEmpty())
+        executeNextSubTask();
+    else
+        scheduleNextSubTask();
 }
 
 void ConcurrentTask::subTaskStatus(Task::Ptr task, const QString& msg)

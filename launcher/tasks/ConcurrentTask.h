@@ -43,6 +43,10 @@ protected Q_SLOTS:
 protected:
     void startSubTask(Task::Ptr next);
     virtual void updateState();
+    // Starts each sub-task, and the next one when a sub-task finishes, at once rather than through the
+    // event loop: for composites of many short sub-tasks. The end of the run, and a hand-over from a
+    // sub-task that ends inside its own start, still go through the event loop, so starts never nest.
+    void setStartsDirectly(bool direct) { m_startsDirectly = direct; }
 
     // Queued plus running plus done sub-tasks.
     int totalSize() const { return static_cast<int>(m_queue.size() + m_running.size() + m_done.size()); }
@@ -58,10 +62,15 @@ protected:
 
 private:
     void scheduleNextSubTask();
+    void startNow(Task* task);
     QString failureReason() const;
     // A status or details report: stored in the sub-task's record and re-emitted.
     void subTaskText(const Task::Ptr& task, QString TaskStepProgress::*field, const QString& msg, void (Task::*mirror)(const QString&));
     // Forgets sub-tasks an abort left in the running set, so that a new run neither waits for
     // them nor counts them, and their late reports go nowhere.
     void dropRunning();
+
+    bool m_startsDirectly = false;
+    // A sub-task is being started directly.
+    bool m_inDirectStart = false;
 };

@@ -36,6 +36,12 @@ ControlledTaskPtr taskFromSpec(const QString& spec)
     return makeShared<ControlledTask>(Outcome::Fail, spec.mid(QStringLiteral("fail:").size()));
 }
 
+// A composite that starts its sub-tasks at once, as download jobs do.
+class DirectComposite : public ConcurrentTask {
+public:
+    explicit DirectComposite(int width) : ConcurrentTask("direct", width) { setStartsDirectly(true); }
+};
+
 QList<TaskStepProgress> recordsOf(const QSignalSpy& spy, const QUuid& uid)
 {
     QList<TaskStepProgress> records;
@@ -524,6 +530,44 @@ private Q_SLOTS:
         QTRY_VERIFY(composite.wasSuccessful());
         QVERIFY(composite.warnings().isEmpty());
         QCOMPARE(task->warnings(), QStringList{"odd file"});
+    }
+
+    // Started directly, the next sub-task runs as soon as one finishes, before any turn of the event loop.
+    void directStartTakesTheNextAtOnce()
+    {
+        DirectComposite composite(2);
+        const auto tasks = fill(composite, 4);
+        QSignalSpy succeeded(&composite, &Task::succeeded);
+        composite.start();
+        settle();
+        QCOMPARE(runningCount(tasks), 2);
+
+        tasks[0]->succeed();
+        QVERIFY(tasks[2]->isRunning());
+        QCOMPARE(composite.getStatus(), QStringLiteral("Executing 2 task(s) (1 out of 4 are done)"));
+        tasks[1]->fail("broken");
+        QVERIFY(tasks[3]->isRunning());
+        tasks[2]->succeed();
+        tasks[3]->succeed();
+        // The end of the run still waits for the event loop.
+        QCOMPARE(succeeded.size(), 0);
+        QTRY_VERIFY(composite.isFinished());
+        QCOMPARE(composite.failReason(), QStringLiteral("broken"));
+    }
+
+    // Sub-tasks that end inside their own start hand over through the event loop, so that a long run of
+    // them does not nest one start in the other until the stack overflows.
+    void directStartsDoNotNest()
+    {
+        DirectComposite composite(1);
+        const int count = 50000;
+        for (int i = 0; i < count; i++)
+            composite.addTask(makeShared<ControlledTask>(Outcome::Succeed, QString(), false));
+        QSignalSpy finished(&composite, &Task::finished);
+        composite.start();
+        QVERIFY(finished.wait(60000));
+        QVERIFY(composite.wasSuccessful());
+        QCOMPARE(composite.getProgress(), count);
     }
 
     void releasedSubTasksLiveWhileTheCompositeHoldsThem()
