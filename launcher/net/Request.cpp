@@ -75,6 +75,7 @@ Request::Request(const Spec& spec)
     setObjectName(spec.name.isEmpty() ? QStringLiteral("BYTES:") + spec.url.toString() : spec.name);
     if (m_options.testFlag(Option::ApiHeaders))
         addHeaderProxy(new ApiHeaderProxy());
+    connect(this, &Task::finished, this, &Request::releaseFinishedReply);
 }
 
 Request::~Request() = default;
@@ -143,21 +144,32 @@ QNetworkReply::NetworkError Request::error() const
 {
     if (m_localError != QNetworkReply::NoError)
         return m_localError;
-    return m_reply ? m_reply->error() : QNetworkReply::NoError;
+    return m_reply ? m_reply->error() : m_releasedReply.error;
 }
 
 QString Request::errorString() const
 {
     if (!m_localErrorString.isEmpty())
         return m_localErrorString;
-    return m_reply ? m_reply->errorString() : QString();
+    return m_reply ? m_reply->errorString() : m_releasedReply.errorString;
 }
 
 int Request::replyStatusCode() const
 {
     if (!m_reply)
-        return -1;
+        return m_releasedReply.statusCode;
     return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+void Request::releaseFinishedReply()
+{
+    if (!m_reply || !m_reply->isFinished())
+        return;
+    m_releasedReply = {m_reply->error(), m_reply->errorString(), replyStatusCode()};
+    disconnect(m_reply, nullptr, this, nullptr);
+    // The run may end inside the reply's own finished signal.
+    m_reply->deleteLater();
+    m_reply = nullptr;
 }
 
 QMessageLogger::CategoryFunction Request::categoryFor(Method method)
@@ -237,6 +249,7 @@ void Request::send()
     }
     reply->setParent(this);
     m_reply = reply;
+    m_releasedReply = {};
     connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::downloadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::finished, this, &Request::downloadFinished);

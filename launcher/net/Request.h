@@ -132,6 +132,10 @@ private:
     // The outcome of a reply error other than a cancel or a pending retry.
     void failOrUseLocalData(QNetworkReply::NetworkError error);
     void failLocally(QNetworkReply::NetworkError error, const QString& reason);
+    // Lets go of the reply once a run has ended with it finished, keeping what the queries report: a job
+    // of many small files would otherwise keep all its replies until it goes, which slows the network
+    // layer down.
+    void releaseFinishedReply();
     static QMessageLogger::CategoryFunction categoryFor(Method method);
     QString logId() const { return getUid().toString(); }
 
@@ -141,6 +145,12 @@ private:
     QPointer<QNetworkAccessManager> m_network;
     // A child of the request, so it goes with it.
     QPointer<QNetworkReply> m_reply;
+    // What the last reply reported when it was let go.
+    struct ReleasedReply {
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorString;
+        int statusCode = -1;
+    } m_releasedReply;
     QByteArray m_errorBody;
     // Body bytes of the current send.
     qint64 m_bodyBytes = 0;
