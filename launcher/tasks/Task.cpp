@@ -1,6 +1,7 @@
 #include "tasks/Task.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 
 #include "tasks/TaskLogging.h"
 
@@ -140,10 +141,31 @@ void Task::setAbortButtonText(QString text)
     Q_EMIT abortButtonTextChanged(text);
 }
 
+QString Task::getStatus() const
+{
+    if (m_statusStale) {
+        m_status = describeStatus();
+        m_statusStale = false;
+    }
+    return m_status;
+}
+
+void Task::statusChanged()
+{
+    static const QMetaMethod statusSignal = QMetaMethod::fromSignal(&Task::status);
+    if (isSignalConnected(statusSignal)) {
+        setStatus(describeStatus());
+        return;
+    }
+    m_statusStale = true;
+}
+
 void Task::setStatus(const QString& status)
 {
-    if (m_status == status)
+    // A stale text was never announced, so the new one is news even when it is the same.
+    if (!m_statusStale && m_status == status)
         return;
+    m_statusStale = false;
     m_status = status;
     Q_EMIT this->status(status);
 }

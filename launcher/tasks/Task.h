@@ -71,7 +71,7 @@ public:
     bool isFinished() const { return m_state > State::Running; }
     bool wasSuccessful() const { return m_state == State::Succeeded; }
 
-    QString getStatus() const { return m_status; }
+    QString getStatus() const;
     QString getDetails() const { return m_details; }
     qint64 getProgress() const { return m_progress; }
     qint64 getTotalProgress() const { return m_progressTotal; }
@@ -112,6 +112,11 @@ public Q_SLOTS:
 protected:
     virtual void executeTask() = 0;
 
+    // For a status that changes often and is seldom read (a download job's counts): describeStatus()
+    // makes the text when it is read or when someone listens for it, not on every change.
+    void statusChanged();
+    virtual QString describeStatus() const { return m_status; }
+
     // Sets the current progress value without telling anyone (a composite being refilled).
     void resetProgressQuietly(qint64 current) { m_progress = current; }
     void resetProgressQuietly(qint64 current, qint64 total)
@@ -136,7 +141,9 @@ private:
     State m_state = State::NotStarted;
     QStringList m_warnings;
     QString m_failReason;
-    QString m_status;
+    mutable QString m_status;
+    // The status has changed since the text was last made.
+    mutable bool m_statusStale = false;
     QString m_details;
     qint64 m_progress = 0;
     qint64 m_progressTotal = 100;
