@@ -19,8 +19,10 @@ NetJob::NetJob(const QString& name, QNetworkAccessManager* network, int maxConcu
     }
     if (width > 0)
         m_width = width;
-    // A job of many small files would otherwise wait two turns of the event loop before each download.
+    // A job of many small files would otherwise wait two turns of the event loop before each download,
+    // and make texts nobody reads for each.
     setStartsDirectly(true);
+    setReadsTextsWhenAsked(true);
 }
 
 NetJob::~NetJob() = default;

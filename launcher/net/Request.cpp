@@ -166,8 +166,7 @@ void Request::releaseFinishedReply()
     if (!m_reply || !m_reply->isFinished())
         return;
     m_releasedReply = {m_reply->error(), m_reply->errorString(), replyStatusCode()};
-    disconnect(m_reply, nullptr, this, nullptr);
-    // The run may end inside the reply's own finished signal.
+    // A finished reply sends nothing more. The run may end inside its own finished signal.
     m_reply->deleteLater();
     m_reply = nullptr;
 }
@@ -194,7 +193,7 @@ void Request::executeTask()
 
 void Request::send()
 {
-    setStatus(tr("Requesting %1").arg(StringUtils::truncateUrlHumanFriendly(m_url, statusLineLength)));
+    statusChanged();
     auto* environment = Environment::current();
     if (!m_network && environment)
         m_network = environment->network();
@@ -550,9 +549,21 @@ bool Request::abort()
 
 void Request::onProgress(qint64 received, qint64 total)
 {
+    m_reported = {received, total, m_startTime.isValid() ? m_startTime.elapsed() : 0};
+    detailsChanged();
+    setProgress(received, total);
+}
+
+QString Request::describeStatus() const
+{
+    return tr("Requesting %1").arg(StringUtils::truncateUrlHumanFriendly(m_url, statusLineLength));
+}
+
+QString Request::describeDetails() const
+{
+    const auto [received, total, elapsed] = m_reported;
     const QString sizes = tr("%1 / %2").arg(StringUtils::humanReadableFileSize(received, 1), StringUtils::humanReadableFileSize(total, 1));
     QString speedLine;
-    const qint64 elapsed = m_startTime.isValid() ? m_startTime.elapsed() : 0;
     if (elapsed < 1) {
         speedLine = tr("0 B/s");
     } else {
@@ -561,8 +572,7 @@ void Request::onProgress(qint64 received, qint64 total)
             total <= 0 || speed <= 0 ? tr("unknown") : Time::humanReadableDuration(double(total - received) / speed, 0);
         speedLine = tr("%1 /s (%2)").arg(StringUtils::humanReadableFileSize(qint64(speed), 0), remaining);
     }
-    setDetails(sizes + QLatin1Char('\n') + speedLine);
-    setProgress(received, total);
+    return sizes + QLatin1Char('\n') + speedLine;
 }
 
 void Request::sslErrors(const QList<QSslError>& errors)

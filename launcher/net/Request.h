@@ -108,6 +108,9 @@ public Q_SLOTS:
 
 protected:
     void executeTask() override;
+    // "Requesting" and the address; the sizes, speed and time left of the last progress report.
+    QString describeStatus() const override;
+    QString describeDetails() const override;
     // Sends the prepared request; null after a failure that has been reported.
     virtual QNetworkReply* getReply(QNetworkRequest& request);
 
@@ -154,6 +157,12 @@ private:
     QByteArray m_errorBody;
     // Body bytes of the current send.
     qint64 m_bodyBytes = 0;
+    // The last progress report: received, total, and milliseconds since the send.
+    struct ProgressReport {
+        qint64 received = 0;
+        qint64 total = 0;
+        qint64 elapsed = 0;
+    } m_reported;
     QUrl m_url;
     // Where the request was first sent: fixed credentials never follow a redirect to another origin.
     QUrl m_originalUrl;

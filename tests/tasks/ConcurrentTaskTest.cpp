@@ -36,10 +36,15 @@ ControlledTaskPtr taskFromSpec(const QString& spec)
     return makeShared<ControlledTask>(Outcome::Fail, spec.mid(QStringLiteral("fail:").size()));
 }
 
-// A composite that starts its sub-tasks at once, as download jobs do.
+// A composite of many short sub-tasks, as download jobs are: it starts them at once and reads their
+// texts when asked.
 class DirectComposite : public ConcurrentTask {
 public:
-    explicit DirectComposite(int width) : ConcurrentTask("direct", width) { setStartsDirectly(true); }
+    explicit DirectComposite(int width) : ConcurrentTask("direct", width)
+    {
+        setStartsDirectly(true);
+        setReadsTextsWhenAsked(true);
+    }
 };
 
 QList<TaskStepProgress> recordsOf(const QSignalSpy& spy, const QUuid& uid)
@@ -568,6 +573,37 @@ private Q_SLOTS:
         QVERIFY(finished.wait(60000));
         QVERIFY(composite.wasSuccessful());
         QCOMPARE(composite.getProgress(), count);
+    }
+
+    // While nobody listens for the records, the sub-tasks' texts are read with them; once someone
+    // listens, they are followed as they change.
+    void textsAreReadWhenAsked()
+    {
+        DirectComposite composite(2);
+        const auto tasks = fill(composite, 2);
+        composite.start();
+        settle();
+        tasks[0]->setStatus("Hashing");
+        tasks[1]->setDetails("b.jar");
+        for (const auto& record : composite.getStepProgress()) {
+            QCOMPARE(record->state, TaskStepState::Running);
+            QCOMPARE(record->status + record->details, record->uid == tasks[0]->getUid() ? "Hashing" : "b.jar");
+        }
+
+        QSignalSpy steps(&composite, &Task::stepProgress);
+        tasks[0]->setDetails("a.jar");
+        tasks[1]->setStatus("Copying");
+        const auto first = recordsOf(steps, tasks[0]->getUid());
+        const auto second = recordsOf(steps, tasks[1]->getUid());
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first.constFirst().status, QStringLiteral("Hashing"));
+        QCOMPARE(first.constFirst().details, QStringLiteral("a.jar"));
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.constFirst().status, QStringLiteral("Copying"));
+        QCOMPARE(second.constFirst().details, QStringLiteral("b.jar"));
+        for (const auto& task : tasks)
+            task->succeed();
+        QTRY_VERIFY(composite.wasSuccessful());
     }
 
     void releasedSubTasksLiveWhileTheCompositeHoldsThem()
