@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
+#include <QScopedValueRollback>
 #include <QSslCertificate>
 #include <QSslError>
 
@@ -166,8 +167,11 @@ void Request::releaseFinishedReply()
     if (!m_reply || !m_reply->isFinished())
         return;
     m_releasedReply = {m_reply->error(), m_reply->errorString(), replyStatusCode()};
-    // A finished reply sends nothing more. The run may end inside its own finished signal.
-    m_reply->deleteLater();
+    // A finished reply sends nothing more; only inside its own finished signal must it wait.
+    if (m_inReplyFinished)
+        m_reply->deleteLater();
+    else
+        delete m_reply.data();
     m_reply = nullptr;
 }
 
@@ -446,6 +450,7 @@ bool Request::handleRedirect()
 
 void Request::downloadFinished()
 {
+    const QScopedValueRollback inReplyFinished(m_inReplyFinished, true);
     if (m_retryTimer && m_retryTimer->isActive()) {
         // The next send starts the sink afresh; until then nothing half-written stays on disk.
         m_sink->abort();

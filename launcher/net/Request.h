@@ -175,6 +175,7 @@ private:
     QMessageLogger::CategoryFunction m_logCategory;
 
     Outcome m_outcome = Outcome::Running;
+    bool m_inReplyFinished = false;
     bool m_abortedByUser = false;
     // A failure found here rather than by the network layer (a refused redirect, a failed write).
     QNetworkReply::NetworkError m_localError = QNetworkReply::NoError;
