@@ -203,6 +203,23 @@ private Q_SLOTS:
         QCOMPARE(asked.value("code_challenge").toString(), QString::fromLatin1(challenge));
     }
 
+    void aDeviceCodeSignInShowsTheCodeAndRunsTheChain()
+    {
+        m_services->server.serve("/consumers/oauth2/v2.0/devicecode",
+                                 AuthServicesMock::json(200,
+                                                        "{\"device_code\": \"d\", \"user_code\": \"ABCD-1234\", "
+                                                        "\"verification_uri\": \"https://www.microsoft.com/link\", "
+                                                        "\"expires_in\": 900, \"interval\": 1}"));
+        AccountData data;
+        AuthFlow flow(&data, AuthFlow::Action::DeviceCode);
+        QSignalSpy shown(&flow, &AuthFlow::authorizeWithBrowserWithExtra);
+        QVERIFY(runToEnd(flow));
+        QVERIFY2(flow.wasSuccessful(), qPrintable(flow.failReason()));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first(), (QList<QVariant>{"https://www.microsoft.com/link", "ABCD-1234", 900}));
+        compareSignedInRecord(data);
+    }
+
     void aRefreshUnderAnotherClientIdSendsNothing()
     {
         AccountData data = storedAccount();
