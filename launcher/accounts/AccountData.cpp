@@ -241,23 +241,18 @@ QString AccountData::lastError() const
 
 QString getAccountStatus(AccountState state)
 {
-    switch (state) {
-        case AccountState::Unchecked:
-            return QCoreApplication::translate("QObject", "Unchecked", "Account status");
-        case AccountState::Offline:
-            return QCoreApplication::translate("QObject", "Offline", "Account status");
-        case AccountState::Working:
-            return QCoreApplication::translate("QObject", "Working", "Account status");
-        case AccountState::Ready:
-            return QCoreApplication::translate("QObject", "Ready", "Account status");
-        case AccountState::Disabled:
-            return QCoreApplication::translate("QObject", "Disabled", "Account status");
-        case AccountState::Errored:
-            return QCoreApplication::translate("QObject", "Errored", "Account status");
-        case AccountState::Expired:
-            return QCoreApplication::translate("QObject", "Expired", "Account status");
-        case AccountState::Gone:
-            return QCoreApplication::translate("QObject", "Gone", "Account status");
-    }
-    return QCoreApplication::translate("QObject", "Unknown", "Account status");
+    // In the order of the enumeration.
+    static const struct {
+        const char* source;
+        const char* comment;
+    } texts[] = {
+        QT_TRANSLATE_NOOP3("QObject", "Unchecked", "Account status"), QT_TRANSLATE_NOOP3("QObject", "Offline", "Account status"),
+        QT_TRANSLATE_NOOP3("QObject", "Working", "Account status"),   QT_TRANSLATE_NOOP3("QObject", "Ready", "Account status"),
+        QT_TRANSLATE_NOOP3("QObject", "Disabled", "Account status"),  QT_TRANSLATE_NOOP3("QObject", "Errored", "Account status"),
+        QT_TRANSLATE_NOOP3("QObject", "Expired", "Account status"),   QT_TRANSLATE_NOOP3("QObject", "Gone", "Account status"),
+    };
+    const auto index = std::size_t(state);
+    if (index >= std::size(texts))
+        return QCoreApplication::translate("QObject", "Unknown", "Account status");
+    return QCoreApplication::translate("QObject", texts[index].source, texts[index].comment);
 }

@@ -1,19 +1,13 @@
 #include "accounts/AuthEnvironment.h"
 
-#include <QCoreApplication>
-
-namespace {
-AuthEnvironment* s_override = nullptr;
-}
+#include "utils/ProcessCurrent.h"
 
 AuthEnvironment* AuthEnvironment::current()
 {
-    if (s_override)
-        return s_override;
-    return dynamic_cast<AuthEnvironment*>(QCoreApplication::instance());
+    return ProcessCurrent<AuthEnvironment>::get();
 }
 
 void AuthEnvironment::setCurrent(AuthEnvironment* environment)
 {
-    s_override = environment;
+    ProcessCurrent<AuthEnvironment>::set(environment);
 }

@@ -46,6 +46,14 @@ Skin defaultSkinFor(QString profileId)
     return skin;
 }
 
+// Announces the reading, writes the answer (redacted) to the credentials log and reads it as an object.
+Json::Result<QJsonObject> readAnswer(const QString& announcement, const QByteArray& data, const QString& what)
+{
+    qDebug().noquote() << announcement;
+    qCDebug(authCredentials) << CredentialsLog::redacted(data);
+    return Json::requireObject(data, what);
+}
+
 // Who answered and where, for the warnings about answers that are not JSON.
 QString endpointName(AuthServices::Service service, const QString& path)
 {
@@ -92,9 +100,7 @@ bool getString(const QJsonValue& value, QString& out)
 
 bool parseXTokenResponse(const QByteArray& data, Token& out, const QString& name)
 {
-    qDebug() << "Parsing" << name << ":";
-    qCDebug(authCredentials) << CredentialsLog::redacted(data);
-    const auto object = Json::requireObject(data, QStringLiteral("xbox live auth response"));
+    const auto object = readAnswer(QStringLiteral("Parsing %1:").arg(name), data, QStringLiteral("xbox live auth response"));
     if (!object) {
         qWarning() << "Failed to parse response from" << AuthServices::xboxUserAuthHost << "as JSON:" << object.error();
         return false;
@@ -141,9 +147,7 @@ bool parseXTokenResponse(const QByteArray& data, Token& out, const QString& name
 
 bool parseMojangResponse(const QByteArray& data, Token& out)
 {
-    qDebug() << "Parsing Mojang response...";
-    qCDebug(authCredentials) << CredentialsLog::redacted(data);
-    const auto object = Json::requireObject(data, QStringLiteral("mojang login response"));
+    const auto object = readAnswer(QStringLiteral("Parsing Mojang response..."), data, QStringLiteral("mojang login response"));
     if (!object) {
         qWarning() << "Failed to parse response from"
                    << endpointName(AuthServices::Service::MinecraftServices, QStringLiteral("/launcher/login"))
@@ -173,9 +177,7 @@ bool parseMojangResponse(const QByteArray& data, Token& out)
 
 bool parseMinecraftProfile(const QByteArray& data, MinecraftProfile& out)
 {
-    qDebug() << "Parsing Minecraft profile...";
-    qCDebug(authCredentials) << CredentialsLog::redacted(data);
-    const auto object = Json::requireObject(data, QStringLiteral("xbox live profile response"));
+    const auto object = readAnswer(QStringLiteral("Parsing Minecraft profile..."), data, QStringLiteral("xbox live profile response"));
     if (!object) {
         qWarning() << "Minecraft profile response is not valid JSON:" << object.error();
         return false;
@@ -217,9 +219,7 @@ bool parseMinecraftProfile(const QByteArray& data, MinecraftProfile& out)
 
 std::expected<void, QString> parseMinecraftProfileMojang(const QByteArray& data, MinecraftProfile& out)
 {
-    qDebug() << "Parsing Minecraft profile...";
-    qCDebug(authCredentials) << CredentialsLog::redacted(data);
-    const auto object = Json::requireObject(data, QStringLiteral("mojang minecraft profile"));
+    const auto object = readAnswer(QStringLiteral("Parsing Minecraft profile..."), data, QStringLiteral("mojang minecraft profile"));
     if (!object)
         return std::unexpected(object.error());
     const auto id = Json::requireIsType<QString>(*object, QStringLiteral("id"), QStringLiteral("__placeholder__"));

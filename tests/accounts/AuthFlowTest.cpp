@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 #include "../tasks/LogCapture.h"
@@ -23,14 +22,6 @@ namespace {
 QJsonObject jsonOf(const QByteArray& body)
 {
     return QJsonDocument::fromJson(body).object();
-}
-
-// A port on 127.0.0.1 on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 // A step that reports what it is told to when it is performed, as often as it is told to.
@@ -285,7 +276,7 @@ private Q_SLOTS:
         QFETCH(QString, profileId);
 
         if (status == 0)
-            m_services->net.addresses.xstsAuthUrl = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+            m_services->net.addresses.xstsAuthUrl = AuthServicesMock::closedAddress();
         else
             m_services->server.serve(path, AuthServicesMock::json(status, body));
         AccountData data = storedAccount();

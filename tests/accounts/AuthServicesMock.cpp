@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -42,6 +43,13 @@ AuthServicesMock::AuthServicesMock()
 QList<QString> AuthServicesMock::issuedSecrets()
 {
     return {msaAccessToken, msaRefreshToken, idToken, authorizationCode, userToken, xstsToken, gameToken, deviceCode};
+}
+
+QString AuthServicesMock::closedAddress()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
 }
 
 TestHttpServer::Reply AuthServicesMock::json(int status, const QByteArray& body)

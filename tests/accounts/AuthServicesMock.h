@@ -69,6 +69,8 @@ public:
     TestAuthEnvironment auth{net.network()};
 
     static QList<QString> issuedSecrets();
+    // An address on 127.0.0.1 where nothing listens.
+    static QString closedAddress();
 
     static Reply json(int status, const QByteArray& body);
     static QByteArray xboxToken(const QString& token, const QString& userHash);

@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 #include "AuthServicesMock.h"
@@ -146,13 +145,10 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
-        if (status == 0) {
-            QTcpServer closed;
-            closed.listen(QHostAddress::LocalHost, 0);
-            m_services->net.addresses.msaLoginUrl = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
-        } else {
+        if (status == 0)
+            m_services->net.addresses.msaLoginUrl = AuthServicesMock::closedAddress();
+        else
             m_services->server.serve(devicePath, AuthServicesMock::json(status, body));
-        }
         AccountData data;
         MSADeviceCodeStep step(&data);
         QSignalSpy finished(&step, &AuthStep::finished);

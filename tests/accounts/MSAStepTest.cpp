@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QNetworkInterface>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,13 +16,6 @@
 namespace {
 
 const QString schemeRedirect = QStringLiteral("quorlauncher://oauth/microsoft");
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 QString redirectOf(const QUrl& authorization)
 {
@@ -230,7 +222,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
 
         if (status == 0)
-            m_services->net.addresses.msaLoginUrl = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+            m_services->net.addresses.msaLoginUrl = AuthServicesMock::closedAddress();
         else
             m_services->server.serve("/consumers/oauth2/v2.0/token", AuthServicesMock::json(status, R"({"error": "invalid_grant"})"));
         AccountData data;
