@@ -144,11 +144,11 @@ bool INIFile::loadFile(const QString& fileName)
         qCritical() << "A format error occurred while loading INI file" << fileName << "(is the file malformed or corrupted?)";
         return false;
     }
-    for (const QString& key : parsed->skipped())
-        qWarning() << "Skipped the stored object under" << key << "in INI file" << fileName;
     const QMap<QString, QVariant>& values = parsed->values();
     if (!values.contains(configVersionKey))
         return loadLineFormat(*text);
+    for (const QString& key : parsed->skipped())
+        qWarning() << "Skipped the stored object under" << key << "in INI file" << fileName;
 
     const QString version = values.value(configVersionKey).toString();
     const bool migrate = version == QLatin1String("1.1") || version == QLatin1String("1.2");
