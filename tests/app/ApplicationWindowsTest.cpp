@@ -73,8 +73,9 @@ private Q_SLOTS:
 
         // Only the answer of a browser sign-in, which comes in the program's own scheme, gets through.
         const int code = exitCodeOf([&] {
-            m_app->messageReceived(message(QStringLiteral("import"), {{"url", "quorlauncher://oauth?code=1"}}));
-            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"quorlauncher://oauth?code=1\")")), 1);
+            m_app->messageReceived(message(QStringLiteral("import"), {{"url", "quorlauncher://oauth/microsoft?code=c0de1&state=s"}}));
+            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Passing a Microsoft sign-in answer to the sign-in")), 1);
+            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("c0de1")), 0);
             m_app->showMainWindow()->close();
         });
         QCOMPARE(code, 0);
