@@ -6,10 +6,12 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "../tasks/LogCapture.h"
 #include "AuthServicesMock.h"
+#include "FileFixtures.h"
 #include "TaskFixtures.h"
 
 Q_DECLARE_METATYPE(AccountState)
@@ -304,6 +306,22 @@ private Q_SLOTS:
         const QJsonObject xsts = jsonOf(m_services->server.received("/xsts/authorize").value(0).body);
         QCOMPARE(xsts["Properties"].toObject()["UserTokens"].toArray(), QJsonArray{awkward});
         QCOMPARE(xsts["RelyingParty"].toString(), QStringLiteral("rp://api.minecraftservices.com/"));
+    }
+
+    void aSkinAddressOutsideTheWebIsNotRead()
+    {
+        QTemporaryDir dir;
+        const QString secret = dir.filePath(QStringLiteral("secret.txt"));
+        QVERIFY(TestSupport::writeFile(secret, "private"));
+        const QString profile =
+            QString::fromUtf8(m_services->profile())
+                .replace(m_services->server.url(QStringLiteral("/texture/steve")).toString(), QUrl::fromLocalFile(secret).toString());
+        m_services->server.serve("/minecraft/profile", AuthServicesMock::json(200, profile.toUtf8()));
+        AccountData data = storedAccount();
+        AuthFlow flow(&data, AuthFlow::Action::Refresh);
+        QVERIFY(runToEnd(flow));
+        QVERIFY(flow.wasSuccessful());
+        QVERIFY(data.profile.skin.data.isEmpty());
     }
 
     void anOfflineFlowSucceedsAtOnce()
