@@ -87,17 +87,22 @@ std::expected<void, QString> readHash(IndexedVersion& version, const QJsonObject
     const auto hashes = Json::requireIsType<QJsonObject>(file, QStringLiteral("hashes"));
     if (!hashes)
         return std::unexpected(hashes.error());
-    const QStringList algorithms =
-        QStringList{preferredHashType} + ModPlatform::ProviderCapabilities::hashType(ModPlatform::ResourceProvider::MODRINTH);
-    for (const QString& algorithm : algorithms) {
+    static const QStringList platformOrder = ModPlatform::ProviderCapabilities::hashType(ModPlatform::ResourceProvider::MODRINTH);
+    const auto take = [&](const QString& algorithm) -> std::optional<std::expected<void, QString>> {
         if (algorithm.isEmpty() || !hashes->contains(algorithm))
-            continue;
+            return std::nullopt;
         const auto hash = Json::requireIsType<QString>(*hashes, algorithm);
         if (!hash)
             return std::unexpected(hash.error());
         version.hash = *hash;
         version.hashType = algorithm;
-        return {};
+        return std::expected<void, QString>();
+    };
+    if (auto taken = take(preferredHashType))
+        return *taken;
+    for (const QString& algorithm : platformOrder) {
+        if (auto taken = take(algorithm))
+            return *taken;
     }
     return {};
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include "utils/Json.h"
 
@@ -102,8 +104,15 @@ QList<IndexedVersion> readVersions(const ResourceAPI& api,
         if (keep(*version))
             versions.append(std::move(*version));
     }
-    std::stable_sort(versions.begin(), versions.end(), [](const IndexedVersion& a, const IndexedVersion& b) { return a.date > b.date; });
-    return versions;
+    // Sorted by position, so that each record moves once however long the list.
+    std::vector<qsizetype> order(versions.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&versions](qsizetype a, qsizetype b) { return versions[a].date > versions[b].date; });
+    QList<IndexedVersion> sorted;
+    sorted.reserve(versions.size());
+    for (qsizetype index : order)
+        sorted.append(std::move(versions[index]));
+    return sorted;
 }
 
 }  // namespace
