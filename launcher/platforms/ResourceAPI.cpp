@@ -107,7 +107,8 @@ QList<IndexedVersion> readVersions(const ResourceAPI& api,
     // Sorted by position, so that each record moves once however long the list.
     std::vector<qsizetype> order(versions.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&versions](qsizetype a, qsizetype b) { return versions[a].date > versions[b].date; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&read = std::as_const(versions)](qsizetype a, qsizetype b) { return read[a].date > read[b].date; });
     QList<IndexedVersion> sorted;
     sorted.reserve(versions.size());
     for (qsizetype index : order)
