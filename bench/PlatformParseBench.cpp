@@ -102,7 +102,7 @@ double searchPage(int runs)
     const QJsonArray hits = copies(recorded("search-projects.json").object().value("hits").toArray(), searchHits, "project_id");
     const QByteArray page = QJsonDocument(QJsonObject{{"hits", hits}}).toJson(QJsonDocument::Compact);
     const auto parse = ModrinthAPI::get().searchProjects({}).second;
-    BenchSupport::out() << "search page: " << page.size() / 1024 << " KiB, " << searchHits << " hits\n";
+    BenchSupport::out() << "search page of " << searchHits << " hits, " << page.size() / 1024 << " KiB\n";
     return BenchSupport::bestOf(runs, [&] {
         const auto packs = parse(page);
         if (!packs || packs->size() != searchHits)
@@ -194,7 +194,8 @@ int main(int argc, char** argv)
     TestNetEnvironment environment;
     environment.addresses.modrinthApiUrl = server.server->url("/v2").toString();
 
-    BenchSupport::out() << "100-hit search page: " << searchPage(runs) << " ms (goal 3 ms)\n";
+    const double searchMs = searchPage(runs);
+    BenchSupport::out() << "read in " << searchMs << " ms (goal 3 ms)\n";
     const auto [versionsMs, versionsKiB] = versionList(server, runs);
     BenchSupport::out() << versionCount << " versions read, filtered and sorted: " << versionsMs << " ms (goal 100 ms), "
                         << versionsKiB / 1024.0 << " MiB more at the peak (goal 20 MiB)\n";
