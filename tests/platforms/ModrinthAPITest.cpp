@@ -387,6 +387,7 @@ private Q_SLOTS:
         QCOMPARE(current.first->objectName(), "Modrinth::GetCurrentVersion");
         auto request = sent(current.first);
         QCOMPARE(request.method, "GET");
+        QCOMPARE(request.url.path(), "/v2/version_file/abc123");
         QCOMPARE(request.url.query(), "algorithm=sha512");
 
         m_server.serve("/v2/version_files", Reply::ok("{}"));
@@ -394,6 +395,7 @@ private Q_SLOTS:
         QCOMPARE(many.first->objectName(), "Modrinth::GetCurrentVersions");
         request = sent(many.first);
         QCOMPARE(request.method, "POST");
+        QCOMPARE(request.url.path(), "/v2/version_files");
         QCOMPARE(bodyOf(request), (QJsonObject{{"hashes", QJsonArray{"h1", "h2"}}, {"algorithm", "sha512"}}));
         QCOMPARE(request.header("Content-Type"), "application/json");
 
@@ -401,6 +403,8 @@ private Q_SLOTS:
         auto latest = api().latestVersion("abc123", "sha1", std::vector{Version("1.20.1")}, {ModLoaderType::Fabric}, std::nullopt);
         QCOMPARE(latest.first->objectName(), "Modrinth::GetLatestVersion");
         request = sent(latest.first);
+        QCOMPARE(request.method, "POST");
+        QCOMPARE(request.url.path(), "/v2/version_file/abc123/update");
         QCOMPARE(request.url.query(), "algorithm=sha1");
         QCOMPARE(bodyOf(request), (QJsonObject{{"loaders", QJsonArray{"fabric"}}, {"game_versions", QJsonArray{"1.20.1"}}}));
     }
@@ -414,6 +418,7 @@ private Q_SLOTS:
         QCOMPARE(job->objectName(), "Modrinth::GetLatestVersions");
         auto request = sent(job);
         QCOMPARE(request.method, "POST");
+        QCOMPARE(request.url.path(), "/v2/version_files/update");
         QCOMPARE(request.header("Content-Type"), "application/json");
         QCOMPARE(bodyOf(request), (QJsonObject{{"loaders", QJsonArray{"quilt"}},
                                                {"game_versions", QJsonArray{"1.20-pre1"}},
