@@ -139,9 +139,10 @@ private Q_SLOTS:
         foreign.insert(QStringLiteral("state"), QStringLiteral("not-ours"));
         deliver(authorization, stranger);
         deliver(authorization, foreign);
-        QTest::qWait(100);
+        // The local server's redirects arrive over a socket; wait for both to be judged.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            log.count(QtWarningMsg, QStringLiteral("Ignored a sign-in redirect that does not belong to the running sign-in")), 2, 10000);
         QCOMPARE(finished.size(), 0);
-        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Ignored a sign-in redirect that does not belong to the running sign-in")), 2);
         for (const auto& entry : log.entries())
             QVERIFY2(!entry.message.contains(QLatin1String("stranger")), qPrintable(entry.message));
 
