@@ -516,7 +516,7 @@ void Application::initServices()
             [this](const Setting&, const QVariant& value) { m_icons->directoryChanged(value.toString()); });
     qInfo() << "<> Instance icons initialized.";
 
-    m_themeManager = std::make_unique<ThemeManager>();
+    m_themeManager = std::make_unique<ThemeManager>(m_settings.get());
 
     const auto instanceDir = m_settings->getSetting(QStringLiteral("InstanceDir"));
     const auto additionalDirs = m_settings->getSetting(QStringLiteral("AdditionalInstanceDirs"));
