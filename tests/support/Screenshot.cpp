@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
 #include <QPixmap>
 #include <QWidget>
 
@@ -22,6 +23,13 @@ QImage grabToPng(QWidget* widget, const QString& name, QSize size)
     folder.mkpath(QStringLiteral("."));
     picture.save(folder.filePath(name + QStringLiteral(".png")));
     return picture;
+}
+
+void useBuiltInIconTheme()
+{
+    QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
+    QIcon::setFallbackThemeName(QStringLiteral("tarvoss"));
+    QIcon::setThemeName(QStringLiteral("sv_colored"));
 }
 
 bool hasPixelsOtherThan(const QImage& picture, const QRect& area, const QColor& background)

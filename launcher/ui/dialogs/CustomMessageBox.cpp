@@ -1,5 +1,7 @@
 #include "ui/dialogs/CustomMessageBox.h"
 
+#include "ui/framework/WebLinks.h"
+
 namespace CustomMessageBox {
 
 QMessageBox* selectable(QWidget* parent,
@@ -20,6 +22,20 @@ QMessageBox* selectable(QWidget* parent,
     box->setTextInteractionFlags(Qt::TextBrowserInteraction);
     if (checkBox)
         box->setCheckBox(checkBox);
+    WebLinks::guardLabelsOf(box);
+    return box;
+}
+
+QMessageBox* selectablePlain(QWidget* parent,
+                             const QString& title,
+                             const QString& text,
+                             QMessageBox::Icon icon,
+                             QMessageBox::StandardButtons buttons,
+                             QMessageBox::StandardButton defaultButton,
+                             QCheckBox* checkBox)
+{
+    QMessageBox* box = selectable(parent, title, text, icon, buttons, defaultButton, checkBox);
+    box->setTextFormat(Qt::PlainText);
     return box;
 }
 
