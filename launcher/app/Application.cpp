@@ -27,9 +27,9 @@
 #include "launch/JVisualVMFactory.h"
 #include "launch/LaunchController.h"
 #include "launch/LogModel.h"
+#include "launch/MinecraftTarget.h"
 #include "meta/Index.h"
 #include "net/HttpMetaCache.h"
-#include "launch/MinecraftTarget.h"
 #include "services/ExternalUpdater.h"
 #include "services/IconList.h"
 #include "services/TranslationsModel.h"
@@ -1141,8 +1141,12 @@ bool Application::openJsonEditor(const QString& filename)
 QIcon Application::logo()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256, 512})
-        icon.addFile(QStringLiteral(":/quor_icon_%1.png").arg(size), QSize(size, size));
+    // An icon given a file that does not exist is not null, yet draws nothing.
+    for (int size : {16, 32, 48, 64, 128, 256, 512}) {
+        const QString file = QStringLiteral(":/quor_icon_%1.png").arg(size);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
     if (icon.isNull())
         icon = QIcon(QStringLiteral(":/") + BuildConfig.launcherSvgFileName);
     return icon;

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -181,13 +182,20 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
         ui->taskProgressScrollArea->setHidden(false);
         updateSize();
     }
-    // A step first seen when it is over has nothing left to show.
-    if (!m_taskProgress.contains(task_progress.uid) && task_progress.isDone())
-        return;
-    if (!m_taskProgress.contains(task_progress.uid))
-        addTaskProgress(task_progress);
     SubTaskProgressBar* bar = m_taskProgress.value(task_progress.uid);
+    if (task_progress.isDone()) {
+        if (bar) {
+            m_taskProgress.remove(task_progress.uid);
+            m_idleBars.append(bar);
+            hideIdleBarsLater();
+        }
+        return;
+    }
+    if (!bar)
+        bar = addTaskProgress(task_progress);
 
+    // A visible bar would repaint at once on every new figure; this way it is painted with the next turn.
+    bar->setUpdatesEnabled(false);
     if (task_progress.total <= 0) {
         bar->setRange(0, 0);
         bar->setValue(0);
@@ -197,18 +205,26 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
     }
     bar->setStatus(task_progress.status);
     bar->setDetails(task_progress.details);
+    bar->setUpdatesEnabled(true);
+    bar->setVisible(true);
+}
 
-    if (task_progress.isDone()) {
-        bar->setVisible(false);
-        m_taskProgress.remove(task_progress.uid);
-        m_idleBars.append(bar);
-    } else {
-        bar->setVisible(true);
-    }
+// Rows of finished steps hide at the end of this turn of the event loop: a step that starts in the same
+// turn takes such a row while it still shows, and showing a row again lays out the whole list at once.
+void ProgressDialog::hideIdleBarsLater()
+{
+    if (m_hideIdleBarsPending)
+        return;
+    m_hideIdleBarsPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_hideIdleBarsPending = false;
+        for (SubTaskProgressBar* bar : std::as_const(m_idleBars))
+            bar->setVisible(false);
+    });
 }
 
 // A new step takes the row of a finished one, moved to the end, before a row is made.
-void ProgressDialog::addTaskProgress(const TaskStepProgress& progress)
+SubTaskProgressBar* ProgressDialog::addTaskProgress(const TaskStepProgress& progress)
 {
     SubTaskProgressBar* bar = nullptr;
     if (m_idleBars.isEmpty()) {
@@ -219,6 +235,7 @@ void ProgressDialog::addTaskProgress(const TaskStepProgress& progress)
     }
     m_taskProgress.insert(progress.uid, bar);
     ui->taskProgressLayout->addWidget(bar);
+    return bar;
 }
 
 void ProgressDialog::keyPressEvent(QKeyEvent* event)

@@ -55,7 +55,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void addTaskProgress(const TaskStepProgress& progress);
+    SubTaskProgressBar* addTaskProgress(const TaskStepProgress& progress);
+    void hideIdleBarsLater();
     void updateSize(bool recenterParent = false);
 
     Ui::ProgressDialog* ui;
@@ -65,4 +66,5 @@ private:
     // so a task of thousands of steps needs only as many rows as run at once.
     QHash<QUuid, SubTaskProgressBar*> m_taskProgress;
     QList<SubTaskProgressBar*> m_idleBars;
+    bool m_hideIdleBarsPending = false;
 };

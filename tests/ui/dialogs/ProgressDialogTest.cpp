@@ -47,8 +47,10 @@ int runWith(ProgressDialog& dialog, Task* task, const std::function<void()>& whi
     return dialog.execWithTask(task);
 }
 
+// The rows shown once the current turn of the event loop is over.
 QList<SubTaskProgressBar*> visibleBars(ProgressDialog& dialog)
 {
+    QCoreApplication::processEvents();
     QList<SubTaskProgressBar*> bars;
     for (SubTaskProgressBar* bar : dialog.findChildren<SubTaskProgressBar*>())
         if (!bar->isHidden())
