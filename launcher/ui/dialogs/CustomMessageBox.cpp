@@ -10,11 +10,14 @@ QMessageBox* selectable(QWidget* parent,
                         QMessageBox::Icon icon,
                         QMessageBox::StandardButtons buttons,
                         QMessageBox::StandardButton defaultButton,
-                        QCheckBox* checkBox)
+                        QCheckBox* checkBox,
+                        Qt::TextFormat textFormat)
 {
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(title);
+    if (textFormat != Qt::AutoText)
+        box->setTextFormat(textFormat);
     box->setText(text);
     box->setStandardButtons(buttons);
     box->setDefaultButton(defaultButton);
@@ -23,19 +26,6 @@ QMessageBox* selectable(QWidget* parent,
     if (checkBox)
         box->setCheckBox(checkBox);
     WebLinks::guardLabelsOf(box);
-    return box;
-}
-
-QMessageBox* selectablePlain(QWidget* parent,
-                             const QString& title,
-                             const QString& text,
-                             QMessageBox::Icon icon,
-                             QMessageBox::StandardButtons buttons,
-                             QMessageBox::StandardButton defaultButton,
-                             QCheckBox* checkBox)
-{
-    QMessageBox* box = selectable(parent, title, text, icon, buttons, defaultButton, checkBox);
-    box->setTextFormat(Qt::PlainText);
     return box;
 }
 

@@ -1,24 +1,14 @@
 #include "ui/dialogs/CustomMessageBox.h"
 
 #include "Screenshot.h"
+#include "UrlSpy.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
-
-class UrlSpy : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class CustomMessageBoxTest : public QObject {
     Q_OBJECT
@@ -52,8 +42,8 @@ private Q_SLOTS:
 
     void outsideTextShowsLiterally()
     {
-        QMessageBox* box =
-            CustomMessageBox::selectablePlain(nullptr, QStringLiteral("Error"), QStringLiteral("<b>x</b>"), QMessageBox::Critical);
+        QMessageBox* box = CustomMessageBox::selectable(nullptr, QStringLiteral("Error"), QStringLiteral("<b>x</b>"), QMessageBox::Critical,
+                                                        QMessageBox::Ok, QMessageBox::NoButton, nullptr, Qt::PlainText);
         QCOMPARE(box->textFormat(), Qt::PlainText);
         QCOMPARE(textLabel(box)->textFormat(), Qt::PlainText);
         QCOMPARE(textLabel(box)->text(), QStringLiteral("<b>x</b>"));
@@ -62,9 +52,7 @@ private Q_SLOTS:
 
     void onlyWebLinksOpen()
     {
-        UrlSpy spy;
-        for (const QString& scheme : {QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("steam")})
-            QDesktopServices::setUrlHandler(scheme, &spy, "open");
+        UrlSpy spy({QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("steam")});
         QMessageBox* box = CustomMessageBox::selectable(
             nullptr, QStringLiteral("Links"), QStringLiteral("<a href=\"file:///etc/passwd\">a</a> <a href=\"https://example.org\">b</a>"));
         QLabel* label = textLabel(box);
@@ -84,8 +72,6 @@ private Q_SLOTS:
         emit informative->linkActivated(QStringLiteral("file:///x"));
         QCOMPARE(spy.opened.size(), 1);
         delete box;
-        for (const QString& scheme : {QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("steam")})
-            QDesktopServices::unsetUrlHandler(scheme);
     }
 };
 

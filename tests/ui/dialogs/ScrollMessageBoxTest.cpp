@@ -1,9 +1,9 @@
 #include "ui/dialogs/ScrollMessageBox.h"
 
 #include "Screenshot.h"
+#include "UrlSpy.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -11,16 +11,6 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
-
-class UrlSpy : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class ScrollMessageBoxTest : public QObject {
     Q_OBJECT
@@ -69,9 +59,7 @@ private Q_SLOTS:
 
     void bodyLinksOpenOnlyWhenTheyAreWebPages()
     {
-        UrlSpy spy;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &spy, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &spy, "open");
+        UrlSpy spy({QStringLiteral("https"), QStringLiteral("file")});
         ScrollMessageBox box(nullptr, QStringLiteral("t"), QString(), QStringLiteral("<a href=\"file:///etc/passwd\">x</a>"));
         auto* browser = box.findChild<QTextBrowser*>();
         emit browser->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
@@ -79,8 +67,6 @@ private Q_SLOTS:
         QVERIFY(browser->source().isEmpty());
         emit browser->anchorClicked(QUrl(QStringLiteral("https://example.org/mod")));
         QCOMPARE(spy.opened.size(), 1);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     }
 };
 

@@ -2,24 +2,13 @@
 
 #include "Screenshot.h"
 #include "TestPages.h"
+#include "UrlSpy.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QListView>
 #include <QStackedLayout>
 #include <QTest>
 #include <QUrl>
-
-// Receives the links the program hands to the desktop.
-class UrlSpy : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class PageContainerTest : public QObject {
     Q_OBJECT
@@ -135,8 +124,7 @@ private Q_SLOTS:
 
     void helpOpensTheTopicOfThePage()
     {
-        UrlSpy spy;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &spy, "open");
+        UrlSpy spy({QStringLiteral("https")});
         PageContainer container(&m_provider, QStringLiteral("a"), nullptr);
         container.help();
         QVERIFY(spy.opened.isEmpty());
@@ -145,7 +133,6 @@ private Q_SLOTS:
         QCOMPARE(spy.opened.size(), 1);
         QVERIFY(spy.opened.at(0).toString().endsWith(QStringLiteral("/Settings-A")));
         QVERIFY(!spy.opened.at(0).toString().contains(QStringLiteral("%1")));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     }
 
     void screenshot()

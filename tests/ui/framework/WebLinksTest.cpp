@@ -1,29 +1,18 @@
 #include "ui/framework/WebLinks.h"
 
+#include "UrlSpy.h"
+
 #include "../../tasks/LogCapture.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
 
-// Receives the links the program hands to the desktop, for every scheme of the table.
-class UrlSpy : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 class WebLinksTest : public QObject {
     Q_OBJECT
 
-    UrlSpy m_spy;
-    const QStringList m_schemes{"https", "http", "file", "steam", "quorlauncher"};
+    UrlSpy m_spy{{"https", "http", "file", "steam", "quorlauncher"}};
 
     void activate(QWidget* widget, const QString& link)
     {
@@ -34,16 +23,6 @@ class WebLinksTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        for (const QString& scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, &m_spy, "open");
-    }
-    void cleanupTestCase()
-    {
-        for (const QString& scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
     void init() { m_spy.opened.clear(); }
 
     void onlyWebLinksOpen_data()
