@@ -516,7 +516,7 @@ void Application::initServices()
             [this](const Setting&, const QVariant& value) { m_icons->directoryChanged(value.toString()); });
     qInfo() << "<> Instance icons initialized.";
 
-    m_themeManager = std::make_unique<ThemeManager>();
+    m_themeManager = std::make_unique<ThemeManager>(m_settings.get());
 
     const auto instanceDir = m_settings->getSetting(QStringLiteral("InstanceDir"));
     const auto additionalDirs = m_settings->getSetting(QStringLiteral("AdditionalInstanceDirs"));
@@ -1147,8 +1147,12 @@ bool Application::openJsonEditor(const QString& filename)
 QIcon Application::logo()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256, 512})
-        icon.addFile(QStringLiteral(":/quor_icon_%1.png").arg(size), QSize(size, size));
+    // An icon given a file that does not exist is not null, yet draws nothing.
+    for (int size : {16, 32, 48, 64, 128, 256, 512}) {
+        const QString file = QStringLiteral(":/quor_icon_%1.png").arg(size);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
     if (icon.isNull())
         icon = QIcon(QStringLiteral(":/") + BuildConfig.launcherSvgFileName);
     return icon;

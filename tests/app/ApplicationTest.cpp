@@ -100,6 +100,17 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
     }
 
+    void logoIsDrawnAtEverySize()
+    {
+        const QIcon logo = Application::logo();
+        QVERIFY(!logo.isNull());
+        for (int size : {16, 256}) {
+            const QImage picture = logo.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(picture.size(), QSize(size, size));
+            QVERIFY(qAlpha(picture.pixel(size / 2, size / 2)) == 255);
+        }
+    }
+
     void readsSettingsOfOlderVersions_data()
     {
         QTest::addColumn<Values>("stored");
@@ -277,7 +288,8 @@ private Q_SLOTS:
     {
         auto* app = launcherApplication();
         QCOMPARE(Net::Environment::current(), static_cast<Net::Environment*>(app));
-        loadSettings(Values{{"RequestTimeout", "42"}, {"NumberOfConcurrentDownloads", "3"}, {"NetworkRetryLimit", "7"}, {"FlameKeyOverride", "key"}});
+        loadSettings(Values{
+            {"RequestTimeout", "42"}, {"NumberOfConcurrentDownloads", "3"}, {"NetworkRetryLimit", "7"}, {"FlameKeyOverride", "key"}});
         app->updateCapabilities();
         QCOMPARE(app->requestTimeout(), 42);
         QCOMPARE(app->numberOfConcurrentDownloads(), 3);

@@ -11,6 +11,8 @@
 #include "launch/LaunchController.h"
 #include "launch/MinecraftTarget.h"
 #include "settings/SettingsObject.h"
+#include "ui/framework/BasePage.h"
+#include "ui/framework/PageContainer.h"
 #include "ui/framework/PageDialog.h"
 #include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -335,11 +337,10 @@ private Q_SLOTS:
                 return;
             poll.stop();
             title = dialog->windowTitle();
-            page = dialog->currentPageId();
+            page = dialog->findChild<PageContainer*>()->selectedPage()->id();
             m_app->settings()->set(QStringLiteral("JsonEditor"), QStringLiteral("gedit"));
             storedWhileOpen = QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("JsonEditor"));
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->click();
-            dialog->reject();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         poll.start(10);
         m_app->ShowGlobalSettings(nullptr, QStringLiteral("proxy-settings"));
