@@ -72,9 +72,11 @@ void viewItemTextLayout(QTextLayout& layout, int lineWidth, qreal& height, qreal
     layout.beginLayout();
     while (true) {
         QTextLine line = layout.createLine();
-        if (!line.isValid() || line.textLength() == 0)
+        if (!line.isValid())
             break;
         line.setLineWidth(lineWidth);
+        if (line.textLength() == 0)
+            break;
         line.setPosition(QPointF(0, height));
         height += line.height();
         widthUsed = std::max(widthUsed, line.naturalTextWidth());
