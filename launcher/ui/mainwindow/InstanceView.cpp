@@ -266,8 +266,9 @@ QModelIndex InstanceView::indexAt(const QPoint& point) const
 {
     const_cast<InstanceView*>(this)->executeDelayedItemsLayout();
     const QPoint pos = point + offset();
+    const int headerHeight = VisualGroup::headerHeight();
     for (const auto& group : m_groups) {
-        const int contentTop = group->verticalPosition() + VisualGroup::headerHeight() + headerGap;
+        const int contentTop = group->verticalPosition() + headerHeight + headerGap;
         if (group->isCollapsed() || pos.y() < contentTop || pos.y() >= contentTop + group->contentHeight())
             continue;
         const QList<VisualRow>& rows = group->rows();
