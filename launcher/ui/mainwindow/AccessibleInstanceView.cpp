@@ -222,113 +222,101 @@ bool AccessibleInstanceView::isRowSelected(int row) const
     return view()->selectionModel() && view()->selectionModel()->isRowSelected(row, QModelIndex());
 }
 
-bool AccessibleInstanceView::selectRow(int row)
+// Rows and columns are selected alike; a "line" is a row under Qt::Vertical and a column under Qt::Horizontal.
+QModelIndex AccessibleInstanceView::lineIndex(Qt::Orientation orientation, int line) const
+{
+    const bool rows = orientation == Qt::Vertical;
+    return view()->model()->index(rows ? line : 0, rows ? 0 : line, view()->rootIndex());
+}
+
+bool AccessibleInstanceView::isLineSelected(Qt::Orientation orientation, int line) const
+{
+    QItemSelectionModel* selection = view()->selectionModel();
+    return orientation == Qt::Vertical ? selection->isRowSelected(line, view()->rootIndex())
+                                       : selection->isColumnSelected(line, view()->rootIndex());
+}
+
+bool AccessibleInstanceView::selectLine(Qt::Orientation orientation, int line)
 {
     if (!view()->model() || !view()->selectionModel())
         return false;
-    const QModelIndex index = view()->model()->index(row, 0, view()->rootIndex());
-    if (!index.isValid() || view()->selectionBehavior() == QAbstractItemView::SelectColumns)
+    const bool rows = orientation == Qt::Vertical;
+    const QModelIndex index = lineIndex(orientation, line);
+    const QAbstractItemView::SelectionBehavior own = rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectColumns;
+    const QAbstractItemView::SelectionBehavior other = rows ? QAbstractItemView::SelectColumns : QAbstractItemView::SelectRows;
+    if (!index.isValid() || view()->selectionBehavior() == other)
         return false;
+    const bool neighbourSelected = (line > 0 && isLineSelected(orientation, line - 1)) || isLineSelected(orientation, line + 1);
     switch (view()->selectionMode()) {
         case QAbstractItemView::NoSelection:
             return false;
         case QAbstractItemView::SingleSelection:
-            if (view()->selectionBehavior() != QAbstractItemView::SelectRows && columnCount() > 1)
+            if (view()->selectionBehavior() != own && (rows ? columnCount() : rowCount()) > 1)
                 return false;
-            view()->clearSelection();
+            // A single row is selected alone; a single column goes on as in a contiguous view.
+            if (rows || !neighbourSelected)
+                view()->clearSelection();
             break;
         case QAbstractItemView::ContiguousSelection:
-            if ((!row || !view()->selectionModel()->isRowSelected(row - 1, view()->rootIndex())) &&
-                !view()->selectionModel()->isRowSelected(row + 1, view()->rootIndex()))
+            if (!neighbourSelected)
                 view()->clearSelection();
             break;
         default:
             break;
     }
-    view()->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view()->selectionModel()->select(index,
+                                     QItemSelectionModel::Select | (rows ? QItemSelectionModel::Rows : QItemSelectionModel::Columns));
     return true;
+}
+
+bool AccessibleInstanceView::unselectLine(Qt::Orientation orientation, int line)
+{
+    if (!view()->model() || !view()->selectionModel())
+        return false;
+    const bool rows = orientation == Qt::Vertical;
+    const QModelIndex index = lineIndex(orientation, line);
+    if (!index.isValid())
+        return false;
+    QItemSelection selection(index, index);
+    const int selectedLines = rows ? selectedRowCount() : selectedColumnCount();
+    switch (view()->selectionMode()) {
+        case QAbstractItemView::SingleSelection:
+            if (selectedLines == 1)
+                return false;
+            break;
+        case QAbstractItemView::ContiguousSelection:
+            if (selectedLines == 1)
+                return false;
+            // Unselecting inside a run also unselects the lines after it.
+            if ((!line || isLineSelected(orientation, line - 1)) && isLineSelected(orientation, line + 1))
+                selection.select(index, lineIndex(orientation, (rows ? rowCount() : columnCount()) - 1));
+            break;
+        default:
+            break;
+    }
+    view()->selectionModel()->select(selection,
+                                     QItemSelectionModel::Deselect | (rows ? QItemSelectionModel::Rows : QItemSelectionModel::Columns));
+    return true;
+}
+
+bool AccessibleInstanceView::selectRow(int row)
+{
+    return selectLine(Qt::Vertical, row);
 }
 
 bool AccessibleInstanceView::selectColumn(int column)
 {
-    if (!view()->model() || !view()->selectionModel())
-        return false;
-    const QModelIndex index = view()->model()->index(0, column, view()->rootIndex());
-    if (!index.isValid() || view()->selectionBehavior() == QAbstractItemView::SelectRows)
-        return false;
-    switch (view()->selectionMode()) {
-        case QAbstractItemView::NoSelection:
-            return false;
-        case QAbstractItemView::SingleSelection:
-            if (view()->selectionBehavior() != QAbstractItemView::SelectColumns && rowCount() > 1)
-                return false;
-            [[fallthrough]];
-        case QAbstractItemView::ContiguousSelection:
-            if ((!column || !view()->selectionModel()->isColumnSelected(column - 1, view()->rootIndex())) &&
-                !view()->selectionModel()->isColumnSelected(column + 1, view()->rootIndex()))
-                view()->clearSelection();
-            break;
-        default:
-            break;
-    }
-    view()->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Columns);
-    return true;
+    return selectLine(Qt::Horizontal, column);
 }
 
 bool AccessibleInstanceView::unselectRow(int row)
 {
-    if (!view()->model() || !view()->selectionModel())
-        return false;
-    const QModelIndex index = view()->model()->index(row, 0, view()->rootIndex());
-    if (!index.isValid())
-        return false;
-    QItemSelection selection(index, index);
-    QItemSelectionModel* selectionModel = view()->selectionModel();
-    switch (view()->selectionMode()) {
-        case QAbstractItemView::SingleSelection:
-            if (selectedRowCount() == 1)
-                return false;
-            break;
-        case QAbstractItemView::ContiguousSelection:
-            if (selectedRowCount() == 1)
-                return false;
-            if ((!row || selectionModel->isRowSelected(row - 1, view()->rootIndex())) &&
-                selectionModel->isRowSelected(row + 1, view()->rootIndex()))
-                selection.select(index, view()->model()->index(rowCount() - 1, 0, view()->rootIndex()));
-            break;
-        default:
-            break;
-    }
-    selectionModel->select(selection, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    return true;
+    return unselectLine(Qt::Vertical, row);
 }
 
 bool AccessibleInstanceView::unselectColumn(int column)
 {
-    if (!view()->model() || !view()->selectionModel())
-        return false;
-    const QModelIndex index = view()->model()->index(0, column, view()->rootIndex());
-    if (!index.isValid())
-        return false;
-    QItemSelection selection(index, index);
-    QItemSelectionModel* selectionModel = view()->selectionModel();
-    switch (view()->selectionMode()) {
-        case QAbstractItemView::SingleSelection:
-            if (selectedColumnCount() == 1)
-                return false;
-            break;
-        case QAbstractItemView::ContiguousSelection:
-            if (selectedColumnCount() == 1)
-                return false;
-            if ((!column || selectionModel->isColumnSelected(column - 1, view()->rootIndex())) &&
-                selectionModel->isColumnSelected(column + 1, view()->rootIndex()))
-                selection.select(index, view()->model()->index(0, columnCount() - 1, view()->rootIndex()));
-            break;
-        default:
-            break;
-    }
-    selectionModel->select(selection, QItemSelectionModel::Deselect | QItemSelectionModel::Columns);
-    return true;
+    return unselectLine(Qt::Horizontal, column);
 }
 
 void AccessibleInstanceView::modelChange(QAccessibleTableModelChangeEvent* event)

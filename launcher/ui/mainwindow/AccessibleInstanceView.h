@@ -54,6 +54,10 @@ private:
     // row × columns + column; -1 without model or for an invalid index.
     int logicalIndex(const QModelIndex& index) const;
     void deleteCachedInterfaces();
+    QModelIndex lineIndex(Qt::Orientation orientation, int line) const;
+    bool isLineSelected(Qt::Orientation orientation, int line) const;
+    bool selectLine(Qt::Orientation orientation, int line);
+    bool unselectLine(Qt::Orientation orientation, int line);
 
     mutable QHash<int, QAccessible::Id> m_childIds;
 };

@@ -124,56 +124,42 @@ void AccessibleInstanceViewItem::doAction(const QString& actionName)
         selectCell();
 }
 
-// Through the table, so that rows and columns follow the view's selection behaviour.
-static QAccessibleTableInterface* tableOf(const QAccessibleInterface* table)
+// Views that select whole rows or columns leave it to the table; true when it was handed over.
+bool AccessibleInstanceViewItem::handToTable(bool select)
 {
-    return table ? const_cast<QAccessibleInterface*>(table)->tableInterface() : nullptr;
+    QAccessibleInterface* iface = table();
+    QAccessibleTableInterface* tableInterface = iface ? iface->tableInterface() : nullptr;
+    switch (m_view->selectionBehavior()) {
+        case QAbstractItemView::SelectRows:
+            if (tableInterface)
+                select ? tableInterface->selectRow(m_index.row()) : tableInterface->unselectRow(m_index.row());
+            return true;
+        case QAbstractItemView::SelectColumns:
+            if (tableInterface)
+                select ? tableInterface->selectColumn(m_index.column()) : tableInterface->unselectColumn(m_index.column());
+            return true;
+        default:
+            return false;
+    }
 }
 
 void AccessibleInstanceViewItem::selectCell()
 {
-    if (!isValid() || m_view->selectionMode() == QAbstractItemView::NoSelection)
+    if (!isValid() || m_view->selectionMode() == QAbstractItemView::NoSelection || handToTable(true))
         return;
-    QAccessibleTableInterface* tableInterface = tableOf(table());
-    switch (m_view->selectionBehavior()) {
-        case QAbstractItemView::SelectRows:
-            if (tableInterface)
-                tableInterface->selectRow(m_index.row());
-            return;
-        case QAbstractItemView::SelectColumns:
-            if (tableInterface)
-                tableInterface->selectColumn(m_index.column());
-            return;
-        case QAbstractItemView::SelectItems:
-            if (m_view->selectionMode() == QAbstractItemView::SingleSelection)
-                m_view->clearSelection();
-            m_view->selectionModel()->select(m_index, QItemSelectionModel::Select);
-            return;
-    }
+    if (m_view->selectionMode() == QAbstractItemView::SingleSelection)
+        m_view->clearSelection();
+    m_view->selectionModel()->select(m_index, QItemSelectionModel::Select);
 }
 
 void AccessibleInstanceViewItem::unselectCell()
 {
-    if (!isValid() || m_view->selectionMode() == QAbstractItemView::NoSelection)
+    if (!isValid() || m_view->selectionMode() == QAbstractItemView::NoSelection || handToTable(false))
         return;
-    QAccessibleTableInterface* tableInterface = tableOf(table());
-    switch (m_view->selectionBehavior()) {
-        case QAbstractItemView::SelectRows:
-            if (tableInterface)
-                tableInterface->unselectRow(m_index.row());
-            return;
-        case QAbstractItemView::SelectColumns:
-            if (tableInterface)
-                tableInterface->unselectColumn(m_index.column());
-            return;
-        case QAbstractItemView::SelectItems: {
-            const QAbstractItemView::SelectionMode mode = m_view->selectionMode();
-            // The last selection of a single or contiguous view cannot be removed.
-            if (mode != QAbstractItemView::MultiSelection && mode != QAbstractItemView::ExtendedSelection &&
-                m_view->selectionModel()->selectedIndexes().size() <= 1)
-                return;
-            m_view->selectionModel()->select(m_index, QItemSelectionModel::Deselect);
-            return;
-        }
-    }
+    const QAbstractItemView::SelectionMode mode = m_view->selectionMode();
+    // The last selection of a single or contiguous view cannot be removed.
+    if (mode != QAbstractItemView::MultiSelection && mode != QAbstractItemView::ExtendedSelection &&
+        m_view->selectionModel()->selectedIndexes().size() <= 1)
+        return;
+    m_view->selectionModel()->select(m_index, QItemSelectionModel::Deselect);
 }

@@ -49,6 +49,7 @@ public:
 private:
     void selectCell();
     void unselectCell();
+    bool handToTable(bool select);
 
     QPointer<QAbstractItemView> m_view;
     QPersistentModelIndex m_index;
