@@ -16,6 +16,7 @@
 namespace {
 
 const QString defaultIconTheme = QStringLiteral("sv_colored");
+const QString builtInCatPack = QStringLiteral("kitteh");
 
 }  // namespace
 
@@ -123,6 +124,15 @@ QDir ThemeManager::getIconThemesFolder() const
 QDir ThemeManager::getCatPacksFolder() const
 {
     return m_catPacksFolder;
+}
+
+QString ThemeManager::getCatPack(const QString& name) const
+{
+    const QString id = name.isEmpty() ? m_settings->get(QStringLiteral("BackgroundCat")).toString() : name;
+    if (id != builtInCatPack)
+        qWarning() << "[Theme]"
+                   << "Tried to get invalid catPack:" << name;
+    return QStringLiteral(":/backgrounds/") + builtInCatPack;
 }
 
 void ThemeManager::addTheme(std::unique_ptr<ITheme> theme)

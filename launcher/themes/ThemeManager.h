@@ -13,7 +13,7 @@ class SettingsObject;
 
 // Stand-in for the theme manager, replaced by the themes subsystem: it serves the compiled-in icon
 // themes and the user's icon themes, applies the icon theme of the settings, and offers two widget
-// themes; user widget themes and background images come with the themes subsystem.
+// themes and the built-in background; user widget themes and background packs come with the themes subsystem.
 class ThemeManager {
 public:
     explicit ThemeManager(SettingsObject* settings);
@@ -31,6 +31,9 @@ public:
     QDir getApplicationThemesFolder() const;
     QDir getIconThemesFolder() const;
     QDir getCatPacksFolder() const;
+    // The image path of the named background; an empty name means the one of "BackgroundCat". Only the
+    // built-in "kitteh" is known here, and every other name falls back to it.
+    QString getCatPack(const QString& name = QString()) const;
 
 private:
     bool iconThemeExists(const QString& id) const;
