@@ -175,6 +175,7 @@ private:
     QMessageLogger::CategoryFunction m_logCategory;
 
     Outcome m_outcome = Outcome::Running;
+    // Inside the reply's finished signal, where the reply must not be deleted on the spot.
     bool m_inReplyFinished = false;
     bool m_abortedByUser = false;
     // A failure found here rather than by the network layer (a refused redirect, a failed write).

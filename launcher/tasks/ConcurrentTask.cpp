@@ -3,6 +3,7 @@
 #include <QMetaMethod>
 #include <QMetaObject>
 #include <QScopedValueRollback>
+#include <QThread>
 
 #include <utility>
 
@@ -49,7 +50,19 @@ void ConcurrentTask::connectNotify(const QMetaMethod& signal)
     Task::connectNotify(signal);
     if (!m_textsReadLater || signal != QMetaMethod::fromSignal(&Task::stepProgress))
         return;
-    // Someone listens now: from here on the texts are followed.
+    // Someone listens now: from here on the texts are followed. A connection made on another thread
+    // has the switch made on this one.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &ConcurrentTask::followTextsFromNow, Qt::QueuedConnection);
+        return;
+    }
+    followTextsFromNow();
+}
+
+void ConcurrentTask::followTextsFromNow()
+{
+    if (!m_textsReadLater)
+        return;
     readTexts();
     m_textsReadLater = false;
     for (const auto& task : std::as_const(m_running))

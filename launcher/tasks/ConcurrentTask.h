@@ -76,6 +76,7 @@ private:
         };
     }
     void followTexts(Task* raw);
+    void followTextsFromNow();
     // Brings the records of the running sub-tasks up to date with their texts.
     void readTexts() const;
 
