@@ -463,7 +463,13 @@ void Application::performMainStartupAction()
     FS::deletePath(FS::PathCombine(m_settings->get(QStringLiteral("InstanceDir")).toString(), QStringLiteral(".tmp")));
 
     if (!m_options.urlsToImport.isEmpty()) {
-        qDebug() << "<> Importing from url:" << m_options.urlsToImport;
+        QList<QUrl> shown = m_options.urlsToImport;
+        // A sign-in answer's query holds its authorisation code.
+        for (QUrl& url : shown) {
+            if (url.scheme() == BuildConfig.launcherBinaryName)
+                url.setQuery(QString());
+        }
+        qDebug() << "<> Importing from url:" << shown;
         m_mainWindow->processURLs(m_options.urlsToImport);
     }
 }
@@ -767,8 +773,12 @@ bool Application::openJsonEditor(const QString& filename)
 QIcon Application::logo()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256, 512})
-        icon.addFile(QStringLiteral(":/quor_icon_%1.png").arg(size), QSize(size, size));
+    // An icon given a file that does not exist is not null, yet draws nothing.
+    for (int size : {16, 32, 48, 64, 128, 256, 512}) {
+        const QString file = QStringLiteral(":/quor_icon_%1.png").arg(size);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
     if (icon.isNull())
         icon = QIcon(QStringLiteral(":/") + BuildConfig.launcherSvgFileName);
     return icon;
@@ -805,6 +815,21 @@ Meta::Index* Application::metadataIndex()
     if (!m_metadataIndex)
         m_metadataIndex = std::make_unique<Meta::Index>();
     return m_metadataIndex.get();
+}
+
+QString Application::launcherBinaryName() const
+{
+    return BuildConfig.launcherBinaryName;
+}
+
+QString Application::loginCallbackUrl() const
+{
+    return BuildConfig.loginCallbackUrl;
+}
+
+QMetaObject::Connection Application::connectOAuthReply(QObject* context, std::function<void(const QVariantMap&)> receiver)
+{
+    return connect(this, &Application::oauthReplyRecieved, context, std::move(receiver));
 }
 
 void Application::updateCapabilities()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/AuthEnvironment.h"
 #include "app/CommandLineOptions.h"
 #include "app/LauncherNetEnvironment.h"
 #include "app/UpdateMarkers.h"
@@ -53,7 +54,7 @@ class ViewLogWindow;
 // The process's single application object: it starts the program, owns the long-lived services and
 // hands them out. Constructing it does no start-up work, so tests can make one directly; the
 // process entry calls startUp() right after construction and then reads status().
-class Application : public QApplication, public SavePathTable {
+class Application : public QApplication, public SavePathTable, public AuthEnvironment {
     Q_OBJECT
 
 public:
@@ -109,7 +110,7 @@ public:
     bool shouldExitNow() const;
 
     SettingsObject* settings() const { return m_settings.get(); }
-    QNetworkAccessManager* network() const { return m_network.get(); }
+    QNetworkAccessManager* network() const override { return m_network.get(); }
     HttpMetaCache* metacache() const { return m_metacache.get(); }
     // The component metadata index, created on first use.
     Meta::Index* metadataIndex();
@@ -127,7 +128,7 @@ public:
     // data directory is the portable one beside the program.
     QString root() const { return m_rootPath; }
     QString dataRoot() const { return m_dataPath; }
-    bool isPortable() const { return m_portable; }
+    bool isPortable() const override { return m_portable; }
 
     // The folder of managed Java runtimes ("JavaDir").
     QString javaPath() const;
@@ -143,7 +144,11 @@ public:
     bool hasFlameAPIKey() const { return m_netEnvironment->hasFlameAPIKey(); }
     Net::ServiceAddresses serviceAddresses() const { return m_netEnvironment->serviceAddresses(); }
     // The override setting, else the built-in client id (which may be empty).
-    QString getMSAClientID() const;
+    QString getMSAClientID() const override;
+    // What the sign-in reads of the build and hears of the links that reach the program.
+    QString launcherBinaryName() const override;
+    QString loginCallbackUrl() const override;
+    QMetaObject::Connection connectOAuthReply(QObject* context, std::function<void(const QVariantMap&)> receiver) override;
     // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings.
     void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password)
     {

@@ -68,8 +68,9 @@ QString LauncherNetEnvironment::getModrinthAPIToken() const
 
 Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
 {
-    return {BuildConfig.flameApiBaseUrl, BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl, BuildConfig.modrinthStagingUrl,
-            BuildConfig.modrinthCdnHost};
+    return {BuildConfig.flameApiBaseUrl,      BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl,  BuildConfig.modrinthStagingUrl,
+            BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,  BuildConfig.xboxUserAuthUrl, BuildConfig.xstsAuthUrl,
+            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl};
 }
 
 QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const

@@ -152,6 +152,14 @@ QString RemoveInvalidPathChars(const QString& text, QChar replacement)
     return replaceForbidden(text, replacement, QString());
 }
 
+QString plainFileName(const QString& name, QChar replacement)
+{
+    QString cleaned = RemoveInvalidFilenameChars(name, replacement);
+    if (!cleaned.isEmpty() && !namesAChild(cleaned))
+        cleaned.fill(replacement);
+    return cleaned;
+}
+
 bool fitsInLocal8bit(const QString& text)
 {
     return text == QString::fromLocal8Bit(text.toLocal8Bit());
@@ -209,7 +217,10 @@ QString nearestExistentAncestor(const QString& path)
 
 bool ensureFilePathExists(const QString& filePath)
 {
-    return QDir().mkpath(QFileInfo(filePath).path());
+    const QFileInfo folder(QFileInfo(filePath).path());
+    // Mostly the folder is there already (every file of a download job): one look costs less than an
+    // attempt to make it.
+    return folder.isDir() || QDir().mkpath(folder.filePath());
 }
 
 bool ensureFolderPathExists(const QFileInfo& info)

@@ -1,15 +1,13 @@
 #include "instances/InstanceEnvironment.h"
 
-namespace {
-InstanceEnvironment* s_current = nullptr;
-}
+#include "utils/ProcessCurrent.h"
 
 InstanceEnvironment* InstanceEnvironment::current()
 {
-    return s_current;
+    return ProcessCurrent<InstanceEnvironment>::get();
 }
 
 void InstanceEnvironment::setCurrent(InstanceEnvironment* environment)
 {
-    s_current = environment;
+    ProcessCurrent<InstanceEnvironment>::set(environment);
 }

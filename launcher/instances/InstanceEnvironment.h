@@ -37,7 +37,7 @@ public:
     // A warning that does not wait for the user.
     virtual void showWarning(const QString& title, const QString& text) = 0;
 
-    // The environment set last, or null.
+    // The environment set by setCurrent, else the running application object when it is one, else null.
     static InstanceEnvironment* current();
     static void setCurrent(InstanceEnvironment* environment);
 };

@@ -1,19 +1,17 @@
 #include "net/Environment.h"
 
-namespace Net {
+#include "utils/ProcessCurrent.h"
 
-namespace {
-Environment* s_current = nullptr;
-}
+namespace Net {
 
 Environment* Environment::current()
 {
-    return s_current;
+    return ProcessCurrent<Environment>::get();
 }
 
 void Environment::setCurrent(Environment* environment)
 {
-    s_current = environment;
+    ProcessCurrent<Environment>::set(environment);
 }
 
 QString serviceAddress(const QString& overrideKey, const QString& builtIn)

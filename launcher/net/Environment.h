@@ -12,13 +12,19 @@ class QObject;
 
 namespace Net {
 
-// The addresses of the mod platforms whose requests carry credentials.
+// The addresses of the mod platforms whose requests carry credentials, and of the sign-in services
+// (without a trailing slash).
 struct ServiceAddresses {
     QString flameApiBaseUrl;
     QString flameCdnHost;
     QString modrinthApiUrl;
     QString modrinthStagingUrl;
     QString modrinthCdnHost;
+    QString msaLoginUrl;
+    QString xboxUserAuthUrl;
+    QString xstsAuthUrl;
+    QString minecraftServicesUrl;
+    QString texturesUrl;
 };
 
 // One row of a failed download job: the address and the error text.
@@ -73,7 +79,7 @@ public:
     // asked, and then answer is never called.
     virtual bool askToRetry(const JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) = 0;
 
-    // The environment set last, or null.
+    // The environment set by setCurrent, else the running application object when it is one, else null.
     static Environment* current();
     static void setCurrent(Environment* environment);
 };

@@ -263,6 +263,8 @@ private Q_SLOTS:
         }
         if (failure == QLatin1String("no icon")) {
             QVERIFY(QFile::remove(m_data.path(QStringLiteral("icons/grass.png"))));
+            // Without the compiled-in icons too.
+            Q_CLEANUP_RESOURCE(quor_icon_themes);
             rescanIcons();
             m_instance->setIconKey(QStringLiteral("no-such-icon"));
         }
@@ -283,6 +285,8 @@ private Q_SLOTS:
         QCOMPARE(m_instance->shortcuts(), earlier);
         if (failure != QLatin1String("icon file") && failure != QLatin1String("applications"))
             QVERIFY(!QFileInfo::exists(root() + QStringLiteral("/icon.ico")));
+        if (failure == QLatin1String("no icon"))
+            Q_INIT_RESOURCE(quor_icon_themes);
     }
 };
 
