@@ -58,6 +58,12 @@ QString copyProgramTo(const QString& folder)
     return ProgramRun::copyProgramTo(folder);
 }
 
+// The lock files in the program's temporary folder (its TMPDIR).
+QStringList lockFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*-lockfile")}, QDir::Files);
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -723,10 +729,10 @@ private Q_SLOTS:
         launch.setEnvironment(QStringLiteral("TMPDIR"), lockFolder);
         QVERIFY(launch.start());
         QVERIFY(launch.waitUntilUp() || signal == 0);
-        QVERIFY(!QDir(lockFolder).entryList({QStringLiteral("*-lockfile")}, QDir::Files).isEmpty() || signal == 0);
+        QVERIFY(!lockFilesIn(lockFolder).isEmpty() || signal == 0);
         launch.sendSignal(signal);
         QCOMPARE(launch.finish().exitCode, exitCode);
-        QCOMPARE(QDir(lockFolder).entryList({QStringLiteral("*-lockfile")}, QDir::Files), QStringList());
+        QCOMPARE(lockFilesIn(lockFolder), QStringList());
     }
 
     // Start-up does not run the event loop; a signal during it ends the program at once. The logging
@@ -757,7 +763,7 @@ private Q_SLOTS:
         const QString log = logOf(dir.path());
         QVERIFY2(log.contains(QStringLiteral("Quitting on signal %1 during start-up").arg(signal)), qPrintable(log));
         QVERIFY(!log.contains(QStringLiteral("<> Settings loaded.")));
-        QCOMPARE(QDir(lockFolder).entryList({QStringLiteral("*-lockfile")}, QDir::Files), QStringList());
+        QCOMPARE(lockFilesIn(lockFolder), QStringList());
     }
 
     // A value of any length reaches the log and the console cut, with its length said.

@@ -102,6 +102,23 @@ class InstanceImportTaskTest : public QObject {
         return importTask(QUrl::fromLocalFile(m_archives->archive(entries, format)));
     }
 
+    // The archive through the list's staging, as the main window runs it: "From Archive" in "Imports", or
+    // null when the import failed.
+    BaseInstance* importIntoList(InstanceList& list, const QList<Entry>& entries)
+    {
+        list.loadList();
+        auto task = std::make_unique<InstanceImportTask>(QUrl::fromLocalFile(m_archives->archive(entries)), false);
+        task->setName(QStringLiteral("From Archive"));
+        task->setGroup(QStringLiteral("Imports"));
+        task->setIconKey(QStringLiteral("default"));
+        auto staging = list.wrapInstanceTask(std::move(task));
+        if (!runToEnd(*staging) || !staging->wasSuccessful()) {
+            qWarning() << "The import failed:" << staging->failReason();
+            return nullptr;
+        }
+        return list.getInstanceById(QStringLiteral("From Archive"));
+    }
+
 private Q_SLOTS:
     // One data directory for the whole run, with the icon list and the download cache in it.
     void initTestCase()
@@ -437,18 +454,8 @@ private Q_SLOTS:
     void importedInstanceIsListed()
     {
         InstanceList list(m_data.global(), {m_data.path(QStringLiteral("instances"))}, nullptr);
-        list.loadList();
-        auto task = std::make_unique<InstanceImportTask>(
-            QUrl::fromLocalFile(
-                m_archives->archive({makeFile("Pack/instance.cfg", ownConfig), makeFile("Pack/minecraft/options.txt", "o")})),
-            false);
-        task->setName(QStringLiteral("From Archive"));
-        task->setGroup(QStringLiteral("Imports"));
-        task->setIconKey(QStringLiteral("default"));
-        auto staging = list.wrapInstanceTask(std::move(task));
-        QVERIFY(runToEnd(*staging));
-        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
-        BaseInstance* instance = list.getInstanceById(QStringLiteral("From Archive"));
+        BaseInstance* instance =
+            importIntoList(list, {makeFile("Pack/instance.cfg", ownConfig), makeFile("Pack/minecraft/options.txt", "o")});
         QVERIFY(instance);
         QCOMPARE(instance->name(), QStringLiteral("From Archive"));
         QCOMPARE(instance->notes(), QStringLiteral("keep me"));
@@ -486,15 +493,7 @@ private Q_SLOTS:
         QVERIFY(archived.saveFile(configFile));
 
         InstanceList list(m_data.global(), {m_data.path(QStringLiteral("instances"))}, nullptr);
-        list.loadList();
-        auto task = std::make_unique<InstanceImportTask>(
-            QUrl::fromLocalFile(m_archives->archive({makeFile("MyPack/instance.cfg", TestSupport::readFile(configFile))})), false);
-        task->setName(QStringLiteral("From Archive"));
-        task->setIconKey(QStringLiteral("default"));
-        auto staging = list.wrapInstanceTask(std::move(task));
-        QVERIFY(runToEnd(*staging));
-        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
-        BaseInstance* instance = list.getInstanceById(QStringLiteral("From Archive"));
+        BaseInstance* instance = importIntoList(list, {makeFile("MyPack/instance.cfg", TestSupport::readFile(configFile))});
         QVERIFY(instance);
         QCOMPARE(instance->shortcuts(), QList<ShortcutData>());
 

@@ -29,30 +29,18 @@ QString escapeValue(const QString& value)
 // Undoes escapeValue, and the "\s" a desktop writes for a blank.
 QString unescapeValue(const QString& value)
 {
+    static const QString escaped = QStringLiteral("sntr");
+    static const QString meant = QStringLiteral(" \n\t\r");
     QString plain;
     plain.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
-            plain += c;
+        if (value.at(i) != QLatin1Char('\\') || i + 1 == value.size()) {
+            plain += value.at(i);
             continue;
         }
-        switch (value.at(++i).unicode()) {
-            case 's':
-                plain += QLatin1Char(' ');
-                break;
-            case 'n':
-                plain += QLatin1Char('\n');
-                break;
-            case 't':
-                plain += QLatin1Char('\t');
-                break;
-            case 'r':
-                plain += QLatin1Char('\r');
-                break;
-            default:
-                plain += value.at(i);
-        }
+        const QChar next = value.at(++i);
+        const qsizetype known = escaped.indexOf(next);
+        plain += known >= 0 ? meant.at(known) : next;
     }
     return plain;
 }
