@@ -44,7 +44,6 @@ private Q_SLOTS:
     {
         QVERIFY(QDir::setCurrent(m_data.path()));
         launcherApplication()->initGlobalSettings();
-        TestSupport::useBuiltInIconTheme();
     }
     void init()
     {

@@ -22,6 +22,7 @@ class UpdateAvailableDialogTest : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { TestSupport::useBuiltInIconTheme(); }
     void init() { m_spy.opened.clear(); }
 
     void namesBothVersions()
@@ -83,11 +84,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    TestSupport::useBuiltInIconTheme();
-    UpdateAvailableDialogTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(UpdateAvailableDialogTest)
 #include "UpdateAvailableDialogTest.moc"

@@ -30,6 +30,7 @@ class InfoFrameTest : public QObject {
     static QList<QMessageBox*> boxesOf(InfoFrame& frame) { return frame.findChildren<QMessageBox*>(); }
 
 private Q_SLOTS:
+    void initTestCase() { TestSupport::useBuiltInIconTheme(); }
     void init() { m_spy.opened.clear(); }
 
     void hiddenUntilItHasText()
@@ -206,11 +207,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    TestSupport::useBuiltInIconTheme();
-    InfoFrameTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(InfoFrameTest)
 #include "InfoFrameTest.moc"

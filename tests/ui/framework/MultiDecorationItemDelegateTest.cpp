@@ -79,6 +79,18 @@ class MultiDecorationItemDelegateTest : public QObject {
         return option;
     }
 
+    // The row painted on white into a picture of the size.
+    QImage paint(const QModelIndex& row, QSize size) const
+    {
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        QStyleOptionViewItem paintOption = option();
+        paintOption.rect = QRect(QPoint(0, 0), size);
+        m_delegate.paint(&painter, paintOption, row);
+        return picture;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -96,13 +108,7 @@ private Q_SLOTS:
         QCOMPARE(reserved.decorationSize, QSize(36, 1));
         QVERIFY(reserved.features.testFlag(QStyleOptionViewItem::HasDecoration));
 
-        QImage picture(200, 24, QImage::Format_ARGB32);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        QStyleOptionViewItem paintOption = option();
-        paintOption.rect = QRect(0, 0, 200, 24);
-        m_delegate.paint(&painter, paintOption, row);
-        painter.end();
+        const QImage picture = paint(row, QSize(200, 24));
         QCOMPARE(firstColumnOf(picture, Qt::red), 0);
         QCOMPARE(firstColumnOf(picture, Qt::blue), 20);
         QCOMPARE(picture.pixelColor(8, 4), QColor(Qt::red));
@@ -112,13 +118,7 @@ private Q_SLOTS:
     void aSmallIconIsCentredInItsSlot()
     {
         const QModelIndex row = addRow(QVariant::fromValue(QList<Icon>{{filled(Qt::red, QSize(8, 8)), QSize(16, 16)}}));
-        QImage picture(100, 20, QImage::Format_ARGB32);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        QStyleOptionViewItem paintOption = option();
-        paintOption.rect = QRect(0, 0, 100, 20);
-        m_delegate.paint(&painter, paintOption, row);
-        painter.end();
+        const QImage picture = paint(row, QSize(100, 20));
         QCOMPARE(firstColumnOf(picture, Qt::red), 4);
         QCOMPARE(picture.pixelColor(4, 6), QColor(Qt::red));
         QCOMPARE(picture.pixelColor(4, 5), QColor(Qt::white));
