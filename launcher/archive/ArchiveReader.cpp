@@ -9,6 +9,7 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace TVSZip {
 
@@ -54,7 +55,8 @@ std::expected<void, QString> checkLinkInsideRoot(archive_entry* entry, const QSt
         return {};
     const QString rootPath = QDir(root).absolutePath();
     const QDir rootDir(rootPath);
-    const QString ownPath = rootDir.filePath(path);
+    // Cleaned first: the folder of "l/" is the one holding l, not l itself.
+    const QString ownPath = QDir::cleanPath(rootDir.filePath(path));
     if (!isInsideRoot(rootPath, ownPath))
         return std::unexpected(QStringLiteral("File is outside root"));
     const bool isSymlink = !symlink.isEmpty();
@@ -140,7 +142,9 @@ std::expected<QByteArray, QString> ArchiveReader::File::readAll(qsizetype maxSiz
 
 QDateTime ArchiveReader::File::dateTime()
 {
-    const qint64 seconds = archive_entry_mtime(m_entry);
+    // An archive may claim any time; past what milliseconds since the epoch hold, it stops at the edge.
+    constexpr qint64 edge = std::numeric_limits<qint64>::max() / 1000 - 1;
+    const qint64 seconds = std::clamp<qint64>(archive_entry_mtime(m_entry), -edge, edge);
     const qint64 milliseconds = archive_entry_mtime_nsec(m_entry) / 1000000;
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + milliseconds);
 }

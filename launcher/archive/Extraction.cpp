@@ -46,6 +46,15 @@ bool isSpecialEntry(archive_entry* entry)
     return type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK && !isLinkEntry(entry);
 }
 
+// Repeated and trailing slashes and "." segments go before any check: a link named "l/" is the link l,
+// and every check and the writer must see it so (on disk, "l/" follows the link it names).
+QString normalizedName(const QString& name)
+{
+    QStringList segments = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    segments.removeAll(QStringLiteral("."));
+    return segments.join(QLatin1Char('/'));
+}
+
 bool existsOnDisk(const QString& path)
 {
     struct stat status {};
@@ -107,12 +116,14 @@ public:
         // A new path is registered before anything is written, so a write failing half-way leaves
         // nothing behind; one that was there is ours only once the writer has taken it over.
         const bool existed = existsOnDisk(targetPath);
+        // Folders are listed with their slash.
+        const QString listed = fileType(entry) == AE_IFDIR ? targetPath + QLatin1Char('/') : targetPath;
         if (!existed)
-            m_written.append(targetPath);
+            m_written.append(listed);
         if (auto header = ArchiveReader::File::writeHeader(m_disk.get(), entry, targetPath, m_root); !header)
             return header;
         if (existed)
-            m_written.append(targetPath);
+            m_written.append(listed);
         if (isLinkEntry(entry))
             m_links.append(targetPath);
         return current ? current->writeData(m_disk.get(), false) : ArchiveReader::File::finishEntry(m_disk.get());
@@ -236,21 +247,17 @@ std::expected<void, QString> Extraction::place(archive_entry* entry, ArchiveRead
         return skip();
     }
 
-    QString relative = QDir::fromNativeSeparators(name.mid(m_subFolder.size()));
-    const QString reported = relative;
+    const QString reported = QDir::fromNativeSeparators(name.mid(m_subFolder.size()));
     if (m_hooks.unpacking)
         m_hooks.unpacking(reported);
-    if (relative.startsWith(QLatin1Char('/')))
-        relative.remove(0, 1);
+    QString relative = normalizedName(reported);
 
     QString folderPart;
-    if (relative.contains(QLatin1Char('/')) && !relative.endsWith(QLatin1Char('/'))) {
+    if (relative.contains(QLatin1Char('/'))) {
         folderPart = relative.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
         relative = relative.section(QLatin1Char('/'), -1);
     }
-    QString targetPath = FS::PathCombine(m_writer->root(), folderPart, relative);
-    if (relative.endsWith(QLatin1Char('/')) && !targetPath.endsWith(QLatin1Char('/')))
-        targetPath += QLatin1Char('/');
+    const QString targetPath = FS::PathCombine(m_writer->root(), folderPart, relative);
 
     // The folder's own entry (the sub-folder's, or "./") has nothing to add; its owner and mode
     // stay the caller's. Anything else there would replace the folder.

@@ -152,6 +152,14 @@ QString RemoveInvalidPathChars(const QString& text, QChar replacement)
     return replaceForbidden(text, replacement, QString());
 }
 
+QString plainFileName(const QString& name, QChar replacement)
+{
+    QString cleaned = RemoveInvalidFilenameChars(name, replacement);
+    if (!cleaned.isEmpty() && !namesAChild(cleaned))
+        cleaned.fill(replacement);
+    return cleaned;
+}
+
 bool fitsInLocal8bit(const QString& text)
 {
     return text == QString::fromLocal8Bit(text.toLocal8Bit());

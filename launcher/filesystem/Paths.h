@@ -35,6 +35,9 @@ std::expected<QString, QString> getSafePathInRoot(const QString& root, const QSt
 
 QString RemoveInvalidFilenameChars(const QString& text, QChar replacement = QLatin1Char('-'));
 QString RemoveInvalidPathChars(const QString& text, QChar replacement = QLatin1Char('-'));
+// A name from outside (a download's file name) made safe to name one entry inside a folder: forbidden
+// characters and both separators replaced, and "." or ".." wholly replaced. Empty stays empty.
+QString plainFileName(const QString& name, QChar replacement = QLatin1Char('-'));
 
 bool fitsInLocal8bit(const QString& text);
 // The path, or its short form where the platform has one and the path needs it.

@@ -217,9 +217,9 @@ SettingsObject* BaseInstance::settings()
     return m_settings.get();
 }
 
-void BaseInstance::reloadSettings()
+bool BaseInstance::reloadSettings()
 {
-    m_settings->reload();
+    return m_settings->reload();
 }
 
 QStringList BaseInstance::extraArguments()

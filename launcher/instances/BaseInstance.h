@@ -58,7 +58,8 @@ public:
 
     // Registers the kind's own settings on first use.
     virtual SettingsObject* settings();
-    void reloadSettings();
+    // Reads the settings file again; false when it cannot be read (a launch stops then).
+    bool reloadSettings();
 
     // "JvmArgs" split into arguments.
     virtual QStringList extraArguments();

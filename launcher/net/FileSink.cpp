@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -62,6 +63,9 @@ std::expected<Sink::InitState, QString> FileSink::init(QNetworkRequest& request)
         return std::unexpected(QStringLiteral("Could not create folder"));
     }
 
+    // A body the network layer unpacks itself arrives without its announced length, so one cut short
+    // would pass for complete: what is stored comes as it lies on the server.
+    request.setRawHeader("Accept-Encoding", "identity");
     m_wroteAnyData = false;
     m_writeFailed = false;
     m_pendingWrite.reset();

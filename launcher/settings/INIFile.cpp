@@ -1,12 +1,11 @@
 #include "settings/INIFile.h"
 
+#include "filesystem/FileIO.h"
 #include "utils/Json.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QSettings>
+#include <QFileInfo>
 #include <QTemporaryFile>
-#include <QTextStream>
 
 #include <optional>
 #include <utility>
@@ -94,57 +93,92 @@ std::optional<std::pair<QString, QString>> parseLine(QString line)
     return std::make_pair(line.left(equals).trimmed(), value);
 }
 
+// QSettings writes no comments: each block goes back above the key it was written over, or to the end
+// when that key is gone.
+QString withComments(const QString& written, const QList<INIText::Comment>& comments)
+{
+    QStringList lines = written.split(QLatin1Char('\n'));
+    const bool endsWithNewline = !lines.isEmpty() && lines.last().isEmpty();
+    if (endsWithNewline)
+        lines.removeLast();
+    QList<bool> placed(comments.size(), false);
+    QStringList result;
+    QString section;
+    for (const QString& line : std::as_const(lines)) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = INIText::sectionPrefix(QStringView(line).sliced(1, line.size() - 2));
+        } else if (equals > 0) {
+            const QString key = section + INIText::unescapedKey(QStringView(line).first(equals));
+            for (qsizetype i = 0; i < comments.size(); ++i) {
+                if (!placed[i] && comments[i].beforeKey == key) {
+                    result << comments[i].lines;
+                    placed[i] = true;
+                }
+            }
+        }
+        result << line;
+    }
+    for (qsizetype i = 0; i < comments.size(); ++i) {
+        if (!placed[i])
+            result << comments[i].lines;
+    }
+    return result.join(QLatin1Char('\n')) + (endsWithNewline ? QStringLiteral("\n") : QString());
+}
+
 }  // namespace
 
 bool INIFile::loadFile(const QString& fileName)
 {
-    QSettings file(fileName, QSettings::IniFormat);
-    file.setFallbacksEnabled(false);
-    if (file.status() == QSettings::AccessError) {
+    if (!QFileInfo::exists(fileName))
+        return false;
+    const auto bytes = FS::read(fileName);
+    if (!bytes) {
         qCritical() << "An access error occurred while loading INI file" << fileName;
         return false;
     }
-    if (file.status() == QSettings::FormatError) {
+    // Parsed anew at every load: QSettings answers a second read of an unchanged path from its first parse.
+    const auto text = INIText::decode(*bytes);
+    const auto parsed = text ? INIText::readQtFormat(*text) : std::unexpected(text.error());
+    if (!parsed) {
         qCritical() << "A format error occurred while loading INI file" << fileName << "(is the file malformed or corrupted?)";
         return false;
     }
-    if (!file.contains(configVersionKey))
-        return loadLineFormat(fileName);
+    const QMap<QString, QVariant>& values = parsed->values();
+    if (!values.contains(configVersionKey))
+        return loadLineFormat(*text);
+    for (const QString& key : parsed->skipped())
+        qWarning() << "Skipped the stored object under" << key << "in INI file" << fileName;
 
-    const QString version = file.value(configVersionKey).toString();
+    const QString version = values.value(configVersionKey).toString();
     const bool migrate = version == QLatin1String("1.1") || version == QLatin1String("1.2");
     const bool unquote = version == QLatin1String("1.1");
-    const QStringList keys = file.allKeys();
-    for (const QString& key : keys) {
-        QVariant value = file.value(key);
-        if (migrate)
-            value = migrateValue(key, value);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        QVariant value = migrate ? migrateValue(it.key(), it.value()) : it.value();
         if (unquote && isQuotedList(value.toString()))
             value = withoutQuotes(value.toString());
-        insert(key, value);
+        insert(it.key(), value);
     }
     if (migrate)
         insert(configVersionKey, currentVersion);
+    m_comments = parsed->comments();
     return true;
 }
 
-bool INIFile::loadLineFormat(const QString& fileName)
+bool INIFile::loadLineFormat(const QString& text)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    QTextStream stream(bytes);
-    const QStringList lines = stream.readAll().split(QLatin1Char('\n'), Qt::KeepEmptyParts);
-
-    QMap<QString, QString> values;
-    for (const QString& line : lines) {
-        if (auto entry = parseLine(line))
-            values.insert(entry->first, entry->second);
+    INIText lines;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
+        if (line.trimmed().startsWith(QLatin1Char('#')))
+            lines.addComment(line.trimmed());
+        else if (auto entry = parseLine(line))
+            lines.addValue(entry->first, entry->second);
     }
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
+    lines.finish();
+    for (auto it = lines.values().cbegin(); it != lines.values().cend(); ++it)
         insert(it.key(), migrateValue(it.key(), it.value()));
     insert(configVersionKey, currentVersion);
+    m_comments = lines.comments();
     return true;
 }
 
@@ -166,16 +200,15 @@ bool INIFile::saveFile(const QString& fileName)
     if (!contains(configVersionKey))
         insert(configVersionKey, currentVersion);
 
-    QSettings file(fileName, QSettings::IniFormat);
-    file.setFallbacksEnabled(false);
-    file.clear();
-    for (auto it = cbegin(); it != cend(); ++it)
-        file.setValue(it.key(), it.value());
-    file.sync();
-
-    switch (file.status()) {
+    auto written = qtFormat();
+    if (written && !m_comments.isEmpty())
+        written = withComments(QString::fromUtf8(*written), m_comments).toUtf8();
+    if (written && !FS::write(fileName, *written))
+        written = std::unexpected(QSettings::AccessError);
+    if (written)
+        return true;
+    switch (written.error()) {
         case QSettings::NoError:
-            return true;
         case QSettings::AccessError:
             qCritical() << "An access error occurred while saving INI file" << fileName << "(is the file read-only?)";
             return false;
@@ -184,6 +217,28 @@ bool INIFile::saveFile(const QString& fileName)
             return false;
     }
     return false;
+}
+
+std::expected<QByteArray, QSettings::Status> INIFile::qtFormat() const
+{
+    // A file of its own: opened on the target, QSettings would first read what is there, stored objects included.
+    QTemporaryFile scratch;
+    if (!scratch.open())
+        return std::unexpected(QSettings::AccessError);
+    scratch.close();
+    {
+        QSettings file(scratch.fileName(), QSettings::IniFormat);
+        file.setFallbacksEnabled(false);
+        for (auto it = cbegin(); it != cend(); ++it)
+            file.setValue(it.key(), it.value());
+        file.sync();
+        if (file.status() != QSettings::NoError)
+            return std::unexpected(file.status());
+    }
+    auto bytes = FS::read(scratch.fileName());
+    if (!bytes)
+        return std::unexpected(QSettings::AccessError);
+    return *bytes;
 }
 
 QVariant INIFile::get(const QString& key, QVariant def) const

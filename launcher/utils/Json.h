@@ -74,10 +74,14 @@ QString missingMember(const QString& label);
 template <typename T>
 Result<T> requireIsType(const QJsonObject& parent, const QString& key, const QString& what = QStringLiteral("__placeholder__"))
 {
-    const QString label = detail::memberLabel(what, key);
-    if (!parent.contains(key))
-        return std::unexpected(detail::missingMember(label));
-    return requireIsType<T>(parent.value(key), label);
+    const auto found = parent.constFind(key);
+    if (found == parent.constEnd())
+        return std::unexpected(detail::missingMember(detail::memberLabel(what, key)));
+    // The label is made only for a message: readers of large answers make most of their reads here.
+    auto value = requireIsType<T>(found.value(), QString());
+    if (!value)
+        return requireIsType<T>(found.value(), detail::memberLabel(what, key));
+    return value;
 }
 
 namespace detail {

@@ -36,6 +36,10 @@ void setFormat(archive* writer, Format format)
         archive_write_set_format_zip(writer);
         return;
     }
+    if (format == Format::Cpio) {
+        archive_write_set_format_cpio_newc(writer);
+        return;
+    }
     if (format == Format::Pax)
         archive_write_set_format_pax(writer);
     else
@@ -61,6 +65,9 @@ bool writeEntry(archive* writer, const Entry& spec, Format format)
         case Entry::Symlink:
             archive_entry_set_filetype(entry, AE_IFLNK);
             archive_entry_copy_symlink(entry, spec.link.constData());
+            // cpio keeps the target as the entry's data, and its writer asks for a size first.
+            if (format == Format::Cpio)
+                archive_entry_set_size(entry, 0);
             break;
         case Entry::Hardlink:
             archive_entry_set_filetype(entry, AE_IFREG);
@@ -262,9 +269,12 @@ QStringList Sandbox::filesInTarget() const
 {
     QStringList files;
     const QDir root(target());
-    QDirIterator it(root.path(), QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << root.relativeFilePath(it.next());
+    QDirIterator it(root.path(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (!info.isDir() || info.isSymLink())
+            files << root.relativeFilePath(info.filePath());
+    }
     files.sort();
     return files;
 }
@@ -275,6 +285,7 @@ QList<HostileCase> hostileCases(const Sandbox& sandbox)
     const QByteArray victim = outside + "/victim.txt";
     const QByteArray evil = "evil\n";
     const QByteArray longName = QByteArray(300, 'n') + ".txt";
+    const QList<Entry> trailingSlashLink = {makeFile("f", evil), makeSymlink("l/", "../outside")};
     return {
         {"dotdot", Format::Zip, {makeFile("../outside/evil.txt", evil)}, false},
         {"dotdot inside a folder", Format::Zip, {makeFile("a/b/../../../outside/evil.txt", evil)}, false},
@@ -308,6 +319,12 @@ QList<HostileCase> hostileCases(const Sandbox& sandbox)
          {makeHardlink("hard", victim), makeFile("hard", evil)},
          true},
         {"name too long for Linux", Format::Tar, {makeFile(longName, evil)}, false},
+        // The name's slash once made the link's target count from inside the link itself, one folder too deep.
+        {"symlink named with a trailing slash in a tar", Format::Tar, trailingSlashLink, true},
+        {"symlink named with a trailing slash in a pax archive", Format::Pax, trailingSlashLink, true},
+        {"symlink named with a trailing slash in a cpio archive", Format::Cpio, trailingSlashLink, true},
+        {"symlink named with a trailing slash, then a file through it", Format::Tar,
+         trailingSlashLink + QList<Entry>{makeFile("l/evil.txt", evil)}, true},
         // Each text alone stays inside: q/l names target/sub, and sub/deeper/up names target/sub. But
         // once up exists, q/l leads through it to the folder above the target.
         {"symlink climbing out through a symlink made after it",

@@ -17,7 +17,7 @@ namespace ArchiveFixtures {
 
 // Tar is restricted pax: extended headers only where a field needs one; Pax writes them always
 // (sub-second times).
-enum class Format { Zip, Tar, Pax, TarGz };
+enum class Format { Zip, Tar, Pax, TarGz, Cpio };
 
 struct Entry {
     enum Kind { File, Folder, Symlink, Hardlink, Fifo };
@@ -74,7 +74,7 @@ public:
     QString path(const QString& name) const;
     // True when outside still holds exactly its victim file, unchanged.
     bool outsideUntouched() const;
-    // Files and links below target, relative to it, sorted; folders are left out.
+    // Files and links (also to folders) below target, relative to it, sorted; folders are left out.
     QStringList filesInTarget() const;
 
 private:

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/stat.h>
@@ -225,15 +227,30 @@ private slots:
         QCOMPARE((*file)->readAll().value(), QByteArray("b"));
     }
 
-    void dateTimeKeepsMilliseconds()
+    void dateTime_data()
     {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<qint64>("nanoseconds");
+        QTest::addColumn<qint64>("milliseconds");
+        // Times past what milliseconds since the epoch can hold stop at the edge of that range.
+        const qint64 edge = std::numeric_limits<qint64>::max() / 1000 - 1;
+        QTest::newRow("whole milliseconds kept") << qint64(1700000000) << qint64(999999999) << qint64(1700000000999);
+        QTest::newRow("past the range") << qint64(9300000000000000) << qint64(0) << edge * 1000;
+        QTest::newRow("the latest time") << std::numeric_limits<qint64>::max() << qint64(500000000) << edge * 1000 + 500;
+        QTest::newRow("before the range") << qint64(-9300000000000000) << qint64(0) << -edge * 1000;
+    }
+    void dateTime()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(qint64, nanoseconds);
+        QFETCH(qint64, milliseconds);
         Entry entry = makeFile("a.txt", "a");
-        entry.mtime = 1700000000;
-        entry.mtimeNsec = 999999999;
+        entry.mtime = seconds;
+        entry.mtimeNsec = nanoseconds;
         ArchiveReader reader(archive({entry}, Format::Pax));
         auto file = reader.goToFile(QStringLiteral("a.txt"));
         QVERIFY(file);
-        QCOMPARE((*file)->dateTime(), QDateTime::fromMSecsSinceEpoch(1700000000999LL));
+        QCOMPARE((*file)->dateTime(), QDateTime::fromMSecsSinceEpoch(milliseconds));
         QCOMPARE((*file)->dateTime().timeSpec(), Qt::LocalTime);
     }
 

@@ -2,6 +2,7 @@
 
 #include "ArchiveFixtures.h"
 #include "FileFixtures.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ private slots:
         contents.replaceInStrings(QStringLiteral("TARGET"), target.path());
         TVSZip::ArchiveReader reader(archive(entries));
         const auto result = TVSZip::extractSubDir(&reader, subFolder, target.path());
-        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QCOMPARE(contentsBelow(target.path()), contents);
         QCOMPARE(relativeTo(target.path(), *result), written);
     }
@@ -85,7 +86,7 @@ private slots:
         QVERIFY(TestSupport::writeFile(target + "/a.txt", "old"));
         QVERIFY(TestSupport::writeFile(target + "/keep.txt", "kept"));
         const auto result = TVSZip::extractDir(archive({makeFile("a.txt", "new")}), target);
-        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QCOMPARE(contentsBelow(target), (QStringList{"a.txt=new", "keep.txt=kept"}));
 
         const QString fresh = dir.filePath(QStringLiteral("fresh"));
@@ -101,12 +102,12 @@ private slots:
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("linked"))));
         const QString target = dir.filePath(QStringLiteral("linked/instance"));
         const auto result = TVSZip::extractDir(archive({makeFile("mods/a.jar", "a")}), target);
-        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("real/instance/mods/a.jar"))), QByteArray("a"));
 
         const QString file = dir.filePath(QStringLiteral("linked/natives/lib.so"));
         const auto single = TVSZip::extractFile(archive({makeFile("lib.so", "native")}), QStringLiteral("lib.so"), file);
-        QVERIFY2(single, qPrintable(single.error()));
+        QVERIFY2(single, qPrintable(TestSupport::errorOf(single)));
         QCOMPARE(readFile(file), QByteArray("native"));
     }
 
@@ -129,7 +130,7 @@ private slots:
         QTemporaryDir target;
         QTest::ignoreMessage(QtWarningMsg, "Skipping special file \"pipe\"");
         const auto result = TVSZip::extractDir(archive({makeFifo("pipe"), makeFile("a.txt", "a")}, Format::Tar), target.path());
-        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QCOMPARE(TestSupport::entriesBelow(target.path()), QStringList{"a.txt"});
     }
 

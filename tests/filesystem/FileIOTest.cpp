@@ -1,6 +1,8 @@
 #include "filesystem/FileIO.h"
 #include "filesystem/SavePathRegistry.h"
 
+#include "TestSupport.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -155,7 +157,7 @@ private Q_SLOTS:
         if (!before.isNull())
             QVERIFY(writeFile(file, before));
         auto result = FS::write(file, data);
-        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QCOMPARE(*FS::read(file), data);
         QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
     }
@@ -239,7 +241,7 @@ private Q_SLOTS:
             QVERIFY(writeFile(file, before));
         }
         auto result = safe ? FS::appendSafe(file, data) : FS::append(file, data);
-        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QCOMPARE(*FS::read(file), after);
     }
 

@@ -86,6 +86,32 @@ private slots:
         QCOMPARE(FS::RemoveInvalidPathChars(text, '-'), path);
     }
 
+    void plainFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("ordinary name") << "sodium-fabric-0.5.8+mc1.20.1.jar"
+                                       << "sodium-fabric-0.5.8+mc1.20.1.jar";
+        QTest::newRow("leading dot kept") << ".webp"
+                                          << ".webp";
+        QTest::newRow("parent path") << "../../mods.jar"
+                                     << "..-..-mods.jar";
+        QTest::newRow("backslash path") << "..\\x"
+                                        << "..-x";
+        QTest::newRow("parent alone") << ".."
+                                      << "--";
+        QTest::newRow("dot alone") << "."
+                                   << "-";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void plainFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, plain);
+        QCOMPARE(FS::plainFileName(name), plain);
+    }
+
     void pathDepth_data()
     {
         QTest::addColumn<QString>("path");

@@ -353,6 +353,11 @@ private Q_SLOTS:
         QCOMPARE(instance->name(), QStringLiteral("Renamed"));
         QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("could not be loaded; it is left as it is")), 1);
         QCOMPARE(TestSupport::readFile(configOf(QStringLiteral("a"))), broken);
+
+        // Read again, as before a launch, the file is judged anew: a launch can stop on it.
+        QVERIFY(!instance->reloadSettings());
+        instance->settings()->set(QStringLiteral("notes"), QStringLiteral("more notes"));
+        QCOMPARE(TestSupport::readFile(configOf(QStringLiteral("a"))), broken);
     }
 
     // Last: the application's services stay for the rest of the run.

@@ -44,13 +44,16 @@ using Immutable = TestSupport::ImmutableFile;
 
 class DataDir {
 public:
-    // A fresh data directory with freshly registered global settings.
+    // A fresh data directory with freshly registered global settings. Once the application's services
+    // exist, they and the instances they have loaded point at the settings they were made over, so
+    // those stay for the rest of the run (with the values earlier tests left in them).
     bool prepare()
     {
         m_dir = std::make_unique<QTemporaryDir>();
         if (!m_dir->isValid() || !QDir::setCurrent(m_dir->path()))
             return false;
-        launcherApplication()->initGlobalSettings();
+        if (!launcherApplication()->instances())
+            launcherApplication()->initGlobalSettings();
         return true;
     }
 

@@ -106,6 +106,8 @@ private Q_SLOTS:
             << QString("Checksum mismatch: expected %1, got %2").arg(md5Hex("something else"), md5Hex(large));
         QTest::newRow("large cut short") << Reply::cutShort(large, Net::FileSink::maxBufferedBody + 5000) << QString() << QString();
         QTest::newRow("empty body with a checksum") << Reply::ok() << md5Hex("x") << QString();
+        // The network layer unpacks gzip itself and drops the announced length.
+        QTest::newRow("gzip body cut short") << gzipCutInHalf() << QString() << QString();
     }
     void failedDownloadsLeaveTheOldFileAlone()
     {
@@ -129,6 +131,20 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), "the old content");
         QCOMPARE(folderEntries(folder.path()), QStringList{"kept.bin"});
         QCOMPARE(registry()->registeredPaths(), 0);
+    }
+
+    // Unpacked by the network layer, a body would arrive without its announced length.
+    void storedBodiesAreAskedForAsTheyAre()
+    {
+        QByteArray compressed;
+        QVERIFY(GZip::zip("the content", compressed));
+        m_server.serve("/packed", Reply::ok(compressed).withHeader("Content-Encoding", "gzip"));
+        const QString path = m_dir.filePath("packed.gz");
+        auto request = Request::makeFile(m_server.url("/packed"), path);
+        QVERIFY(runToEnd(*request));
+        QVERIFY(request->wasSuccessful());
+        QCOMPARE(m_server.received("/packed").last().header("Accept-Encoding"), "identity");
+        QCOMPARE(readFile(path), compressed);
     }
 
     void matchingChecksumReplacesTheFile()

@@ -203,9 +203,16 @@ private Q_SLOTS:
         QCOMPARE(entry->maxAge, 5);
     }
 
+    void failedDownloadStoresNothing_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::newRow("server error") << Reply::withStatus(500, "down");
+        QTest::newRow("gzip body cut short") << gzipCutInHalf();
+    }
     void failedDownloadStoresNothing()
     {
-        m_server.serve("/broken.json", Reply::withStatus(500, "down"));
+        QFETCH(Reply, reply);
+        m_server.serve("/broken.json", reply);
         LogCapture log;
         QVERIFY(!download("broken.json"));
         QVERIFY(!m_cache->getEntry("general", "broken.json"));

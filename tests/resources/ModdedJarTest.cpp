@@ -5,6 +5,7 @@
 
 #include "ArchiveFixtures.h"
 #include "FileFixtures.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -115,7 +116,7 @@ private slots:
         const QString target = folder.filePath("bin/minecraft.jar");
         QVERIFY(QDir().mkpath(folder.filePath("bin")));
         const auto result = TVSZip::createModdedJar(m_gameJar, target, pointers(made));
-        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QCOMPARE(readEntries(target), entries);
     }
 

@@ -124,17 +124,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");  // empty: none
+        const QString formatError = R"(A format error occurred while loading INI file "%1" (is the file malformed or corrupted?))";
         QTest::newRow("missing file") << "missing.cfg" << QString();
-        QTest::newRow("malformed") << "malformed.cfg"
-                                   << R"(A format error occurred while loading INI file "%1" (is the file malformed or corrupted?))";
+        QTest::newRow("malformed") << "malformed.cfg" << formatError;
         QTest::newRow("folder") << "folder.cfg"
                                 << R"(An access error occurred while loading INI file "%1")";
+        QTest::newRow("not UTF-8") << "latin1.cfg" << formatError;
+        QTest::newRow("binary data") << "binary.cfg" << formatError;
+        QTest::newRow("line format, not UTF-8") << "latin1-lines.cfg" << formatError;
     }
     void loadFailures()
     {
         QFETCH(QString, name);
         QFETCH(QString, message);
         QVERIFY(writeFile(m_dir.filePath(QStringLiteral("malformed.cfg")), "[General\nname=x\n"));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("latin1.cfg")), "[General]\nConfigVersion=1.3\nname=Caf\xe9\n"));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("binary.cfg")), QByteArray("[General]\nConfigVersion=1.3\nname=a\0\x01b\n", 38)));
+        QVERIFY(writeFile(m_dir.filePath(QStringLiteral("latin1-lines.cfg")), "name=Caf\xe9\n"));
         QDir(m_dir.path()).mkpath(QStringLiteral("folder.cfg"));
         const QString path = m_dir.filePath(name);
         if (!message.isEmpty())
@@ -143,6 +149,61 @@ private Q_SLOTS:
         ini.set(QStringLiteral("before"), 1);
         QVERIFY(!ini.loadFile(path));
         QCOMPARE(QVariantMap(ini), (QVariantMap{{"before", 1}}));
+        // A second read of the same path is judged afresh, not by what an earlier parse kept.
+        if (!message.isEmpty())
+            QTest::ignoreMessage(QtCriticalMsg, qPrintable(message.arg(path)));
+        QVERIFY(!INIFile().loadFile(path));
+    }
+
+    // What QSettings would rebuild from the file's bytes, whatever type they name.
+    void storedObjectsAreNeverRebuilt_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QVariant>("read");  // invalid: skipped with a warning
+        QTest::newRow("a list of four billion texts") << QByteArray(R"(@Variant(\0\0\0\v\xff\xff\xff\xf0))") << QVariant();
+        QTest::newRow("behind an escaped @") << QByteArray(R"(\x40Variant(\0\0\0\n\0\0\0\x4\0x\0y))") << QVariant();
+        QTest::newRow("inside a list") << QByteArray(R"(a, @Variant(\0\0\0\n\0\0\0\x4\0x\0y))") << QVariant();
+        QTest::newRow("a date") << QByteArray(R"(@DateTime(\0\0\0\x10\0\0\0\0\0\0%\x80\0\0\0\0\x1))") << QVariant();
+        QTest::newRow("a map holding more than texts")
+            << QByteArray(R"(@Variant(\0\0\0\b\0\0\0\x1\0\0\0\x2\0\x41\0\0\0\v\xff\xff\xff\xf0))") << QVariant();
+        QTest::newRow("a map of texts, as older files keep Env")
+            << QByteArray(R"(@Variant(\0\0\0\b\0\0\0\x1\0\0\0\x2\0\x41\0\0\0\n\0\0\0\x2\0\x31))") << QVariant(QVariantMap{{"A", "1"}});
+        QTest::newRow("a rectangle keeps its text") << QByteArray("@Rect(1 2 3 4)") << QVariant(QStringLiteral("@Rect(1 2 3 4)"));
+        QTest::newRow("byte arrays are read") << QByteArray(R"(@ByteArray(\xe9\x1))") << QVariant(QByteArray("\xe9\x01"));
+    }
+    void storedObjectsAreNeverRebuilt()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QVariant, read);
+        const QString path = m_dir.filePath(QStringLiteral("objects.cfg"));
+        QVERIFY(writeFile(path, "[General]\nConfigVersion=1.3\nkept=yes\nx=" + value + "\n"));
+        if (!read.isValid())
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QStringLiteral(R"(Skipped the stored object under "x" in INI file "%1")").arg(path)));
+        INIFile ini;
+        QVERIFY(ini.loadFile(path));
+        QCOMPARE(ini.value(QStringLiteral("kept")), QVariant(QStringLiteral("yes")));
+        QCOMPARE(ini.contains(QStringLiteral("x")), read.isValid());
+        QCOMPARE(ini.value(QStringLiteral("x")), read);
+    }
+
+    // Hand-written values keep every character QSettings would drop.
+    void handWrittenValuesKeepTheirText_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("semicolon") << QByteArray("-Xmx4G -Dfoo=bar;baz") << "-Xmx4G -Dfoo=bar;baz";
+        QTest::newRow("backslashes that are no escapes") << QByteArray(R"(C:\Users\me\java.exe)") << R"(C:\Users\me\java.exe)";
+        QTest::newRow("escapes QSettings writes") << QByteArray(R"("a\\b\"c,d" \t)") << "a\\b\"c,d\t";
+        QTest::newRow("blanks around the value are form") << QByteArray("  v w  ") << "v w";
+    }
+    void handWrittenValuesKeepTheirText()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, read);
+        INIFile ini;
+        QVERIFY(ini.loadFile("[General]\nConfigVersion=1.3\nJvmArgs=" + value + "\n"));
+        QCOMPARE(ini.value(QStringLiteral("JvmArgs")), QVariant(read));
     }
 
     void saveReplacesFileByMap()

@@ -1,6 +1,8 @@
 #include "settings/INISettingsObject.h"
 #include "settings/Setting.h"
 
+#include "../tasks/LogCapture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -183,6 +185,70 @@ private Q_SLOTS:
         QCOMPARE(settings.get(QStringLiteral("name")), QVariant(QStringLiteral("Renamed")));
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(readFile(file), userFile);
+    }
+
+    // The same file read again in one process (a reload, or the instance list loading it anew) is
+    // judged by a fresh parse, not by what an earlier read kept.
+    void unreadableFileStaysUnreadOnEveryRead_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("malformed") << QByteArray("[General\nname=Broken\nnotes=keep me\n");
+        QTest::newRow("not UTF-8") << QByteArray("[General]\nConfigVersion=1.3\nname=Caf\xe9\nnotes=keep me\n");
+        QTest::newRow("binary data") << QByteArray("[General]\nname=a\0b\nnotes=keep me\n", 33);
+    }
+    void unreadableFileStaysUnreadOnEveryRead()
+    {
+        QFETCH(QByteArray, content);
+        const QString file = path(QStringLiteral("instance.cfg"));
+        QVERIFY(writeFile(file, content));
+        LogCapture log;
+        INISettingsObject settings(file);
+        settings.registerSetting(QStringLiteral("name"), QStringLiteral("Unnamed"));
+        QVERIFY(!settings.reload());
+        INISettingsObject again(file);
+        again.registerSetting(QStringLiteral("uuid"), QString());
+        QVERIFY(!again.reload());
+
+        settings.set(QStringLiteral("name"), QStringLiteral("Renamed"));
+        again.set(QStringLiteral("uuid"), QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QCOMPARE(readFile(file), content);
+        QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("could not be loaded")), 4);
+    }
+
+    // A hand-written file gets its uuid on the first start: what it said stays, in the form QSettings writes.
+    void firstWriteKeepsHandWrittenContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("written");  // empty: the file must stay as it was
+        const QByteArray uuid = "uuid=0123456789abcdef0123456789abcdef\n";
+        QTest::newRow("semicolon in a value") << QByteArray("[General]\nConfigVersion=1.3\nJvmArgs=-Xmx4G -Dfoo=bar;baz\n")
+                                              << "[General]\nConfigVersion=1.3\nJvmArgs=\"-Xmx4G -Dfoo=bar;baz\"\n" + uuid;
+        QTest::newRow("backslashes") << QByteArray("[General]\nConfigVersion=1.3\nJavaPath=C:\\Java\\java.exe\n")
+                                     << "[General]\nConfigVersion=1.3\nJavaPath=C:\\\\Java\\\\java.exe\n" + uuid;
+        QTest::newRow("comment lines") << QByteArray(
+                                              "; written by hand\n[General]\nConfigVersion=1.3\n# the name\nname=Pack\n# last words\n")
+                                       << "[General]\n; written by hand\nConfigVersion=1.3\n# the name\nname=Pack\n" + uuid +
+                                              "# last words\n";
+        QTest::newRow("line format with comments") << QByteArray("# from an old launcher\nname=Pack # the name\n")
+                                                   << "[General]\nConfigVersion=1.3\n# from an old launcher\nname=Pack\n" + uuid;
+        QTest::newRow("Latin-1") << QByteArray("[General]\nConfigVersion=1.3\nname=Caf\xe9\n") << QByteArray();
+        QByteArray binary(2000, Qt::Uninitialized);
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = char(i * 7);
+        QTest::newRow("binary") << binary << QByteArray();
+    }
+    void firstWriteKeepsHandWrittenContent()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, written);
+        const QString file = path(QStringLiteral("instance.cfg"));
+        QVERIFY(writeFile(file, content));
+        LogCapture log;
+        INISettingsObject settings(file);
+        settings.registerSetting(QStringLiteral("uuid"), QString());
+        settings.set(QStringLiteral("uuid"), QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QCOMPARE(readFile(file), written.isEmpty() ? content : written);
+        QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("could not be loaded")), written.isEmpty() ? 1 : 0);
     }
 
     void savingResumesOnceTheFileLoadsOrIsGone_data()

@@ -114,10 +114,6 @@ inline QStringList names(const QList<Library::Ptr>& libraries)
     return result;
 }
 
-template <typename T>
-QString errorOf(const std::expected<T, QString>& result)
-{
-    return result ? QString() : result.error();
-}
+using TestSupport::errorOf;
 
 }  // namespace ComponentsTestSupport

@@ -1,0 +1,231 @@
+#include "platforms/ResourceAPI.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "utils/Json.h"
+
+using ModPlatform::IndexedVersion;
+
+namespace {
+
+constexpr qsizetype maxLoggedReply = 4096;
+
+QByteArray cutForLog(const QByteArray& reply)
+{
+    if (reply.size() <= maxLoggedReply)
+        return reply;
+    return reply.left(maxLoggedReply) + QByteArrayLiteral("... (%1 bytes in all)").replace("%1", QByteArray::number(reply.size()));
+}
+
+using FailHandler = std::function<void(const QString&, int)>;
+
+// One GET of a version list or dependency answer in a job of its own.
+struct VersionCall {
+    NetJob::Ptr job;
+    Net::Request::Ptr request;
+    QByteArray* reply = nullptr;
+};
+
+VersionCall makeVersionCall(const QString& jobName, const QString& address)
+{
+    auto [request, reply] = Net::Request::makeByteArray(QUrl(address), Net::Request::Option::ApiHeaders);
+    auto job = makeShared<NetJob>(jobName);
+    job->addNetAction(request);
+    return {job, request, reply};
+}
+
+bool hasHandlers(bool onSucceed, bool onFail, const char* driver)
+{
+    if (onSucceed && onFail)
+        return true;
+    qWarning().noquote() << driver << "called without an onSucceed or onFail handler; no job was made";
+    return false;
+}
+
+// The job's reason, with the HTTP status of its first failed request (-1 when there is none).
+void connectFailure(const NetJob::Ptr& job, const FailHandler& onFail)
+{
+    QObject::connect(job.get(), &Task::failed, job.get(), [onFail, weak = QPointer<NetJob>(job.get())](const QString& reason) {
+        int status = -1;
+        if (weak) {
+            const auto failed = weak->getFailedActions();
+            if (!failed.isEmpty() && failed.first())
+                status = failed.first()->replyStatusCode();
+        }
+        onFail(reason, status);
+    });
+}
+
+// The answer as JSON; a reply that is not JSON is logged and reported through onFail, so that whoever
+// waits for the lookup learns that it ended.
+std::optional<QJsonDocument> readDocument(const VersionCall& call, const QString& what, const char* warning, const FailHandler& onFail)
+{
+    auto document = Json::requireDocument(*call.reply, what);
+    if (document)
+        return *document;
+    qWarning().noquote() << warning << document.error();
+    qWarning().noquote() << cutForLog(*call.reply);
+    onFail(document.error(), call.request->replyStatusCode());
+    return std::nullopt;
+}
+
+// CurseForge wraps lists in "data"; Modrinth sends the array itself.
+QJsonArray listOf(const QJsonDocument& document)
+{
+    if (document.isObject())
+        return document.object().value(QStringLiteral("data")).toArray();
+    return document.array();
+}
+
+// The versions the filter keeps, newest first; a missing project id is the requested one. A version
+// object the platform's reader rejects is logged and skipped.
+QList<IndexedVersion> readVersions(const ResourceAPI& api,
+                                   const QJsonArray& candidates,
+                                   ModPlatform::ResourceType type,
+                                   const QVariant& addonId,
+                                   const std::function<bool(const IndexedVersion&)>& keep)
+{
+    QList<IndexedVersion> versions;
+    for (const QJsonValue& value : candidates) {
+        auto version = api.loadIndexedPackVersion(value.toObject(), type);
+        if (!version) {
+            qWarning().noquote() << "Error while reading" << api.debugName() << "resource version:" << version.error();
+            continue;
+        }
+        if (!version->addonId.isValid())
+            version->addonId = addonId;
+        if (keep(*version))
+            versions.append(std::move(*version));
+    }
+    // Sorted by position, so that each record moves once however long the list.
+    std::vector<qsizetype> order(versions.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&read = std::as_const(versions)](qsizetype a, qsizetype b) { return read[a].date > read[b].date; });
+    QList<IndexedVersion> sorted;
+    sorted.reserve(versions.size());
+    for (qsizetype index : order)
+        sorted.append(std::move(versions[index]));
+    return sorted;
+}
+
+}  // namespace
+
+QByteArray ResourceAPI::replyForLog(const QByteArray& reply)
+{
+    return cutForLog(reply);
+}
+
+ResourceAPI::JobAndReply ResourceAPI::singleRequestJob(const QString& name, const std::pair<Net::Request::Ptr, QByteArray*>& request)
+{
+    auto job = makeShared<NetJob>(name);
+    job->addNetAction(request.first);
+    return {job, request.second};
+}
+
+QString ResourceAPI::debugName() const
+{
+    return QStringLiteral("External resource API");
+}
+
+std::optional<ResourceAPI::Call<bool>> ResourceAPI::getProjectExtra(ModPlatform::IndexedPack&) const
+{
+    return std::nullopt;
+}
+
+std::pair<NetJob::Ptr, ModPlatform::IndexedPack*> ResourceAPI::getProjectTask(const QString& addonId,
+                                                                              bool withExtraData,
+                                                                              bool askRetry) const
+{
+    auto [request, pack] = Net::RPC::make<ModPlatform::IndexedPack>(getProject(addonId));
+    if (!request) {
+        qWarning().noquote() << debugName() << "cannot request the project" << addonId;
+        return {nullptr, nullptr};
+    }
+    auto job = makeShared<NetJob>(QStringLiteral("%1::GetProject").arg(addonId));
+    job->setAskRetry(askRetry);
+    job->addNetAction(request);
+    // The extra data request, if any, must run after the project request it completes.
+    job->setMaxConcurrent(1);
+    pack->addonId = addonId;
+    if (withExtraData) {
+        if (auto extra = getProjectExtra(*pack)) {
+            if (auto extraRequest = Net::RPC::make<bool>(*extra).first)
+                job->addNetAction(extraRequest);
+        }
+    }
+    return {job, pack};
+}
+
+std::pair<NetJob::Ptr, QList<ModPlatform::IndexedPack>*> ResourceAPI::searchProjectsTask(const SearchArgs& args) const
+{
+    auto job = makeShared<NetJob>(QStringLiteral("%1::Search").arg(debugName()));
+    auto [request, results] = Net::RPC::make<QList<ModPlatform::IndexedPack>>(searchProjects(args));
+    if (request)
+        job->addNetAction(request);
+    return {job, results};
+}
+
+NetJob::Ptr ResourceAPI::getProjectVersions(const VersionSearchArgs& args, const Callback<QList<IndexedVersion>>& callbacks) const
+{
+    if (!hasHandlers(bool(callbacks.onSucceed), bool(callbacks.onFail), "getProjectVersions"))
+        return {};
+    if (!args.pack) {
+        qWarning() << "getProjectVersions called without a project; no job was made";
+        return {};
+    }
+    const auto address = getVersionsURL(args);
+    if (!address)
+        return {};
+
+    const VersionCall call = makeVersionCall(QStringLiteral("%1::Versions").arg(args.pack->name), *address);
+    connectFailure(call.job, callbacks.onFail);
+    if (callbacks.onAbort)
+        QObject::connect(call.job.get(), &Task::aborted, call.job.get(), callbacks.onAbort);
+    QObject::connect(call.job.get(), &Task::succeeded, call.job.get(), [this, call, args, callbacks] {
+        const auto document = readDocument(call, QStringLiteral("ResourceAPI::getProjectVersions"),
+                                           "Error while parsing JSON response for getting versions:", callbacks.onFail);
+        if (!document)
+            return;
+        // Files whose download the platform withholds cannot be installed from a list.
+        auto versions = readVersions(*this, listOf(*document), args.resourceType, args.pack->addonId, [](const IndexedVersion& version) {
+            return version.fileId.isValid() && !version.downloadUrl.isEmpty();
+        });
+        callbacks.onSucceed(versions);
+    });
+    return call.job;
+}
+
+NetJob::Ptr ResourceAPI::getDependencyVersion(const DependencySearchArgs& args, const Callback<IndexedVersion>& callbacks) const
+{
+    if (!hasHandlers(bool(callbacks.onSucceed), bool(callbacks.onFail), "getDependencyVersion"))
+        return {};
+    const auto address = getDependencyURL(args);
+    if (!address)
+        return {};
+
+    const VersionCall call = makeVersionCall(QStringLiteral("%1::Dependency").arg(args.dependency.addonId.toString()), *address);
+    connectFailure(call.job, callbacks.onFail);
+    QObject::connect(call.job.get(), &Task::succeeded, call.job.get(), [this, call, args, callbacks] {
+        const auto document = readDocument(call, QStringLiteral("ResourceAPI::getDependencyVersions"),
+                                           "Error while parsing JSON response for getting dependency version:", callbacks.onFail);
+        if (!document)
+            return;
+        const bool singleVersion = !args.dependency.version.isEmpty() && document->isObject();
+        const QJsonArray candidates = singleVersion ? QJsonArray{document->object()} : listOf(*document);
+        const auto versions = readVersions(
+            *this, candidates, ModPlatform::ResourceType::MOD, args.dependency.addonId, [&args](const IndexedVersion& version) {
+                return version.fileId.isValid() && (version.loaders.isEmpty() || version.loaders.intersects(args.loaders));
+            });
+        IndexedVersion newest = versions.isEmpty() ? IndexedVersion() : versions.first();
+        callbacks.onSucceed(newest);
+    });
+    return call.job;
+}
