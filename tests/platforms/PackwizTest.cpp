@@ -194,21 +194,24 @@ private Q_SLOTS:
         QTest::newRow("release type in lower case") << "x-zelthlauncher-release-type = 'beta'" + tail << "releaseType" << QVariant(2);
         QTest::newRow("lock as integer") << "x-zelthlauncher-lock-update = 1" + tail << "lock" << QVariant(true);
         QTest::newRow("lock as string") << "x-zelthlauncher-lock-update = 'yes'" + tail << "lock" << QVariant(false);
-        QTest::newRow("game versions cleaned")
-            << "x-zelthlauncher-mc-versions = ['1.20', '', 1, '1.19.2', '1.20']" + tail << "versions" << QVariant(QStringList{"1.19.2", "1.20"});
-        QTest::newRow("dependency type in lower case")
-            << "[[x-zelthlauncher-dependencies]]\naddonId = 'X'\ntype = 'required'\n" + tail << "dependency" << QVariant(int(DependencyType::REQUIRED));
-        QTest::newRow("unknown dependency type")
-            << "[[x-zelthlauncher-dependencies]]\naddonId = 'X'\ntype = 'soft'\n" + tail << "dependency" << QVariant(int(DependencyType::UNKNOWN));
+        QTest::newRow("game versions cleaned") << "x-zelthlauncher-mc-versions = ['1.20', '', 1, '1.19.2', '1.20']" + tail << "versions"
+                                               << QVariant(QStringList{"1.19.2", "1.20"});
+        QTest::newRow("dependency type in lower case") << "[[x-zelthlauncher-dependencies]]\naddonId = 'X'\ntype = 'required'\n" + tail
+                                                       << "dependency" << QVariant(int(DependencyType::REQUIRED));
+        QTest::newRow("unknown dependency type") << "[[x-zelthlauncher-dependencies]]\naddonId = 'X'\ntype = 'soft'\n" + tail
+                                                 << "dependency" << QVariant(int(DependencyType::UNKNOWN));
         const QByteArray download = "[download]\nmode = 'metadata:curseforge'\n";
-        QTest::newRow("file id as whole float") << download + "[update.curseforge]\nfile-id = 5.0\nproject-id = 7\n" << "fileId" << QVariant(5);
-        QTest::newRow("file id as string") << download + "[update.curseforge]\nfile-id = '5'\nproject-id = 7\n" << "fileId" << QVariant(0);
+        QTest::newRow("file id as whole float") << download + "[update.curseforge]\nfile-id = 5.0\nproject-id = 7\n"
+                                                << "fileId" << QVariant(5);
+        QTest::newRow("file id as string") << download + "[update.curseforge]\nfile-id = '5'\nproject-id = 7\n"
+                                           << "fileId" << QVariant(0);
         QTest::newRow("both providers read as CurseForge")
             << download + "[update.curseforge]\nfile-id = 5\nproject-id = 7\n[update.modrinth]\nmod-id = 'A'\nversion = 'B'\n"
             << "provider" << QVariant(int(ResourceProvider::FLAME));
         QTest::newRow("no download table") << QByteArray("[update.modrinth]\nmod-id = 'A'\nversion = 'B'\n") << "valid" << QVariant(false);
         QTest::newRow("no update table") << download << "valid" << QVariant(false);
-        QTest::newRow("no provider") << download + "[update.other]\nid = 1\n" << "valid" << QVariant(false);
+        QTest::newRow("no provider") << download + "[update.other]\nid = 1\n"
+                                     << "valid" << QVariant(false);
         QTest::newRow("not TOML") << QByteArray("name = \n[") << "valid" << QVariant(false);
     }
     void readerEdgeCases()

@@ -116,17 +116,28 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<SortType>("key");
         QTest::addColumn<int>("order");
-        QTest::newRow("article dropped") << "The Mod.jar" << "mod.jar" << SortType::NAME << 0;
-        QTest::newRow("misspelt article dropped") << "Teh mod.jar" << "MOD.jar" << SortType::NAME << 0;
-        QTest::newRow("word starting like the article") << "Theory.jar" << "ory.jar" << SortType::NAME << 1;
-        QTest::newRow("article alone") << "the.jar" << "he.jar" << SortType::NAME << 1;
-        QTest::newRow("folder before a larger file") << "pack/" << "big.zip" << SortType::SIZE << -1;
-        QTest::newRow("file after a folder") << "big.zip" << "pack/" << SortType::SIZE << 1;
-        QTest::newRow("larger file after") << "big.zip" << "a.jar" << SortType::SIZE << 1;
-        QTest::newRow("enabled after disabled") << "a.jar" << "b.jar.disabled" << SortType::ENABLED << 1;
-        QTest::newRow("keys of subclasses compare enabled") << "a.jar.disabled" << "b.jar" << SortType::SIDE << -1;
-        QTest::newRow("file name") << "a.jar" << "b.jar" << SortType::FILE_NAME << -1;
-        QTest::newRow("without versions") << "a.jar" << "b.jar" << SortType::VERSION << 0;
+        QTest::newRow("article dropped") << "The Mod.jar"
+                                         << "mod.jar" << SortType::NAME << 0;
+        QTest::newRow("misspelt article dropped") << "Teh mod.jar"
+                                                  << "MOD.jar" << SortType::NAME << 0;
+        QTest::newRow("word starting like the article") << "Theory.jar"
+                                                        << "ory.jar" << SortType::NAME << 1;
+        QTest::newRow("article alone") << "the.jar"
+                                       << "he.jar" << SortType::NAME << 1;
+        QTest::newRow("folder before a larger file") << "pack/"
+                                                     << "big.zip" << SortType::SIZE << -1;
+        QTest::newRow("file after a folder") << "big.zip"
+                                             << "pack/" << SortType::SIZE << 1;
+        QTest::newRow("larger file after") << "big.zip"
+                                           << "a.jar" << SortType::SIZE << 1;
+        QTest::newRow("enabled after disabled") << "a.jar"
+                                                << "b.jar.disabled" << SortType::ENABLED << 1;
+        QTest::newRow("keys of subclasses compare enabled") << "a.jar.disabled"
+                                                            << "b.jar" << SortType::SIDE << -1;
+        QTest::newRow("file name") << "a.jar"
+                                   << "b.jar" << SortType::FILE_NAME << -1;
+        QTest::newRow("without versions") << "a.jar"
+                                          << "b.jar" << SortType::VERSION << 0;
     }
     void compare()
     {
@@ -306,8 +317,8 @@ private slots:
                       << ResourceType::LITEMOD << ResourceType(9);
         QCOMPARE(text, QStringLiteral("UNKNOWN ZIPFILE SINGLEFILE FOLDER LITEMOD UNKNOWN "));
         text.clear();
-        QDebug(&text) << ResourceStatus::INSTALLED << ResourceStatus::NOT_INSTALLED << ResourceStatus::NO_METADATA << ResourceStatus::UNKNOWN
-                      << ResourceStatus(7);
+        QDebug(&text) << ResourceStatus::INSTALLED << ResourceStatus::NOT_INSTALLED << ResourceStatus::NO_METADATA
+                      << ResourceStatus::UNKNOWN << ResourceStatus(7);
         QCOMPARE(text, QStringLiteral("INSTALLED NOT_INSTALLED NO_METADATA UNKNOWN UNKNOWN "));
     }
 };
