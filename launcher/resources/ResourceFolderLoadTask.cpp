@@ -91,14 +91,22 @@ void ResourceFolderLoadTask::addEntry(const QFileInfo& found)
         entry = QFileInfo(uniqueName);
     }
 
-    std::unique_ptr<Resource> resource(m_createResource(entry));
     auto& resources = m_result->resources;
-    const QString id = resource->internalId();
-    if (resource->enabled()) {
-        if (const auto known = resources.value(id)) {
+    const QString id = entry.fileName();
+    // A record the metadata pass made for this entry only needs confirming.
+    auto confirmKnown = [&] {
+        const auto known = resources.value(id);
+        if (known)
             known->setStatus(ResourceStatus::INSTALLED);
+        return bool(known);
+    };
+    // Most entries are enabled, and then no second record need be made to find that out.
+    if (!id.endsWith(DisabledSuffix) && confirmKnown())
+        return;
+    std::unique_ptr<Resource> resource(m_createResource(entry));
+    if (resource->enabled()) {
+        if (confirmKnown())
             return;
-        }
         resource->setStatus(ResourceStatus::NO_METADATA);
         resources.insert(id, adopt(std::move(resource)));
         return;

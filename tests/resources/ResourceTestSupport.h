@@ -21,10 +21,17 @@ namespace ResourceTests {
 
 class TestInstance : public GameInstance {
 public:
-    explicit TestInstance(const QString& root) : m_root(root), m_profile(std::make_unique<PackProfile>(this))
+    // Over global settings of its own, or over the given ones (registered by registerGlobals).
+    explicit TestInstance(const QString& root, MemorySettings* global = nullptr)
+        : m_root(root), m_global(global ? global : &m_ownGlobal), m_profile(std::make_unique<PackProfile>(this))
     {
-        m_global.registerSetting(QStringLiteral("ShowModIncompat"), false);
-        m_global.registerSetting(QStringLiteral("NumberOfConcurrentTasks"), 10);
+        if (!global)
+            registerGlobals(m_ownGlobal);
+    }
+    static void registerGlobals(MemorySettings& global)
+    {
+        global.registerSetting(QStringLiteral("ShowModIncompat"), false);
+        global.registerSetting(QStringLiteral("NumberOfConcurrentTasks"), 10);
     }
     ~TestInstance() override { m_profile.reset(); }
 
@@ -36,7 +43,7 @@ public:
     QString getLocalLibraryPath() const override { return QDir(m_root).filePath(QStringLiteral("libraries/")); }
     RuntimeContext runtimeContext() const override { return {}; }
     SettingsObject* settings() override { return &m_settings; }
-    SettingsObject* globalSettings() const override { return &m_global; }
+    SettingsObject* globalSettings() const override { return m_global; }
     bool isRunning() const override { return m_running; }
     PackProfile* getPackProfile() const override { return m_profile.get(); }
     Meta::Index* metadataIndex() const override { return nullptr; }
@@ -50,12 +57,14 @@ public:
         file->version = version;
         m_profile->appendComponent(makeShared<Component>(m_profile.get(), file->uid, file));
     }
-    MemorySettings& global() const { return m_global; }
+    MemorySettings& global() const { return *m_global; }
+    MemorySettings& own() { return m_settings; }
 
 private:
     QString m_root;
     MemorySettings m_settings;
-    mutable MemorySettings m_global;
+    MemorySettings m_ownGlobal;
+    MemorySettings* m_global;
     bool m_running = false;
     std::unique_ptr<PackProfile> m_profile;
 };
