@@ -342,6 +342,24 @@ private Q_SLOTS:
         QTRY_VERIFY(model->find("pack"));
     }
 
+    // Without the watcher an install asks for a rescan; one that has to wait for the running scan still counts.
+    void installDuringAScanWithoutWatching()
+    {
+        Fixture fixture;
+        QTemporaryDir outside;
+        QVERIFY(fixture.add("x.jar") && TestSupport::writeFile(outside.filePath("a.jar")));
+        auto model = fixture.model();
+        QSignalSpy finished(model.get(), &ResourceFolderModel::updateFinished);
+        model->holdScan = true;
+        QVERIFY(model->update());
+        QVERIFY(model->scanHeld.tryAcquire(1, 5000));
+        QVERIFY(model->installResource(outside.filePath("a.jar")));
+        model->scanGate.release();
+        QVERIFY(finished.wait());
+        QCOMPARE(model->scans, 2);
+        QVERIFY(model->find("a.jar"));
+    }
+
     // A copy that cannot be completed leaves what was there, and takes back a partial folder.
     void failedInstallLosesNothing()
     {
