@@ -400,16 +400,6 @@ int ResourceFolderModel::columnCount(const QModelIndex& parent) const
 
 // Operations
 
-namespace {
-
-// One index per row, in column 0, of this model.
-bool isUsable(const QModelIndex& index, const QAbstractItemModel* model, qsizetype rows)
-{
-    return index.row() >= 0 && index.column() == 0 && index.model() == model && index.row() < rows;
-}
-
-}  // namespace
-
 bool ResourceFolderModel::installResource(QString originalPath)
 {
     const QString path = FS::NormalizePath(originalPath);
@@ -522,14 +512,23 @@ bool ResourceFolderModel::uninstallResource(const QString& fileName, bool preser
     return false;
 }
 
+bool ResourceFolderModel::changeRows(const QList<QModelIndex>& indexes, const std::function<bool(int, Resource&)>& change)
+{
+    bool allChanged = true;
+    for (const QModelIndex& index : indexes) {
+        // One index per row, in column 0, of this model.
+        const bool usable = index.row() >= 0 && index.column() == 0 && index.model() == this && index.row() < m_resources.size();
+        if (usable && !change(index.row(), *m_resources.at(index.row())))
+            allChanged = false;
+    }
+    return allChanged;
+}
+
 bool ResourceFolderModel::deleteResources(const QList<QModelIndex>& indexes)
 {
     if (indexes.isEmpty())
         return true;
-    for (const QModelIndex& index : indexes) {
-        if (isUsable(index, this, m_resources.size()))
-            m_resources.at(index.row())->destroy(indexDir(), false, true);
-    }
+    changeRows(indexes, [this](int, Resource& resource) { return resource.destroy(indexDir(), false, true); });
     update();
     return true;
 }
@@ -538,10 +537,10 @@ void ResourceFolderModel::deleteMetadata(const QList<QModelIndex>& indexes)
 {
     if (indexes.isEmpty())
         return;
-    for (const QModelIndex& index : indexes) {
-        if (isUsable(index, this, m_resources.size()))
-            m_resources.at(index.row())->destroyMetadata(indexDir());
-    }
+    changeRows(indexes, [this](int, Resource& resource) {
+        resource.destroyMetadata(indexDir());
+        return true;
+    });
     update();
 }
 
@@ -564,49 +563,35 @@ bool ResourceFolderModel::setResourceEnabled(const QList<QModelIndex>& indexes, 
 {
     if (!confirmToggle())
         return false;
-    bool allChanged = true;
-    for (const QModelIndex& index : indexes) {
-        if (!isUsable(index, this, m_resources.size()))
-            continue;
-        const int row = index.row();
-        const Resource::Ptr& resource = m_resources.at(row);
-        const QString oldId = resource->internalId();
-        if (!resource->enable(action)) {
-            allChanged = false;
-            continue;
-        }
+    return changeRows(indexes, [this, action](int row, Resource& resource) {
+        const QString oldId = resource.internalId();
+        if (!resource.enable(action))
+            return false;
         m_resourcesIndex.remove(oldId);
-        m_resourcesIndex.insert(resource->internalId(), row);
+        m_resourcesIndex.insert(resource.internalId(), row);
         emitRowChanged(row);
-    }
-    return allChanged;
+        return true;
+    });
 }
 
 bool ResourceFolderModel::setUpdateLock(const QList<QModelIndex>& indexes, EnableAction action)
 {
     const qsizetype versionColumn = m_columnNames.indexOf(QStringLiteral("Version"));
-    bool allChanged = true;
-    for (const QModelIndex& index : indexes) {
-        if (!isUsable(index, this, m_resources.size()))
-            continue;
-        const int row = index.row();
-        const Resource::Ptr& resource = m_resources.at(row);
-        const bool locked = resource->lockUpdate();
+    return changeRows(indexes, [this, action, versionColumn](int row, Resource& resource) {
+        const bool locked = resource.lockUpdate();
         const bool lock = action == EnableAction::TOGGLE ? !locked : action == EnableAction::ENABLE;
-        if (lock == locked) {
-            allChanged = false;
-            continue;
-        }
-        const auto metadata = resource->metadata();
+        if (lock == locked)
+            return false;
+        const auto metadata = resource.metadata();
         if (!metadata)
-            continue;
+            return true;
         metadata->updateLocked = lock;
         Packwiz::V1::updateModIndex(indexDir(), *metadata);
-        resource->setMetadata(std::make_shared<Packwiz::V1::Mod>(*metadata));
+        resource.setMetadata(std::make_shared<Packwiz::V1::Mod>(*metadata));
         if (versionColumn >= 0)
-            Q_EMIT dataChanged(index.siblingAtColumn(versionColumn), index.siblingAtColumn(versionColumn));
-    }
-    return allChanged;
+            Q_EMIT dataChanged(index(row, int(versionColumn)), index(row, int(versionColumn)));
+        return true;
+    });
 }
 
 QStringList ResourceFolderModel::mimeTypes() const

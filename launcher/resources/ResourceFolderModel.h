@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 #include "resources/DecorationIcon.h"
@@ -176,6 +177,8 @@ private:
     void emitRowChanged(int row);
     // The row of the id when the parse ticket is still current.
     std::optional<int> currentParseRow(int ticket, const QString& resourceId) const;
+    // Calls change for every index that names a row (column 0, this model); true when every call was.
+    bool changeRows(const QList<QModelIndex>& indexes, const std::function<bool(int row, Resource&)>& change);
     bool installFile(const QString& source, const QString& target);
     bool installFolder(const QString& source, const QString& target);
     bool afterInstall();
