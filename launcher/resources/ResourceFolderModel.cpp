@@ -6,10 +6,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMutex>
+#include <QReadLocker>
 #include <QThread>
 #include <QThreadPool>
 #include <QTreeView>
 #include <QUrl>
+#include <QWriteLocker>
 
 #include <algorithm>
 
@@ -67,6 +69,7 @@ ResourceFolderModel::ResourceFolderModel(const QDir& dir, GameInstance* instance
     m_columnResizeModes = {QHeaderView::Fixed,       QHeaderView::Stretch,     QHeaderView::Interactive, QHeaderView::Interactive,
                            QHeaderView::Interactive, QHeaderView::Interactive, QHeaderView::Interactive};
     m_columnsHideable = {false, false, true, true, true, true, true};
+    m_recordMaker->model = this;
 
     if (createFolder)
         FS::ensureFolderPathExists(m_dir.absolutePath());
@@ -82,6 +85,15 @@ ResourceFolderModel::ResourceFolderModel(const QDir& dir, GameInstance* instance
 
 ResourceFolderModel::~ResourceFolderModel()
 {
+    {
+        const QWriteLocker lock(&m_recordMaker->lock);
+        m_recordMaker->model = nullptr;
+    }
+    // A scan not started yet is dropped; a running one keeps its task until it has ended.
+    if (m_currentUpdateTask && !QThreadPool::globalInstance()->tryTake(m_currentUpdateTask.get()) && !m_currentUpdateTask->isFinished()) {
+        connect(m_currentUpdateTask.get(), &Task::finished, m_currentUpdateTask.get(),
+                [task = m_currentUpdateTask]() mutable { task.reset(); });
+    }
     // Let go of what the worker thread would have to delete while it still runs.
     m_activeParseTasks.clear();
     if (!m_parseComposite->isRunning())
@@ -190,18 +202,26 @@ void ResourceFolderModel::endUpdate(quint64 generation)
 
 ResourceFolderLoadTask* ResourceFolderModel::createUpdateTask()
 {
-    auto* task = new ResourceFolderLoadTask(m_dir, indexDir(), m_isIndexed, m_firstFolderLoad, [this](const QFileInfo& file) {
-        Resource* resource = createResource(file);
-        connect(resource, &Resource::iconChanged, this, [this, resource] {
-            const int row = m_resourcesIndex.value(resource->internalId(), 0);
-            Q_EMIT iconChanged(row);
-            if (m_showImages && supportsImage())
-                Q_EMIT dataChanged(index(row, 1), index(row, 1), {Qt::DecorationRole});
-        });
-        return resource;
-    });
+    auto* task = new ResourceFolderLoadTask(m_dir, indexDir(), m_isIndexed, m_firstFolderLoad,
+                                            [maker = m_recordMaker](const QFileInfo& file) -> Resource* {
+                                                const QReadLocker lock(&maker->lock);
+                                                // Without the model nobody reads the scan's result.
+                                                return maker->model ? maker->model->makeRecord(file) : new Resource(file);
+                                            });
     m_firstFolderLoad = false;
     return task;
+}
+
+Resource* ResourceFolderModel::makeRecord(const QFileInfo& file)
+{
+    Resource* resource = createResource(file);
+    connect(resource, &Resource::iconChanged, this, [this, resource] {
+        const int row = m_resourcesIndex.value(resource->internalId(), 0);
+        Q_EMIT iconChanged(row);
+        if (m_showImages && supportsImage())
+            Q_EMIT dataChanged(index(row, 1), index(row, 1), {Qt::DecorationRole});
+    });
+    return resource;
 }
 
 void ResourceFolderModel::onUpdateSucceeded()

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QList>
 #include <QMap>
+#include <QReadWriteLock>
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -170,6 +171,14 @@ protected:
     QMap<QString, int> m_resourcesIndex;
 
 private:
+    // What a scan on another thread makes its records through; emptied, under the lock, when the model goes.
+    struct RecordMaker {
+        QReadWriteLock lock;
+        ResourceFolderModel* model = nullptr;
+    };
+
+    // A record for the scan, with the model's icon hook; on the scan's thread.
+    Resource* makeRecord(const QFileInfo& file);
     // Ends the update of that number, once, however its end is reported.
     void endUpdate(quint64 generation);
     void rebuildIndex();
@@ -191,6 +200,7 @@ private:
     void applyVisibility(QTreeView* view, const QString& visibility);
     void onColumnToggled(QTreeView* view, int column, bool shown);
 
+    std::shared_ptr<RecordMaker> m_recordMaker = std::make_shared<RecordMaker>();
     shared_qobject_ptr<ConcurrentTask> m_parseComposite;
     bool m_parseCompositeStarted = false;
     QThread* m_workerThread;

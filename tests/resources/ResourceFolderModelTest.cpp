@@ -13,15 +13,21 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeView>
 
 #include <sys/resource.h>
 #include <csignal>
+#include <thread>
 
 #include "platforms/IndexedVersion.h"
 #include "utils/Json.h"
 
 namespace {
+
+// Where a held scan waits; outside the model, so a model can go while its scan waits.
+QSemaphore g_scanHeld;
+QSemaphore g_scanGate;
 
 // A model that counts its scans and parses, can hold its first scan and supplies controllable tasks.
 class TestModel : public ResourceFolderModel {
@@ -29,8 +35,6 @@ public:
     using ResourceFolderModel::ResourceFolderModel;
 
     std::atomic_bool holdScan = false;
-    QSemaphore scanHeld;
-    QSemaphore scanGate;
     int scans = 0;
     // Without an outcome nothing is parsed.
     std::optional<ControlledTask::Outcome> parseOutcome;
@@ -50,8 +54,8 @@ protected:
     Resource* createResource(const QFileInfo& file) override
     {
         if (holdScan.exchange(false)) {
-            scanHeld.release();
-            scanGate.acquire();
+            g_scanHeld.release();
+            g_scanGate.acquire();
         }
         return ResourceFolderModel::createResource(file);
     }
@@ -186,17 +190,36 @@ private Q_SLOTS:
         QSignalSpy finished(model.get(), &ResourceFolderModel::updateFinished);
         model->holdScan = true;
         model->startWatching();
-        QVERIFY(model->scanHeld.tryAcquire(1, 5000));
+        QVERIFY(g_scanHeld.tryAcquire(1, 5000));
         for (int i = 0; i < 3; ++i)
             model->directoryChanged(fixture.mods.absolutePath());
         QVERIFY(!model->update());
-        model->scanGate.release();
+        g_scanGate.release();
 
         QVERIFY(finished.wait());
         QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(model->scans, 2);
         QCOMPARE(model->rowCount(), 1);
+    }
+
+    // The scan on the pool outlives the model without reaching into it.
+    void destroyedDuringAScan()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.add("a.jar") && fixture.add("b.jar"));
+        auto model = fixture.model();
+        model->holdScan = true;
+        QVERIFY(model->update());
+        QVERIFY(g_scanHeld.tryAcquire(1, 5000));
+        std::thread opener([] {
+            QThread::msleep(50);
+            g_scanGate.release();
+        });
+        model.reset();
+        opener.join();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(10);
     }
 
     void removalsFromTheBottomAdditionsInOneBlock()
@@ -352,9 +375,9 @@ private Q_SLOTS:
         QSignalSpy finished(model.get(), &ResourceFolderModel::updateFinished);
         model->holdScan = true;
         QVERIFY(model->update());
-        QVERIFY(model->scanHeld.tryAcquire(1, 5000));
+        QVERIFY(g_scanHeld.tryAcquire(1, 5000));
         QVERIFY(model->installResource(outside.filePath("a.jar")));
-        model->scanGate.release();
+        g_scanGate.release();
         QVERIFY(finished.wait());
         QCOMPARE(model->scans, 2);
         QVERIFY(model->find("a.jar"));
