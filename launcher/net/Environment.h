@@ -12,13 +12,19 @@ class QObject;
 
 namespace Net {
 
-// The addresses of the mod platforms whose requests carry credentials.
+// The addresses of the mod platforms whose requests carry credentials, and of the sign-in services
+// (without a trailing slash).
 struct ServiceAddresses {
     QString flameApiBaseUrl;
     QString flameCdnHost;
     QString modrinthApiUrl;
     QString modrinthStagingUrl;
     QString modrinthCdnHost;
+    QString msaLoginUrl;
+    QString xboxUserAuthUrl;
+    QString xstsAuthUrl;
+    QString minecraftServicesUrl;
+    QString texturesUrl;
 };
 
 // One row of a failed download job: the address and the error text.
@@ -43,7 +49,7 @@ inline constexpr int defaultNetworkRetryLimit = 3;
 
 // What requests and jobs need of the program they run in: the shared network access manager, the
 // download cache index, the user agent, the network settings, the platform credentials and a way to
-// ask the user about a failed job. The launcher's application object implements it; a test sets its own.
+// ask the user about a failed job. The launcher's application sets its own; a test sets its own.
 class Environment {
 public:
     virtual ~Environment() = default;
@@ -73,9 +79,8 @@ public:
     // asked, and then answer is never called.
     virtual bool askToRetry(const JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) = 0;
 
-    // The environment set by setCurrent, else the running application object's, else null.
+    // The environment set by setCurrent, else the running application object when it is one, else null.
     static Environment* current();
-    // For programs whose application object is not the launcher's (tests); null undoes it.
     static void setCurrent(Environment* environment);
 };
 

@@ -5,8 +5,8 @@
 #include "instances/ShortcutUtils.h"
 #include "services/IconList.h"
 
-#include "ModalAnswers.h"
 #include "DesktopEntryReading.h"
+#include "ModalAnswers.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -55,6 +55,7 @@ class ShortcutUtilsTest : public QObject {
     Q_OBJECT
 
     DataDir m_data;
+    std::unique_ptr<IconList> m_icons;
     std::unique_ptr<MinecraftInstance> m_instance;
 
     // An instance in a folder whose name needs quoting on a command line.
@@ -74,7 +75,7 @@ class ShortcutUtilsTest : public QObject {
         return FS::getApplicationsDir() + QLatin1Char('/') + BuildConfig.launcherDisplayName + QStringLiteral(" Instances");
     }
 
-    void rescanIcons() const { launcherApplication()->icons()->directoryChanged(m_data.path(QStringLiteral("icons"))); }
+    void rescanIcons() const { m_icons->directoryChanged(m_data.path(QStringLiteral("icons"))); }
 
 private Q_SLOTS:
     void init()
@@ -83,12 +84,10 @@ private Q_SLOTS:
         QVERIFY(m_data.prepare());
         QVERIFY(writeImage(m_data.path(QStringLiteral("icons/grass.png")), Qt::green));
         QVERIFY(writeImage(m_data.path(QStringLiteral("icons/iron.png")), Qt::gray));
-        if (launcherApplication()->icons())
-            rescanIcons();
-        else
-            launcherApplication()->initServices();
+        m_icons = std::make_unique<IconList>(QStringList(), m_data.path(QStringLiteral("icons")));
+        m_data.environment().iconList = m_icons.get();
         QVERIFY(InstanceTests::writeInstance(root(), "name=My Pack\niconKey=iron\n"));
-        m_instance = InstanceTests::openInstance(root());
+        m_instance = m_data.open(root());
         QVERIFY(FS::deletePath(FS::getDesktopDir()));
         QVERIFY(FS::deletePath(applicationsFolder()));
     }
@@ -264,6 +263,8 @@ private Q_SLOTS:
         }
         if (failure == QLatin1String("no icon")) {
             QVERIFY(QFile::remove(m_data.path(QStringLiteral("icons/grass.png"))));
+            // Without the compiled-in icons too.
+            Q_CLEANUP_RESOURCE(quor_icon_themes);
             rescanIcons();
             m_instance->setIconKey(QStringLiteral("no-such-icon"));
         }
@@ -284,13 +285,10 @@ private Q_SLOTS:
         QCOMPARE(m_instance->shortcuts(), earlier);
         if (failure != QLatin1String("icon file") && failure != QLatin1String("applications"))
             QVERIFY(!QFileInfo::exists(root() + QStringLiteral("/icon.ico")));
+        if (failure == QLatin1String("no icon"))
+            Q_INIT_RESOURCE(quor_icon_themes);
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    ShortcutUtilsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ShortcutUtilsTest)
 #include "ShortcutUtilsTest.moc"
