@@ -5,10 +5,13 @@
 #include "filesystem/Paths.h"
 #include "utils/Json.h"
 
+#include <QCollator>
 #include <QDebug>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QSet>
 #include <QSize>
 #include <QUrl>
 
@@ -17,6 +20,22 @@
 namespace {
 
 const QString indexFileName = QStringLiteral("index.json");
+
+// In the locale's order of their paths; each path's collation key is made once.
+void sortByPath(QList<SkinModel>& skins)
+{
+    const QCollator collator;
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(skins.size());
+    for (qsizetype i = 0; i < skins.size(); ++i)
+        keys.emplace_back(collator.sortKey(skins.at(i).getPath()), i);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+    QList<SkinModel> sorted;
+    sorted.reserve(skins.size());
+    for (const auto& key : keys)
+        sorted.append(skins.at(key.second));
+    skins = std::move(sorted);
+}
 
 SkinModel::Model modelOfVariant(const QString& variant)
 {
@@ -28,8 +47,6 @@ SkinModel::Model modelOfVariant(const QString& variant)
 SkinList::SkinList(QObject* parent, QString path, MinecraftAccountPtr account)
     : QAbstractListModel(parent), m_account(std::move(account)), m_watcher(new QFileSystemWatcher(this))
 {
-    m_dir.setFilter(QDir::Readable | QDir::NoDotAndDotDot | QDir::Files | QDir::Dirs);
-    m_dir.setSorting(QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, &SkinList::directoryChanged);
     connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, &SkinList::fileChanged);
     directoryChanged(path);
@@ -48,7 +65,6 @@ void SkinList::directoryChanged(const QString& path)
         if (m_watching)
             stopWatching();
         m_dir.setPath(path);
-        m_dir.refresh();
         m_hasFolder = true;
         startWatching();
     }
@@ -83,68 +99,39 @@ void SkinList::fileChanged(const QString& path)
         std::find_if(m_skins.begin(), m_skins.end(), [&](const SkinModel& skin) { return skin.getPath() == file.absoluteFilePath(); });
     if (found == m_skins.end())
         return;
-    found->refresh([this](const QString& skinPath) { return texture(skinPath); });
+    found->refresh(imageLoader());
     emitRowChanged(int(found - m_skins.begin()));
 }
 
-QImage SkinList::texture(const QString& path)
+SkinModel::Images SkinList::images(const QString& path, SkinModel::Model model)
 {
-    const QFileInfo file(path);
-    const auto cached = m_textures.constFind(path);
-    if (cached != m_textures.cend() && cached->modified == file.lastModified() && cached->metadataChanged == file.metadataChangeTime() &&
-        cached->size == file.size())
-        return cached->texture;
-    QImage texture = SkinModel::getSkin(path);
-    m_textures.insert(path, {file.lastModified(), file.metadataChangeTime(), file.size(), texture});
-    return texture;
+    LoadedFile& loaded = m_loaded[path];
+    if (const auto stamp = Accounts::Platform::fileStamp(path); !(loaded.stamp == stamp))
+        loaded = {stamp, SkinModel::getSkin(path), {}};
+    QImage& preview = loaded.previews[model == SkinModel::SLIM];
+    if (preview.isNull())
+        preview = SkinModel::generatePreviews(loaded.texture, model == SkinModel::SLIM);
+    return {loaded.texture, preview};
 }
 
 bool SkinList::update()
 {
     if (!m_hasFolder)
         return true;
-    m_dir.refresh();
-    const auto load = [this](const QString& path) { return texture(path); };
-    QList<SkinModel> skins;
-    bool added = false;
-
-    if (const QString indexPath = m_dir.absoluteFilePath(indexFileName); QFileInfo::exists(indexPath)) {
-        const auto document = Json::requireDocument(indexPath, QStringLiteral("SkinList JSON file"));
-        if (!document) {
-            qCritical() << "Couldn't load skins json:" << document.error();
-        } else {
-            for (const QJsonValue& entry : document->object().value(QStringLiteral("skins")).toArray()) {
-                SkinModel skin(m_dir, entry.toObject(), load);
-                if (skin.isValid())
-                    skins.append(skin);
-            }
-        }
+    // The PNG names in no particular order: the list is sorted at the end. Nothing more is asked of the
+    // file system here; a name that is no skin file gives no valid skin when its image is loaded.
+    QList<QFileInfo> listing;
+    for (QDirIterator it(m_dir.absolutePath(), QDir::AllEntries | QDir::NoDotAndDotDot); it.hasNext();) {
+        QFileInfo file = it.nextFileInfo();
+        if (file.suffix() == QLatin1String("png"))
+            listing.append(std::move(file));
     }
 
-    added |= mergeAccountSkin(skins);
-
-    for (const QFileInfo& file : m_dir.entryInfoList()) {
-        if (!file.isFile() || file.suffix() != QLatin1String("png"))
-            continue;
-        const QString name = file.completeBaseName();
-        if (std::any_of(skins.cbegin(), skins.cend(), [&name](const SkinModel& skin) { return skin.name() == name; }))
-            continue;
-        SkinModel skin(file.absoluteFilePath(), load);
-        if (skin.isValid()) {
-            skins.append(skin);
-            added = true;
-        }
-    }
-
-    std::sort(skins.begin(), skins.end(),
-              [](const SkinModel& a, const SkinModel& b) { return QString::localeAwareCompare(a.getPath(), b.getPath()) < 0; });
-
-    // Textures of files that are gone are not kept.
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        const QString path = it.key();
-        const bool listed = std::any_of(skins.cbegin(), skins.cend(), [&path](const SkinModel& skin) { return skin.getPath() == path; });
-        it = listed ? std::next(it) : m_textures.erase(it);
-    }
+    QList<SkinModel> skins = readIndex();
+    bool added = mergeAccountSkin(skins);
+    added |= addUnindexedFiles(skins, listing);
+    sortByPath(skins);
+    keepLoadedOnly(skins);
 
     beginResetModel();
     m_skins = std::move(skins);
@@ -152,6 +139,66 @@ bool SkinList::update()
     if (added)
         save();
     return true;
+}
+
+QList<SkinModel> SkinList::readIndex()
+{
+    QList<SkinModel> skins;
+    const QString path = m_dir.absoluteFilePath(indexFileName);
+    const auto stamp = Accounts::Platform::fileStamp(path);
+    if (stamp == Accounts::Platform::FileStamp())
+        return skins;
+    // The index this list wrote itself needs no reading; its files may have changed all the same.
+    if (stamp == m_savedIndex.stamp) {
+        for (SkinModel skin : std::as_const(m_savedIndex.skins)) {
+            skin.refresh(imageLoader());
+            if (skin.isValid())
+                skins.append(skin);
+        }
+        return skins;
+    }
+    const auto document = Json::requireDocument(path, QStringLiteral("SkinList JSON file"));
+    if (!document) {
+        qCritical() << "Couldn't load skins json:" << document.error();
+        return skins;
+    }
+    for (const QJsonValue& entry : document->object().value(QStringLiteral("skins")).toArray()) {
+        SkinModel skin(m_dir, entry.toObject(), imageLoader());
+        if (skin.isValid())
+            skins.append(skin);
+    }
+    return skins;
+}
+
+bool SkinList::addUnindexedFiles(QList<SkinModel>& skins, const QList<QFileInfo>& listing)
+{
+    QSet<QString> names;
+    for (const SkinModel& skin : std::as_const(skins))
+        names.insert(skin.name());
+    bool added = false;
+    for (const QFileInfo& file : listing) {
+        if (names.contains(file.completeBaseName()))
+            continue;
+        SkinModel skin(file.absoluteFilePath(), imageLoader());
+        if (skin.isValid()) {
+            skins.append(skin);
+            added = true;
+        }
+    }
+    return added;
+}
+
+void SkinList::keepLoadedOnly(const QList<SkinModel>& skins)
+{
+    QSet<QString> paths;
+    for (const SkinModel& skin : skins)
+        paths.insert(skin.getPath());
+    m_loaded.removeIf([&paths](const auto& entry) { return !paths.contains(entry.key()); });
+}
+
+SkinModel::ImageLoader SkinList::imageLoader()
+{
+    return [this](const QString& path, SkinModel::Model model) { return images(path, model); };
 }
 
 bool SkinList::mergeAccountSkin(QList<SkinModel>& skins)
@@ -179,7 +226,7 @@ bool SkinList::mergeAccountSkin(QList<SkinModel>& skins)
     QImage image;
     if (!image.loadFromData(skin.data, "PNG") || !image.save(*path))
         return false;
-    SkinModel entry(*path, [this](const QString& file) { return texture(file); });
+    SkinModel entry(*path, imageLoader());
     entry.setModel(model);
     entry.setCapeId(cape);
     entry.setURL(skin.url);
@@ -194,9 +241,14 @@ void SkinList::save()
     QJsonArray entries;
     for (const SkinModel& skin : std::as_const(m_skins))
         entries.append(skin.toJSON());
-    const auto written = Json::write(QJsonObject{{QStringLiteral("skins"), entries}}, m_dir.absoluteFilePath(indexFileName));
-    if (!written)
+    const QString path = m_dir.absoluteFilePath(indexFileName);
+    const auto written = Json::write(QJsonObject{{QStringLiteral("skins"), entries}}, path);
+    if (!written) {
         qCritical() << "Failed to write skin index file :" << written.error();
+        m_savedIndex = {};
+        return;
+    }
+    m_savedIndex = {Accounts::Platform::fileStamp(path), m_skins};
 }
 
 QString SkinList::installSkin(const QString& path, const QString& name)

@@ -2,10 +2,11 @@
 
 #include "accounts/MinecraftAccount.h"
 #include "accounts/SkinModel.h"
+#include "accounts/platform/FileStamp.h"
 
 #include <QAbstractListModel>
-#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QList>
@@ -57,16 +58,28 @@ protected Q_SLOTS:
     bool update();
 
 private:
-    // A decoded texture and the file state it was read from.
-    struct LoadedTexture {
-        QDateTime modified;
-        QDateTime metadataChanged;
-        qint64 size = 0;
+    // What was decoded from a file, and the file's state then.
+    struct LoadedFile {
+        Accounts::Platform::FileStamp stamp;
         QImage texture;
+        // Classic and slim, drawn when first asked for.
+        QImage previews[2];
+    };
+    // What this list last wrote as its index.
+    struct SavedIndex {
+        Accounts::Platform::FileStamp stamp;
+        QList<SkinModel> skins;
     };
 
-    // The file's texture, decoded again only when the file changed since it was last read.
-    QImage texture(const QString& path);
+    // The file's texture and preview, decoded and drawn again only when the file changed since.
+    SkinModel::Images images(const QString& path, SkinModel::Model model);
+    SkinModel::ImageLoader imageLoader();
+    // The valid entries of "index.json".
+    QList<SkinModel> readIndex();
+    // Appends the skin files that have no entry yet; true when there were any.
+    bool addUnindexedFiles(QList<SkinModel>& skins, const QList<QFileInfo>& listing);
+    // Drops what was loaded from files that are no longer listed.
+    void keepLoadedOnly(const QList<SkinModel>& skins);
     // Adds the account's current skin to skins, or brings its entry up to date; true when added.
     bool mergeAccountSkin(QList<SkinModel>& skins);
     void emitRowChanged(int row);
@@ -77,5 +90,6 @@ private:
     shared_qobject_ptr<QFileSystemWatcher> m_watcher;
     bool m_watching = false;
     QList<SkinModel> m_skins;
-    QHash<QString, LoadedTexture> m_textures;
+    QHash<QString, LoadedFile> m_loaded;
+    SavedIndex m_savedIndex;
 };

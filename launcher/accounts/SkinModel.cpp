@@ -124,22 +124,22 @@ QImage improveSkin(QImage image)
 
 }  // namespace
 
-SkinModel::SkinModel(QString path, const TextureLoader& load)
-    : m_path(std::move(path)), m_texture(load(m_path)), m_preview(generatePreviews(m_texture, false))
+SkinModel::SkinModel(QString path, const ImageLoader& load) : m_path(std::move(path))
 {
+    setImages(load(m_path, m_model));
 }
 
-SkinModel::SkinModel(const QDir& folder, const QJsonObject& entry, const TextureLoader& load)
+SkinModel::SkinModel(const QDir& folder, const QJsonObject& entry, const ImageLoader& load)
     : m_capeId(entry.value(QStringLiteral("capeId")).toString()),
       m_model(entry.value(QStringLiteral("model")).toString() == QLatin1String("SLIM") ? SLIM : CLASSIC),
       m_url(entry.value(QStringLiteral("url")).toString())
 {
-    const auto path = pathInFolder(folder, entry.value(QStringLiteral("name")).toString());
-    if (path) {
+    if (const auto path = pathInFolder(folder, entry.value(QStringLiteral("name")).toString())) {
         m_path = *path;
-        m_texture = load(m_path);
+        setImages(load(m_path, m_model));
+    } else {
+        m_preview = generatePreviews(m_texture, m_model == SLIM);
     }
-    m_preview = generatePreviews(m_texture, m_model == SLIM);
 }
 
 QString SkinModel::name() const
@@ -187,10 +187,9 @@ bool SkinModel::rename(const QString& newName)
     return FS::move(current.absoluteFilePath(), m_path);
 }
 
-void SkinModel::refresh(const TextureLoader& load)
+void SkinModel::refresh(const ImageLoader& load)
 {
-    m_texture = load(m_path);
-    m_preview = generatePreviews(m_texture, m_model == SLIM);
+    setImages(load(m_path, m_model));
 }
 
 std::expected<QString, QString> SkinModel::pathInFolder(const QDir& folder, const QString& name)
@@ -218,4 +217,17 @@ QImage SkinModel::generatePreviews(const QImage& texture, bool slim)
     for (const PreviewPart& part : previewParts)
         painter.drawImage(slim ? part.slimAt : part.classicAt, texture, slim ? part.slim : part.classic);
     return preview;
+}
+
+void SkinModel::setImages(Images images)
+{
+    m_texture = std::move(images.texture);
+    m_preview = std::move(images.preview);
+}
+
+SkinModel::Images SkinModel::loadImages(const QString& path, Model model)
+{
+    QImage texture = getSkin(path);
+    QImage preview = generatePreviews(texture, model == SLIM);
+    return {std::move(texture), std::move(preview)};
 }

@@ -13,13 +13,18 @@
 class SkinModel {
 public:
     enum Model { CLASSIC, SLIM };
-    // Gives the normalised texture of a file; getSkin unless the caller keeps loaded textures.
-    using TextureLoader = std::function<QImage(const QString& path)>;
+    // What a skin file gives: its normalised texture and the preview drawn from it for the arms.
+    struct Images {
+        QImage texture;
+        QImage preview;
+    };
+    // loadImages, unless the caller keeps what it loaded before.
+    using ImageLoader = std::function<Images(const QString& path, Model model)>;
 
     SkinModel() = default;
-    explicit SkinModel(QString path, const TextureLoader& load = getSkin);
+    explicit SkinModel(QString path, const ImageLoader& load = loadImages);
     // An entry of the library's index; a name that would leave the folder gives an invalid entry.
-    SkinModel(const QDir& folder, const QJsonObject& entry, const TextureLoader& load = getSkin);
+    SkinModel(const QDir& folder, const QJsonObject& entry, const ImageLoader& load = loadImages);
     virtual ~SkinModel() = default;
 
     // The file name without its last suffix.
@@ -45,7 +50,7 @@ public:
     // leave the folder.
     bool rename(const QString& newName);
     // Reads the file again.
-    void refresh(const TextureLoader& load = getSkin);
+    void refresh(const ImageLoader& load = loadImages);
 
     // The file of the skin named name in the folder; an error for a name with a separator or one
     // that would lead out of the folder.
@@ -55,8 +60,12 @@ public:
     static QImage getSkin(const QString& path);
     // The 36×36 front and back view of a normalised texture.
     static QImage generatePreviews(const QImage& texture, bool slim);
+    // getSkin and generatePreviews.
+    static Images loadImages(const QString& path, Model model);
 
 private:
+    void setImages(Images images);
+
     QString m_path;
     QImage m_texture;
     QImage m_preview;

@@ -163,6 +163,19 @@ private Q_SLOTS:
                                       QJsonObject{{"name", "steve"}, {"capeId", "c1"}, {"url", "https://t/steve"}, {"model", "SLIM"}}}));
     }
 
+    // The list keeps what it wrote as its index; an index that someone else wrote is read again.
+    void anIndexWrittenElsewhereIsReadAgain()
+    {
+        QVERIFY(put(skins("steve.png")));
+        SkinList list(nullptr, skins(), m_account);
+        QCOMPARE(list.skin(QStringLiteral("steve"))->getCapeId(), QString());
+        const QJsonArray entries{QJsonObject{{"name", "steve"}, {"capeId", "c9"}, {"url", ""}, {"model", "SLIM"}}};
+        QVERIFY(TestSupport::writeFile(skins("index.json"), QJsonDocument(QJsonObject{{"skins", entries}}).toJson()));
+        QVERIFY(update(list));
+        QCOMPARE(list.skin(QStringLiteral("steve"))->getCapeId(), QStringLiteral("c9"));
+        QCOMPARE(list.skin(QStringLiteral("steve"))->getModel(), SkinModel::SLIM);
+    }
+
     void aBrokenIndexIsReplaced()
     {
         QVERIFY(put(skins("steve.png")));
