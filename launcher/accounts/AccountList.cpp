@@ -103,25 +103,20 @@ bool AccountList::setData(const QModelIndex& index, const QVariant& value, int r
 
 QVariant AccountList::headerData(int section, Qt::Orientation, int role) const
 {
-    if (role == Qt::DisplayRole) {
-        switch (section) {
-            case ProfileNameColumn:
-                return tr("Username");
-            case TypeColumn:
-                return tr("Type");
-            case StatusColumn:
-                return tr("Status");
-        }
-    } else if (role == Qt::ToolTipRole) {
-        switch (section) {
-            case ProfileNameColumn:
-                return tr("Minecraft username associated with the account.");
-            case TypeColumn:
-                return tr("Type of the account (MSA or Offline)");
-            case StatusColumn:
-                return tr("Current status of the account.");
-        }
-    }
+    static const struct {
+        const char* title;
+        const char* toolTip;
+    } headers[] = {
+        {QT_TR_NOOP("Username"), QT_TR_NOOP("Minecraft username associated with the account.")},
+        {QT_TR_NOOP("Type"), QT_TR_NOOP("Type of the account (MSA or Offline)")},
+        {QT_TR_NOOP("Status"), QT_TR_NOOP("Current status of the account.")},
+    };
+    if (section < 0 || section >= ColumnCount)
+        return {};
+    if (role == Qt::DisplayRole)
+        return tr(headers[section].title);
+    if (role == Qt::ToolTipRole)
+        return tr(headers[section].toolTip);
     return {};
 }
 

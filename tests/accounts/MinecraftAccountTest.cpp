@@ -1,6 +1,5 @@
 #include "accounts/MinecraftAccount.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -8,19 +7,13 @@
 
 #include "../tasks/LogCapture.h"
 #include "AuthServicesMock.h"
+#include "PngData.h"
 #include "TaskFixtures.h"
 #include "accounts/AuthFlow.h"
 
 namespace {
 
-QByteArray pngOf(const QImage& image)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
+using TestSupport::pngOf;
 
 // A Microsoft account as read back from the accounts file.
 MinecraftAccountPtr storedMsaAccount(const QString& clientId)

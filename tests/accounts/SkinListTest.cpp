@@ -1,6 +1,5 @@
 #include "accounts/SkinList.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
@@ -12,24 +11,18 @@
 
 #include "../tasks/LogCapture.h"
 #include "FileFixtures.h"
+#include "PngData.h"
 #include "accounts/UniqueFile.h"
 
 namespace {
+
+using TestSupport::pngOf;
 
 QImage skinImage(QRgb colour, int width = 64, int height = 64)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(colour);
     return image;
-}
-
-QByteArray pngOf(const QImage& image)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
 }
 
 QStringList namesOf(const SkinList& list)
