@@ -93,8 +93,8 @@ private:
     int m_activityCount = 0;
     QList<QString> m_refreshQueue;
     QSet<QString> m_forcedRefresh;
-    QTimer m_fillTimer;
-    QTimer m_nextTimer;
+    QTimer m_fillTimer{this};
+    QTimer m_nextTimer{this};
     int m_betweenAccountsMs = 20000;
     int m_refillMs = 3600000;
     shared_qobject_ptr<AuthFlow> m_currentRefresh;

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -389,6 +390,27 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(log.count(QtDebugMsg, "RefreshSchedule: Background account refresh succeeded"), 1, 20000);
         QCOMPARE(list->at(1)->accountState(), AccountState::Ready);
         QCOMPARE(first->accountState(), AccountState::Unchecked);
+    }
+
+    void theQueuePausesTwentySecondsAndRefillsAfterAnHour()
+    {
+        AccountList list(nullptr);
+        const auto steve = MinecraftAccount::createOffline(QStringLiteral("Steve"));
+        list.addAccount(steve);
+        const auto timers = list.findChildren<QTimer*>();
+        QCOMPARE(timers.size(), 2);
+        const auto activeIntervals = [&timers] {
+            QList<int> intervals;
+            for (const QTimer* timer : timers)
+                if (timer->isActive())
+                    intervals.append(timer->interval());
+            std::sort(intervals.begin(), intervals.end());
+            return intervals;
+        };
+        list.requestRefresh(steve->internalId());
+        QCOMPARE(activeIntervals(), QList<int>{20000});
+        QMetaObject::invokeMethod(&list, "tryNext");
+        QCOMPARE(activeIntervals(), (QList<int>{20000, 3600000}));
     }
 
     void forcedAndMissingAccounts()
