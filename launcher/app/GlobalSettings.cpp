@@ -1,7 +1,5 @@
 #include "app/GlobalSettings.h"
 
-#include "app/Application.h"
-
 #include "launch/ConsoleSettings.h"
 #include "launch/LogModel.h"
 #include "services/PasteUpload.h"
@@ -222,16 +220,6 @@ void registerAll(SettingsObject* s, LogModel* launcherLog)
     s->registerSetting(QStringLiteral("FTBAppInstancesPath"), QString());
     s->registerSetting(QStringLiteral("TechnicClientID"), QString());
     s->registerSetting(QStringLiteral("DisclosureFilter"), QStringLiteral("[]"));
-}
-
-QString serviceAddress(const QString& overrideKey, const QString& builtIn)
-{
-    if (auto* app = launcherApplication(); app && app->settings()) {
-        const QString override = app->settings()->get(overrideKey).toString();
-        if (!override.isEmpty())
-            return override;
-    }
-    return builtIn;
 }
 
 }  // namespace GlobalSettings

@@ -12,7 +12,4 @@ namespace GlobalSettings {
 // launcher's log (when there is one) its console limits.
 void registerAll(SettingsObject* settings, LogModel* launcherLog);
 
-// The service address the user set under the override key, or the build's own when none is set.
-QString serviceAddress(const QString& overrideKey, const QString& builtIn);
-
 }  // namespace GlobalSettings

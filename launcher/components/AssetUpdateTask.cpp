@@ -2,11 +2,11 @@
 
 #include "app/buildconfig/BuildConfig.h"
 #include "components/AssetsUtils.h"
-#include "components/LaunchProfile.h"
+#include "components/GameInstance.h"
 #include "components/PackProfile.h"
-#include "instances/MinecraftInstance.h"
 #include "net/ChecksumValidator.h"
 #include "net/HttpMetaCache.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -17,7 +17,7 @@ const QString cacheBase = QStringLiteral("asset_indexes");
 
 }  // namespace
 
-AssetUpdateTask::AssetUpdateTask(MinecraftInstance* instance) : GameFilesTask(instance) {}
+AssetUpdateTask::AssetUpdateTask(GameInstance* instance) : GameFilesTask(instance) {}
 
 QString AssetUpdateTask::resourceUrl()
 {

@@ -10,7 +10,7 @@ class AssetUpdateTask : public GameFilesTask {
     Q_OBJECT
 
 public:
-    explicit AssetUpdateTask(MinecraftInstance* instance);
+    explicit AssetUpdateTask(GameInstance* instance);
 
     // The base address of the asset objects: "ResourceURLOverride" when it is set, else the build's.
     static QString resourceUrl();

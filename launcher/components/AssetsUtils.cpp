@@ -1,9 +1,9 @@
 #include "components/AssetsUtils.h"
 
-#include "app/GlobalSettings.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/RelativePath.h"
 #include "filesystem/Paths.h"
+#include "net/Environment.h"
 #include "utils/Json.h"
 
 #include <QDebug>
@@ -123,7 +123,7 @@ private:
 
 QString resourceBaseUrl()
 {
-    return GlobalSettings::serviceAddress(QStringLiteral("ResourceURLOverride"), BuildConfig.resourceBaseUrl);
+    return Net::serviceAddress(QStringLiteral("ResourceURLOverride"), BuildConfig.resourceBaseUrl);
 }
 
 bool isValidIndexId(const QString& id)

@@ -1,8 +1,5 @@
 #include "components/Component.h"
 
-#include "app/Application.h"
-#include "components/LaunchProfile.h"
-#include "components/OneSixVersionFormat.h"
 #include "components/PackProfile.h"
 #include "components/ProfileUtils.h"
 #include "filesystem/FileOps.h"
@@ -10,17 +7,12 @@
 #include "meta/Index.h"
 #include "meta/Version.h"
 #include "meta/VersionList.h"
+#include "versionfiles/LaunchProfile.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
 #include <QFileInfo>
 
 namespace {
-
-// The application's metadata index; null in a process without the application.
-Meta::Index* metadataIndex()
-{
-    Application* app = launcherApplication();
-    return app ? app->metadataIndex() : nullptr;
-}
 
 PatchProblem illegalUidProblem()
 {
@@ -81,13 +73,13 @@ bool Component::isCustomizable() const
 
 bool Component::isRevertible() const
 {
-    const Meta::Index* index = metadataIndex();
+    const Meta::Index* index = m_parent->metadataIndex();
     return m_file && index && index->hasUid(m_uid);
 }
 
 bool Component::isVersionChangeable() const
 {
-    Meta::Index* index = metadataIndex();
+    Meta::Index* index = m_parent->metadataIndex();
     return index && index->hasUid(m_uid) && index->get(m_uid)->count() > 0;
 }
 
@@ -165,7 +157,7 @@ VersionFile::Ptr Component::getVersionFile() const
 
 std::shared_ptr<Meta::VersionList> Component::getVersionList() const
 {
-    Meta::Index* index = metadataIndex();
+    Meta::Index* index = m_parent->metadataIndex();
     if (!index || !hasValidUid() || !index->hasUid(m_uid))
         return nullptr;
     return index->get(m_uid);
@@ -215,7 +207,7 @@ void Component::setImportant(bool state)
 
 std::shared_ptr<Meta::Version> Component::loadedMetaVersion(const QString& version) const
 {
-    Meta::Index* index = metadataIndex();
+    Meta::Index* index = m_parent->metadataIndex();
     if (!index || !hasValidUid())
         return nullptr;
     auto metaVersion = index->get(m_uid, version);
@@ -242,7 +234,7 @@ void Component::waitLoadMeta()
     if (m_loaded)
         return;
     if (!m_metaVersion || !m_metaVersion->isLoaded()) {
-        Meta::Index* index = metadataIndex();
+        Meta::Index* index = m_parent->metadataIndex();
         if (!index || !hasValidUid())
             return;
         m_metaVersion = index->getLoadedVersion(m_uid, m_version);

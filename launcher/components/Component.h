@@ -1,9 +1,9 @@
 #pragma once
 
-#include "components/ProblemProvider.h"
 #include "components/UpdateAction.h"
-#include "components/VersionFile.h"
-#include "meta/JsonFormat.h"
+#include "versionfiles/ProblemProvider.h"
+#include "versionfiles/Require.h"
+#include "versionfiles/VersionFile.h"
 
 #include <QDateTime>
 #include <QDebug>

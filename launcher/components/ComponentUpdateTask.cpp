@@ -1,15 +1,14 @@
 #include "components/ComponentUpdateTask.h"
 
-#include "app/Application.h"
 #include "components/Component.h"
 #include "components/ComponentLogging.h"
-#include "components/OneSixVersionFormat.h"
 #include "components/PackProfile.h"
 #include "components/ProfileUtils.h"
 #include "meta/Index.h"
 #include "meta/Version.h"
 #include "meta/VersionList.h"
 #include "utils/Version.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -44,12 +43,6 @@ struct RequireEx {
 
 // By uid, in UTF-16 code unit order.
 using RequireExSet = QMap<QString, RequireEx>;
-
-Meta::Index* metadataIndex()
-{
-    Application* app = launcherApplication();
-    return app ? app->metadataIndex() : nullptr;
-}
 
 // Problem texts recorded on components belong to the plain QObject context.
 QString problemText(const char* text)
@@ -122,7 +115,7 @@ void ComponentUpdateTask::loadComponents()
 {
     d->remoteLoadSuccessful = true;
     LoadResult result = LoadResult::Loaded;
-    Meta::Index* index = metadataIndex();
+    Meta::Index* index = d->profile->metadataIndex();
     QList<Task::Ptr> remoteLoads;
 
     PackProfile* list = d->profile;
@@ -341,7 +334,7 @@ QList<ComponentPtr> ComponentUpdateTask::collectTreeLinked(const QString& uid)
 void ComponentUpdateTask::performUpdateActions()
 {
     PackProfile* list = d->profile;
-    Meta::Index* index = metadataIndex();
+    Meta::Index* index = d->profile->metadataIndex();
     bool anotherPass = true;
     while (anotherPass) {
         anotherPass = false;
@@ -362,7 +355,7 @@ void ComponentUpdateTask::performUpdateActions()
 bool ComponentUpdateTask::performUpdateAction(Component& component, const UpdateAction& action, QStringList& toRemove)
 {
     PackProfile* list = d->profile;
-    Meta::Index* index = metadataIndex();
+    Meta::Index* index = d->profile->metadataIndex();
     const QString prefix = logPrefix();
     const QString uid = component.getID();
     const QString cachedVersion = component.getVersion();

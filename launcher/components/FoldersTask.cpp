@@ -1,10 +1,10 @@
 #include "components/FoldersTask.h"
 
-#include "instances/MinecraftInstance.h"
+#include "components/GameInstance.h"
 
 #include <QDir>
 
-FoldersTask::FoldersTask(MinecraftInstance* instance) : m_inst(instance) {}
+FoldersTask::FoldersTask(GameInstance* instance) : m_inst(instance) {}
 
 void FoldersTask::executeTask()
 {

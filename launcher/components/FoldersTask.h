@@ -2,18 +2,18 @@
 
 #include "tasks/Task.h"
 
-class MinecraftInstance;
+class GameInstance;
 
 // Makes sure the instance's game folder exists.
 class FoldersTask : public Task {
     Q_OBJECT
 
 public:
-    explicit FoldersTask(MinecraftInstance* instance);
+    explicit FoldersTask(GameInstance* instance);
 
 protected:
     void executeTask() override;
 
 private:
-    MinecraftInstance* m_inst;
+    GameInstance* m_inst;
 };

@@ -4,7 +4,7 @@
 
 #include <QDebug>
 
-GameFilesTask::GameFilesTask(MinecraftInstance* instance) : m_inst(instance) {}
+GameFilesTask::GameFilesTask(GameInstance* instance) : m_inst(instance) {}
 
 bool GameFilesTask::abort()
 {

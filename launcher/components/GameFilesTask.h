@@ -8,7 +8,7 @@
 #include <functional>
 
 class HttpMetaCache;
-class MinecraftInstance;
+class GameInstance;
 
 // What the tasks that download an instance's game files share: the instance, the download job now
 // running for the task, and aborting through that job.
@@ -16,7 +16,7 @@ class GameFilesTask : public Task {
     Q_OBJECT
 
 public:
-    explicit GameFilesTask(MinecraftInstance* instance);
+    explicit GameFilesTask(GameInstance* instance);
 
     bool canAbort() const override { return true; }
 
@@ -33,6 +33,6 @@ protected:
     // Makes the job the current one, wires its outcome and progress to the task and starts it.
     void startJob(const NetJob::Ptr& job, const std::function<void()>& onSucceeded, const std::function<void(const QString&)>& onFailed);
 
-    MinecraftInstance* m_inst;
+    GameInstance* m_inst;
     NetJob::Ptr m_job;
 };

@@ -1,13 +1,13 @@
 #include "components/LegacyFMLLibrariesTask.h"
 
-#include "app/GlobalSettings.h"
 #include "app/buildconfig/BuildConfig.h"
-#include "components/LaunchProfile.h"
+#include "components/GameInstance.h"
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"
-#include "instances/MinecraftInstance.h"
 #include "net/ChecksumValidator.h"
+#include "net/Environment.h"
 #include "net/HttpMetaCache.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,11 +18,11 @@ const QString cacheBase = QStringLiteral("fmllibs");
 
 }  // namespace
 
-LegacyFMLLibrariesTask::LegacyFMLLibrariesTask(MinecraftInstance* instance) : GameFilesTask(instance) {}
+LegacyFMLLibrariesTask::LegacyFMLLibrariesTask(GameInstance* instance) : GameFilesTask(instance) {}
 
 QString LegacyFMLLibrariesTask::baseUrl()
 {
-    return GlobalSettings::serviceAddress(QStringLiteral("LegacyFMLLibsURLOverride"), BuildConfig.fmlLibsBaseUrl);
+    return Net::serviceAddress(QStringLiteral("LegacyFMLLibsURLOverride"), BuildConfig.fmlLibsBaseUrl);
 }
 
 void LegacyFMLLibrariesTask::executeTask()

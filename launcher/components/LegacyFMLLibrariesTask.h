@@ -11,7 +11,7 @@ class LegacyFMLLibrariesTask : public GameFilesTask {
     Q_OBJECT
 
 public:
-    explicit LegacyFMLLibrariesTask(MinecraftInstance* instance);
+    explicit LegacyFMLLibrariesTask(GameInstance* instance);
 
     // "LegacyFMLLibsURLOverride" when it is set, else the build's legacy FML library base.
     static QString baseUrl();

@@ -1,13 +1,13 @@
 #include "components/LibrariesTask.h"
 
-#include "components/LaunchProfile.h"
+#include "components/GameInstance.h"
 #include "components/PackProfile.h"
-#include "instances/MinecraftInstance.h"
 #include "net/HttpMetaCache.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QDebug>
 
-LibrariesTask::LibrariesTask(MinecraftInstance* instance) : GameFilesTask(instance) {}
+LibrariesTask::LibrariesTask(GameInstance* instance) : GameFilesTask(instance) {}
 
 void LibrariesTask::executeTask()
 {

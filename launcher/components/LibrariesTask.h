@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/GameFilesTask.h"
-#include "components/Library.h"
+#include "versionfiles/Library.h"
 
 #include <QStringList>
 
@@ -12,7 +12,7 @@ class LibrariesTask : public GameFilesTask {
     Q_OBJECT
 
 public:
-    explicit LibrariesTask(MinecraftInstance* instance);
+    explicit LibrariesTask(GameInstance* instance);
 
 protected:
     void executeTask() override;

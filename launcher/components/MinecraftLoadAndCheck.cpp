@@ -1,11 +1,11 @@
 #include "components/MinecraftLoadAndCheck.h"
 
 #include "components/ComponentUpdateTask.h"
+#include "components/GameInstance.h"
 #include "components/PackProfile.h"
-#include "instances/MinecraftInstance.h"
 #include "settings/SettingsObject.h"
 
-MinecraftLoadAndCheck::MinecraftLoadAndCheck(MinecraftInstance* instance, Net::Mode netmode) : m_inst(instance), m_netmode(netmode) {}
+MinecraftLoadAndCheck::MinecraftLoadAndCheck(GameInstance* instance, Net::Mode netmode) : m_inst(instance), m_netmode(netmode) {}
 
 void MinecraftLoadAndCheck::executeTask()
 {
@@ -34,7 +34,8 @@ void MinecraftLoadAndCheck::updateToLatestGame()
     // A list nobody has read yet has no game component to move; a list that cannot be read fails the reload.
     if (!components->isLoaded() && !components->load())
         return;
-    const bool releaseOnly = m_inst->settings()->get(QStringLiteral("UseLatestMinecraftVersionType")).toString() == QLatin1String("release");
+    const bool releaseOnly =
+        m_inst->settings()->get(QStringLiteral("UseLatestMinecraftVersionType")).toString() == QLatin1String("release");
     if (components->updateLatestMinecraft(releaseOnly))
         m_inst->dropJavaOverrideForAutomaticSwitch();
 }

@@ -5,7 +5,7 @@
 #include "utils/QObjectPtr.h"
 
 class ComponentUpdateTask;
-class MinecraftInstance;
+class GameInstance;
 
 // Reads an instance's component list again and waits for its resolution into a launch profile, ending
 // as the resolution ends. Online, it first moves the game to its newest version when the instance asks
@@ -16,7 +16,7 @@ class MinecraftLoadAndCheck : public Task {
 
 public:
     // The instance is not owned; offline, no metadata is fetched.
-    MinecraftLoadAndCheck(MinecraftInstance* instance, Net::Mode netmode);
+    MinecraftLoadAndCheck(GameInstance* instance, Net::Mode netmode);
 
     bool canAbort() const override;
 
@@ -31,7 +31,7 @@ private:
     // Java follows the game automatically, the instance's own Java dropped.
     void updateToLatestGame();
 
-    MinecraftInstance* m_inst;
+    GameInstance* m_inst;
     shared_qobject_ptr<ComponentUpdateTask> m_task;
     Net::Mode m_netmode;
 };

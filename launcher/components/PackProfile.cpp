@@ -1,21 +1,23 @@
 #include "components/PackProfile.h"
 
 #include "components/ComponentLogging.h"
-#include "components/OneSixVersionFormat.h"
+#include "components/GameInstance.h"
 #include "components/ProfileUtils.h"
 #include "filesystem/Copy.h"
 #include "filesystem/FileOps.h"
+#include "filesystem/JsonFile.h"
 #include "filesystem/PSaveFile.h"
 #include "filesystem/Paths.h"
-#include "instances/MinecraftInstance.h"
-#include "meta/JsonFormat.h"
 #include "meta/Version.h"
 #include "meta/VersionList.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
 #include "utils/Json.h"
+#include "versionfiles/OneSixVersionFormat.h"
+#include "versionfiles/Require.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -34,7 +36,7 @@ using ComponentList = QList<shared_qobject_ptr<Component>>;
 }  // namespace
 
 struct PackProfileData {
-    MinecraftInstance* instance;
+    GameInstance* instance;
     LaunchProfile::Ptr profile;
     ComponentList components;
     QMap<QString, shared_qobject_ptr<Component>> componentIndex;
@@ -47,14 +49,13 @@ struct PackProfileData {
     bool fileUnreadable = false;
 };
 
-PackProfile::PackProfile(MinecraftInstance* instance) : d(std::make_unique<PackProfileData>())
+PackProfile::PackProfile(GameInstance* instance) : d(std::make_unique<PackProfileData>())
 {
     d->instance = instance;
     d->interactionDisabled = instance->isRunning();
     d->saveTimer.setParent(this);
     d->saveTimer.setSingleShot(true);
     d->saveTimer.setInterval(5000);
-    connect(instance, &BaseInstance::runningStatusChanged, this, &PackProfile::disableInteraction);
     connect(&d->saveTimer, &QTimer::timeout, this, &PackProfile::save_internal);
     // The instance's own settings are registered on their first use, after construction.
     QTimer::singleShot(0, this, &PackProfile::connectAutoUpdateSetting);
@@ -78,6 +79,11 @@ void PackProfile::connectAutoUpdateSetting()
             }
         }
     });
+}
+
+Meta::Index* PackProfile::metadataIndex() const
+{
+    return d->instance->metadataIndex();
 }
 
 QString PackProfile::logPrefix() const
@@ -454,7 +460,7 @@ bool PackProfile::removeComponentFiles(const Component& component)
         if (!jarMod->isLocal())
             continue;
         QStringList jars, natives, natives32, natives64;
-        jarMod->getApplicableFiles(context, jars, natives, natives32, natives64, d->instance->jarmodsPath().absolutePath());
+        jarMod->getApplicableFiles(context, jars, natives, natives32, natives64, QDir(d->instance->jarModsDir()).absolutePath());
         if (jars.isEmpty())
             continue;
         if (QFileInfo::exists(jars.first()) && !removeFile(jars.first()))
@@ -681,17 +687,21 @@ bool PackProfile::installEmpty(const QString& uid, const QString& name)
     return true;
 }
 
-bool PackProfile::customize(qsizetype index)
+bool PackProfile::changeComponent(qsizetype index,
+                                  bool (Component::*allowed)() const,
+                                  bool (Component::*change)(),
+                                  const char* refused,
+                                  const char* failed)
 {
     const auto component = getComponent(index);
     if (!component)
         return false;
-    if (!component->isCustomizable()) {
-        qCDebug(instanceProfileC).noquote() << "Patch" << component->getID() << "is not customizable";
+    if (!((*component).*allowed)()) {
+        qCDebug(instanceProfileC).noquote() << "Patch" << component->getID() << refused;
         return false;
     }
-    if (!component->customize()) {
-        qCCritical(instanceProfileC).noquote() << "Patch" << component->getID() << "could not be customized";
+    if (!((*component).*change)()) {
+        qCCritical(instanceProfileC).noquote() << "Patch" << component->getID() << failed;
         return false;
     }
     invalidateLaunchProfile();
@@ -699,22 +709,14 @@ bool PackProfile::customize(qsizetype index)
     return true;
 }
 
+bool PackProfile::customize(qsizetype index)
+{
+    return changeComponent(index, &Component::isCustomizable, &Component::customize, "is not customizable", "could not be customized");
+}
+
 bool PackProfile::revertToBase(qsizetype index)
 {
-    const auto component = getComponent(index);
-    if (!component)
-        return false;
-    if (!component->isRevertible()) {
-        qCDebug(instanceProfileC).noquote() << "Patch" << component->getID() << "is not revertible";
-        return false;
-    }
-    if (!component->revert()) {
-        qCCritical(instanceProfileC).noquote() << "Patch" << component->getID() << "could not be reverted";
-        return false;
-    }
-    invalidateLaunchProfile();
-    scheduleSave();
-    return true;
+    return changeComponent(index, &Component::isRevertible, &Component::revert, "is not revertible", "could not be reverted");
 }
 
 namespace {

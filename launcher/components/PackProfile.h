@@ -2,11 +2,11 @@
 
 #include "components/Component.h"
 #include "components/ComponentUpdateTask.h"
-#include "components/LaunchProfile.h"
 #include "components/ModLoaderType.h"
-#include "components/RuntimeContext.h"
 #include "net/Mode.h"
 #include "utils/QObjectPtr.h"
+#include "versionfiles/LaunchProfile.h"
+#include "versionfiles/RuntimeContext.h"
 
 #include <QAbstractListModel>
 #include <QJsonObject>
@@ -17,7 +17,10 @@
 #include <functional>
 #include <memory>
 
-class MinecraftInstance;
+class GameInstance;
+namespace Meta {
+class Index;
+}
 struct PackProfileData;
 
 // The ordered components of one instance, kept in its "tvs-pack.json" and shown as a two-column list
@@ -30,8 +33,9 @@ class PackProfile : public QAbstractListModel {
 public:
     enum class MoveDirection { Up = 0, Down = 1 };
 
-    // An empty list that is not loaded; nothing is read here.
-    explicit PackProfile(MinecraftInstance* instance);
+    // An empty list that is not loaded; nothing is read here. The instance tells the list when its running
+    // state changes (disableInteraction).
+    explicit PackProfile(GameInstance* instance);
     ~PackProfile() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -61,6 +65,9 @@ public:
     QString patchesPattern() const;
     // The local file of the uid; empty for a uid that is not a valid component uid.
     QString patchFilePathForUid(const QString& uid) const;
+
+    // The metadata index the components resolve against; null where the program keeps none.
+    Meta::Index* metadataIndex() const;
 
     LaunchProfile::Ptr getProfile();
     void invalidateLaunchProfile();
@@ -132,6 +139,13 @@ private:
                          const QString& folder,
                          const std::function<VersionFile::Ptr(const QString& id, const QString& baseName)>& describe);
     bool removeComponentFiles(const Component& component);
+    // What customize and revertToBase share: whether the component allows the change, the change and the
+    // list's update; refused and failed end the log lines of a refusal and of a failure.
+    bool changeComponent(qsizetype index,
+                         bool (Component::*allowed)() const,
+                         bool (Component::*change)(),
+                         const char* refused,
+                         const char* failed);
     void moveRows(qsizetype from, qsizetype to);
     void connectComponent(Component* component);
     void connectAutoUpdateSetting();

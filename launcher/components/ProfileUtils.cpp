@@ -1,8 +1,8 @@
 #include "components/ProfileUtils.h"
 
-#include "components/OneSixVersionFormat.h"
 #include "filesystem/PSaveFile.h"
 #include "meta/VersionFilterData.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
 #include <QDebug>
 #include <QFile>

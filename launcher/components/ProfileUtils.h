@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/VersionFile.h"
+#include "versionfiles/VersionFile.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

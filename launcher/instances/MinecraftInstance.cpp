@@ -2,13 +2,14 @@
 
 #include "components/AssetUpdateTask.h"
 #include "components/FoldersTask.h"
-#include "components/LaunchProfile.h"
 #include "components/LegacyFMLLibrariesTask.h"
 #include "components/LibrariesTask.h"
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"
+#include "instances/InstanceEnvironment.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -16,6 +17,13 @@
 MinecraftInstance::MinecraftInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir)
     : BaseInstance(globalSettings, std::move(settings), rootDir), m_components(std::make_unique<PackProfile>(this))
 {
+    connect(this, &BaseInstance::runningStatusChanged, m_components.get(), &PackProfile::disableInteraction);
+}
+
+Meta::Index* MinecraftInstance::metadataIndex() const
+{
+    InstanceEnvironment* environment = InstanceEnvironment::current();
+    return environment ? environment->metadataIndex() : nullptr;
 }
 
 MinecraftInstance::~MinecraftInstance() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/GameInstance.h"
 #include "instances/BaseInstance.h"
 
 #include <QDir>
@@ -11,12 +12,21 @@ class PackProfile;
 // The game instance: the game folder and the folders inside it, the instance-level game and Java
 // settings over the global ones, the component list and the runtime context. The launch itself (command
 // line, environment, launch task, descriptions) and the content lists come with the launch pipeline.
-class MinecraftInstance : public BaseInstance {
+class MinecraftInstance : public BaseInstance, public GameInstance {
     Q_OBJECT
 
 public:
     MinecraftInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir);
     ~MinecraftInstance() override;
+
+    // What the component list and its tasks ask of the instance.
+    QString name() const override { return BaseInstance::name(); }
+    QString instanceRoot() const override { return BaseInstance::instanceRoot(); }
+    RuntimeContext runtimeContext() const override { return BaseInstance::runtimeContext(); }
+    SettingsObject* settings() override { return BaseInstance::settings(); }
+    bool isRunning() const override { return BaseInstance::isRunning(); }
+    void dropJavaOverrideForAutomaticSwitch() override { BaseInstance::dropJavaOverrideForAutomaticSwitch(); }
+    Meta::Index* metadataIndex() const override;
 
     // "minecraft" in the instance folder, or ".minecraft" when only that one exists.
     QString gameRoot() const override;
@@ -31,17 +41,17 @@ public:
     QString worldDir() const;
     QString resourcesDir() const;
     QString instanceConfigFolder() const override;
-    QString libDir() const;
+    QString libDir() const override;
     QString binRoot() const;
-    QString jarModsDir() const;
+    QString jarModsDir() const override;
     QDir jarmodsPath() const;
     QString getNativePath() const;
-    QString getLocalLibraryPath() const;
+    QString getLocalLibraryPath() const override;
     // The library store of the data directory, shared by every instance.
     QDir librariesPath() const;
 
     // Never null.
-    PackProfile* getPackProfile() const;
+    PackProfile* getPackProfile() const override;
     // The launch profile's traits; {"version-incomplete"} without a profile.
     QSet<QString> traits() const override;
     bool shouldApplyOnlineFixes();

@@ -1,8 +1,8 @@
 #include "meta/BaseEntity.h"
 
-#include "app/GlobalSettings.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "meta/BaseEntityLoadTask.h"
+#include "net/Environment.h"
 
 namespace Meta {
 
@@ -14,7 +14,7 @@ BaseEntity::~BaseEntity()
 
 QUrl BaseEntity::serviceBaseUrl()
 {
-    return QUrl(GlobalSettings::serviceAddress(QStringLiteral("MetaURLOverride"), BuildConfig.metaUrl));
+    return QUrl(Net::serviceAddress(QStringLiteral("MetaURLOverride"), BuildConfig.metaUrl));
 }
 
 QUrl BaseEntity::url() const

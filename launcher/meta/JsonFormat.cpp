@@ -2,11 +2,11 @@
 
 #include <QJsonDocument>
 
-#include "components/OneSixVersionFormat.h"
 #include "meta/Index.h"
 #include "meta/Version.h"
 #include "meta/VersionList.h"
 #include "utils/TimeUtils.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
 namespace Meta {
 

@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "components/VersionFile.h"
 #include "meta/BaseEntity.h"
 #include "meta/BaseVersion.h"
 #include "meta/JsonFormat.h"
 #include "utils/Version.h"
+#include "versionfiles/VersionFile.h"
 
 namespace Meta {
 

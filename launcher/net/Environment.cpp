@@ -14,4 +14,11 @@ void Environment::setCurrent(Environment* environment)
     ProcessCurrent<Environment>::set(environment);
 }
 
+QString serviceAddress(const QString& overrideKey, const QString& builtIn)
+{
+    const Environment* environment = Environment::current();
+    const QString override = environment ? environment->serviceAddressOverride(overrideKey) : QString();
+    return override.isEmpty() ? builtIn : override;
+}
+
 }  // namespace Net

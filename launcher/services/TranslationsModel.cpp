@@ -1,11 +1,11 @@
 #include "services/TranslationsModel.h"
 
-#include "app/Application.h"
 #include "settings/SettingsObject.h"
 
 #include <QDir>
 
-TranslationsModel::TranslationsModel(const QString& path, QObject* parent) : QAbstractListModel(parent), m_dir(path)
+TranslationsModel::TranslationsModel(SettingsObject* settings, const QString& path, QObject* parent)
+    : QAbstractListModel(parent), m_settings(settings), m_dir(path)
 {
     QDir().mkpath(path);
 }
@@ -29,6 +29,6 @@ void TranslationsModel::downloadIndex()
 
 QString TranslationsModel::selectedLanguage() const
 {
-    const QString language = launcherApplication()->settings()->get(QStringLiteral("Language")).toString();
+    const QString language = m_settings->get(QStringLiteral("Language")).toString();
     return language.isEmpty() ? QStringLiteral("en_US") : language;
 }

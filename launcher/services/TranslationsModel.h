@@ -3,13 +3,16 @@
 #include <QAbstractListModel>
 #include <QString>
 
+class SettingsObject;
+
 // Stand-in for the translations model: it creates the translations folder and names the selected
 // language; the index, the language files and the translators come with the model itself.
 class TranslationsModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    explicit TranslationsModel(const QString& path, QObject* parent = nullptr);
+    // The language setting is read from settings, which outlive the model.
+    TranslationsModel(SettingsObject* settings, const QString& path, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -19,5 +22,6 @@ public:
     QString selectedLanguage() const;
 
 private:
+    SettingsObject* m_settings;
     QString m_dir;
 };

@@ -1,7 +1,5 @@
 #include "utils/Json.h"
 
-#include "filesystem/FileIO.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QUrl>
@@ -73,14 +71,6 @@ Result<QJsonDocument> requireDocument(const QByteArray& data, const QString& wha
     return document;
 }
 
-Result<QJsonDocument> requireDocument(const QString& filename, const QString& what)
-{
-    auto data = FS::read(filename);
-    if (!data)
-        return fail(what, QStringLiteral(": Error reading file: ") + data.error());
-    return requireDocument(*data, what);
-}
-
 Result<QJsonObject> requireObject(const QByteArray& data, const QString& what)
 {
     return requireObjectOrArray<QJsonObject>(requireDocument(data, what), what);
@@ -89,11 +79,6 @@ Result<QJsonObject> requireObject(const QByteArray& data, const QString& what)
 Result<QJsonObject> requireObject(const QJsonDocument& document, const QString& what)
 {
     return requireObjectOrArray<QJsonObject>(document, what);
-}
-
-Result<QJsonObject> requireObject(const QString& filename, const QString& what)
-{
-    return requireObjectOrArray<QJsonObject>(requireDocument(filename, what), what);
 }
 
 Result<QJsonArray> requireArray(const QByteArray& data, const QString& what)
@@ -305,21 +290,6 @@ QJsonValue toJson(const QVariant& variant)
 QJsonValue toJson(const QDateTime& dateTime)
 {
     return dateTime.toString(Qt::ISODate);
-}
-
-std::expected<void, QString> write(const QJsonDocument& document, const QString& filename)
-{
-    return FS::write(filename, document.toJson(QJsonDocument::Indented));
-}
-
-std::expected<void, QString> write(const QJsonObject& object, const QString& filename)
-{
-    return write(QJsonDocument(object), filename);
-}
-
-std::expected<void, QString> write(const QJsonArray& array, const QString& filename)
-{
-    return write(QJsonDocument(array), filename);
 }
 
 void writeString(QJsonObject& object, const QString& key, const QString& value)

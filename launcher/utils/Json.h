@@ -25,11 +25,9 @@ template <typename T>
 using Result = std::expected<T, QString>;
 
 Result<QJsonDocument> requireDocument(const QByteArray& data, const QString& what = QStringLiteral("Document"));
-Result<QJsonDocument> requireDocument(const QString& filename, const QString& what = QStringLiteral("Document"));
 
 Result<QJsonObject> requireObject(const QByteArray& data, const QString& what = QStringLiteral("Document"));
 Result<QJsonObject> requireObject(const QJsonDocument& document, const QString& what = QStringLiteral("Document"));
-Result<QJsonObject> requireObject(const QString& filename, const QString& what = QStringLiteral("Document"));
 
 Result<QJsonArray> requireArray(const QByteArray& data, const QString& what = QStringLiteral("Document"));
 Result<QJsonArray> requireArray(const QJsonDocument& document, const QString& what = QStringLiteral("Document"));
@@ -144,11 +142,6 @@ QJsonValue toJson(const QUrl& url);
 QJsonValue toJson(const QUuid& uuid);
 QJsonValue toJson(const QVariant& variant);
 QJsonValue toJson(const QDateTime& dateTime);
-
-// Writes the document indented and atomically (FS::write), creating missing folders; its result unchanged.
-std::expected<void, QString> write(const QJsonDocument& document, const QString& filename);
-std::expected<void, QString> write(const QJsonObject& object, const QString& filename);
-std::expected<void, QString> write(const QJsonArray& array, const QString& filename);
 
 // Add the member only when there is something to add; otherwise the object is left as it is.
 void writeString(QJsonObject& object, const QString& key, const QString& value);

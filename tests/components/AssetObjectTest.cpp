@@ -4,9 +4,7 @@
 #include "AssetsTestSupport.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
-#include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
-#include "settings/SettingsObject.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -20,12 +18,7 @@ class AssetObjectTest : public QObject {
     TestNetEnvironment m_environment;
     TestHttpServer m_server;
 
-    // Global settings of a fresh data directory (the current one), with the resource server override.
-    static void useResourceServer(const QString& override)
-    {
-        launcherApplication()->initGlobalSettings();
-        launcherApplication()->settings()->set("ResourceURLOverride", override);
-    }
+    void useResourceServer(const QString& override) { m_environment.addressOverrides.insert("ResourceURLOverride", override); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_server.start()); }
@@ -132,10 +125,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    AssetObjectTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(AssetObjectTest)
 #include "AssetObjectTest.moc"

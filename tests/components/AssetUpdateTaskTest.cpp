@@ -2,7 +2,6 @@
 #include "app/buildconfig/BuildConfig.h"
 #include "components/AssetUpdateTask.h"
 #include "components/AssetsUtils.h"
-#include "instances/MinecraftInstance.h"
 #include "net/HttpMetaCache.h"
 #include "settings/SettingsObject.h"
 
@@ -66,13 +65,13 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_fixture.prepare());
-        launcherApplication()->settings()->set(QStringLiteral("ResourceURLOverride"), m_fixture.url("/objects/").toString());
+        m_fixture.list().service().setAddressOverride(QStringLiteral("ResourceURLOverride"), m_fixture.url("/objects/").toString());
     }
 
     void resourceAddress()
     {
         QCOMPARE(AssetUpdateTask::resourceUrl(), m_fixture.url("/objects/").toString());
-        launcherApplication()->settings()->set(QStringLiteral("ResourceURLOverride"), QString());
+        m_fixture.list().service().setAddressOverride(QStringLiteral("ResourceURLOverride"), QString());
         QCOMPARE(AssetUpdateTask::resourceUrl(), BuildConfig.resourceBaseUrl);
     }
 
@@ -196,10 +195,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    AssetUpdateTaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(AssetUpdateTaskTest)
 #include "AssetUpdateTaskTest.moc"

@@ -4,7 +4,6 @@
 #include "AssetsTestSupport.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
-#include "app/Application.h"
 #include "components/AssetsUtils.h"
 #include "settings/SettingsObject.h"
 
@@ -22,8 +21,7 @@ class AssetsIndexTest : public QObject {
     // Serves every asset under its hash below "/resources/" and points the setting there.
     void serve(const QMap<QString, QByteArray>& assets)
     {
-        launcherApplication()->initGlobalSettings();
-        launcherApplication()->settings()->set("ResourceURLOverride", m_server.url("/resources/").toString());
+        m_environment.addressOverrides.insert("ResourceURLOverride", m_server.url("/resources/").toString());
         for (const QByteArray& data : assets) {
             const QString hash = sha1Of(data);
             m_server.serve(QStringLiteral("/resources/%1/%2").arg(hash.left(2), hash), Reply::ok(data));
@@ -109,10 +107,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    AssetsIndexTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(AssetsIndexTest)
 #include "AssetsIndexTest.moc"

@@ -1,7 +1,7 @@
 #include "ComponentListTestSupport.h"
 #include "components/Component.h"
-#include "components/LaunchProfile.h"
 #include "components/ProfileUtils.h"
+#include "versionfiles/LaunchProfile.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -292,10 +292,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    ComponentTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ComponentTest)
 #include "ComponentTest.moc"

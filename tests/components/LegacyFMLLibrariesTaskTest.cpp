@@ -1,7 +1,6 @@
 #include "GameFilesTestSupport.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/LegacyFMLLibrariesTask.h"
-#include "instances/MinecraftInstance.h"
 #include "settings/SettingsObject.h"
 
 #include <QSignalSpy>
@@ -53,13 +52,13 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_fixture.prepare());
-        launcherApplication()->settings()->set(QStringLiteral("LegacyFMLLibsURLOverride"), m_fixture.url("/fmllibs/").toString());
+        m_fixture.list().service().setAddressOverride(QStringLiteral("LegacyFMLLibsURLOverride"), m_fixture.url("/fmllibs/").toString());
     }
 
     void baseAddress()
     {
         QCOMPARE(LegacyFMLLibrariesTask::baseUrl(), m_fixture.url("/fmllibs/").toString());
-        launcherApplication()->settings()->set(QStringLiteral("LegacyFMLLibsURLOverride"), QString());
+        m_fixture.list().service().setAddressOverride(QStringLiteral("LegacyFMLLibsURLOverride"), QString());
         QCOMPARE(LegacyFMLLibrariesTask::baseUrl(), BuildConfig.fmlLibsBaseUrl);
     }
 
@@ -146,10 +145,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    LegacyFMLLibrariesTaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(LegacyFMLLibrariesTaskTest)
 #include "LegacyFMLLibrariesTaskTest.moc"

@@ -1,5 +1,5 @@
+#include "../versionfiles/ComponentsTestSupport.h"
 #include "ComponentListTestSupport.h"
-#include "ComponentsTestSupport.h"
 #include "components/ComponentUpdateTask.h"
 #include "components/MinecraftLoadAndCheck.h"
 #include "components/PackProfile.h"
@@ -52,9 +52,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<QString>("version");
         const QByteArray latest = "UseLatestMinecraftVersion=true\n";
-        QTest::newRow("release") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=release\n" << "1.21";
-        QTest::newRow("any other type") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=snapshot\n" << "24w01a";
-        QTest::newRow("type compared exactly") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=Release\n" << "24w01a";
+        QTest::newRow("release") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=release\n"
+                                 << "1.21";
+        QTest::newRow("any other type") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=snapshot\n"
+                                        << "24w01a";
+        QTest::newRow("type compared exactly") << Net::Mode::Online << latest + "UseLatestMinecraftVersionType=Release\n"
+                                               << "24w01a";
         QTest::newRow("not asked for") << Net::Mode::Online << QByteArray() << "1.20.1";
     }
     void latestGameVersion()
@@ -97,7 +100,7 @@ private Q_SLOTS:
         QFETCH(bool, dropped);
         QVERIFY(prepareGame("UseLatestMinecraftVersion=true\nOverrideJavaLocation=true\nJavaPath=/opt/java/bin/java\n"));
         settings()->set(QStringLiteral("AutomaticJava"), automaticJava);
-        SettingsObject* global = launcherApplication()->settings();
+        SettingsObject* global = m_fixture.global();
         const QVariant oldSwitch = global->get(QStringLiteral("AutomaticJavaSwitch"));
         global->set(QStringLiteral("AutomaticJavaSwitch"), globalSwitch);
         const bool ran = MetaTests::run(makeStep());
@@ -164,10 +167,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    MinecraftLoadAndCheckTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(MinecraftLoadAndCheckTest)
 #include "MinecraftLoadAndCheckTest.moc"

@@ -1,9 +1,9 @@
 #include "ComponentListTestSupport.h"
 #include "components/ComponentUpdateTask.h"
-#include "components/OneSixVersionFormat.h"
 #include "components/PackProfile.h"
 #include "components/ProfileUtils.h"
 #include "settings/SettingsObject.h"
+#include "versionfiles/OneSixVersionFormat.h"
 
 #include "../tasks/LogCapture.h"
 
@@ -758,10 +758,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    PackProfileTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(PackProfileTest)
 #include "PackProfileTest.moc"

@@ -1,8 +1,8 @@
 #include "components/ProfileUtils.h"
 
-#include "components/MojangVersionFormat.h"
+#include "versionfiles/MojangVersionFormat.h"
 
-#include "ComponentsTestSupport.h"
+#include "../versionfiles/ComponentsTestSupport.h"
 #include "FileFixtures.h"
 
 #include <QFileInfo>

@@ -313,7 +313,7 @@ private Q_SLOTS:
 
     void addressWithoutOverrideIsTheBuiltInOne()
     {
-        launcherApplication()->settings()->set("MetaURLOverride", QString());
+        m_service.setAddressOverride("MetaURLOverride", QString());
         QCOMPARE(Meta::Index().url(), QUrl(BuildConfig.metaUrl).resolved(QUrl("index.json")));
         QVERIFY(QUrl(BuildConfig.metaUrl).path().endsWith('/'));
     }
@@ -404,10 +404,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    BaseEntityTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(BaseEntityTest)
 #include "BaseEntityTest.moc"

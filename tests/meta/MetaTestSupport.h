@@ -1,7 +1,7 @@
 #pragma once
 
 // Documents of the metadata service and a data directory whose "MetaURLOverride" points at a loopback
-// server, for the metadata tests. Programs that use the fixture construct an Application in main().
+// server, for the metadata tests.
 
 #include <QDir>
 #include <QJsonArray>
@@ -14,9 +14,7 @@
 #include "../net/NetTestSupport.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
-#include "app/Application.h"
 #include "net/HttpMetaCache.h"
-#include "settings/SettingsObject.h"
 #include "tasks/Task.h"
 #include "utils/Hashing.h"
 
@@ -97,7 +95,7 @@ inline bool run(const Task::Ptr& task)
     return runToEnd(*task) && task->wasSuccessful();
 }
 
-// A fresh data directory as the working directory, with the global settings pointing the metadata service
+// A fresh data directory as the working directory, with the metadata service's address override pointing
 // at the server, a download cache with the base "meta" and a network environment using it.
 class MetaService {
 public:
@@ -111,11 +109,8 @@ public:
         m_dir = std::make_unique<QTemporaryDir>();
         if (!m_dir->isValid() || !QDir::setCurrent(m_dir->path()))
             return false;
-        Application* app = launcherApplication();
-        if (!app)
-            return false;
-        app->initGlobalSettings();
-        app->settings()->set(QStringLiteral("MetaURLOverride"), m_server.url(base).toString());
+        m_environment.addressOverrides.clear();
+        setAddressOverride(QStringLiteral("MetaURLOverride"), m_server.url(base).toString());
         m_cache = std::make_unique<HttpMetaCache>();
         m_cache->addBase(QStringLiteral("meta"), metaFolder());
         m_environment.cache = m_cache.get();
@@ -131,6 +126,12 @@ public:
         m_server.serve(QLatin1Char('/') + name, reply);
     }
     void serve(const QString& name, const QJsonObject& document, const QByteArray& etag = {}) { serve(name, bytes(document), etag); }
+
+    // The address the service of that override setting key is reached at; empty for the build's own.
+    void setAddressOverride(const QString& overrideKey, const QString& address)
+    {
+        m_environment.addressOverrides.insert(overrideKey, address);
+    }
 
     QString metaFolder() const { return QDir(m_dir->path()).filePath(QStringLiteral("meta")); }
     QString localCopy(const QString& name) const { return QDir(metaFolder()).filePath(name); }

@@ -3,6 +3,7 @@
 // For test programs that link quor_net: what requests and jobs ask of the application, with values
 // the test sets. While it exists it is the current environment.
 
+#include <QHash>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -29,6 +30,7 @@ public:
     QString getFlameAPIKey() const override { return flameKey; }
     QString getModrinthAPIToken() const override { return modrinthToken; }
     Net::ServiceAddresses serviceAddresses() const override { return addresses; }
+    QString serviceAddressOverride(const QString& overrideKey) const override { return addressOverrides.value(overrideKey); }
 
     // Answers with the next of retryAnswers, later on the event loop as a dialog would; with none
     // left nobody can be asked, unless holdAnswer is set: then the question waits for answerHeld.
@@ -63,6 +65,8 @@ public:
     QString flameKey;
     QString modrinthToken;
     Net::ServiceAddresses addresses;
+    // Service address override setting key -> address.
+    QHash<QString, QString> addressOverrides;
     QList<bool> retryAnswers;
     QList<Net::JobFailureReport> reports;
     bool holdAnswer = false;

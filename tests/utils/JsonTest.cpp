@@ -1,7 +1,5 @@
 #include "utils/Json.h"
 
-#include "filesystem/FileIO.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
@@ -290,27 +288,6 @@ private Q_SLOTS:
     {
         QCOMPARE(errorOf(Json::requireObject(QJsonDocument())), QStringLiteral("Document is not an object"));
         QCOMPARE(errorOf(Json::requireArray(QJsonDocument())), QStringLiteral("Document is not an array"));
-    }
-
-    void filesAreReadAndWritten()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("new/folder/pack.json"));
-        const QJsonObject pack{{"name", "Pack"}, {"files", QJsonArray{1, 2}}};
-        QVERIFY(Json::write(pack, file));
-        QVERIFY(FS::read(file)->contains("\n    \"name\""));  // indented
-        QCOMPARE(*Json::requireObject(file), pack);
-        QVERIFY(Json::write(QJsonArray{"x"}, file));
-        QCOMPARE(errorOf(Json::requireObject(file, QStringLiteral("Pack manifest"))), QStringLiteral("Pack manifest is not an object"));
-
-        const QString missing = dir.filePath(QStringLiteral("missing.json"));
-        const QString error = errorOf(Json::requireDocument(missing, QStringLiteral("Pack manifest")));
-        QCOMPARE(error, QStringLiteral("Pack manifest: Error reading file: ") + FS::read(missing).error());
-
-        // A folder in the way: the writer's message, unchanged.
-        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("occupied/x"))));
-        const QString occupied = dir.filePath(QStringLiteral("occupied"));
-        QCOMPARE(Json::write(pack, occupied).error(), FS::write(occupied, "{}").error());
     }
 
     void parseUntilGarbage_data()
