@@ -2,8 +2,8 @@
 
 #include "accounts/UniqueFile.h"
 #include "filesystem/FileOps.h"
+#include "filesystem/JsonFile.h"
 #include "filesystem/Paths.h"
-#include "utils/Json.h"
 
 #include <QCollator>
 #include <QDebug>
