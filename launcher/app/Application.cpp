@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/DialogQuestions.h"
+
 #include "accounts/AccountList.h"
 #include "app/ApplicationId.h"
 #include "app/ApplicationMessage.h"
@@ -312,6 +314,9 @@ void Application::initGlobalSettings()
 void Application::initServices()
 {
     QAccessible::installFactory(groupViewAccessibleFactory);
+    // The lower floors ask the user through this.
+    static DialogQuestions dialogQuestions;
+    UserQuestions::setCurrent(&dialogQuestions);
 
     m_network = std::make_unique<QNetworkAccessManager>();
     updateProxySettings(m_settings->get(QStringLiteral("ProxyType")).toString(), m_settings->get(QStringLiteral("ProxyAddr")).toString(),

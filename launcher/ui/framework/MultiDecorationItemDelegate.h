@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QIcon>
-#include <QList>
-#include <QMetaType>
-#include <QSize>
 #include <QStyledItemDelegate>
+
+#include "resources/DecorationIcon.h"
 
 // Paints a row of several small icons at the left of a cell. A model that wants them returns a
 // QList<MultiDecorationItemDelegate::Icon> for Qt::DecorationRole; rows with an ordinary decoration are
@@ -13,11 +11,8 @@ class MultiDecorationItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    struct Icon {
-        QIcon icon;
-        // The width of the icon's slot in the row, and the size asked of the icon.
-        QSize size;
-    };
+    // The icon, and its size: the width of its slot in the row and the size asked of the icon.
+    using Icon = DecorationIcon;
 
     explicit MultiDecorationItemDelegate(QObject* parent = nullptr);
 
@@ -28,5 +23,3 @@ protected:
     // Reserves the width of all icons, with no height: the text decides the row's height.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
-
-Q_DECLARE_METATYPE(QList<MultiDecorationItemDelegate::Icon>)

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "utils/UserQuestions.h"
+
+// Answers the questions of the lower floors with the program's message boxes, modally.
+class DialogQuestions : public UserQuestions {
+public:
+    Answer ask(const Question& question) override;
+};

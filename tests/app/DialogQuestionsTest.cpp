@@ -1,0 +1,76 @@
+#include "app/DialogQuestions.h"
+
+#include "ModalAnswers.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+class DialogQuestionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void standardButtonAndCheckBox()
+    {
+        DialogQuestions questions;
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        ModalAnswers answers({[&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            shown = box->text();
+            format = box->textFormat();
+            box->checkBox()->setChecked(true);
+            box->button(QMessageBox::No)->click();
+        }});
+        UserQuestions::Question question;
+        question.title = "Delete";
+        question.text = "<b>x</b>";
+        question.buttons = UserQuestions::Yes | UserQuestions::No;
+        question.defaultButton = UserQuestions::Yes;
+        question.plainText = true;
+        question.checkBoxText = "&Remember my choice";
+
+        const auto answer = questions.ask(question);
+
+        QCOMPARE(answer.button, UserQuestions::No);
+        QCOMPARE(answer.extraButton, -1);
+        QVERIFY(answer.checkBoxChecked);
+        QCOMPARE(shown, QString("<b>x</b>"));
+        QCOMPARE(format, Qt::PlainText);
+    }
+
+    void extraButton()
+    {
+        DialogQuestions questions;
+        ModalAnswers answers({[](QWidget* widget) {
+            const auto buttons = qobject_cast<QMessageBox*>(widget)->buttons();
+            for (QAbstractButton* button : buttons)
+                if (button->text() == "Only Toggle Selected")
+                    button->click();
+        }});
+        UserQuestions::Question question;
+        question.text = "Toggle the related mods too?";
+        question.buttons = UserQuestions::Cancel;
+        question.extraButtons = {"Toggle All", "Only Toggle Selected"};
+
+        const auto answer = questions.ask(question);
+
+        QCOMPARE(answer.extraButton, 1);
+        QCOMPARE(answer.button, UserQuestions::NoButton);
+    }
+
+    void nobodyAnswersWithTheDefault()
+    {
+        UserQuestions::Question question;
+        question.buttons = UserQuestions::Yes | UserQuestions::No;
+        question.defaultButton = UserQuestions::No;
+        UserQuestions* previous = UserQuestions::current();
+        UserQuestions::setCurrent(nullptr);
+        QCOMPARE(UserQuestions::askCurrent(question).button, UserQuestions::No);
+        UserQuestions::setCurrent(previous);
+    }
+};
+
+QTEST_MAIN(DialogQuestionsTest)
+#include "DialogQuestionsTest.moc"
