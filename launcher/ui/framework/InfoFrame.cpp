@@ -1,5 +1,6 @@
 #include "ui/framework/InfoFrame.h"
 
+#include "resources/Resource.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/framework/LinkToolTip.h"
 #include "ui/framework/WebLinks.h"
@@ -72,6 +73,12 @@ const QHash<QChar, QString>& formatCodes()
     return codes;
 }
 
+// A link whose address comes from outside: escaped, so that it cannot leave its attribute.
+QString anchor(const QString& target, const QString& text)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text);
+}
+
 void closeAll(QStack<QString>& open, QString& html)
 {
     while (!open.isEmpty())
@@ -96,6 +103,14 @@ InfoFrame::InfoFrame(QWidget* parent) : QFrame(parent), ui(new Ui::InfoFrame)
 InfoFrame::~InfoFrame()
 {
     delete ui;
+}
+
+void InfoFrame::updateWithResource(const Resource& resource)
+{
+    const QString name = renderColorCodes(resource.name());
+    const QString homepage = resource.homepage();
+    setName(homepage.isEmpty() ? name : anchor(homepage, name));
+    setImage(QPixmap());
 }
 
 void InfoFrame::clear()

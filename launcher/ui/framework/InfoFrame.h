@@ -7,6 +7,7 @@
 class QLabel;
 class QMessageBox;
 class QPixmap;
+class Resource;
 
 namespace Ui {
 class InfoFrame;
@@ -21,6 +22,9 @@ class InfoFrame : public QFrame {
 public:
     explicit InfoFrame(QWidget* parent = nullptr);
     ~InfoFrame() override;
+
+    // The resource's name, linked to its homepage; the icon is hidden and the other parts stay.
+    void updateWithResource(const Resource& resource);
 
     // Empties every part; the frame ends hidden.
     void clear();

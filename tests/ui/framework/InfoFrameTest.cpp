@@ -2,6 +2,8 @@
 
 #include "Screenshot.h"
 #include "UrlSpy.h"
+#include "platforms/Packwiz.h"
+#include "resources/Resource.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -17,6 +19,21 @@ QString plainTextOf(const QString& html)
     document.setHtml(html);
     return document.toPlainText();
 }
+
+// A resource whose homepage comes from its own metadata, as a mod's or a pack's may.
+class PageResource : public Resource {
+public:
+    PageResource(QString name, QString homepage)
+        : Resource(QFileInfo(QStringLiteral("/nowhere/pack.zip"))), m_name(std::move(name)), m_homepage(std::move(homepage))
+    {
+    }
+    QString name() const override { return m_name; }
+    QString homepage() const override { return m_homepage; }
+
+private:
+    QString m_name;
+    QString m_homepage;
+};
 
 }  // namespace
 
@@ -187,6 +204,55 @@ private Q_SLOTS:
         frame.setDescription(QStringLiteral("short"));
         emit label(frame, "descriptionLabel")->linkActivated(QStringLiteral("https://quor.example/short"));
         QCOMPARE(m_spy.opened.size(), 2);
+    }
+
+    void aResourceShowsItsLinkedNameAndNoIcon()
+    {
+        InfoFrame frame;
+        QPixmap picture(64, 64);
+        picture.fill(Qt::darkGreen);
+        frame.setImage(picture);
+        frame.setDescription(QStringLiteral("Kept description"));
+        frame.setLicense(QStringLiteral("License: MIT"));
+        frame.setIssueTracker(QStringLiteral("Report issues to: somewhere"));
+
+        frame.updateWithResource(PageResource(QStringLiteral("§aPack"), QStringLiteral("https://quor.example/pack?a=1&b=2")));
+        QCOMPARE(label(frame, "nameLabel")->text(),
+                 QStringLiteral(
+                     "<a href=\"https://quor.example/pack?a=1&amp;b=2\"><html><span style=\"color: #55FF55;\">Pack</span></html></a>"));
+        QVERIFY(label(frame, "iconLabel")->isHidden());
+        QCOMPARE(label(frame, "descriptionLabel")->text(), QStringLiteral("Kept description"));
+        QCOMPARE(label(frame, "licenseLabel")->text(), QStringLiteral("License: MIT"));
+        QCOMPARE(label(frame, "issueTrackerLabel")->text(), QStringLiteral("Report issues to: somewhere"));
+
+        frame.updateWithResource(PageResource(QStringLiteral("Plain <b>pack</b>"), QString()));
+        QCOMPARE(plainTextOf(label(frame, "nameLabel")->text()), QStringLiteral("Plain <b>pack</b>"));
+    }
+
+    // The project id of a metadata file lands in the homepage address.
+    void aHomepageCannotAddMarkup()
+    {
+        Resource resource(QFileInfo(QStringLiteral("/nowhere/pack.zip")));
+        Packwiz::V1::Mod metadata;
+        metadata.slug = QStringLiteral("pack");
+        metadata.name = QStringLiteral("Pack");
+        metadata.projectId = QStringLiteral("\"><img src=x>");
+        resource.setMetadata(std::make_shared<Packwiz::V1::Mod>(metadata));
+        QVERIFY(resource.homepage().endsWith(QStringLiteral("\"><img src=x>")));
+
+        InfoFrame frame;
+        frame.updateWithResource(resource);
+        const QString shown = label(frame, "nameLabel")->text();
+        QVERIFY2(!shown.contains(QStringLiteral("<img")), qPrintable(shown));
+        QCOMPARE(plainTextOf(shown), QStringLiteral("Pack"));
+    }
+
+    void aFileHomepageOpensNothing()
+    {
+        InfoFrame frame;
+        frame.updateWithResource(PageResource(QStringLiteral("Pack"), QStringLiteral("file:///etc/passwd")));
+        emit label(frame, "nameLabel")->linkActivated(QStringLiteral("file:///etc/passwd"));
+        QVERIFY(m_spy.opened.isEmpty());
     }
 
     void screenshot()
