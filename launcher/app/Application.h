@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filesystem/SavePathRegistry.h"
+#include "java/JavaEnvironment.h"
 #include "launch/LaunchMode.h"
 #include "net/Environment.h"
 #include "utils/MessageLevel.h"
@@ -30,6 +31,7 @@ namespace Meta {
 class Index;
 }
 class IconList;
+class JavaInstallList;
 class InstanceList;
 class InstanceWindow;
 class LocalPeer;
@@ -49,7 +51,7 @@ class ViewLogWindow;
 // The process's single application object: it starts the program, owns the long-lived services and
 // hands them out. Constructing it does no start-up work, so tests can make one directly; the
 // process entry calls startUp() right after construction and then reads status().
-class Application : public QApplication, public SavePathRegistry, public Net::Environment {
+class Application : public QApplication, public SavePathRegistry, public Net::Environment, public JavaEnvironment {
     Q_OBJECT
 
 public:
@@ -132,9 +134,12 @@ public:
     bool isPortable() const;
 
     // The folder of managed Java runtimes ("JavaDir").
-    QString javaPath() const;
+    QString javaPath() const override;
     // The path of one of the program's jars, empty when none is found.
-    QString getJarPath(const QString& jarFile) const;
+    QString getJarPath(const QString& jarFile) const override;
+    int numberOfConcurrentTasks() const override;
+    // The Java installations of the machine, created on first use.
+    JavaInstallList* javalist();
     // "UserAgentOverride" with "$LAUNCHER_VER" replaced by the version, else the built-in user agent.
     QString getUserAgent() const override;
     // The override settings, else the built-in credentials (which may be empty).
@@ -236,6 +241,7 @@ private:
     std::unique_ptr<AccountList> m_accounts;
     std::unique_ptr<HttpMetaCache> m_metacache;
     std::unique_ptr<Meta::Index> m_metadataIndex;
+    std::unique_ptr<JavaInstallList> m_javalist;
     std::unique_ptr<SettingsObject> m_settings;
     std::unique_ptr<InstanceList> m_instances;
     std::unique_ptr<IconList> m_icons;
