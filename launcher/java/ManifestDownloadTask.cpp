@@ -92,6 +92,8 @@ QList<ManifestDownloadTask::File> ManifestDownloadTask::readManifest(const QJson
         if (type == QLatin1String("directory")) {
             if (liesInside(destination))
                 FS::ensureFolderPathExists(destination);
+            else
+                logWarning(tr("The Java manifest names a folder outside the runtime folder: %1").arg(destination));
         } else if (type == QLatin1String("link")) {
             makeLink(destination, entry.value("target").toString());
         } else {
@@ -120,9 +122,9 @@ void ManifestDownloadTask::makeLink(const QString& destination, const QString& t
 {
     if (target.isEmpty())
         return;
+    const bool folderInside = prepareFolderOf(destination);
     const QString folder = QFileInfo(QFileInfo(destination).path()).canonicalFilePath();
-    if (QDir::isAbsolutePath(target) || folder.isEmpty() || !isWithin(m_canonicalRoot, folder) ||
-        !isWithin(m_canonicalRoot, QDir::cleanPath(folder + QLatin1Char('/') + target))) {
+    if (QDir::isAbsolutePath(target) || !folderInside || !isWithin(m_canonicalRoot, QDir::cleanPath(folder + QLatin1Char('/') + target))) {
         logWarning(tr("The Java manifest links %1 to %2, outside the runtime folder").arg(destination, target));
         return;
     }
