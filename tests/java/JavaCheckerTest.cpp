@@ -289,7 +289,8 @@ private Q_SLOTS:
 
         const Probe outcome = probe(java, QString(), 0, 0, 60000);
 
-        QVERIFY(timer.elapsed() >= JavaChecker::timeoutMs);
+        // The timer is a coarse one, which may fire up to 5% early.
+        QVERIFY(timer.elapsed() >= JavaChecker::timeoutMs * 95 / 100);
         QVERIFY(timer.elapsed() < JavaChecker::timeoutMs + 10000);
         QCOMPARE(outcome.results, 1);
         QVERIFY(outcome.resultBeforeEnd);
