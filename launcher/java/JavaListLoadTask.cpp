@@ -86,6 +86,7 @@ void JavaListLoadTask::javaCheckerFinished()
         installs.append(std::make_shared<JavaInstall>(result.version, result.architecture, result.path, result.is64Bit));
         qDebug() << " " << result.version.toString() << result.architecture << result.path;
     }
-    m_list->updateListData(installs);
+    if (m_list)
+        m_list->updateListData(installs);
     emitSucceeded();
 }

@@ -4,6 +4,7 @@
 #include "tasks/ConcurrentTask.h"
 
 #include <QList>
+#include <QPointer>
 
 class JavaInstallList;
 
@@ -29,7 +30,8 @@ private:
     void resultArrived(const JavaChecker::Result& result);
 
     shared_qobject_ptr<ConcurrentTask> m_job;
-    JavaInstallList* m_list;
+    // The list owns the load; it may go while the probes still run.
+    QPointer<JavaInstallList> m_list;
     // Each probed result, by the position of the candidate that was probed.
     QList<JavaChecker::Result> m_results;
     // For each probed candidate, the positions of the candidates it answers for.

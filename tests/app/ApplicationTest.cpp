@@ -3,6 +3,7 @@
 #include "ModalAnswers.h"
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "java/JavaInstallList.h"
 #include "meta/Index.h"
 #include "net/Environment.h"
 #include "settings/SettingsObject.h"
@@ -277,13 +278,28 @@ private Q_SLOTS:
     {
         auto* app = launcherApplication();
         QCOMPARE(Net::Environment::current(), static_cast<Net::Environment*>(app));
-        loadSettings(Values{{"RequestTimeout", "42"}, {"NumberOfConcurrentDownloads", "3"}, {"NetworkRetryLimit", "7"}, {"FlameKeyOverride", "key"}});
+        loadSettings(Values{
+            {"RequestTimeout", "42"}, {"NumberOfConcurrentDownloads", "3"}, {"NetworkRetryLimit", "7"}, {"FlameKeyOverride", "key"}});
         app->updateCapabilities();
         QCOMPARE(app->requestTimeout(), 42);
         QCOMPARE(app->numberOfConcurrentDownloads(), 3);
         QCOMPARE(app->networkRetryLimit(), 7);
         QVERIFY(app->hasFlameAPIKey());
         QCOMPARE(app->serviceAddresses().modrinthApiUrl, BuildConfig.modrinthApiUrl);
+    }
+
+    void servesAsTheJavaEnvironment()
+    {
+        auto* app = launcherApplication();
+        QCOMPARE(JavaEnvironment::current(), static_cast<JavaEnvironment*>(app));
+        loadSettings(Values{{"NumberOfConcurrentTasks", "4"}, {"JavaDir", "runtimes"}});
+        QCOMPARE(app->numberOfConcurrentTasks(), 4);
+        QCOMPARE(app->javaPath(), "runtimes");
+        JavaInstallList* list = app->javalist();
+        QVERIFY(list);
+        QCOMPARE(app->javalist(), list);
+        QVERIFY(!list->isLoaded());
+        QVERIFY(!list->parent());
     }
 
     void createsTheMetadataIndexOnFirstUse()

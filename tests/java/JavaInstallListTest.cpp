@@ -162,6 +162,20 @@ private Q_SLOTS:
         QVERIFY(list.isLoaded());
     }
 
+    void listGoneWhileLoading()
+    {
+        TestJavaEnvironment environment;
+        QTemporaryDir managed;
+        environment.javaDir = managed.path();
+        JavaTests::writeFakeJava(managed.filePath("a/bin/java"), "amd64", "17", "V");
+        auto list = std::make_unique<JavaInstallList>(nullptr, true);
+        const Task::Ptr task = list->getLoadTask();
+        list.reset();
+        QSignalSpy finished(task.get(), &Task::finished);
+        QVERIFY(finished.wait());
+        QVERIFY(task->wasSuccessful());
+    }
+
     void noManagedRuntimeLoadsEmpty()
     {
         TestJavaEnvironment environment;

@@ -1,0 +1,142 @@
+// Installing a manifest runtime of many small files from the loopback test server, side by side with curl
+// fetching the same files with as many parallel transfers as the download job runs.
+//   ManifestDownloadBench [--files N] [--kib N] [--runs N]
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+#include "BenchSupport.h"
+#include "TestHttpServer.h"
+#include "TestNetEnvironment.h"
+#include "java/ManifestDownloadTask.h"
+
+namespace {
+
+struct Setup {
+    int files = 500;
+    int kib = 4;
+    int runs = 5;
+};
+
+QString keyOf(int i)
+{
+    return QString("lib/part%1/file%2.bin").arg(i % 25).arg(i);
+}
+
+QUrl fileUrl(const TestHttpServer& server, int i)
+{
+    return server.url(QString("/files/%1.bin").arg(i));
+}
+
+QByteArray manifestFor(const TestHttpServer& server, const Setup& setup, const QByteArray& body)
+{
+    const QString sha1 = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex());
+    QJsonObject files;
+    for (int i = 0; i < setup.files; i++) {
+        QJsonObject raw{{"url", fileUrl(server, i).toString()}, {"sha1", sha1}};
+        files.insert(keyOf(i), QJsonObject{{"type", "file"}, {"executable", i % 10 == 0}, {"downloads", QJsonObject{{"raw", raw}}}});
+    }
+    for (int part = 0; part < 25; part++)
+        files.insert(QString("lib/part%1").arg(part), QJsonObject{{"type", "directory"}});
+    return QJsonDocument(QJsonObject{{"files", files}}).toJson(QJsonDocument::Compact);
+}
+
+void runCurl(const QString& curl, const QString& config, int width)
+{
+    QProcess process;
+    process.start(curl,
+                  {"--silent", "--fail", "--create-dirs", "--parallel", "--parallel-max", QString::number(width), "--config", config});
+    if (!process.waitForFinished(300000) || process.exitCode() != 0)
+        BenchSupport::fail("curl failed: " + QString::fromLocal8Bit(process.readAllStandardError()));
+}
+
+QString writeCurlConfig(const TestHttpServer& server, const Setup& setup, const QString& configFolder, const QString& folder)
+{
+    QFile config(configFolder + "/urls.cfg");
+    if (!config.open(QIODevice::WriteOnly))
+        BenchSupport::fail("Cannot write the curl configuration");
+    for (int i = 0; i < setup.files; i++)
+        config.write(QString("url = \"%1\"\noutput = \"%2/%3\"\n").arg(fileUrl(server, i).toString(), folder, keyOf(i)).toUtf8());
+    return config.fileName();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"files", "Number of files.", "N", "500"});
+    parser.addOption({"kib", "Size of each file in KiB.", "N", "4"});
+    parser.addOption({"runs", "Best of N runs.", "N", "5"});
+    parser.process(app);
+    const Setup setup{parser.value("files").toInt(), parser.value("kib").toInt(), parser.value("runs").toInt()};
+
+    QLoggingCategory::setFilterRules("*.debug=false\ndefault.warning=false");
+
+    // The server answers from its own thread, so that neither client competes with it for one.
+    QThread serverThread;
+    auto* server = new TestHttpServer();
+    server->moveToThread(&serverThread);
+    serverThread.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        server, [&] { listening = server->start(); }, Qt::BlockingQueuedConnection);
+    if (!listening)
+        BenchSupport::fail("The test server could not listen on 127.0.0.1");
+    const QByteArray body = BenchSupport::sampleData(setup.kib * 1024, 7);
+    const QByteArray manifest = manifestFor(*server, setup, body);
+    const QString manifestSha1 = QString::fromLatin1(QCryptographicHash::hash(manifest, QCryptographicHash::Sha1).toHex());
+    QMetaObject::invokeMethod(
+        server,
+        [&] {
+            for (int i = 0; i < setup.files; i++)
+                server->serve(QString("/files/%1.bin").arg(i), TestHttpServer::Reply::ok(body));
+            server->serve("/manifest.json", TestHttpServer::Reply::ok(manifest));
+        },
+        Qt::BlockingQueuedConnection);
+
+    TestNetEnvironment environment;
+    const int width = environment.concurrentDownloads;
+    std::unique_ptr<QTemporaryDir> folder;
+    QTemporaryDir configFolder;
+    QString config;
+    const QString curl = QStandardPaths::findExecutable("curl");
+    if (curl.isEmpty())
+        BenchSupport::fail("curl is not installed");
+
+    const auto [ours, reference] = BenchSupport::bestOfSideBySide(
+        setup.runs,
+        [&] {
+            auto task =
+                makeShared<Java::ManifestDownloadTask>(server->url("/manifest.json"), folder->filePath("runtime"), "sha1", manifestSha1);
+            BenchSupport::runTask(*task);
+        },
+        [&] { runCurl(curl, config, width); },
+        [&] {
+            folder = std::make_unique<QTemporaryDir>();
+            config = writeCurlConfig(*server, setup, configFolder.path(), folder->filePath("runtime"));
+        });
+
+    BenchSupport::header("curl");
+    BenchSupport::row(QString("manifest runtime, %1 files of %2 KiB").arg(setup.files).arg(setup.kib), ours, reference);
+
+    folder.reset();
+    QMetaObject::invokeMethod(
+        server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return 0;
+}
