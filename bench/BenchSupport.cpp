@@ -80,18 +80,36 @@ double bestOf(int runs, const std::function<void()>& work, const std::function<v
     return best;
 }
 
+QList<QList<double>> timesByTurns(int runs, const QList<std::function<void()>>& contenders, const std::function<void()>& prepare)
+{
+    QList<QList<double>> times(contenders.size());
+    for (int i = 0; i < std::max(1, runs); ++i) {
+        for (qsizetype contender = 0; contender < contenders.size(); ++contender)
+            times[contender].append(bestOf(1, contenders[contender], prepare));
+    }
+    return times;
+}
+
+double median(QList<double> times)
+{
+    if (times.isEmpty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    const qsizetype middle = times.size() / 2;
+    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
 std::pair<double, double> bestOfSideBySide(int runs,
                                            const std::function<void()>& ours,
                                            const std::function<void()>& reference,
                                            const std::function<void()>& prepare)
 {
-    double bestOurs = 1e300;
-    double bestReference = reference ? 1e300 : 0;
-    for (int i = 0; i < std::max(1, runs); ++i) {
-        bestOurs = std::min(bestOurs, bestOf(1, ours, prepare));
-        if (reference)
-            bestReference = std::min(bestReference, bestOf(1, reference, prepare));
-    }
+    QList<std::function<void()>> contenders{ours};
+    if (reference)
+        contenders.append(reference);
+    const auto times = timesByTurns(runs, contenders, prepare);
+    const double bestOurs = *std::min_element(times[0].cbegin(), times[0].cend());
+    const double bestReference = reference ? *std::min_element(times[1].cbegin(), times[1].cend()) : 0;
     return {bestOurs, bestReference};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -23,6 +24,12 @@ std::pair<double, double> bestOfSideBySide(int runs,
                                            const std::function<void()>& ours,
                                            const std::function<void()>& reference,
                                            const std::function<void()>& prepare = {});
+
+// Times of each contender in milliseconds, in the order given, run by turns (A B C A B C ...); prepare
+// runs untimed before each run.
+QList<QList<double>> timesByTurns(int runs, const QList<std::function<void()>>& contenders, const std::function<void()>& prepare = {});
+// The middle value; of an even count the mean of the two middle ones.
+double median(QList<double> times);
 
 // Prints the message and ends the program with exit code 1.
 [[noreturn]] void fail(const QString& message);

@@ -1,19 +1,18 @@
 // Digests of one large file, side by side with the system's own tools:
-// SHA-1 and SHA-512 against sha1sum and sha512sum, and the CurseForge fingerprint's throughput.
+// SHA-1 and SHA-512 against sha1sum and sha512sum (run by turns, best of each), and the CurseForge
+// fingerprint's throughput.
 //   HashingBench [--size MiB] [--runs N] [--dir folder]
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
-#include <functional>
-#include <limits>
 
+#include "BenchSupport.h"
 #include "utils/Hashing.h"
 
 namespace {
@@ -54,24 +53,6 @@ void warmPageCache(const QString& path)
     }
 }
 
-// Best wall time of several runs, in seconds, with the digest of the last one.
-struct Timing {
-    double seconds = std::numeric_limits<double>::max();
-    QString digest;
-};
-
-Timing best(int runs, const std::function<QString()>& work)
-{
-    Timing timing;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        timing.digest = work();
-        timing.seconds = std::min(timing.seconds, timer.nsecsElapsed() / 1e9);
-    }
-    return timing;
-}
-
 QString runTool(const QString& tool, const QString& path)
 {
     QProcess process;
@@ -81,19 +62,22 @@ QString runTool(const QString& tool, const QString& path)
     return QString::fromLatin1(process.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0);
 }
 
+// Ours and the tool by turns, so that a machine busy for a while slows both.
 void compareWithTool(const QString& label, const QString& tool, Hashing::Algorithm algorithm, const QString& path, qint64 size, int runs)
 {
-    const Timing ours = best(runs, [&] { return Hashing::hash(path, algorithm); });
-    const Timing theirs = best(runs, [&] { return runTool(tool, path); });
+    QString ourDigest;
+    QString theirDigest;
+    const auto [ours, theirs] = BenchSupport::bestOfSideBySide(
+        runs, [&] { ourDigest = Hashing::hash(path, algorithm); }, [&] { theirDigest = runTool(tool, path); });
     out << QStringLiteral("%1  ours %2 s (%3 GB/s)  %4 %5 s (%6 GB/s)  ratio %7  %8\n")
                .arg(label, -8)
-               .arg(ours.seconds, 0, 'f', 3)
-               .arg(size / ours.seconds / 1e9, 0, 'f', 2)
+               .arg(ours / 1e3, 0, 'f', 3)
+               .arg(size / ours / 1e6, 0, 'f', 2)
                .arg(tool)
-               .arg(theirs.seconds, 0, 'f', 3)
-               .arg(size / theirs.seconds / 1e9, 0, 'f', 2)
-               .arg(ours.seconds / theirs.seconds, 0, 'f', 2)
-               .arg(ours.digest == theirs.digest ? QStringLiteral("same digest") : QStringLiteral("DIGESTS DIFFER"));
+               .arg(theirs / 1e3, 0, 'f', 3)
+               .arg(size / theirs / 1e6, 0, 'f', 2)
+               .arg(ours / theirs, 0, 'f', 2)
+               .arg(ourDigest == theirDigest ? QStringLiteral("same digest") : QStringLiteral("DIGESTS DIFFER"));
     out.flush();
 }
 
@@ -107,8 +91,8 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption(
         {QStringLiteral("size"), QStringLiteral("File size in MiB (default 1024)."), QStringLiteral("MiB"), QStringLiteral("1024")});
-    parser.addOption(
-        {QStringLiteral("runs"), QStringLiteral("Runs of each, the best counts (default 3)."), QStringLiteral("N"), QStringLiteral("3")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs of each, by turns; the best counts (default 3)."), QStringLiteral("N"),
+                      QStringLiteral("3")});
     parser.addOption(
         {QStringLiteral("dir"), QStringLiteral("Folder for the test file (default: a temporary folder)."), QStringLiteral("folder")});
     parser.process(app);
@@ -127,11 +111,12 @@ int main(int argc, char** argv)
 
     compareWithTool(QStringLiteral("SHA-1"), QStringLiteral("sha1sum"), Hashing::Algorithm::Sha1, path, size, runs);
     compareWithTool(QStringLiteral("SHA-512"), QStringLiteral("sha512sum"), Hashing::Algorithm::Sha512, path, size, runs);
-    const Timing fingerprint = best(runs, [&] { return Hashing::hash(path, Hashing::Algorithm::Murmur2); });
+    QString fingerprint;
+    const double milliseconds = BenchSupport::bestOf(runs, [&] { fingerprint = Hashing::hash(path, Hashing::Algorithm::Murmur2); });
     out << QStringLiteral("%1  ours %2 s (%3 GB/s)  fingerprint %4\n")
                .arg(QStringLiteral("murmur2"), -8)
-               .arg(fingerprint.seconds, 0, 'f', 3)
-               .arg(size / fingerprint.seconds / 1e9, 0, 'f', 2)
-               .arg(fingerprint.digest);
+               .arg(milliseconds / 1e3, 0, 'f', 3)
+               .arg(size / milliseconds / 1e6, 0, 'f', 2)
+               .arg(fingerprint);
     return 0;
 }

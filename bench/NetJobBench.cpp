@@ -1,17 +1,23 @@
 // Many small files from the loopback test server through one download job at the default width, side
-// by side with curl fetching the same files with as many parallel transfers.
+// by side with a bare QNetworkAccessManager doing the same (the floor for any job on it) and with curl
+// fetching the same files with as many parallel transfers. The three run by turns (A B C A B C ...) and
+// the medians count.
 //   NetJobBench [--files N] [--kib N] [--runs N]
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <memory>
+#include <functional>
 
 #include "BenchSupport.h"
 #include "TestHttpServer.h"
@@ -23,7 +29,7 @@ namespace {
 struct Setup {
     int files = 1000;
     int kib = 10;
-    int runs = 5;
+    int runs = 9;
 };
 
 QUrl fileUrl(const TestHttpServer& server, int i)
@@ -31,15 +37,51 @@ QUrl fileUrl(const TestHttpServer& server, int i)
     return server.url(QString("/files/%1.bin").arg(i));
 }
 
+// Objects released during a run are deleted later: that belongs to the run, not to the next contender's.
+void deleteWhatTheRunLeft()
+{
+    // Deleting the job posts the deletion of its requests.
+    for (int pass = 0; pass < 2; pass++)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void runJob(const TestHttpServer& server, const TestNetEnvironment& environment, const Setup& setup, const QString& folder)
 {
     auto job = makeShared<NetJob>("benchmark", environment.network());
     for (int i = 0; i < setup.files; i++)
         job->addNetAction(Net::Request::makeFile(fileUrl(server, i), QString("%1/%2.bin").arg(folder).arg(i)));
-    QSignalSpy finished(job.get(), &Task::finished);
-    job->start();
-    if (!finished.wait(300000) || !job->wasSuccessful())
-        qFatal("The download job failed: %s", qPrintable(job->failReason()));
+    BenchSupport::runTask(*job);
+    job.reset();
+    deleteWhatTheRunLeft();
+}
+
+// The same GETs at the same width, each body written to its file when its reply ends, and nothing more.
+void runBare(QNetworkAccessManager& network, const TestHttpServer& server, const Setup& setup, int width, const QString& folder)
+{
+    QEventLoop loop;
+    int next = 0;
+    int running = 0;
+    std::function<void()> startNext = [&] {
+        const int i = next++;
+        running++;
+        auto* reply = network.get(QNetworkRequest(fileUrl(server, i)));
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, i] {
+            QFile file(QString("%1/%2.bin").arg(folder).arg(i));
+            if (reply->error() != QNetworkReply::NoError || !file.open(QIODevice::WriteOnly) || file.write(reply->readAll()) < 0)
+                qFatal("The bare download of %d failed", i);
+            reply->deleteLater();
+            running--;
+            if (next < setup.files)
+                startNext();
+            else if (running == 0)
+                loop.quit();
+        });
+    };
+    for (int i = 0; i < width && next < setup.files; i++)
+        startNext();
+    if (running > 0)
+        loop.exec();
+    deleteWhatTheRunLeft();
 }
 
 void runCurl(const QString& curl, const QString& config, int width)
@@ -70,7 +112,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({"files", "Number of files.", "N", "1000"});
     parser.addOption({"kib", "Size of each file in KiB.", "N", "10"});
-    parser.addOption({"runs", "Best of N runs.", "N", "5"});
+    parser.addOption({"runs", "Runs of each, by turns; the median counts.", "N", "9"});
     parser.process(app);
     const Setup setup{parser.value("files").toInt(), parser.value("kib").toInt(), parser.value("runs").toInt()};
 
@@ -93,29 +135,36 @@ int main(int argc, char** argv)
 
     TestNetEnvironment environment;
     const int width = environment.concurrentDownloads;
+    QNetworkAccessManager bareNetwork;
 
-    std::unique_ptr<QTemporaryDir> folder;
-    auto freshFolder = [&] { folder = std::make_unique<QTemporaryDir>(); };
-    const double ours = BenchSupport::bestOf(
-        setup.runs, [&] { runJob(*server, environment, setup, folder->path()); }, freshFolder);
-
-    double reference = 0;
+    // Every run writes into an emptied folder.
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath("files");
+    auto emptyFolder = [&] {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    };
+    QList<std::function<void()>> contenders{
+        [&] { runJob(*server, environment, setup, folder); },
+        [&] { runBare(bareNetwork, *server, setup, width, folder); },
+    };
     const QString curl = QStandardPaths::findExecutable("curl");
-    if (!curl.isEmpty()) {
-        QTemporaryDir configFolder;
-        QString config;
-        reference = BenchSupport::bestOf(
-            setup.runs, [&] { runCurl(curl, config, width); },
-            [&] {
-                freshFolder();
-                config = writeCurlConfig(*server, setup, configFolder.path(), folder->path());
-            });
-    }
+    const QString config = curl.isEmpty() ? QString() : writeCurlConfig(*server, setup, scratch.path(), folder);
+    if (!curl.isEmpty())
+        contenders.append([&] { runCurl(curl, config, width); });
+    const auto times = BenchSupport::timesByTurns(setup.runs, contenders, emptyFolder);
+    const double ours = BenchSupport::median(times[0]);
+    const double bare = BenchSupport::median(times[1]);
+    const double reference = curl.isEmpty() ? 0 : BenchSupport::median(times[2]);
 
+    const QString files = QString("%1 files of %2 KiB, %3 in parallel").arg(setup.files).arg(setup.kib).arg(width);
+    BenchSupport::out() << QString("medians of %1 runs by turns\n").arg(setup.runs);
+    BenchSupport::header("QNAM");
+    BenchSupport::row(files, ours, bare);
     BenchSupport::header("curl");
-    BenchSupport::row(QString("%1 files of %2 KiB, %3 in parallel").arg(setup.files).arg(setup.kib).arg(width), ours, reference);
+    BenchSupport::row(files, ours, reference);
+    BenchSupport::row("bare QNAM against curl", bare, reference);
 
-    folder.reset();
     QMetaObject::invokeMethod(
         server, [server] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();

@@ -843,7 +843,13 @@ void Application::performMainStartupAction()
     FS::deletePath(FS::PathCombine(m_settings->get(QStringLiteral("InstanceDir")).toString(), QStringLiteral(".tmp")));
 
     if (!m_urlsToImport.isEmpty()) {
-        qDebug() << "<> Importing from url:" << m_urlsToImport;
+        QList<QUrl> shown = m_urlsToImport;
+        // A sign-in answer's query holds its authorisation code.
+        for (QUrl& url : shown) {
+            if (url.scheme() == BuildConfig.launcherBinaryName)
+                url.setQuery(QString());
+        }
+        qDebug() << "<> Importing from url:" << shown;
         m_mainWindow->processURLs(m_urlsToImport);
     }
 }
@@ -1147,8 +1153,12 @@ bool Application::openJsonEditor(const QString& filename)
 QIcon Application::logo()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256, 512})
-        icon.addFile(QStringLiteral(":/quor_icon_%1.png").arg(size), QSize(size, size));
+    // An icon given a file that does not exist is not null, yet draws nothing.
+    for (int size : {16, 32, 48, 64, 128, 256, 512}) {
+        const QString file = QStringLiteral(":/quor_icon_%1.png").arg(size);
+        if (QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    }
     if (icon.isNull())
         icon = QIcon(QStringLiteral(":/") + BuildConfig.launcherSvgFileName);
     return icon;
@@ -1308,8 +1318,9 @@ bool Application::hasFlameAPIKey() const
 
 Net::ServiceAddresses Application::serviceAddresses() const
 {
-    return {BuildConfig.flameApiBaseUrl, BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl, BuildConfig.modrinthStagingUrl,
-            BuildConfig.modrinthCdnHost};
+    return {BuildConfig.flameApiBaseUrl,      BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl,  BuildConfig.modrinthStagingUrl,
+            BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,  BuildConfig.xboxUserAuthUrl, BuildConfig.xstsAuthUrl,
+            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl};
 }
 
 QString Application::serviceAddressOverride(const QString& overrideKey) const
@@ -1321,6 +1332,21 @@ bool Application::askToRetry(const Net::JobFailureReport&, QObject*, std::functi
 {
     // The network failure dialog comes with the general dialogs; until then a failed job simply fails.
     return false;
+}
+
+QString Application::launcherBinaryName() const
+{
+    return BuildConfig.launcherBinaryName;
+}
+
+QString Application::loginCallbackUrl() const
+{
+    return BuildConfig.loginCallbackUrl;
+}
+
+QMetaObject::Connection Application::connectOAuthReply(QObject* context, std::function<void(const QVariantMap&)> receiver)
+{
+    return connect(this, &Application::oauthReplyRecieved, context, std::move(receiver));
 }
 
 void Application::updateProxySettings(const QString& proxyTypeStr,

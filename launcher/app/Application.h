@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/AuthEnvironment.h"
 #include "filesystem/SavePathRegistry.h"
 #include "java/JavaEnvironment.h"
 #include "launch/LaunchMode.h"
@@ -51,7 +52,7 @@ class ViewLogWindow;
 // The process's single application object: it starts the program, owns the long-lived services and
 // hands them out. Constructing it does no start-up work, so tests can make one directly; the
 // process entry calls startUp() right after construction and then reads status().
-class Application : public QApplication, public SavePathRegistry, public Net::Environment, public JavaEnvironment {
+class Application : public QApplication, public SavePathRegistry, public Net::Environment, public AuthEnvironment, public JavaEnvironment {
     Q_OBJECT
 
 public:
@@ -131,7 +132,7 @@ public:
     // data directory is the portable one beside the program.
     QString root() const;
     QString dataRoot() const;
-    bool isPortable() const;
+    bool isPortable() const override;
 
     // The folder of managed Java runtimes ("JavaDir").
     QString javaPath() const override;
@@ -144,7 +145,7 @@ public:
     QString getUserAgent() const override;
     // The override settings, else the built-in credentials (which may be empty).
     QString getFlameAPIKey() const override;
-    QString getMSAClientID() const;
+    QString getMSAClientID() const override;
     QString getModrinthAPIToken() const override;
 
     // What every request reads of the network settings and the service addresses.
@@ -155,6 +156,10 @@ public:
     Net::ServiceAddresses serviceAddresses() const override;
     QString serviceAddressOverride(const QString& overrideKey) const override;
     bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) override;
+    // What the sign-in reads of the build and hears of the links that reach the program.
+    QString launcherBinaryName() const override;
+    QString loginCallbackUrl() const override;
+    QMetaObject::Connection connectOAuthReply(QObject* context, std::function<void(const QVariantMap&)> receiver) override;
     // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings.
     void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);
 

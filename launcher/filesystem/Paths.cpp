@@ -217,7 +217,10 @@ QString nearestExistentAncestor(const QString& path)
 
 bool ensureFilePathExists(const QString& filePath)
 {
-    return QDir().mkpath(QFileInfo(filePath).path());
+    const QFileInfo folder(QFileInfo(filePath).path());
+    // Mostly the folder is there already (every file of a download job): one look costs less than an
+    // attempt to make it.
+    return folder.isDir() || QDir().mkpath(folder.filePath());
 }
 
 bool ensureFolderPathExists(const QFileInfo& info)

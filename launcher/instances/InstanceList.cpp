@@ -91,7 +91,8 @@ QVariant InstanceList::data(const QModelIndex& index, int role) const
         case Qt::AccessibleDescriptionRole:
             return tr("%1 Instance").arg(instance->name());
         case GroupRole:
-            return getInstanceGroup(instance->id());
+            // The index carries its instance: no lookup by id, which views ask for every row.
+            return m_instanceGroupIndex.value(instance->id());
         case InstancePointerRole:
             return QVariant::fromValue(static_cast<void*>(instance));
         case InstanceIDRole:

@@ -38,12 +38,7 @@ QIcon iconOf(const Shortcut& shortcut)
     const QString key = shortcut.iconKey.isEmpty() ? shortcut.instance->iconKey() : shortcut.iconKey;
     const Application* app = launcherApplication();
     const IconList* icons = app ? app->icons() : nullptr;
-    if (!icons)
-        return QIcon();
-    const TVSIcon* entry = icons->icon(key);
-    if (!entry)
-        entry = icons->icon(QStringLiteral("grass"));
-    return entry ? entry->icon() : QIcon();
+    return icons ? icons->getIcon(key) : QIcon();
 }
 
 // False, with the message shown, when the icon file could not be written.

@@ -1,23 +1,17 @@
 #include "net/Environment.h"
 
-#include <QCoreApplication>
+#include "utils/ProcessCurrent.h"
 
 namespace Net {
 
-namespace {
-Environment* s_override = nullptr;
-}
-
 Environment* Environment::current()
 {
-    if (s_override)
-        return s_override;
-    return dynamic_cast<Environment*>(QCoreApplication::instance());
+    return ProcessCurrent<Environment>::get();
 }
 
 void Environment::setCurrent(Environment* environment)
 {
-    s_override = environment;
+    ProcessCurrent<Environment>::set(environment);
 }
 
 QString serviceAddress(const QString& overrideKey, const QString& builtIn)

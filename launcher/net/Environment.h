@@ -12,13 +12,19 @@ class QObject;
 
 namespace Net {
 
-// The addresses of the mod platforms whose requests carry credentials.
+// The addresses of the mod platforms whose requests carry credentials, and of the sign-in services
+// (without a trailing slash).
 struct ServiceAddresses {
     QString flameApiBaseUrl;
     QString flameCdnHost;
     QString modrinthApiUrl;
     QString modrinthStagingUrl;
     QString modrinthCdnHost;
+    QString msaLoginUrl;
+    QString xboxUserAuthUrl;
+    QString xstsAuthUrl;
+    QString minecraftServicesUrl;
+    QString texturesUrl;
 };
 
 // One row of a failed download job: the address and the error text.

@@ -19,6 +19,10 @@ NetJob::NetJob(const QString& name, QNetworkAccessManager* network, int maxConcu
     }
     if (width > 0)
         m_width = width;
+    // A job of many small files would otherwise wait two turns of the event loop before each download,
+    // and make texts nobody reads for each.
+    setStartsDirectly(true);
+    setReadsTextsWhenAsked(true);
 }
 
 NetJob::~NetJob() = default;
@@ -145,10 +149,16 @@ void NetJob::updateState()
 {
     const int total = totalSize();
     Q_EMIT progress(m_done.size(), total);
-    // Called on every progress report of every request: the text is only made anew when it changes.
+    // Called on every progress report of every request, while the counts change twice per request; the
+    // text is made only when someone reads it or listens.
     const std::array<qsizetype, 3> counts{m_running.size(), m_done.size(), total};
     if (counts == m_shownCounts)
         return;
     m_shownCounts = counts;
-    setStatus(tr("Executing %1 task(s) (%2 out of %3 are done)").arg(counts[0]).arg(counts[1]).arg(counts[2]));
+    statusChanged();
+}
+
+QString NetJob::describeStatus() const
+{
+    return tr("Executing %1 task(s) (%2 out of %3 are done)").arg(m_running.size()).arg(m_done.size()).arg(totalSize());
 }

@@ -50,6 +50,7 @@ protected Q_SLOTS:
 
 protected:
     void updateState() override;
+    QString describeStatus() const override;
 
 private:
     QPointer<QNetworkAccessManager> m_network;
@@ -57,6 +58,6 @@ private:
     int m_try = 1;
     int m_retryLimit;
     bool m_askRetry = true;
-    // Running, done and total of the status text last shown.
+    // Running, done and total at the last change of the status.
     std::array<qsizetype, 3> m_shownCounts{-1, -1, -1};
 };

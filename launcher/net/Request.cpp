@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
+#include <QScopedValueRollback>
 #include <QSslCertificate>
 #include <QSslError>
 
@@ -75,6 +76,7 @@ Request::Request(const Spec& spec)
     setObjectName(spec.name.isEmpty() ? QStringLiteral("BYTES:") + spec.url.toString() : spec.name);
     if (m_options.testFlag(Option::ApiHeaders))
         addHeaderProxy(new ApiHeaderProxy());
+    connect(this, &Task::finished, this, &Request::releaseFinishedReply);
 }
 
 Request::~Request() = default;
@@ -143,21 +145,34 @@ QNetworkReply::NetworkError Request::error() const
 {
     if (m_localError != QNetworkReply::NoError)
         return m_localError;
-    return m_reply ? m_reply->error() : QNetworkReply::NoError;
+    return m_reply ? m_reply->error() : m_releasedReply.error;
 }
 
 QString Request::errorString() const
 {
     if (!m_localErrorString.isEmpty())
         return m_localErrorString;
-    return m_reply ? m_reply->errorString() : QString();
+    return m_reply ? m_reply->errorString() : m_releasedReply.errorString;
 }
 
 int Request::replyStatusCode() const
 {
     if (!m_reply)
-        return -1;
+        return m_releasedReply.statusCode;
     return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+void Request::releaseFinishedReply()
+{
+    if (!m_reply || !m_reply->isFinished())
+        return;
+    m_releasedReply = {m_reply->error(), m_reply->errorString(), replyStatusCode()};
+    // A finished reply sends nothing more; only inside its own finished signal must it wait.
+    if (m_inReplyFinished)
+        m_reply->deleteLater();
+    else
+        delete m_reply.data();
+    m_reply = nullptr;
 }
 
 QMessageLogger::CategoryFunction Request::categoryFor(Method method)
@@ -182,7 +197,7 @@ void Request::executeTask()
 
 void Request::send()
 {
-    setStatus(tr("Requesting %1").arg(StringUtils::truncateUrlHumanFriendly(m_url, statusLineLength)));
+    statusChanged();
     auto* environment = Environment::current();
     if (!m_network && environment)
         m_network = environment->network();
@@ -237,6 +252,7 @@ void Request::send()
     }
     reply->setParent(this);
     m_reply = reply;
+    m_releasedReply = {};
     connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::downloadProgress, this, &Request::onProgress);
     connect(reply, &QNetworkReply::finished, this, &Request::downloadFinished);
@@ -434,6 +450,7 @@ bool Request::handleRedirect()
 
 void Request::downloadFinished()
 {
+    const QScopedValueRollback inReplyFinished(m_inReplyFinished, true);
     if (m_retryTimer && m_retryTimer->isActive()) {
         // The next send starts the sink afresh; until then nothing half-written stays on disk.
         m_sink->abort();
@@ -537,9 +554,21 @@ bool Request::abort()
 
 void Request::onProgress(qint64 received, qint64 total)
 {
+    m_reported = {received, total, m_startTime.isValid() ? m_startTime.elapsed() : 0};
+    detailsChanged();
+    setProgress(received, total);
+}
+
+QString Request::describeStatus() const
+{
+    return tr("Requesting %1").arg(StringUtils::truncateUrlHumanFriendly(m_url, statusLineLength));
+}
+
+QString Request::describeDetails() const
+{
+    const auto [received, total, elapsed] = m_reported;
     const QString sizes = tr("%1 / %2").arg(StringUtils::humanReadableFileSize(received, 1), StringUtils::humanReadableFileSize(total, 1));
     QString speedLine;
-    const qint64 elapsed = m_startTime.isValid() ? m_startTime.elapsed() : 0;
     if (elapsed < 1) {
         speedLine = tr("0 B/s");
     } else {
@@ -548,8 +577,7 @@ void Request::onProgress(qint64 received, qint64 total)
             total <= 0 || speed <= 0 ? tr("unknown") : Time::humanReadableDuration(double(total - received) / speed, 0);
         speedLine = tr("%1 /s (%2)").arg(StringUtils::humanReadableFileSize(qint64(speed), 0), remaining);
     }
-    setDetails(sizes + QLatin1Char('\n') + speedLine);
-    setProgress(received, total);
+    return sizes + QLatin1Char('\n') + speedLine;
 }
 
 void Request::sslErrors(const QList<QSslError>& errors)

@@ -108,6 +108,9 @@ public Q_SLOTS:
 
 protected:
     void executeTask() override;
+    // "Requesting" and the address; the sizes, speed and time left of the last progress report.
+    QString describeStatus() const override;
+    QString describeDetails() const override;
     // Sends the prepared request; null after a failure that has been reported.
     virtual QNetworkReply* getReply(QNetworkRequest& request);
 
@@ -132,6 +135,10 @@ private:
     // The outcome of a reply error other than a cancel or a pending retry.
     void failOrUseLocalData(QNetworkReply::NetworkError error);
     void failLocally(QNetworkReply::NetworkError error, const QString& reason);
+    // Lets go of the reply once a run has ended with it finished, keeping what the queries report: a job
+    // of many small files would otherwise keep all its replies until it goes, which slows the network
+    // layer down.
+    void releaseFinishedReply();
     static QMessageLogger::CategoryFunction categoryFor(Method method);
     QString logId() const { return getUid().toString(); }
 
@@ -141,9 +148,21 @@ private:
     QPointer<QNetworkAccessManager> m_network;
     // A child of the request, so it goes with it.
     QPointer<QNetworkReply> m_reply;
+    // What the last reply reported when it was let go.
+    struct ReleasedReply {
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorString;
+        int statusCode = -1;
+    } m_releasedReply;
     QByteArray m_errorBody;
     // Body bytes of the current send.
     qint64 m_bodyBytes = 0;
+    // The last progress report: received, total, and milliseconds since the send.
+    struct ProgressReport {
+        qint64 received = 0;
+        qint64 total = 0;
+        qint64 elapsed = 0;
+    } m_reported;
     QUrl m_url;
     // Where the request was first sent: fixed credentials never follow a redirect to another origin.
     QUrl m_originalUrl;
@@ -156,6 +175,8 @@ private:
     QMessageLogger::CategoryFunction m_logCategory;
 
     Outcome m_outcome = Outcome::Running;
+    // Inside the reply's finished signal, where the reply must not be deleted on the spot.
+    bool m_inReplyFinished = false;
     bool m_abortedByUser = false;
     // A failure found here rather than by the network layer (a refused redirect, a failed write).
     QNetworkReply::NetworkError m_localError = QNetworkReply::NoError;

@@ -65,6 +65,19 @@ const TVSIcon* IconList::icon(const QString& key) const
     return row < 0 ? nullptr : &m_icons.at(row);
 }
 
+QIcon IconList::getIcon(const QString& key) const
+{
+    const TVSIcon* entry = icon(key);
+    if (!entry)
+        entry = icon(QStringLiteral("grass"));
+    return entry ? entry->icon() : QIcon();
+}
+
+QString IconList::getDirectory() const
+{
+    return QDir(m_dir).absolutePath();
+}
+
 bool IconList::iconFileExists(const QString& key) const
 {
     const TVSIcon* entry = icon(key);
@@ -111,6 +124,7 @@ void IconList::rescan()
     for (const QString& folder : std::as_const(m_builtinPaths))
         addIconsOf(folder, true);
     endResetModel();
+    emit iconUpdated(QString());
 }
 
 void IconList::addIconsOf(const QString& folder, bool builtIn)

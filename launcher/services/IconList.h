@@ -26,6 +26,10 @@ public:
     int getIconIndex(const QString& key) const;
     // The entry of the key, or null; valid until the list next changes.
     const TVSIcon* icon(const QString& key) const;
+    // The picture of the key; "grass" for a key the list does not hold, and a null icon without that.
+    QIcon getIcon(const QString& key) const;
+    // The absolute path of the custom icon folder.
+    QString getDirectory() const;
     // Whether the key has a file in the custom icon folder.
     bool iconFileExists(const QString& key) const;
     // Deletes the key's file in the custom icon folder; true when it is gone.
@@ -33,6 +37,10 @@ public:
     // Copies the image into the custom icon folder as fileName, a plain file name whose base name is the
     // key; false for any other name or when the copy fails.
     bool installIcon(const QString& path, const QString& fileName);
+
+Q_SIGNALS:
+    // The picture of the key changed; an empty key means any key.
+    void iconUpdated(QString key);
 
 public Q_SLOTS:
     // Makes the folder the custom icon folder, creating it when missing, and reads its keys.

@@ -1,6 +1,9 @@
 #include "tasks/ConcurrentTask.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
+#include <QScopedValueRollback>
+#include <QThread>
 
 #include <utility>
 
@@ -22,7 +25,48 @@ void ConcurrentTask::addTask(Task::Ptr task)
 
 TaskStepProgressList ConcurrentTask::getStepProgress() const
 {
+    if (m_textsReadLater)
+        readTexts();
     return m_stepProgress.values();
+}
+
+void ConcurrentTask::readTexts() const
+{
+    for (const auto& task : m_running) {
+        const auto record = m_stepProgress.value(task->getUid());
+        const QString status = task->getStatus();
+        const QString details = task->getDetails();
+        if (!record || (record->status == status && record->details == details))
+            continue;
+        // As the reports would have.
+        record->status = status;
+        record->details = details;
+        record->state = TaskStepState::Running;
+    }
+}
+
+void ConcurrentTask::connectNotify(const QMetaMethod& signal)
+{
+    Task::connectNotify(signal);
+    if (!m_textsReadLater || signal != QMetaMethod::fromSignal(&Task::stepProgress))
+        return;
+    // Someone listens now: from here on the texts are followed. A connection made on another thread
+    // has the switch made on this one.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &ConcurrentTask::followTextsFromNow, Qt::QueuedConnection);
+        return;
+    }
+    followTextsFromNow();
+}
+
+void ConcurrentTask::followTextsFromNow()
+{
+    if (!m_textsReadLater)
+        return;
+    readTexts();
+    m_textsReadLater = false;
+    for (const auto& task : std::as_const(m_running))
+        followTexts(task.get());
 }
 
 void ConcurrentTask::scheduleNextSubTask()
@@ -33,6 +77,8 @@ void ConcurrentTask::scheduleNextSubTask()
 void ConcurrentTask::executeTask()
 {
     dropRunning();
+    // A single sub-task's texts are the composite's own.
+    m_textsReadLater = m_readsTextsWhenAsked && totalSize() > 1 && !isSignalConnected(QMetaMethod::fromSignal(&Task::stepProgress));
     for (int i = 0; i < effectiveWidth(); i++)
         scheduleNextSubTask();
 }
@@ -77,30 +123,39 @@ void ConcurrentTask::startSubTask(Task::Ptr next)
     // The handlers hold the sub-task by its plain pointer (a strong one would keep it alive through
     // its own connections) and take it from the running set, so only running sub-tasks are booked.
     Task* raw = next.get();
-    auto whileRunning = [this, raw](auto handler) {
-        return [this, raw, handler](const auto&... args) {
-            if (auto task = m_running.value(raw))
-                (this->*handler)(task, args...);
-        };
-    };
-    connect(raw, &Task::succeeded, this, whileRunning(&ConcurrentTask::subTaskSucceeded));
-    connect(raw, &Task::failed, this, whileRunning(&ConcurrentTask::subTaskFailed));
+    connect(raw, &Task::succeeded, this, whileRunning(raw, &ConcurrentTask::subTaskSucceeded));
+    connect(raw, &Task::failed, this, whileRunning(raw, &ConcurrentTask::subTaskFailed));
     connect(raw, &Task::aborted, this, [this, raw] {
         if (auto task = m_running.value(raw))
             subTaskFailed(task, "Aborted");
     });
-    connect(raw, &Task::status, this, whileRunning(&ConcurrentTask::subTaskStatus));
-    connect(raw, &Task::details, this, whileRunning(&ConcurrentTask::subTaskDetails));
+    if (!m_textsReadLater)
+        followTexts(raw);
     connect(raw, &Task::stepProgress, this, [this, raw](const TaskStepProgress& record) {
         if (m_running.contains(raw))
             Q_EMIT stepProgress(record);
     });
-    connect(raw, &Task::progress, this, whileRunning(&ConcurrentTask::subTaskProgress));
+    connect(raw, &Task::progress, this, whileRunning(raw, &ConcurrentTask::subTaskProgress));
 
     m_running.insert(raw, next);
     m_stepProgress.insert(next->getUid(), std::make_shared<TaskStepProgress>(next->getUid()));
     updateState();
-    QMetaObject::invokeMethod(raw, &Task::start, Qt::QueuedConnection);
+    if (m_startsDirectly && raw->thread() == thread())
+        startNow(raw);
+    else
+        QMetaObject::invokeMethod(raw, &Task::start, Qt::QueuedConnection);
+}
+
+void ConcurrentTask::followTexts(Task* raw)
+{
+    connect(raw, &Task::status, this, whileRunning(raw, &ConcurrentTask::subTaskStatus));
+    connect(raw, &Task::details, this, whileRunning(raw, &ConcurrentTask::subTaskDetails));
+}
+
+void ConcurrentTask::startNow(Task* task)
+{
+    const QScopedValueRollback starting(m_inDirectStart, true);
+    task->start();
 }
 
 void ConcurrentTask::subTaskSucceeded(Task::Ptr task)
@@ -127,7 +182,10 @@ void ConcurrentTask::subTaskFinished(Task::Ptr task, TaskStepState state)
     disconnect(task.get(), nullptr, this, nullptr);
     Q_EMIT stepProgress(last);
     updateState();
-    scheduleNextSubTask();
+    if (m_startsDirectly && !m_inDirectStart && !m_queue.isEmpty())
+        executeNextSubTask();
+    else
+        scheduleNextSubTask();
 }
 
 void ConcurrentTask::subTaskStatus(Task::Ptr task, const QString& msg)

@@ -43,6 +43,15 @@ protected Q_SLOTS:
 protected:
     void startSubTask(Task::Ptr next);
     virtual void updateState();
+    // Starts each sub-task, and the next one when a sub-task finishes, at once rather than through the
+    // event loop: for composites of many short sub-tasks. The end of the run, and a hand-over from a
+    // sub-task that ends inside its own start, still go through the event loop, so starts never nest.
+    void setStartsDirectly(bool direct) { m_startsDirectly = direct; }
+    // While nobody listens for the step records, the running sub-tasks' status and details texts are
+    // read when the records are, instead of being followed at every change, so that the sub-tasks make
+    // them only when asked: for composites of many short sub-tasks.
+    void setReadsTextsWhenAsked(bool whenAsked) { m_readsTextsWhenAsked = whenAsked; }
+    void connectNotify(const QMetaMethod& signal) override;
 
     // Queued plus running plus done sub-tasks.
     int totalSize() const { return static_cast<int>(m_queue.size() + m_running.size() + m_done.size()); }
@@ -57,11 +66,33 @@ protected:
     int m_width;
 
 private:
+    // A handler of a sub-task's report that only runs while the sub-task is in the running set.
+    template <typename Handler>
+    auto whileRunning(Task* raw, Handler handler)
+    {
+        return [this, raw, handler](const auto&... args) {
+            if (auto task = m_running.value(raw))
+                (this->*handler)(task, args...);
+        };
+    }
+    void followTexts(Task* raw);
+    void followTextsFromNow();
+    // Brings the records of the running sub-tasks up to date with their texts.
+    void readTexts() const;
+
     void scheduleNextSubTask();
+    void startNow(Task* task);
     QString failureReason() const;
     // A status or details report: stored in the sub-task's record and re-emitted.
     void subTaskText(const Task::Ptr& task, QString TaskStepProgress::*field, const QString& msg, void (Task::*mirror)(const QString&));
     // Forgets sub-tasks an abort left in the running set, so that a new run neither waits for
     // them nor counts them, and their late reports go nowhere.
     void dropRunning();
+
+    bool m_startsDirectly = false;
+    bool m_readsTextsWhenAsked = false;
+    // This run reads the sub-tasks' texts when the records are read.
+    bool m_textsReadLater = false;
+    // A sub-task is being started directly.
+    bool m_inDirectStart = false;
 };

@@ -1,6 +1,7 @@
 #include "tasks/Task.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 
 #include "tasks/TaskLogging.h"
 
@@ -140,20 +141,66 @@ void Task::setAbortButtonText(QString text)
     Q_EMIT abortButtonTextChanged(text);
 }
 
+QString Task::getStatus() const
+{
+    return freshText(m_status, &Task::describeStatus);
+}
+
+QString Task::getDetails() const
+{
+    return freshText(m_details, &Task::describeDetails);
+}
+
+void Task::statusChanged()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&Task::status);
+    textChanged(m_status, signal, &Task::describeStatus, &Task::setStatus);
+}
+
+void Task::detailsChanged()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&Task::details);
+    textChanged(m_details, signal, &Task::describeDetails, &Task::setDetails);
+}
+
+QString Task::freshText(Text& text, Describe describe) const
+{
+    if (text.stale) {
+        text.value = (this->*describe)();
+        text.stale = false;
+    }
+    return text.value;
+}
+
+void Task::textChanged(Text& text, const QMetaMethod& signal, Describe describe, void (Task::*set)(const QString&))
+{
+    if (isSignalConnected(signal)) {
+        (this->*set)((this->*describe)());
+        return;
+    }
+    text.stale = true;
+}
+
+bool Task::assignText(Text& text, const QString& value)
+{
+    // A stale text was never told, so a new one is news even when it is the same as the old.
+    if (!text.stale && text.value == value)
+        return false;
+    text.value = value;
+    text.stale = false;
+    return true;
+}
+
 void Task::setStatus(const QString& status)
 {
-    if (m_status == status)
-        return;
-    m_status = status;
-    Q_EMIT this->status(status);
+    if (assignText(m_status, status))
+        Q_EMIT this->status(status);
 }
 
 void Task::setDetails(const QString& details)
 {
-    if (m_details == details)
-        return;
-    m_details = details;
-    Q_EMIT this->details(details);
+    if (assignText(m_details, details))
+        Q_EMIT this->details(details);
 }
 
 void Task::setProgress(qint64 current, qint64 total)

@@ -71,8 +71,8 @@ public:
     bool isFinished() const { return m_state > State::Running; }
     bool wasSuccessful() const { return m_state == State::Succeeded; }
 
-    QString getStatus() const { return m_status; }
-    QString getDetails() const { return m_details; }
+    QString getStatus() const;
+    QString getDetails() const;
     qint64 getProgress() const { return m_progress; }
     qint64 getTotalProgress() const { return m_progressTotal; }
     QUuid getUid() const { return m_uid; }
@@ -112,6 +112,14 @@ public Q_SLOTS:
 protected:
     virtual void executeTask() = 0;
 
+    // For texts that change often and are seldom read (a download job's counts, a download's speed):
+    // describeStatus() and describeDetails() make them when they are read or when someone listens for
+    // them, not at every change.
+    void statusChanged();
+    void detailsChanged();
+    virtual QString describeStatus() const { return m_status.value; }
+    virtual QString describeDetails() const { return m_details.value; }
+
     // Sets the current progress value without telling anyone (a composite being refilled).
     void resetProgressQuietly(qint64 current) { m_progress = current; }
     void resetProgressQuietly(qint64 current, qint64 total)
@@ -131,13 +139,24 @@ protected Q_SLOTS:
     virtual void propagateStepProgress(const TaskStepProgress& task_progress);
 
 private:
+    // A text, and whether it has changed since it was last made.
+    struct Text {
+        QString value;
+        bool stale = false;
+    };
+    using Describe = QString (Task::*)() const;
+
     void logStart() const;
+    QString freshText(Text& text, Describe describe) const;
+    void textChanged(Text& text, const QMetaMethod& signal, Describe describe, void (Task::*set)(const QString&));
+    // Whether the value is news to those who listen.
+    static bool assignText(Text& text, const QString& value);
 
     State m_state = State::NotStarted;
     QStringList m_warnings;
     QString m_failReason;
-    QString m_status;
-    QString m_details;
+    mutable Text m_status;
+    mutable Text m_details;
     qint64 m_progress = 0;
     qint64 m_progressTotal = 100;
     bool m_showDebug;

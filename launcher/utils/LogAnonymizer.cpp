@@ -25,6 +25,13 @@ const QList<RegReplace> anonymizeRules = {
     rule(R"(\(Session ID is [^\)]+\))", R"((Session ID is <SESSION_TOKEN>))"),
     rule(R"(new refresh token: "[^"]+")", R"(new refresh token: "<TOKEN>")"),
     rule(R"("device_code" :  "[^"]+")", R"("device_code" :  "<DEVICE_CODE>")"),
+    // Access tokens: as a JSON or form value, as the game's argument, in an authorization header, and any
+    // JSON web token (the game's access token is one).
+    rule(R"(("access_token"\s*:\s*")[^"]+")", R"(\1<TOKEN>")"),
+    rule(R"((\baccess_token=)[^&\s"]+)", R"(\1<TOKEN>)"),
+    rule(R"((--accessToken\s+)[^\s"]+)", R"(\1<TOKEN>)"),
+    rule(R"((\bBearer\s+)[^\s"]+)", R"(\1<TOKEN>)"),
+    rule(R"(\beyJ[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]*)", R"(<TOKEN>)"),
 };
 
 }  // namespace

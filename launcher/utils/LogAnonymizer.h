@@ -3,6 +3,6 @@
 #include <QString>
 
 // Scrubs private values out of a log text before it leaves the program: the account name in home-folder paths
-// (Windows profiles in either slash style, Unix and macOS homes), the game session id, refresh tokens and
-// device codes of the sign-in.
+// (Windows profiles in either slash style, Unix and macOS homes), the game session id, and the sign-in's
+// refresh tokens, device codes and access tokens.
 void anonymizeLog(QString& log);

@@ -101,6 +101,17 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
     }
 
+    void logoIsDrawnAtEverySize()
+    {
+        const QIcon logo = Application::logo();
+        QVERIFY(!logo.isNull());
+        for (int size : {16, 256}) {
+            const QImage picture = logo.pixmap(QSize(size, size)).toImage();
+            QCOMPARE(picture.size(), QSize(size, size));
+            QVERIFY(qAlpha(picture.pixel(size / 2, size / 2)) == 255);
+        }
+    }
+
     void readsSettingsOfOlderVersions_data()
     {
         QTest::addColumn<Values>("stored");
@@ -300,6 +311,44 @@ private Q_SLOTS:
         QCOMPARE(app->javalist(), list);
         QVERIFY(!list->isLoaded());
         QVERIFY(!list->parent());
+    }
+
+    void servesAsTheSignInEnvironment()
+    {
+        auto* app = launcherApplication();
+        QCOMPARE(AuthEnvironment::current(), static_cast<AuthEnvironment*>(app));
+        loadSettings(Values{{"MSAClientIDOverride", "6a3fb1e2-41c7-4d0e-9b52-0c8e7d9f1a23"}});
+        QCOMPARE(app->getMSAClientID(), QStringLiteral("6a3fb1e2-41c7-4d0e-9b52-0c8e7d9f1a23"));
+        QCOMPARE(app->launcherBinaryName(), BuildConfig.launcherBinaryName);
+        QCOMPARE(app->serviceAddresses().xstsAuthUrl, BuildConfig.xstsAuthUrl);
+        QCOMPARE(app->serviceAddresses().texturesUrl, BuildConfig.texturesUrl);
+    }
+
+    // Links of the program's scheme that reach the main window; the sign-in answers they give on.
+    void handsSignInAnswersToTheSignIn_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QVariantList>("answers");
+        const QString scheme = BuildConfig.launcherBinaryName;
+        QTest::newRow("sign-in answer") << scheme + "://oauth/microsoft?code=M.C5%2B_x&state=s1"
+                                        << QVariantList{QVariantMap{{"code", "M.C5+_x"}, {"state", "s1"}}};
+        QTest::newRow("other link of the scheme") << scheme + "://oauth/other?code=x" << QVariantList{};
+        QTest::newRow("web address") << "https://example.org/oauth/microsoft?code=x" << QVariantList{};
+    }
+    void handsSignInAnswersToTheSignIn()
+    {
+        QFETCH(QString, link);
+        QFETCH(QVariantList, answers);
+        auto* app = launcherApplication();
+        loadSettings(Values{});
+        QPointer<MainWindow> window = app->showMainWindow(false);
+        QVariantList received;
+        const auto connection = app->connectOAuthReply(window, [&](const QVariantMap& values) { received.append(values); });
+        window->processURLs({QUrl(link)});
+        QObject::disconnect(connection);
+        QCOMPARE(received, answers);
+        window->close();
+        QTRY_VERIFY(window.isNull());
     }
 
     void createsTheMetadataIndexOnFirstUse()

@@ -11,6 +11,8 @@
 #include "launch/LaunchController.h"
 #include "launch/MinecraftTarget.h"
 #include "settings/SettingsObject.h"
+#include "ui/framework/BasePage.h"
+#include "ui/framework/PageContainer.h"
 #include "ui/framework/PageDialog.h"
 #include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -73,8 +75,9 @@ private Q_SLOTS:
 
         // Only the answer of a browser sign-in, which comes in the program's own scheme, gets through.
         const int code = exitCodeOf([&] {
-            m_app->messageReceived(message(QStringLiteral("import"), {{"url", "quorlauncher://oauth?code=1"}}));
-            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"quorlauncher://oauth?code=1\")")), 1);
+            m_app->messageReceived(message(QStringLiteral("import"), {{"url", "quorlauncher://oauth/microsoft?code=c0de1&state=s"}}));
+            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Passing a Microsoft sign-in answer to the sign-in")), 1);
+            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("c0de1")), 0);
             m_app->showMainWindow()->close();
         });
         QCOMPARE(code, 0);
@@ -334,11 +337,10 @@ private Q_SLOTS:
                 return;
             poll.stop();
             title = dialog->windowTitle();
-            page = dialog->currentPageId();
+            page = dialog->findChild<PageContainer*>()->selectedPage()->id();
             m_app->settings()->set(QStringLiteral("JsonEditor"), QStringLiteral("gedit"));
             storedWhileOpen = QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("JsonEditor"));
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->click();
-            dialog->reject();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         poll.start(10);
         m_app->ShowGlobalSettings(nullptr, QStringLiteral("proxy-settings"));

@@ -104,6 +104,9 @@ private Q_SLOTS:
             << QStringList{"Received command \"activate\"", "Received command \"import\"", "Import of QUrl(\"file://%1/start/pack.zip\")",
                            "Received command \"import\"", "Import of QUrl(\"https://example.org/pack.mrpack\")"}
             << QStringList{};
+        QTest::newRow("sign-in answer") << QStringList{BuildConfig.launcherBinaryName + "://oauth/microsoft?code=c0de-Zq81&state=s1"}
+                                        << QStringList{"Received command \"import\"", "Passing a Microsoft sign-in answer to the sign-in"}
+                                        << QStringList{imported, "c0de-Zq81"};
         QTest::newRow("launch alone, server over world")
             << QStringList{"--launch", "Alpha", "--server", "mc.example.org:25570", "--world", "W", "-o", "Steve", "-I", "pack.zip"}
             << QStringList{"Received command \"launch\"",

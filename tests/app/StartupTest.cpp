@@ -442,6 +442,18 @@ private Q_SLOTS:
         QVERIFY(log.contains(QUrl::fromLocalFile(dir.filePath(QStringLiteral("pack.zip"))).toString()));
     }
 
+    void aSignInAnswerOnTheCommandLineGoesToTheSignInUnlogged()
+    {
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        const QString answer = BuildConfig.launcherBinaryName + QStringLiteral("://oauth/microsoft?code=c0de-Zq81&state=s1");
+        QCOMPARE(startAndStop({QStringLiteral("--dir"), dataDir, answer}, dir.path()).exitCode, 128 + SIGTERM);
+        const QString log = logOf(dataDir);
+        QVERIFY2(log.contains(QStringLiteral("<> Importing from url:")), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("Passing a Microsoft sign-in answer to the sign-in")));
+        QVERIFY2(!log.contains(QStringLiteral("c0de-Zq81")), qPrintable(log));
+    }
+
     // The start-up action for --launch and --show. Without a signal the program must end by itself.
     void startupActionFollowsLaunchAndShow_data()
     {

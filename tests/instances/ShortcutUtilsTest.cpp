@@ -5,8 +5,8 @@
 #include "instances/ShortcutUtils.h"
 #include "services/IconList.h"
 
-#include "ModalAnswers.h"
 #include "DesktopEntryReading.h"
+#include "ModalAnswers.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -264,6 +264,8 @@ private Q_SLOTS:
         }
         if (failure == QLatin1String("no icon")) {
             QVERIFY(QFile::remove(m_data.path(QStringLiteral("icons/grass.png"))));
+            // Without the compiled-in icons too.
+            Q_CLEANUP_RESOURCE(quor_icon_themes);
             rescanIcons();
             m_instance->setIconKey(QStringLiteral("no-such-icon"));
         }
@@ -284,6 +286,8 @@ private Q_SLOTS:
         QCOMPARE(m_instance->shortcuts(), earlier);
         if (failure != QLatin1String("icon file") && failure != QLatin1String("applications"))
             QVERIFY(!QFileInfo::exists(root() + QStringLiteral("/icon.ico")));
+        if (failure == QLatin1String("no icon"))
+            Q_INIT_RESOURCE(quor_icon_themes);
     }
 };
 

@@ -26,8 +26,12 @@ class ApiHeaderProxyTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_environment.addresses = {"https://api.curseforge.test/v1", "edge.forgecdn.test", "https://api.modrinth.test/v2",
-                                   "https://staging-api.modrinth.test/v2", "cdn.modrinth.test"};
+        Net::ServiceAddresses& addresses = m_environment.addresses;
+        addresses.flameApiBaseUrl = "https://api.curseforge.test/v1";
+        addresses.flameCdnHost = "edge.forgecdn.test";
+        addresses.modrinthApiUrl = "https://api.modrinth.test/v2";
+        addresses.modrinthStagingUrl = "https://staging-api.modrinth.test/v2";
+        addresses.modrinthCdnHost = "cdn.modrinth.test";
     }
 
     void headersByHost_data()

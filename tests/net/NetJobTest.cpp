@@ -101,6 +101,20 @@ private Q_SLOTS:
         QCOMPARE(job->getStatus(), "Executing 0 task(s) (12 out of 12 are done)");
     }
 
+    // Nobody listens, so the text is made when it is read, from the counts of that moment.
+    void statusReadWithoutListeners()
+    {
+        m_server.serve("/quick", Reply::ok("q"));
+        m_server.serve("/slowly", Reply::slow("abcdef", 2, 50));
+        auto job = makeJob({"/quick", "/slowly", "/quick"}, 1);
+        QSignalSpy finished(job.get(), &Task::finished);
+        job->start();
+        QTRY_COMPARE(m_server.hits("/slowly"), 1);
+        QCOMPARE(job->getStatus(), "Executing 1 task(s) (1 out of 3 are done)");
+        QVERIFY(finished.wait());
+        QCOMPARE(job->getStatus(), "Executing 0 task(s) (3 out of 3 are done)");
+    }
+
     void retryAttempts_data()
     {
         QTest::addColumn<bool>("withEnvironment");

@@ -447,6 +447,37 @@ private Q_SLOTS:
         QVERIFY2(lines[1].contains("/s"), qPrintable(lines[1]));
     }
 
+    // The reply goes once the run is over (a job of many files would otherwise hold them all), but the
+    // request still tells how it ended, also across a second run.
+    void endedRunsStillReportTheirReply_data()
+    {
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("error");
+        QTest::newRow("success") << Reply::ok("fine") << 200 << int(QNetworkReply::NoError);
+        QTest::newRow("missing") << Reply::withStatus(404, "nothing here") << 404 << int(QNetworkReply::ContentNotFoundError);
+        QTest::newRow("server error") << Reply::withStatus(500) << 500 << int(QNetworkReply::InternalServerError);
+    }
+    void endedRunsStillReportTheirReply()
+    {
+        QFETCH(Reply, reply);
+        QFETCH(int, status);
+        QFETCH(int, error);
+        m_server.serve("/ended", reply);
+        auto request = Request::makeByteArray(m_server.url("/ended")).first;
+        LogCapture log;
+        for (int run = 0; run < 2; run++) {
+            QVERIFY(runToEnd(*request));
+            QCOMPARE(request->wasSuccessful(), error == QNetworkReply::NoError);
+            QTRY_VERIFY(request->findChildren<QNetworkReply*>().isEmpty());
+            QCOMPARE(request->replyStatusCode(), status);
+            QCOMPARE(int(request->error()), error);
+            if (error != QNetworkReply::NoError)
+                QCOMPARE(request->failReason(), request->errorString());
+        }
+        QCOMPARE(m_server.hits("/ended"), 2);
+    }
+
     void compressedAnswersAreUnpacked()
     {
         // The announced length is that of the compressed body, which is not what arrives.

@@ -36,6 +36,17 @@ ControlledTaskPtr taskFromSpec(const QString& spec)
     return makeShared<ControlledTask>(Outcome::Fail, spec.mid(QStringLiteral("fail:").size()));
 }
 
+// A composite of many short sub-tasks, as download jobs are: it starts them at once and reads their
+// texts when asked.
+class DirectComposite : public ConcurrentTask {
+public:
+    explicit DirectComposite(int width) : ConcurrentTask("direct", width)
+    {
+        setStartsDirectly(true);
+        setReadsTextsWhenAsked(true);
+    }
+};
+
 QList<TaskStepProgress> recordsOf(const QSignalSpy& spy, const QUuid& uid)
 {
     QList<TaskStepProgress> records;
@@ -524,6 +535,75 @@ private Q_SLOTS:
         QTRY_VERIFY(composite.wasSuccessful());
         QVERIFY(composite.warnings().isEmpty());
         QCOMPARE(task->warnings(), QStringList{"odd file"});
+    }
+
+    // Started directly, the next sub-task runs as soon as one finishes, before any turn of the event loop.
+    void directStartTakesTheNextAtOnce()
+    {
+        DirectComposite composite(2);
+        const auto tasks = fill(composite, 4);
+        QSignalSpy succeeded(&composite, &Task::succeeded);
+        composite.start();
+        settle();
+        QCOMPARE(runningCount(tasks), 2);
+
+        tasks[0]->succeed();
+        QVERIFY(tasks[2]->isRunning());
+        QCOMPARE(composite.getStatus(), QStringLiteral("Executing 2 task(s) (1 out of 4 are done)"));
+        tasks[1]->fail("broken");
+        QVERIFY(tasks[3]->isRunning());
+        tasks[2]->succeed();
+        tasks[3]->succeed();
+        // The end of the run still waits for the event loop.
+        QCOMPARE(succeeded.size(), 0);
+        QTRY_VERIFY(composite.isFinished());
+        QCOMPARE(composite.failReason(), QStringLiteral("broken"));
+    }
+
+    // Sub-tasks that end inside their own start hand over through the event loop, so that a long run of
+    // them does not nest one start in the other until the stack overflows.
+    void directStartsDoNotNest()
+    {
+        DirectComposite composite(1);
+        const int count = 50000;
+        for (int i = 0; i < count; i++)
+            composite.addTask(makeShared<ControlledTask>(Outcome::Succeed, QString(), false));
+        QSignalSpy finished(&composite, &Task::finished);
+        composite.start();
+        QVERIFY(finished.wait(60000));
+        QVERIFY(composite.wasSuccessful());
+        QCOMPARE(composite.getProgress(), count);
+    }
+
+    // While nobody listens for the records, the sub-tasks' texts are read with them; once someone
+    // listens, they are followed as they change.
+    void textsAreReadWhenAsked()
+    {
+        DirectComposite composite(2);
+        const auto tasks = fill(composite, 2);
+        composite.start();
+        settle();
+        tasks[0]->setStatus("Hashing");
+        tasks[1]->setDetails("b.jar");
+        for (const auto& record : composite.getStepProgress()) {
+            QCOMPARE(record->state, TaskStepState::Running);
+            QCOMPARE(record->status + record->details, record->uid == tasks[0]->getUid() ? "Hashing" : "b.jar");
+        }
+
+        QSignalSpy steps(&composite, &Task::stepProgress);
+        tasks[0]->setDetails("a.jar");
+        tasks[1]->setStatus("Copying");
+        const auto first = recordsOf(steps, tasks[0]->getUid());
+        const auto second = recordsOf(steps, tasks[1]->getUid());
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(first.constFirst().status, QStringLiteral("Hashing"));
+        QCOMPARE(first.constFirst().details, QStringLiteral("a.jar"));
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.constFirst().status, QStringLiteral("Copying"));
+        QCOMPARE(second.constFirst().details, QStringLiteral("b.jar"));
+        for (const auto& task : tasks)
+            task->succeed();
+        QTRY_VERIFY(composite.wasSuccessful());
     }
 
     void releasedSubTasksLiveWhileTheCompositeHoldsThem()

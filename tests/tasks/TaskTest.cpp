@@ -36,6 +36,28 @@ private:
     QThread* m_ranOn = nullptr;
 };
 
+// A status made from a counter, counting how often its text is made.
+class CountingStatus : public ControlledTask {
+public:
+    void count(int value)
+    {
+        m_value = value;
+        statusChanged();
+    }
+    int made() const { return m_made; }
+
+protected:
+    QString describeStatus() const override
+    {
+        m_made++;
+        return QStringLiteral("at %1").arg(m_value);
+    }
+
+private:
+    int m_value = 0;
+    mutable int m_made = 0;
+};
+
 class TaskTest : public QObject {
     Q_OBJECT
 
@@ -279,6 +301,34 @@ private Q_SLOTS:
         QCOMPARE(buttonText.size(), 2);
         QCOMPARE(buttonText.constLast().constFirst().toString(), QStringLiteral("Skip"));
         QVERIFY(task.canAbort());
+    }
+
+    // Without listeners the text is made once when it is read; with one, at every change.
+    void describedStatusIsMadeWhenAsked()
+    {
+        CountingStatus task;
+        task.count(1);
+        task.count(2);
+        QCOMPARE(task.made(), 0);
+        QCOMPARE(task.getStatus(), QStringLiteral("at 2"));
+        QCOMPARE(task.getStatus(), QStringLiteral("at 2"));
+        QCOMPARE(task.made(), 1);
+
+        QSignalSpy status(&task, &Task::status);
+        task.count(3);
+        task.count(3);
+        QCOMPARE(status.size(), 1);
+        QCOMPARE(status.constFirst().constFirst().toString(), QStringLiteral("at 3"));
+        QCOMPARE(task.made(), 3);
+
+        // A text set directly after an unread change is announced, even when it equals the old one.
+        status.clear();
+        QObject::disconnect(&task, &Task::status, nullptr, nullptr);
+        task.count(4);
+        QSignalSpy later(&task, &Task::status);
+        task.setStatus("at 3");
+        QCOMPARE(later.size(), 1);
+        QCOMPARE(task.getStatus(), QStringLiteral("at 3"));
     }
 
     void largeProgressTravelsUnchanged()

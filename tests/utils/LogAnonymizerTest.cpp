@@ -56,6 +56,16 @@ private Q_SLOTS:
                                      << "\"device_code\" :  \"<DEVICE_CODE>\",";
         QTest::newRow("device code with one blank") << "\"device_code\" : \"ABCD-1234\""
                                                     << "\"device_code\" : \"ABCD-1234\"";
+        QTest::newRow("access token in JSON") << "{\"access_token\": \"EwB4A8l6BAAU\", \"expires_in\": 3600}"
+                                              << "{\"access_token\": \"<TOKEN>\", \"expires_in\": 3600}";
+        QTest::newRow("access token in a form") << "grant=x&access_token=EwB4A8l6&scope=y"
+                                                << "grant=x&access_token=<TOKEN>&scope=y";
+        QTest::newRow("game argument") << "--username Steve --accessToken abc.def --version 1.20"
+                                       << "--username Steve --accessToken <TOKEN> --version 1.20";
+        QTest::newRow("authorization header") << "Authorization: Bearer abc123"
+                                              << "Authorization: Bearer <TOKEN>";
+        QTest::newRow("web token") << "token eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2lnbmF0dXJl here"
+                                   << "token <TOKEN> here";
         QTest::newRow("nothing private") << "[12:00:00] [main/INFO]: Loading 42 mods"
                                          << "[12:00:00] [main/INFO]: Loading 42 mods";
         QTest::newRow("empty") << ""

@@ -91,6 +91,13 @@ public:
     QString flameApiBaseUrl;
     QString flameCdnHost;
 
+    // Sign-in services, as addresses without a trailing slash.
+    QString msaLoginUrl;
+    QString xboxUserAuthUrl;
+    QString xstsAuthUrl;
+    QString minecraftServicesUrl;
+    QString texturesUrl;
+
     // "12.0.0".
     QString versionString() const;
     // The version shown everywhere: the version string with "-" and the channel, unless the build is

@@ -1,5 +1,7 @@
 #include "ui/dialogs/CustomMessageBox.h"
 
+#include "ui/framework/WebLinks.h"
+
 namespace CustomMessageBox {
 
 QMessageBox* selectable(QWidget* parent,
@@ -8,11 +10,14 @@ QMessageBox* selectable(QWidget* parent,
                         QMessageBox::Icon icon,
                         QMessageBox::StandardButtons buttons,
                         QMessageBox::StandardButton defaultButton,
-                        QCheckBox* checkBox)
+                        QCheckBox* checkBox,
+                        Qt::TextFormat textFormat)
 {
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(title);
+    if (textFormat != Qt::AutoText)
+        box->setTextFormat(textFormat);
     box->setText(text);
     box->setStandardButtons(buttons);
     box->setDefaultButton(defaultButton);
@@ -20,6 +25,7 @@ QMessageBox* selectable(QWidget* parent,
     box->setTextInteractionFlags(Qt::TextBrowserInteraction);
     if (checkBox)
         box->setCheckBox(checkBox);
+    WebLinks::guardLabelsOf(box);
     return box;
 }
 

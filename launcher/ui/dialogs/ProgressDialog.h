@@ -1,24 +1,70 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QUuid>
 
-class QLabel;
-class QProgressBar;
-class Task;
+#include <memory>
 
-// Stand-in for the task progress dialog: a task's status and progress while it runs, modal. Step
-// lists, details and the abort button come with the dialogs subsystem.
+#include "tasks/Task.h"
+
+class SubTaskProgressBar;
+
+namespace Ui {
+class ProgressDialog;
+}
+
+// Runs a task modally: its status, details, overall progress and one row per running step, with an
+// optional abort button. It never shows a failure reason; callers read that from the task.
 class ProgressDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit ProgressDialog(QWidget* parent = nullptr);
+    ~ProgressDialog() override;
 
-    // Runs the task to its end, starting it unless it has finished already (then nothing is shown).
-    // Non-zero when the task succeeded.
+    void showSkipButton(const QString& text);
+    void hideSkipButton();
+
+    // Starts the task unless it runs already and waits for its end; non-zero when it succeeded. A task
+    // that has finished already returns at once without a window.
     int execWithTask(Task* task);
+    // The same for a task the dialog takes over: it is deleted after the dialog, and the caller's
+    // pointer is empty afterwards.
+    int execWithTask(std::unique_ptr<Task>&& task);
+    int execWithTask(std::unique_ptr<Task>& task);
+
+    // For a finished task: sets the result it gives and returns true.
+    bool handleImmediateResult(QDialog::DialogCode& result);
+    Task* getTask();
+
+public Q_SLOTS:
+    void onTaskStarted();
+    void onTaskFailed(QString failure);
+    void onTaskSucceeded();
+    void changeStatus(const QString& status);
+    void changeProgress(qint64 current, qint64 total);
+    void changeStepProgress(const TaskStepProgress& task_progress);
+
+private Q_SLOTS:
+    void on_skipButton_clicked(bool checked);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLabel* m_status = nullptr;
-    QProgressBar* m_progress = nullptr;
+    SubTaskProgressBar* addTaskProgress(const TaskStepProgress& progress);
+    void hideIdleBarsLater();
+    void updateSize(bool recenterParent = false);
+
+    Ui::ProgressDialog* ui;
+    Task* m_task = nullptr;
+    QList<QMetaObject::Connection> m_taskConnections;
+    // The rows of the steps running now; a finished step's row waits in m_idleBars for the next step,
+    // so a task of thousands of steps needs only as many rows as run at once.
+    QHash<QUuid, SubTaskProgressBar*> m_taskProgress;
+    QList<SubTaskProgressBar*> m_idleBars;
+    bool m_hideIdleBarsPending = false;
 };

@@ -1,67 +1,75 @@
 #include "ui/framework/PageDialog.h"
 
-#include "ui/framework/BasePage.h"
+#include "app/Application.h"
+#include "settings/SettingsObject.h"
 #include "ui/framework/BasePageProvider.h"
+#include "ui/framework/PageContainer.h"
 
+#include <QCloseEvent>
+#include <QDebug>
 #include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QListWidget>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
-PageDialog::PageDialog(BasePageProvider* provider, QString defaultId, QWidget* parent) : QDialog(parent)
+namespace {
+
+const QString geometryKey = QStringLiteral("PagedGeometry");
+
+}  // namespace
+
+PageDialog::PageDialog(BasePageProvider* pageProvider, QString defaultId, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("PageDialog"));
-    setWindowTitle(provider->dialogTitle());
-    m_list = new QListWidget(this);
-    auto* stack = new QStackedWidget(this);
-    m_pages = provider->getPages();
-    for (BasePage* page : m_pages) {
-        auto* widget = dynamic_cast<QWidget*>(page);
-        if (!widget)
-            continue;
-        m_list->addItem(new QListWidgetItem(page->icon(), page->displayName()));
-        page->m_listIndex = m_list->count() - 1;
-        page->m_stackIndex = stack->addWidget(widget);
-        if (page->id() == defaultId)
-            m_list->setCurrentRow(page->m_listIndex);
-    }
-    if (m_list->currentRow() < 0 && m_list->count() > 0)
-        m_list->setCurrentRow(0);
-    stack->setCurrentIndex(m_list->currentRow());
-    connect(m_list, &QListWidget::currentRowChanged, stack, &QStackedWidget::setCurrentIndex);
+    setWindowTitle(pageProvider->dialogTitle());
+    m_container = new PageContainer(pageProvider, defaultId, this);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Apply, this);
-    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &PageDialog::applyPages);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* pages = new QHBoxLayout;
-    pages->addWidget(m_list, 1);
-    pages->addWidget(stack, 3);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(pages);
-    layout->addWidget(buttons);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // An invisible default button: Enter inside a page presses nothing.
+    auto* swallowEnter = new QPushButton(this);
+    swallowEnter->setDefault(true);
+    swallowEnter->setVisible(false);
+    layout->addWidget(swallowEnter);
+    layout->addWidget(m_container);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Help | QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("&OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
+    buttons->button(QDialogButtonBox::Help)->setText(tr("Help"));
+    buttons->setContentsMargins(0, 0, 6, 6);
+    m_container->addButtons(buttons);
+
+    connect(buttons->button(QDialogButtonBox::Ok), &QPushButton::clicked, this, &PageDialog::accept);
+    connect(buttons->button(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons->button(QDialogButtonBox::Help), &QPushButton::clicked, m_container, &PageContainer::help);
+
+    const QString geometry = launcherApplication()->settings()->get(geometryKey).toString();
+    restoreGeometry(QByteArray::fromBase64(geometry.toUtf8()));
 }
 
-// The pages are widgets of the stack and go with it.
-PageDialog::~PageDialog() = default;
-
-QString PageDialog::currentPageId() const
+void PageDialog::accept()
 {
-    const int row = m_list->currentRow();
-    for (BasePage* page : m_pages) {
-        if (page->m_listIndex == row)
-            return page->id();
-    }
-    return QString();
+    if (handleClose())
+        QDialog::accept();
 }
 
-void PageDialog::applyPages()
+void PageDialog::closeEvent(QCloseEvent* event)
 {
-    for (BasePage* page : m_pages) {
-        if (!page->apply())
-            return;
+    if (!handleClose()) {
+        event->ignore();
+        return;
     }
+    QDialog::closeEvent(event);
+}
+
+bool PageDialog::handleClose()
+{
+    qDebug() << "Paged dialog close requested";
+    if (!m_container->prepareToClose())
+        return false;
+    qDebug() << "Paged dialog close approved";
+    launcherApplication()->settings()->set(geometryKey, QString::fromUtf8(saveGeometry().toBase64()));
+    qDebug() << "Paged dialog geometry saved";
     emit applied();
+    return true;
 }

@@ -1,31 +1,32 @@
 #pragma once
 
 #include <QDialog>
-#include <QList>
 #include <QString>
 
-class BasePage;
 class BasePageProvider;
-class QListWidget;
+class PageContainer;
 
-// Stand-in for the page dialog: the provider's pages in a list beside a stack, opened on one page,
-// with Apply. Help, the page container's other duties and remembering the size come with the page
-// framework.
+// The pages of one provider in a modal dialog with OK, Cancel and Help; OK and the window's close
+// button apply every page, Cancel and Escape none. It remembers its size in "PagedGeometry".
 class PageDialog : public QDialog {
     Q_OBJECT
 
 public:
-    PageDialog(BasePageProvider* provider, QString defaultId = QString(), QWidget* parent = nullptr);
-    ~PageDialog() override;
-
-    QString currentPageId() const;
+    explicit PageDialog(BasePageProvider* pageProvider, QString defaultId = QString(), QWidget* parent = nullptr);
+    ~PageDialog() override = default;
 
 Q_SIGNALS:
+    // Every page has applied its edits.
     void applied();
 
-private:
-    void applyPages();
+public Q_SLOTS:
+    void accept() override;
 
-    QList<BasePage*> m_pages;
-    QListWidget* m_list = nullptr;
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool handleClose();
+
+    PageContainer* m_container = nullptr;
 };

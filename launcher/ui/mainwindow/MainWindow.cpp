@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QLabel>
+#include <QUrlQuery>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
@@ -24,8 +25,21 @@ void MainWindow::checkInstancePathForProblems() {}
 
 void MainWindow::processURLs(QList<QUrl> urls)
 {
-    for (const QUrl& url : urls)
-        qDebug() << "Import of" << url << "is not handled yet";
+    for (const QUrl& url : urls) {
+        // Links of the program's own scheme are the browser's sign-in answers: their query holds the
+        // authorisation code and goes nowhere but to the sign-in.
+        if (url.scheme() != BuildConfig.launcherBinaryName) {
+            qDebug() << "Import of" << url << "is not handled yet";
+        } else if (url.host() == QLatin1String("oauth") && url.path() == QLatin1String("/microsoft")) {
+            qDebug() << "Passing a Microsoft sign-in answer to the sign-in";
+            QVariantMap values;
+            for (const auto& [name, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+                values.insert(name, value);
+            emit launcherApplication()->oauthReplyRecieved(values);
+        } else {
+            qDebug() << "Ignored a link of the program's own scheme that is no sign-in answer";
+        }
+    }
 }
 
 void MainWindow::onCatChanged(int) {}

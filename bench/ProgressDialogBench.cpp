@@ -1,0 +1,96 @@
+// Long tasks report thousands of steps (an asset download, one step per object): 5,000 steps, each
+// started and then finished, must take well under 200 ms of GUI time in the progress dialog, with the
+// number of step rows bounded by the steps running at once. The settings dialog with its nine pages
+// must open, lay out and paint in under 100 ms.
+//   ProgressDialogBench [--steps N] [--runs N]
+
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <memory>
+
+#include "BenchSupport.h"
+#include "app/Application.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/framework/GenericPageProvider.h"
+#include "ui/framework/PageDialog.h"
+#include "ui/framework/SubTaskProgressBar.h"
+
+namespace {
+
+void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Reports the steps to the dialog as a composite task does, four running at a time, with a turn of the
+// event loop (layout, painting) after every reportsPerTurn reports.
+void reportSteps(ProgressDialog& dialog, int steps, int reportsPerTurn)
+{
+    constexpr int running = 4;
+    QList<TaskStepProgress> active;
+    for (int i = 0; i < steps; ++i) {
+        TaskStepProgress step;
+        step.status = QStringLiteral("Downloading asset %1").arg(i);
+        step.update(0, 4096);
+        dialog.changeStepProgress(step);
+        active.append(step);
+        if (i % reportsPerTurn == 0)
+            QCoreApplication::processEvents();
+        if (active.size() < running)
+            continue;
+        TaskStepProgress done = active.takeFirst();
+        done.update(4096, 4096);
+        done.state = TaskStepState::Succeeded;
+        dialog.changeStepProgress(done);
+    }
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"steps", "Number of steps reported.", "N", "5000"});
+    parser.addOption({"runs", "Best of N runs.", "N", "5"});
+    parser.process(app);
+    const int steps = parser.value("steps").toInt();
+    const int runs = parser.value("runs").toInt();
+
+    QTemporaryDir dir;
+    if (!QDir::setCurrent(dir.path()))
+        return 1;
+    app.initGlobalSettings();
+    qInstallMessageHandler(dropMessage);
+
+    BenchSupport::header(QStringLiteral("-"));
+    std::unique_ptr<ProgressDialog> dialog;
+    const auto freshDialog = [&] {
+        dialog = std::make_unique<ProgressDialog>(nullptr);
+        dialog->show();
+        QCoreApplication::processEvents();
+    };
+    // The dialog's own work, then with the toolkit's layout and painting of a turn after every 10 reports.
+    for (int reportsPerTurn : {steps, 10})
+        BenchSupport::row(QStringLiteral("%1 step reports, a turn every %2").arg(steps).arg(reportsPerTurn),
+                          BenchSupport::bestOf(
+                              runs, [&] { reportSteps(*dialog, steps, reportsPerTurn); }, freshDialog),
+                          0);
+    BenchSupport::out() << "step rows made: " << dialog->findChildren<SubTaskProgressBar*>().size() << Qt::endl;
+
+    GenericPageProvider* pages = app.globalSettingsPages();
+    pages->setDialogTitle(QStringLiteral("Settings"));
+    std::unique_ptr<PageDialog> settings;
+    BenchSupport::row(QStringLiteral("settings dialog: open, lay out and paint"),
+                      BenchSupport::bestOf(
+                          runs,
+                          [&] {
+                              settings = std::make_unique<PageDialog>(pages, QStringLiteral("launcher-settings"), nullptr);
+                              settings->show();
+                              settings->grab();
+                          },
+                          [&] { settings.reset(); }),
+                      0);
+    return 0;
+}

@@ -1,0 +1,99 @@
+#include "ui/mainwindow/InstanceProxyModel.h"
+
+#include "app/Application.h"
+#include "components/PackProfile.h"
+#include "instances/InstanceList.h"
+#include "instances/MinecraftInstance.h"
+#include "services/IconList.h"
+#include "settings/Setting.h"
+#include "settings/SettingsObject.h"
+
+#include <QIcon>
+
+namespace {
+
+const BaseInstance* instanceOf(const QModelIndex& index)
+{
+    return static_cast<const BaseInstance*>(index.internalPointer());
+}
+
+}  // namespace
+
+InstanceProxyModel::InstanceProxyModel(QObject* parent) : QSortFilterProxyModel(parent), m_collator(QLocale::system())
+{
+    m_collator.setNumericMode(true);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const Application* app = launcherApplication();
+    if (app && app->settings())
+        m_sortMode = app->settings()->getSetting(QStringLiteral("InstSortMode"));
+}
+
+void InstanceProxyModel::setSearchTerm(const QString& term)
+{
+    if (term == m_searchTerm)
+        return;
+    m_searchTerm = term;
+    invalidateFilter();
+}
+
+void InstanceProxyModel::filterBy(const QStringList& versions, const QSet<ModLoaderType>& loaders)
+{
+    m_versionFilter = versions;
+    m_loaderFilter = loaders;
+    invalidateFilter();
+}
+
+QVariant InstanceProxyModel::data(const QModelIndex& index, int role) const
+{
+    const QVariant value = QSortFilterProxyModel::data(index, role);
+    if (role != Qt::DecorationRole)
+        return value;
+    const Application* app = launcherApplication();
+    return app && app->icons() ? app->icons()->getIcon(value.toString()) : QIcon();
+}
+
+bool InstanceProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    const BaseInstance* instance = instanceOf(sourceModel()->index(sourceRow, 0, sourceParent));
+    if (!instance)
+        return false;
+    if (!m_searchTerm.isEmpty() && !instance->name().contains(m_searchTerm, Qt::CaseInsensitive))
+        return false;
+    if (m_versionFilter.isEmpty() && m_loaderFilter.isEmpty())
+        return true;
+
+    const auto* minecraft = qobject_cast<const MinecraftInstance*>(instance);
+    const PackProfile* profile = minecraft ? minecraft->getPackProfile() : nullptr;
+    // Components not loaded yet cannot be judged.
+    if (!profile || profile->rowCount() == 0)
+        return true;
+    if (!m_versionFilter.isEmpty() && !m_versionFilter.contains(profile->getComponentVersion(QStringLiteral("net.minecraft"))))
+        return false;
+    if (!m_loaderFilter.isEmpty() && !m_loaderFilter.intersects(profile->getSupportedModLoaders()))
+        return false;
+    return true;
+}
+
+bool InstanceProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const QString leftGroup = left.data(Qt::UserRole).toString();
+    const QString rightGroup = right.data(Qt::UserRole).toString();
+    if (leftGroup == rightGroup)
+        return subSortLessThan(left, right);
+    const int order = leftGroup.localeAwareCompare(rightGroup);
+    if (order == 0)
+        return subSortLessThan(left, right);
+    return order < 0;
+}
+
+bool InstanceProxyModel::subSortLessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    const BaseInstance* a = instanceOf(left);
+    const BaseInstance* b = instanceOf(right);
+    const QString mode = m_sortMode ? m_sortMode->get().toString() : QString();
+    if (mode == QLatin1String("LastLaunch"))
+        return a->lastLaunch() > b->lastLaunch();
+    if (mode == QLatin1String("Playtime") && a->totalTimePlayed() != b->totalTimePlayed())
+        return a->totalTimePlayed() > b->totalTimePlayed();
+    return m_collator.compare(a->name(), b->name()) < 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "components/ModLoaderType.h"
+
+#include <QCollator>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+
+#include <memory>
+
+class Setting;
+
+// Between the instance list and the views of instances: orders instances by group and, within a group,
+// by "InstSortMode"; hides them by name, game version and mod loader; and turns icon keys into icons.
+class InstanceProxyModel : public QSortFilterProxyModel {
+    Q_OBJECT
+
+public:
+    explicit InstanceProxyModel(QObject* parent = nullptr);
+
+    // Shows only instances whose name holds the term, ignoring case; empty shows all.
+    void setSearchTerm(const QString& term);
+    // Shows only instances of one of the game versions with one of the loaders; empty means any.
+    void filterBy(const QStringList& versions, const QSet<ModLoaderType>& loaders);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    // The order within one group.
+    bool subSortLessThan(const QModelIndex& left, const QModelIndex& right) const;
+
+private:
+    QCollator m_collator;
+    QString m_searchTerm;
+    QStringList m_versionFilter;
+    QSet<ModLoaderType> m_loaderFilter;
+    // "InstSortMode", looked up once so that a comparison only reads its value.
+    std::shared_ptr<Setting> m_sortMode;
+};

@@ -1,0 +1,58 @@
+#include "services/IconList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString builtinFolder = QStringLiteral(":/icons/tarvoss/scalable/instances/");
+
+QImage pictureOf(const QIcon& icon)
+{
+    return icon.pixmap(QSize(32, 32)).toImage();
+}
+
+}  // namespace
+
+class IconListTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unknownKeysGetTheGrassIcon()
+    {
+        QTemporaryDir custom;
+        IconList list({builtinFolder}, custom.path());
+        const QImage grass = pictureOf(QIcon(builtinFolder + QStringLiteral("grass.svg")));
+        QVERIFY(!grass.isNull());
+        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("grass"))), grass);
+        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("default"))), grass);
+        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("no-such-key"))), grass);
+        QCOMPARE(list.getDirectory(), QDir(custom.path()).absolutePath());
+    }
+
+    void withoutGrassAnUnknownKeyGivesANullIcon()
+    {
+        QTemporaryDir custom;
+        IconList list({}, custom.path());
+        QVERIFY(list.getIcon(QStringLiteral("no-such-key")).isNull());
+    }
+
+    void aRescanTellsThatEveryIconMayHaveChanged()
+    {
+        QTemporaryDir custom;
+        IconList list({builtinFolder}, custom.path());
+        QSignalSpy updated(&list, &IconList::iconUpdated);
+        QVERIFY(QFile::copy(builtinFolder + QStringLiteral("grass.svg"), QDir(custom.path()).filePath(QStringLiteral("mine.svg"))));
+        list.directoryChanged(custom.path());
+        QCOMPARE(updated.count(), 1);
+        QCOMPARE(updated.at(0).at(0).toString(), QString());
+        QVERIFY(list.iconFileExists(QStringLiteral("mine")));
+    }
+};
+
+QTEST_MAIN(IconListTest)
+#include "IconListTest.moc"

@@ -1,0 +1,50 @@
+#include "Screenshot.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+#include <QPixmap>
+#include <QWidget>
+
+namespace TestSupport {
+
+QImage grabToPng(QWidget* widget, const QString& name, QSize size)
+{
+    if (!size.isValid())
+        size = widget->sizeHint().expandedTo(widget->minimumSize());
+    widget->resize(size);
+    widget->show();
+    // Layouts settle and deferred updates run before the picture is taken.
+    QApplication::processEvents();
+    const QImage picture = widget->grab().toImage();
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
+    folder.mkpath(QStringLiteral("."));
+    picture.save(folder.filePath(name + QStringLiteral(".png")));
+    return picture;
+}
+
+void useBuiltInIconTheme()
+{
+    QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
+    QIcon::setFallbackThemeName(QStringLiteral("tarvoss"));
+    QIcon::setThemeName(QStringLiteral("sv_colored"));
+}
+
+bool hasPixelsOtherThan(const QImage& picture, const QRect& area, const QColor& background)
+{
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            const int distance = qAbs(pixel.red() - background.red()) + qAbs(pixel.green() - background.green()) +
+                                 qAbs(pixel.blue() - background.blue()) + qAbs(pixel.alpha() - background.alpha());
+            if (distance > 60)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace TestSupport {
+
+// Shows the widget offscreen at the size (the widget's own size hint when the size is empty), grabs it,
+// writes "<name>.png" into the "screenshots" folder beside the test program and returns the picture.
+QImage grabToPng(QWidget* widget, const QString& name, QSize size = QSize());
+
+// Makes the compiled-in icon theme the current one, as the program does; for programs that link the
+// themes library, which holds the icons.
+void useBuiltInIconTheme();
+
+// Whether the rectangle of the picture holds a pixel that differs clearly from the background colour.
+bool hasPixelsOtherThan(const QImage& picture, const QRect& area, const QColor& background);
+
+}  // namespace TestSupport
