@@ -57,6 +57,7 @@ void ManifestDownloadTask::downloadJava(const QJsonDocument& manifest)
         return;
     }
     m_canonicalRoot = QFileInfo(m_finalPath).canonicalFilePath();
+    m_cleanRoot = QDir::cleanPath(m_finalPath);
     m_preparedFolders.clear();
     const QList<File> files = readManifest(manifest.object().value("files").toObject());
 
@@ -110,7 +111,7 @@ QList<ManifestDownloadTask::File> ManifestDownloadTask::readManifest(const QJson
 QString ManifestDownloadTask::destinationOf(const QString& key)
 {
     const auto destination = FS::getSafePathInRoot(m_finalPath, key);
-    if (!destination || QDir::cleanPath(*destination) == QDir::cleanPath(m_finalPath)) {
+    if (!destination || *destination == m_cleanRoot) {
         logWarning(tr("The Java manifest names a path outside the runtime folder: %1").arg(key));
         return QString();
     }

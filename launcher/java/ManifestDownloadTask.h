@@ -43,6 +43,8 @@ private:
     bool liesInside(const QString& path) const;
 
     QString m_canonicalRoot;
+    // The runtime folder as a key's destination would name it.
+    QString m_cleanRoot;
     QSet<QString> m_preparedFolders;
 };
 
