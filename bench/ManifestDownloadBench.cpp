@@ -5,18 +5,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <memory>
 
 #include "BenchSupport.h"
+#include "LoopbackServer.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
 #include "java/ManifestDownloadTask.h"
@@ -52,23 +49,12 @@ QByteArray manifestFor(const TestHttpServer& server, const Setup& setup, const Q
     return QJsonDocument(QJsonObject{{"files", files}}).toJson(QJsonDocument::Compact);
 }
 
-void runCurl(const QString& curl, const QString& config, int width)
+QList<std::pair<QUrl, QString>> curlTransfers(const TestHttpServer& server, const Setup& setup, const QString& folder)
 {
-    QProcess process;
-    process.start(curl,
-                  {"--silent", "--fail", "--create-dirs", "--parallel", "--parallel-max", QString::number(width), "--config", config});
-    if (!process.waitForFinished(300000) || process.exitCode() != 0)
-        BenchSupport::fail("curl failed: " + QString::fromLocal8Bit(process.readAllStandardError()));
-}
-
-QString writeCurlConfig(const TestHttpServer& server, const Setup& setup, const QString& configFolder, const QString& folder)
-{
-    QFile config(configFolder + "/urls.cfg");
-    if (!config.open(QIODevice::WriteOnly))
-        BenchSupport::fail("Cannot write the curl configuration");
+    QList<std::pair<QUrl, QString>> transfers;
     for (int i = 0; i < setup.files; i++)
-        config.write(QString("url = \"%1\"\noutput = \"%2/%3\"\n").arg(fileUrl(server, i).toString(), folder, keyOf(i)).toUtf8());
-    return config.fileName();
+        transfers.append({fileUrl(server, i), folder + "/" + keyOf(i)});
+    return transfers;
 }
 
 }  // namespace
@@ -86,34 +72,21 @@ int main(int argc, char** argv)
 
     QLoggingCategory::setFilterRules("*.debug=false\ndefault.warning=false");
 
-    // The server answers from its own thread, so that neither client competes with it for one.
-    QThread serverThread;
-    auto* server = new TestHttpServer();
-    server->moveToThread(&serverThread);
-    serverThread.start();
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        server, [&] { listening = server->start(); }, Qt::BlockingQueuedConnection);
-    if (!listening)
-        BenchSupport::fail("The test server could not listen on 127.0.0.1");
+    LoopbackServer loopback;
+    TestHttpServer* server = &loopback.server();
     const QByteArray body = BenchSupport::sampleData(setup.kib * 1024, 7);
     const QByteArray manifest = manifestFor(*server, setup, body);
     const QString manifestSha1 = QString::fromLatin1(QCryptographicHash::hash(manifest, QCryptographicHash::Sha1).toHex());
-    QMetaObject::invokeMethod(
-        server,
-        [&] {
-            for (int i = 0; i < setup.files; i++)
-                server->serve(QString("/files/%1.bin").arg(i), TestHttpServer::Reply::ok(body));
-            server->serve("/manifest.json", TestHttpServer::Reply::ok(manifest));
-        },
-        Qt::BlockingQueuedConnection);
+    for (int i = 0; i < setup.files; i++)
+        server->serve(QString("/files/%1.bin").arg(i), TestHttpServer::Reply::ok(body));
+    server->serve("/manifest.json", TestHttpServer::Reply::ok(manifest));
 
     TestNetEnvironment environment;
     const int width = environment.concurrentDownloads;
     std::unique_ptr<QTemporaryDir> folder;
     QTemporaryDir configFolder;
     QString config;
-    const QString curl = QStandardPaths::findExecutable("curl");
+    const QString curl = Curl::program();
     if (curl.isEmpty())
         BenchSupport::fail("curl is not installed");
 
@@ -124,19 +97,15 @@ int main(int argc, char** argv)
                 makeShared<Java::ManifestDownloadTask>(server->url("/manifest.json"), folder->filePath("runtime"), "sha1", manifestSha1);
             BenchSupport::runTask(*task);
         },
-        [&] { runCurl(curl, config, width); },
+        [&] { Curl::run(curl, config, width, {"--create-dirs"}); },
         [&] {
             folder = std::make_unique<QTemporaryDir>();
-            config = writeCurlConfig(*server, setup, configFolder.path(), folder->filePath("runtime"));
+            config = Curl::writeConfig(configFolder.path(), curlTransfers(*server, setup, folder->filePath("runtime")));
         });
 
     BenchSupport::header("curl");
     BenchSupport::row(QString("manifest runtime, %1 files of %2 KiB").arg(setup.files).arg(setup.kib), ours, reference);
 
     folder.reset();
-    QMetaObject::invokeMethod(
-        server, [server] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return 0;
 }

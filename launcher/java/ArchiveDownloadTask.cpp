@@ -5,8 +5,6 @@
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 
-#include <memory>
-
 namespace Java {
 
 ArchiveDownloadTask::ArchiveDownloadTask(QUrl url, QString finalPath, QString checksumType, QString checksumHash)
@@ -51,27 +49,9 @@ void ArchiveDownloadTask::extractJava(QString archivePath)
     const QString topFolder = files.first().split(QLatin1Char('/'), Qt::SkipEmptyParts).value(0);
     auto extraction = makeShared<TVSZip::ExtractZipTask>(archivePath, QDir(m_finalPath), topFolder);
 
-    // The extraction shows as one step of this task.
-    auto step = std::make_shared<TaskStepProgress>();
-    connect(extraction.get(), &Task::progress, this, [this, step](qint64 current, qint64 total) {
-        step->update(current, total);
-        propagateStepProgress(*step);
-    });
-    connect(extraction.get(), &Task::status, this, [this, step](const QString& status) {
-        step->status = status;
-        propagateStepProgress(*step);
-    });
-    connect(extraction.get(), &Task::stepProgress, this, &ArchiveDownloadTask::propagateStepProgress);
-    connect(extraction.get(), &Task::failed, this, [this, step](const QString& reason) {
-        step->state = TaskStepState::Failed;
-        propagateStepProgress(*step);
-        emitFailed(reason);
-    });
-    connect(extraction.get(), &Task::succeeded, this, [this, step] {
-        step->state = TaskStepState::Succeeded;
-        propagateStepProgress(*step);
-        emitSucceeded();
-    });
+    relayAsStep(extraction.get());
+    connect(extraction.get(), &Task::failed, this, &ArchiveDownloadTask::emitFailed);
+    connect(extraction.get(), &Task::succeeded, this, &ArchiveDownloadTask::emitSucceeded);
     connect(extraction.get(), &Task::aborted, this, &ArchiveDownloadTask::emitAborted);
     m_stage = extraction;
     extraction->start();

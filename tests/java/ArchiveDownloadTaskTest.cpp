@@ -2,6 +2,7 @@
 
 #include "ArchiveFixtures.h"
 #include "FileFixtures.h"
+#include "JavaTestSupport.h"
 #include "TaskFixtures.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
@@ -56,10 +57,7 @@ class ArchiveDownloadTaskTest : public QObject {
 
     shared_qobject_ptr<Java::ArchiveDownloadTask> install(const QUrl& url, const QString& type = QString(), const QString& hash = QString())
     {
-        auto task = makeShared<Java::ArchiveDownloadTask>(url, root(), type, hash);
-        if (!TestSupport::runToEnd(*task, 60000))
-            qWarning("The install did not end");
-        return task;
+        return JavaTests::install<Java::ArchiveDownloadTask>(url, root(), type, hash);
     }
 
 private Q_SLOTS:

@@ -1,5 +1,7 @@
 #include "java/JavaInstall.h"
 
+#include "NamedVersion.h"
+
 #include <QTest>
 
 #include <algorithm>
@@ -10,17 +12,6 @@ JavaInstall install(const QString& architecture, const QString& version, const Q
 {
     return JavaInstall(JavaVersion(version), architecture, path);
 }
-
-class OtherVersion : public BaseVersion {
-public:
-    explicit OtherVersion(QString name) : m_name(std::move(name)) {}
-    QString descriptor() const override { return m_name; }
-    QString name() const override { return m_name; }
-    QString typeString() const override { return {}; }
-
-private:
-    QString m_name;
-};
 
 }  // namespace
 
@@ -71,7 +62,7 @@ private Q_SLOTS:
     void againstAnotherKindByName()
     {
         JavaInstall java = install("amd64", "17", "/a");
-        OtherVersion other("8");
+        NamedVersion other("8");
         BaseVersion& base = java;
         QVERIFY(base < other);
         QVERIFY(!(base > other));

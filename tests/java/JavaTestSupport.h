@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 #include "FileFixtures.h"
+#include "TaskFixtures.h"
 #include "java/JavaEnvironment.h"
 
 namespace JavaTests {
@@ -87,6 +89,16 @@ inline QMap<QString, QString> selfReport(const QString& java)
             properties.insert(line.left(equals).trimmed(), line.mid(equals + 3).trimmed());
     }
     return properties;
+}
+
+// Installs the runtime at url into root with one of the download tasks, to the task's end.
+template <typename DownloadTask>
+shared_qobject_ptr<DownloadTask> install(const QUrl& url, const QString& root, const QString& checksumType, const QString& checksumHash)
+{
+    auto task = makeShared<DownloadTask>(url, root, checksumType, checksumHash);
+    if (!TestSupport::runToEnd(*task, 60000))
+        qWarning("The install did not end");
+    return task;
 }
 
 }  // namespace JavaTests

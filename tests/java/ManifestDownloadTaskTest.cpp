@@ -1,6 +1,7 @@
 #include "java/ManifestDownloadTask.h"
 
 #include "FileFixtures.h"
+#include "JavaTestSupport.h"
 #include "TaskFixtures.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
@@ -73,10 +74,7 @@ class ManifestDownloadTaskTest : public QObject {
     {
         if (hash.isNull())
             hash = hex(body, type == "sha256" ? QCryptographicHash::Sha256 : QCryptographicHash::Sha1);
-        auto task = makeShared<Java::ManifestDownloadTask>(serveManifest(body), root(), type, hash);
-        if (!TestSupport::runToEnd(*task, 60000))
-            qWarning("The install did not end");
-        return task;
+        return JavaTests::install<Java::ManifestDownloadTask>(serveManifest(body), root(), type, hash);
     }
 
 private Q_SLOTS:

@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include "NamedVersion.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
@@ -36,17 +38,6 @@ Java::MetadataPtr runtime(const QString& name, int security, int day = 1)
                              .arg(security);
     return runtime(json.toUtf8().constData());
 }
-
-class OtherVersion : public BaseVersion {
-public:
-    explicit OtherVersion(QString name) : m_name(std::move(name)) {}
-    QString descriptor() const override { return m_name; }
-    QString name() const override { return m_name; }
-    QString typeString() const override { return {}; }
-
-private:
-    QString m_name;
-};
 
 }  // namespace
 
@@ -139,7 +130,7 @@ private Q_SLOTS:
     void againstAnotherKindByName()
     {
         const auto meta = runtime("m-runtime", 8);
-        OtherVersion other("z-other");
+        NamedVersion other("z-other");
         BaseVersion& base = *meta;
         QVERIFY(base < other);
         QVERIFY(!(base > other));
