@@ -3,9 +3,22 @@
 #include "BenchSupport.h"
 #include "TestHttpServer.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+
+DownloadSetup parseDownloadSetup(const QCoreApplication& app, const DownloadSetup& defaults, const QString& runsHelp)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"files", "Number of files.", "N", QString::number(defaults.files)});
+    parser.addOption({"kib", "Size of each file in KiB.", "N", QString::number(defaults.kib)});
+    parser.addOption({"runs", runsHelp, "N", QString::number(defaults.runs)});
+    parser.process(app);
+    return {parser.value("files").toInt(), parser.value("kib").toInt(), parser.value("runs").toInt()};
+}
 
 LoopbackServer::LoopbackServer() : m_server(new TestHttpServer())
 {

@@ -7,7 +7,18 @@
 
 #include <utility>
 
+class QCoreApplication;
 class TestHttpServer;
+
+// How many files of how many KiB a download benchmark fetches, and how many runs it times.
+struct DownloadSetup {
+    int files = 0;
+    int kib = 0;
+    int runs = 0;
+};
+
+// Reads --files, --kib and --runs from the command line, with the given values as defaults.
+DownloadSetup parseDownloadSetup(const QCoreApplication& app, const DownloadSetup& defaults, const QString& runsHelp);
 
 // The loopback test server on a thread of its own, so that neither client of a benchmark competes with it
 // for one. Fails the benchmark when it cannot listen. Routes may be added from any thread.

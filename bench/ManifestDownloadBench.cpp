@@ -2,7 +2,6 @@
 // fetching the same files with as many parallel transfers as the download job runs.
 //   ManifestDownloadBench [--files N] [--kib N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -20,11 +19,7 @@
 
 namespace {
 
-struct Setup {
-    int files = 500;
-    int kib = 4;
-    int runs = 5;
-};
+using Setup = DownloadSetup;
 
 QString keyOf(int i)
 {
@@ -62,13 +57,7 @@ QList<std::pair<QUrl, QString>> curlTransfers(const TestHttpServer& server, cons
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"files", "Number of files.", "N", "500"});
-    parser.addOption({"kib", "Size of each file in KiB.", "N", "4"});
-    parser.addOption({"runs", "Best of N runs.", "N", "5"});
-    parser.process(app);
-    const Setup setup{parser.value("files").toInt(), parser.value("kib").toInt(), parser.value("runs").toInt()};
+    const Setup setup = parseDownloadSetup(app, {500, 4, 5}, "Best of N runs.");
 
     QLoggingCategory::setFilterRules("*.debug=false\ndefault.warning=false");
 

@@ -4,7 +4,6 @@
 // the medians count.
 //   NetJobBench [--files N] [--kib N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -24,11 +23,7 @@
 
 namespace {
 
-struct Setup {
-    int files = 1000;
-    int kib = 10;
-    int runs = 9;
-};
+using Setup = DownloadSetup;
 
 QUrl fileUrl(const TestHttpServer& server, int i)
 {
@@ -96,13 +91,7 @@ QList<std::pair<QUrl, QString>> curlTransfers(const TestHttpServer& server, cons
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"files", "Number of files.", "N", "1000"});
-    parser.addOption({"kib", "Size of each file in KiB.", "N", "10"});
-    parser.addOption({"runs", "Runs of each, by turns; the median counts.", "N", "9"});
-    parser.process(app);
-    const Setup setup{parser.value("files").toInt(), parser.value("kib").toInt(), parser.value("runs").toInt()};
+    const Setup setup = parseDownloadSetup(app, {1000, 10, 9}, "Runs of each, by turns; the median counts.");
 
     // Per-request debug lines would measure the console instead.
     QLoggingCategory::setFilterRules("launcher.*.debug=false");
