@@ -5,16 +5,16 @@
 #include "accounts/AccountList.h"
 #include "app/ApplicationId.h"
 #include "app/ApplicationMessage.h"
-#include "app/AutoJavaWizardPage.h"
-#include "app/DataMigrationTask.h"
+#include "app/CommandLineOptions.h"
+#include "app/DataMigration.h"
 #include "app/GlobalSettings.h"
-#include "app/JavaWizardPage.h"
-#include "app/LanguageWizardPage.h"
+#include "app/LauncherInstanceEnvironment.h"
+#include "app/LauncherLog.h"
+#include "app/LauncherNetEnvironment.h"
 #include "app/LauncherPaths.h"
 #include "app/LocalPeer.h"
-#include "app/PasteWizardPage.h"
 #include "app/SetupWizard.h"
-#include "app/ThemeWizardPage.h"
+#include "app/UpdateMarkers.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "app/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
@@ -22,6 +22,7 @@
 #include "filesystem/FileIO.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
+#include "filesystem/platform/FileStatus.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "java/JavaInstallList.h"
@@ -40,7 +41,6 @@
 #include "settings/Setting.h"
 #include "themes/ThemeManager.h"
 #include "ui/dialogs/CustomMessageBox.h"
-#include "ui/dialogs/ProgressDialog.h"
 #include "ui/framework/GenericPageProvider.h"
 #include "ui/framework/PageDialog.h"
 #include "ui/framework/ToolTipFilter.h"
@@ -59,59 +59,18 @@
 #include "ui/settingspages/ProxyPage.h"
 
 #include <QAccessible>
-#include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
-#include <QHostInfo>
-#include <QLoggingCategory>
 #include <QMessageBox>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkProxyFactory>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QThread>
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-const QString g_defaultLogFormat = QStringLiteral(
-    "%{time process} %{if-debug}Debug:%{endif}%{if-info}Info:%{endif}%{if-warning}Warning:%{endif}%{if-critical}Critical:%{endif}"
-    "%{if-fatal}Fatal:%{endif} %{if-category}[%{category}] %{endif}%{message} (%{function}:%{line})");
-
-#define QUOR_ESC "\x1b"
-const QString g_ansiLogFormat = QStringLiteral(QUOR_ESC "[2m%{time process}" QUOR_ESC
-                                                        "[0m "
-                                                        "%{if-debug}" QUOR_ESC "[1m" QUOR_ESC "[32mD:" QUOR_ESC
-                                                        "[0m%{endif}"
-                                                        "%{if-info}" QUOR_ESC "[1m" QUOR_ESC "[34mI:" QUOR_ESC
-                                                        "[0m%{endif}"
-                                                        "%{if-warning}" QUOR_ESC "[1m" QUOR_ESC "[33mW:" QUOR_ESC
-                                                        "[22m%{endif}"
-                                                        "%{if-critical}" QUOR_ESC "[1m" QUOR_ESC "[31mC:" QUOR_ESC
-                                                        "[22m%{endif}"
-                                                        "%{if-fatal}" QUOR_ESC "[1m" QUOR_ESC "[7m" QUOR_ESC "[31mF:" QUOR_ESC
-                                                        "[22m%{endif}"
-                                                        " %{if-category}" QUOR_ESC "[1m[%{category}]" QUOR_ESC
-                                                        "[22m %{endif}"
-                                                        "%{message} " QUOR_ESC "[0m" QUOR_ESC "[2m(%{function}:%{line})" QUOR_ESC "[0m");
-#undef QUOR_ESC
-
-void writeToStandardError(const QString& text)
-{
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
 
 // Without a display nobody could close a message box, and start-up would hang.
 bool hasDisplay()
@@ -120,72 +79,14 @@ bool hasDisplay()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// A log file that is not there has nothing to move; the move would only log its absence.
-void moveIfPresent(const QString& source, const QString& destination)
-{
-    if (QFileInfo::exists(source))
-        FS::move(source, destination);
-}
-
 // The settings file holds secrets (proxy password, API key and token), so only its owner may read it.
 // Qt keeps the permissions of an existing file when it saves it again.
 void restrictToOwner(const QString& path)
 {
-    if (!QFileInfo::exists(path)) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-    }
+    if (!QFileInfo::exists(path))
+        FS::Platform::createPrivateFile(path);
     if (QFileInfo::exists(path) && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         qWarning() << "Could not restrict the permissions of" << path;
-}
-
-// The path when a logging rules file lies there, else empty.
-QString testedRulesPath(const QString& path)
-{
-    qInfo() << "Testing" << path << "...";
-    return QFileInfo::exists(path) ? path : QString();
-}
-
-// The message boxes about the updater's marker files: the updater's log as details, and wide enough to read.
-QMessageBox* markerBox(QMessageBox::Icon icon, const QString& title, const QString& text, const QString& updateLog)
-{
-    auto* box = new QMessageBox(icon, title, text);
-    box->setMinimumWidth(460);
-    box->setDetailedText(updateLog);
-    return box;
-}
-
-// A lock or failure marker: Ignore deletes it and start-up goes on; anything else stops start-up.
-bool ignoreMarker(const QString& marker, const QString& title, const QString& text, const QString& updateLog)
-{
-    std::unique_ptr<QMessageBox> box(markerBox(QMessageBox::Warning, title, text, updateLog));
-    box->setStandardButtons(QMessageBox::Abort | QMessageBox::Ignore);
-    box->setDefaultButton(QMessageBox::Abort);
-    if (box->exec() != QMessageBox::Ignore)
-        return false;
-    QFile::remove(marker);
-    return true;
-}
-
-void setDoNotMigrate(const QString& markerPath)
-{
-    QFile marker(markerPath);
-    if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << "setDoNotMigrate failed; Failed to open file" << marker.fileName() << "for writing:" << marker.errorString();
-        return;
-    }
-    marker.close();
-}
-
-// True when path is folder or lies inside it; a copy from folder into such a path would write into folder.
-bool isInside(const QString& path, const QString& folder)
-{
-    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    if (canonicalPath.isEmpty() || canonicalFolder.isEmpty())
-        return false;
-    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
 // The server to join, else the world to join, else none.
@@ -202,8 +103,6 @@ std::shared_ptr<MinecraftTarget> targetToJoin(const QString& server, const QStri
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
-    m_ansiConsole = console::isANSIColorConsole();
-
     setOrganizationName(BuildConfig.launcherName);
     setApplicationName(BuildConfig.launcherName);
     setOrganizationDomain(BuildConfig.launcherDomain);
@@ -213,13 +112,20 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // When to end is decided by the open windows and running games, not by Qt.
     setQuitOnLastWindowClosed(false);
     setQuitLockEnabled(false);
+    m_instanceEnvironment = std::make_unique<LauncherInstanceEnvironment>(this);
+    InstanceEnvironment::setCurrent(m_instanceEnvironment.get());
+    m_netEnvironment = std::make_unique<LauncherNetEnvironment>(this);
+    Net::Environment::setCurrent(m_netEnvironment.get());
 }
 
 Application::~Application()
 {
-    qInstallMessageHandler(nullptr);
-    if (m_logFile)
-        qSetMessagePattern(g_defaultLogFormat);
+    if (m_log)
+        m_log->stop();
+    if (InstanceEnvironment::current() == m_instanceEnvironment.get())
+        InstanceEnvironment::setCurrent(nullptr);
+    if (Net::Environment::current() == m_netEnvironment.get())
+        Net::Environment::setCurrent(nullptr);
     delete m_mainWindow;
     delete m_viewLogWindow;
 }
@@ -234,7 +140,7 @@ void Application::startUp()
     const QString workingDirBefore = QDir::currentPath();
     m_rootPath = QCoreApplication::applicationDirPath();
     const QString environmentName = BuildConfig.launcherEnvName + QStringLiteral("_DATA_DIR");
-    const auto choice = LauncherPaths::chooseDataDirectory(m_dirOption, qEnvironmentVariable(qPrintable(environmentName)), m_rootPath,
+    const auto choice = LauncherPaths::chooseDataDirectory(m_options.dir, qEnvironmentVariable(qPrintable(environmentName)), m_rootPath,
                                                            LauncherPaths::perUserDataPath());
     m_portable = choice.portable;
     m_dataPath = choice.path;
@@ -253,17 +159,17 @@ void Application::startUp()
 
     if (!initLogging())
         return;
-    loadLoggingRules(choice.perUser);
+    m_log->loadRules(m_dataPath, m_rootPath, choice.perUser);
     qInfo() << "<> Log initialized.";
 
     // Nobody could answer the questions of the migration, the update markers and the wizard without a
     // display; they wait for a start with one.
     const bool canAsk = hasDisplay();
     if (canAsk)
-        migrateOlderInstallations();
+        DataMigration::offerFromOlderInstallations(m_dataPath);
 
     logStartupInformation(workingDirBefore, choice.reason);
-    if (m_liveCheck)
+    if (m_options.liveCheck)
         writeLiveCheck();
 
     initGlobalSettings();
@@ -272,11 +178,8 @@ void Application::startUp()
     connect(this, &QCoreApplication::aboutToQuit, this, [this] {
         if (m_instances)
             m_instances->saveNow();
-        if (m_logFile) {
-            QMutexLocker locker(&m_logMutex);
-            m_logFile->flush();
-            m_logFile->close();
-        }
+        if (m_log)
+            m_log->closeFile();
     });
 
     updateCapabilities();
@@ -296,65 +199,29 @@ void Application::startUp()
     performMainStartupAction();
 }
 
-Application::Status Application::status() const
-{
-    return m_status;
-}
-
 bool Application::parseCommandLine()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(BuildConfig.launcherDisplayName);
-    parser.addOptions({
-        {{QStringLiteral("d"), QStringLiteral("dir")},
-         tr("Use a custom path as application root (use '.' for current directory)"),
-         QStringLiteral("directory")},
-        {{QStringLiteral("l"), QStringLiteral("launch")}, tr("Launch the specified instance (by instance ID)"), QStringLiteral("instance")},
-        {{QStringLiteral("s"), QStringLiteral("server")},
-         tr("Join the specified server on launch (only valid in combination with --launch)"),
-         QStringLiteral("address")},
-        {{QStringLiteral("w"), QStringLiteral("world")},
-         tr("Join the specified world on launch (only valid in combination with --launch)"),
-         QStringLiteral("world")},
-        {{QStringLiteral("a"), QStringLiteral("profile")},
-         tr("Use the account specified by its profile name (only valid in combination with --launch)"),
-         QStringLiteral("profile")},
-        {{QStringLiteral("o"), QStringLiteral("offline")},
-         tr("Launch offline, with given player name (only valid in combination with --launch)"),
-         QStringLiteral("offline")},
-        {QStringLiteral("alive"), tr("Write a small 'live.check' file after the launcher starts")},
-        {QStringLiteral("show-window"), tr("Show the main launcher window (useful in combination with --launch)")},
-        {{QStringLiteral("I"), QStringLiteral("import")},
-         tr("Import instance or resource from specified local path or URL"),
-         QStringLiteral("url")},
-        {QStringLiteral("show"), tr("Opens the window for the specified instance (by instance ID)"), QStringLiteral("show")},
-    });
-    parser.addPositionalArgument(QStringLiteral("URL"), tr("Import the resource(s) at the given URL(s) (same as -I / --import)"),
-                                 QStringLiteral("[URL...]"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    // Help, version and malformed options end the process here, before anything is created.
-    parser.process(arguments());
-
-    m_dirOption = parser.value(QStringLiteral("dir"));
-    m_instanceIdToLaunch = parser.value(QStringLiteral("launch"));
-    m_serverToJoin = parser.value(QStringLiteral("server"));
-    m_worldToJoin = parser.value(QStringLiteral("world"));
-    m_profileToUse = parser.value(QStringLiteral("profile"));
-    m_offline = parser.isSet(QStringLiteral("offline"));
-    m_offlineName = parser.value(QStringLiteral("offline"));
-    m_liveCheck = parser.isSet(QStringLiteral("alive"));
-    m_instanceIdToShowWindowOf = parser.value(QStringLiteral("show"));
-    m_showMainWindow = parser.isSet(QStringLiteral("show-window"));
     // Before the working directory changes, so relative paths mean what the user typed.
-    const QStringList imports = parser.values(QStringLiteral("import")) + parser.positionalArguments();
-    for (const QString& url : imports)
-        m_urlsToImport.append(normalizeImportUrl(url));
-
-    const bool launchOptions = !m_serverToJoin.isEmpty() || !m_worldToJoin.isEmpty() || !m_profileToUse.isEmpty() || m_offline;
-    if (m_instanceIdToLaunch.isEmpty() && launchOptions) {
-        writeToStandardError(QStringLiteral("--server, --profile and --offline can only be used in combination with --launch!\n"));
+    auto options = CommandLineOptions::parse(arguments());
+    if (!options) {
+        console::writeToStandardError(options.error());
         m_status = Failed;
+        return false;
+    }
+    m_options = std::move(*options);
+    return true;
+}
+
+bool Application::initLogging()
+{
+    m_log = std::make_unique<LauncherLog>();
+    if (auto started = m_log->start(); !started) {
+        m_log.reset();
+        showFatalErrorMessage(
+            QStringLiteral("The launcher data folder is not writable!"),
+            QStringLiteral("The launcher couldn't create a log file - %1.\n\nMake sure you have write permissions to the data "
+                           "folder.\n(%2)\n\nThe launcher cannot continue until you fix this problem.")
+                .arg(started.error(), m_dataPath));
         return false;
     }
     return true;
@@ -382,61 +249,6 @@ bool Application::enterDataDirectory()
     return true;
 }
 
-bool Application::initLogging()
-{
-    const QString logsFolder = QStringLiteral("logs");
-    if (FS::ensureFolderPathExists(logsFolder)) {
-        // Older versions kept the logs in the data directory itself.
-        for (int n = 0; n <= 4; ++n)
-            moveIfPresent(LauncherPaths::logFilePath(QString(), n), LauncherPaths::logFilePath(logsFolder, n));
-    }
-    for (int n = 4; n >= 1; --n)
-        moveIfPresent(LauncherPaths::logFilePath(logsFolder, n - 1), LauncherPaths::logFilePath(logsFolder, n));
-
-    m_logFile = std::make_unique<QFile>(LauncherPaths::logFilePath(logsFolder, 0));
-    if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        const QString error = m_logFile->errorString();
-        m_logFile.reset();
-        showFatalErrorMessage(
-            QStringLiteral("The launcher data folder is not writable!"),
-            QStringLiteral("The launcher couldn't create a log file - %1.\n\nMake sure you have write permissions to the data "
-                           "folder.\n(%2)\n\nThe launcher cannot continue until you fix this problem.")
-                .arg(error, m_dataPath));
-        return false;
-    }
-    qInstallMessageHandler(&Application::messageHandler);
-    qSetMessagePattern(g_defaultLogFormat);
-    m_logModel = std::make_unique<LogModel>(this);
-    return true;
-}
-
-void Application::loadLoggingRules(bool perUserDataDirectory)
-{
-    const QString fileName = QStringLiteral("qtlogging.ini");
-    QString rulesPath = testedRulesPath(FS::PathCombine(m_dataPath, fileName));
-    if (rulesPath.isEmpty() && perUserDataDirectory) {
-        rulesPath = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("../") + fileName);
-        if (!rulesPath.isEmpty())
-            qInfo() << "Found" << rulesPath << "...";
-    }
-    if (rulesPath.isEmpty())
-        rulesPath = testedRulesPath(FS::PathCombine(m_rootPath, fileName));
-    if (rulesPath.isEmpty())
-        return;
-
-    qInfo() << "Loading logging rules from:" << rulesPath;
-    QSettings file(rulesPath, QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("Rules"));
-    QStringList rules;
-    qInfo() << "Setting log rules:";
-    for (const QString& key : file.childKeys()) {
-        const QString rule = QStringLiteral("%1=%2").arg(key, file.value(key).toString());
-        qInfo().noquote() << "    " + rule;
-        rules.append(rule);
-    }
-    QLoggingCategory::setFilterRules(rules.join(QLatin1Char('\n')));
-}
-
 void Application::logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy)
 {
     qInfo().noquote() << BuildConfig.launcherDisplayName + QStringLiteral(", ") +
@@ -454,12 +266,12 @@ void Application::logStartupInformation(const QString& workingDirBefore, const Q
     qInfo() << "Adjusted by                :" << adjustedBy;
     qInfo() << "Binary path                :" << QCoreApplication::applicationDirPath();
     qInfo() << "Application root path      :" << m_rootPath;
-    if (!m_instanceIdToLaunch.isEmpty())
-        qInfo() << "ID of instance to launch   :" << m_instanceIdToLaunch;
-    if (!m_serverToJoin.isEmpty())
-        qInfo() << "Address of server to join  :" << m_serverToJoin;
-    else if (!m_worldToJoin.isEmpty())
-        qInfo() << "Name of the world to join  :" << m_worldToJoin;
+    if (!m_options.instanceToLaunch.isEmpty())
+        qInfo() << "ID of instance to launch   :" << m_options.instanceToLaunch;
+    if (!m_options.serverToJoin.isEmpty())
+        qInfo() << "Address of server to join  :" << m_options.serverToJoin;
+    else if (!m_options.worldToJoin.isEmpty())
+        qInfo() << "Name of the world to join  :" << m_options.worldToJoin;
     qInfo() << "<> Paths set.";
 }
 
@@ -485,7 +297,7 @@ void Application::initGlobalSettings()
     m_settings =
         std::make_unique<INISettingsObject>(QStringList{settingsFile, QStringLiteral("hulvar.cfg"), QStringLiteral("tarvoss.cfg")}, this);
     restrictToOwner(settingsFile);
-    GlobalSettings::registerAll(m_settings.get(), m_logModel.get());
+    GlobalSettings::registerAll(m_settings.get(), logModel());
 
     m_globalSettingsProvider = std::make_unique<GenericPageProvider>(QString());
     m_globalSettingsProvider->addPage<LauncherPage>();
@@ -572,259 +384,73 @@ void Application::reportMissingCredentials()
 
 void Application::handOverToRunningCopy()
 {
-    QList<ApplicationMessage> messages;
-    if (m_instanceIdToLaunch.isEmpty()) {
-        messages.append({QStringLiteral("activate"), {}});
-        for (const QUrl& url : std::as_const(m_urlsToImport))
-            messages.append({QStringLiteral("import"), {{QStringLiteral("url"), url.toString()}}});
-    } else {
-        ApplicationMessage launch{QStringLiteral("launch"), {{QStringLiteral("id"), m_instanceIdToLaunch}}};
-        if (!m_serverToJoin.isEmpty())
-            launch.args.insert(QStringLiteral("server"), m_serverToJoin);
-        else if (!m_worldToJoin.isEmpty())
-            launch.args.insert(QStringLiteral("world"), m_worldToJoin);
-        if (!m_profileToUse.isEmpty())
-            launch.args.insert(QStringLiteral("profile"), m_profileToUse);
-        if (m_offline) {
-            launch.args.insert(QStringLiteral("offline_enabled"), QStringLiteral("true"));
-            launch.args.insert(QStringLiteral("offline_name"), m_offlineName);
-        }
-        messages.append(launch);
-    }
-
+    const QList<ApplicationMessage> messages = m_options.messagesForRunningCopy();
     // Every message counts: the user is told when any part of the request may not have arrived.
     bool allAcknowledged = true;
     for (const ApplicationMessage& message : std::as_const(messages))
         allAcknowledged = m_peerInstance->sendMessage(message.serialize(), 2000) && allAcknowledged;
     if (!allAcknowledged) {
-        writeToStandardError(QStringLiteral("Unable to redirect command to already running instance\n"));
+        console::writeToStandardError(QStringLiteral("Unable to redirect command to already running instance\n"));
         std::exit(1);
     }
     m_status = Succeeded;
 }
 
-void Application::migrateOlderInstallations()
+bool Application::handleUpdateMarkers()
 {
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!handleDataMigration(m_dataPath, FS::PathCombine(appData, QStringLiteral("../../Hulvar")), QStringLiteral("Hulvar"),
-                             QStringLiteral("hulvar.cfg")))
-        handleDataMigration(m_dataPath, FS::PathCombine(appData, QStringLiteral("../../tarvoss")), QStringLiteral("Tarvoss"),
-                            QStringLiteral("tarvoss.cfg"));
+    if (UpdateMarkers(m_dataPath).handle())
+        return true;
+    qDebug() << "Exiting because update lockfile is present";
+    QMetaObject::invokeMethod(
+        this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    return false;
 }
 
 bool Application::handleDataMigration(const QString& currentData, const QString& oldData, const QString& name, const QString& configFile)
 {
-    const QString doNotMigrate = FS::PathCombine(currentData, name + QStringLiteral("_nomigrate.txt"));
-    const bool oldDataFound = QFileInfo::exists(FS::PathCombine(oldData, configFile)) ||
-                              QFileInfo::exists(FS::PathCombine(oldData, BuildConfig.launcherConfigFile));
-    // A data directory inside the old folder would be copied into itself, changing the old folder.
-    if (!oldDataFound || QFileInfo::exists(doNotMigrate) || isInside(currentData, oldData)) {
-        qDebug() << "<> No migration needed from" << name;
-        return false;
-    }
-
-    const bool currentExists = QFileInfo::exists(FS::PathCombine(currentData, BuildConfig.launcherConfigFile));
-    const QString oldLog = FS::PathCombine(oldData, name + QStringLiteral("-0.log"));
-    QString question;
-    if (currentExists) {
-        question = tr("Old data from %1 was found, but you already have existing data for %2. Sadly you will need to migrate yourself. Do "
-                      "you want to be reminded of the pending data migration next time you start %2?")
-                       .arg(name, BuildConfig.launcherDisplayName);
-    } else if (QFileInfo::exists(oldLog)) {
-        question = tr("It looks like you used %1 on %2 before. Do you want to migrate your data to the new location of %3?")
-                       .arg(name, QLocale().toString(QFileInfo(oldLog).lastModified().date(), QLocale::LongFormat),
-                            BuildConfig.launcherDisplayName);
-    } else {
-        question = tr("It looks like you used %1 before. Do you want to migrate your data to the new location of %2?")
-                       .arg(name, BuildConfig.launcherDisplayName);
-    }
-
-    const auto answer =
-        QMessageBox::question(nullptr, BuildConfig.launcherDisplayName, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes) {
-        qDebug() << "<> Migration declined for" << name;
-        setDoNotMigrate(doNotMigrate);
-        return currentExists;
-    }
-    if (currentExists) {
-        qWarning() << "<> Migration was skipped, due to existing data";
-        return true;
-    }
-
-    const auto matcher = Filters::any({Filters::equals(configFile), Filters::equals(BuildConfig.launcherConfigFile),
-                                       Filters::startsWith(QStringLiteral("logs/")), Filters::equals(QStringLiteral("accounts.json")),
-                                       Filters::startsWith(QStringLiteral("accounts/")), Filters::startsWith(QStringLiteral("assets/")),
-                                       Filters::startsWith(QStringLiteral("icons/")), Filters::startsWith(QStringLiteral("instances/")),
-                                       Filters::startsWith(QStringLiteral("libraries/")), Filters::startsWith(QStringLiteral("mods/")),
-                                       Filters::startsWith(QStringLiteral("themes/"))});
-    DataMigrationTask task(oldData, currentData, matcher);
-    ProgressDialog progress(nullptr);
-    progress.execWithTask(&task);
-    if (task.wasSuccessful()) {
-        qDebug() << "<> Migration succeeded";
-        setDoNotMigrate(doNotMigrate);
-    } else {
-        QMessageBox::critical(nullptr, BuildConfig.launcherDisplayName, tr("Migration failed! Reason: %1").arg(task.failReason()));
-    }
-    return true;
-}
-
-bool Application::handleUpdateMarkers()
-{
-    const QString updateLogPath =
-        QFileInfo(FS::PathCombine(m_dataPath, QStringLiteral("logs/zelth_launcher_update.log"))).absoluteFilePath();
-    const QString lockMarker = FS::PathCombine(m_dataPath, QStringLiteral(".zelth_launcher_update.lock"));
-    const QString failMarker = FS::PathCombine(m_dataPath, QStringLiteral(".zelth_launcher_update.fail"));
-    const QString successMarker = FS::PathCombine(m_dataPath, QStringLiteral(".zelth_launcher_update.success"));
-    const auto stopStartUp = [this] {
-        qDebug() << "Exiting because update lockfile is present";
-        QMetaObject::invokeMethod(
-            this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-        return false;
-    };
-    if (!QFileInfo::exists(lockMarker) && !QFileInfo::exists(failMarker) && !QFileInfo::exists(successMarker))
-        return true;
-    // Every box shows the updater's log; it is read once for all of them.
-    const QString updateLog = QString::fromUtf8(FS::read(updateLogPath).value_or(QByteArray()));
-
-    if (QFileInfo::exists(lockMarker)) {
-        const UpdateLockInfo info = readLockFile(lockMarker);
-        const QString text =
-            tr("This installation has a update lock file present at: %1\n\nTimestamp: %2\nUpdating from version %3 to %4\nTarget install "
-               "path: %5\nData Path: %6\nThis likely means that a update attempt failed. Please ensure your installation is in working "
-               "order before proceeding.\nCheck the Zelth Launcher updater log at: \n%7\nfor details on the last update attempt.\n\nTo "
-               "delete this lock and proceed select \"Ignore\" below.")
-                .arg(QFileInfo(lockMarker).absoluteFilePath(), info.timestamp.toString(Qt::ISODate), info.from, info.to, info.target,
-                     info.dataPath, updateLogPath);
-        if (!ignoreMarker(lockMarker, tr("Update In Progress"), text, updateLog))
-            return stopStartUp();
-    }
-    if (QFileInfo::exists(failMarker)) {
-        const QString text = tr("An update attempt failed\n\nPlease ensure your installation is in working order before proceeding.\nCheck "
-                                "the Zelth Launcher updater log at: \n%1\nfor details on the last update attempt.")
-                                 .arg(updateLogPath);
-        if (!ignoreMarker(failMarker, tr("Update Failed"), text, updateLog))
-            return stopStartUp();
-    }
-    if (QFileInfo::exists(successMarker)) {
-        const QString text = tr("Update succeeded\n\nYou are now running %1 .\nCheck the Zelth Launcher updater log at: \n%2\nfor details.")
-                                 .arg(BuildConfig.printableVersionString(), updateLogPath);
-        QMessageBox* box = markerBox(QMessageBox::Information, tr("Update Succeeded"), text, updateLog);
-        box->setStandardButtons(QMessageBox::Ok);
-        box->setDefaultButton(QMessageBox::Ok);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
-        QFile::remove(successMarker);
-    }
-    return true;
+    return DataMigration::offer(currentData, oldData, name, configFile);
 }
 
 Application::UpdateLockInfo Application::readLockFile(const QString& path)
 {
-    UpdateLockInfo info;
-    const auto content = FS::read(path);
-    if (!content)
-        return info;
-    const QStringList lines = QString::fromUtf8(*content).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        const qsizetype separator = line.indexOf(QLatin1Char('='));
-        if (separator < 0)
-            continue;
-        const QString key = line.left(separator).toLower();
-        const QString value = line.mid(separator + 1);
-        if (key == QLatin1String("timestamp"))
-            info.timestamp = QDateTime::fromString(value, Qt::ISODate);
-        else if (key == QLatin1String("from"))
-            info.from = value;
-        else if (key == QLatin1String("to"))
-            info.to = value;
-        else if (key == QLatin1String("target"))
-            info.target = value;
-        else if (key == QLatin1String("data_path"))
-            info.dataPath = value;
-    }
-    return info;
+    return UpdateMarkers::readLockFile(path);
 }
 
 bool Application::createSetupWizard()
 {
-    SettingsObject* s = m_settings.get();
-    const bool automaticDownload = BuildConfig.javaDownloaderEnabled && s->get(QStringLiteral("AutomaticJavaDownload")).toBool();
-    bool javaRequired = false;
-    if (!automaticDownload && !s->get(QStringLiteral("IgnoreJavaWizard")).toBool()) {
-        const QString hostName = QHostInfo::localHostName();
-        // Another machine may have its Java elsewhere; the new name is kept whatever the user answers.
-        if (hostName != s->get(QStringLiteral("LastHostname")).toString()) {
-            s->set(QStringLiteral("LastHostname"), hostName);
-            javaRequired = true;
-        } else {
-            javaRequired = FS::ResolveExecutable(s->get(QStringLiteral("JavaPath")).toString()).isEmpty();
-        }
-    }
-    const bool askAboutAutomaticJava = !javaRequired && BuildConfig.javaDownloaderEnabled && !automaticDownload &&
-                                       !s->get(QStringLiteral("AutomaticJavaSwitch")).toBool() &&
-                                       !s->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool();
-    const bool languageRequired = s->get(QStringLiteral("Language")).toString().isEmpty();
-    const bool pasteRequired = !s->get(QStringLiteral("PastebinURL")).toString().isEmpty();
-    const bool validIcons = m_themeManager->isValidIconTheme(s->get(QStringLiteral("IconTheme")).toString());
-    const bool validWidgets = m_themeManager->isValidApplicationTheme(s->get(QStringLiteral("ApplicationTheme")).toString());
-    const bool themeRequired = !validIcons || !validWidgets;
-    if (!javaRequired && !askAboutAutomaticJava && !languageRequired && !pasteRequired && !themeRequired)
-        return false;
-
-    // The wizard itself shows in a theme that exists.
-    if (!validIcons)
-        s->set(QStringLiteral("IconTheme"), QStringLiteral("sv_colored"));
-    if (!validWidgets)
-        s->set(QStringLiteral("ApplicationTheme"), QStringLiteral("vitrel_quor"));
-    m_themeManager->applyCurrentlySelectedTheme(true);
-
-    SetupWizard wizard(nullptr);
-    if (languageRequired)
-        wizard.addPage(new LanguageWizardPage(&wizard));
-    if (javaRequired)
-        wizard.addPage(new JavaWizardPage(&wizard));
-    else if (askAboutAutomaticJava)
-        wizard.addPage(new AutoJavaWizardPage(&wizard));
-    if (pasteRequired)
-        wizard.addPage(new PasteWizardPage(&wizard));
-    if (themeRequired)
-        wizard.addPage(new ThemeWizardPage(&wizard));
-    if (wizard.exec() != QDialog::Accepted)
-        qWarning() << "Setup wizard was not completed; continuing with the current settings";
-    return true;
+    return SetupWizard::showWhenNeeded(m_settings.get(), m_themeManager.get());
 }
 
 void Application::performMainStartupAction()
 {
     m_status = Initialized;
 
-    if (!m_instanceIdToLaunch.isEmpty()) {
-        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_instanceIdToLaunch))) {
-            qDebug() << "<> Instance" << m_instanceIdToLaunch << "launching";
-            if (!m_serverToJoin.isEmpty())
-                qDebug() << "   Launching with server" << m_serverToJoin;
-            else if (!m_worldToJoin.isEmpty())
-                qDebug() << "   Launching with world" << m_worldToJoin;
+    if (!m_options.instanceToLaunch.isEmpty()) {
+        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_options.instanceToLaunch))) {
+            qDebug() << "<> Instance" << m_options.instanceToLaunch << "launching";
+            if (!m_options.serverToJoin.isEmpty())
+                qDebug() << "   Launching with server" << m_options.serverToJoin;
+            else if (!m_options.worldToJoin.isEmpty())
+                qDebug() << "   Launching with world" << m_options.worldToJoin;
             MinecraftAccountPtr account;
-            if (!m_profileToUse.isEmpty()) {
-                account = m_accounts->getAccountByProfileName(m_profileToUse);
+            if (!m_options.profileToUse.isEmpty()) {
+                account = m_accounts->getAccountByProfileName(m_options.profileToUse);
                 if (!account) {
-                    qWarning() << "No account has the profile name" << m_profileToUse << "; nothing is launched";
+                    qWarning() << "No account has the profile name" << m_options.profileToUse << "; nothing is launched";
                     return;
                 }
-                qDebug() << "   Launching with account" << m_profileToUse;
+                qDebug() << "   Launching with account" << m_options.profileToUse;
             }
-            launch(instance, m_offline ? LaunchMode::Offline : LaunchMode::Normal, targetToJoin(m_serverToJoin, m_worldToJoin), account,
-                   m_offlineName);
-            if (!m_showMainWindow)
+            launch(instance, m_options.offline ? LaunchMode::Offline : LaunchMode::Normal,
+                   targetToJoin(m_options.serverToJoin, m_options.worldToJoin), account, m_options.offlineName);
+            if (!m_options.showMainWindow)
                 return;
         }
     }
 
-    if (!m_instanceIdToShowWindowOf.isEmpty()) {
-        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_instanceIdToShowWindowOf))) {
-            qDebug() << "<> Showing window of instance " << m_instanceIdToShowWindowOf;
+    if (!m_options.instanceToShowWindowOf.isEmpty()) {
+        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_options.instanceToShowWindowOf))) {
+            qDebug() << "<> Showing window of instance " << m_options.instanceToShowWindowOf;
             showInstanceWindow(instance, QString());
             return;
         }
@@ -842,22 +468,22 @@ void Application::performMainStartupAction()
 
     FS::deletePath(FS::PathCombine(m_settings->get(QStringLiteral("InstanceDir")).toString(), QStringLiteral(".tmp")));
 
-    if (!m_urlsToImport.isEmpty()) {
-        QList<QUrl> shown = m_urlsToImport;
+    if (!m_options.urlsToImport.isEmpty()) {
+        QList<QUrl> shown = m_options.urlsToImport;
         // A sign-in answer's query holds its authorisation code.
         for (QUrl& url : shown) {
             if (url.scheme() == BuildConfig.launcherBinaryName)
                 url.setQuery(QString());
         }
         qDebug() << "<> Importing from url:" << shown;
-        m_mainWindow->processURLs(m_urlsToImport);
+        m_mainWindow->processURLs(m_options.urlsToImport);
     }
 }
 
 void Application::showFatalErrorMessage(const QString& title, const QString& content)
 {
     m_status = Failed;
-    writeToStandardError(title + QLatin1Char('\n') + content + QLatin1Char('\n'));
+    console::writeToStandardError(title + QLatin1Char('\n') + content + QLatin1Char('\n'));
     if (!hasDisplay())
         return;
     QMessageBox* box = CustomMessageBox::selectable(nullptr, title, content, QMessageBox::Critical);
@@ -1166,75 +792,12 @@ QIcon Application::logo()
 
 QUrl Application::normalizeImportUrl(const QString& url)
 {
-    const QFileInfo file(url);
-    if (file.exists())
-        return QUrl::fromLocalFile(file.absoluteFilePath());
-    return QUrl::fromUserInput(url);
-}
-
-SettingsObject* Application::settings() const
-{
-    return m_settings.get();
-}
-
-QNetworkAccessManager* Application::network() const
-{
-    return m_network.get();
-}
-
-InstanceList* Application::instances() const
-{
-    return m_instances.get();
-}
-
-AccountList* Application::accounts() const
-{
-    return m_accounts.get();
-}
-
-IconList* Application::icons() const
-{
-    return m_icons.get();
-}
-
-ThemeManager* Application::themeManager() const
-{
-    return m_themeManager.get();
-}
-
-TranslationsModel* Application::translations() const
-{
-    return m_translations.get();
-}
-
-GenericPageProvider* Application::globalSettingsPages() const
-{
-    return m_globalSettingsProvider.get();
-}
-
-const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& Application::profilers() const
-{
-    return m_profilers;
+    return CommandLineOptions::importUrl(url);
 }
 
 LogModel* Application::logModel() const
 {
-    return m_logModel.get();
-}
-
-QString Application::root() const
-{
-    return m_rootPath;
-}
-
-QString Application::dataRoot() const
-{
-    return m_dataPath;
-}
-
-bool Application::isPortable() const
-{
-    return m_portable;
+    return m_log ? m_log->model() : nullptr;
 }
 
 QString Application::javaPath() const
@@ -1259,34 +822,10 @@ JavaInstallList* Application::javalist()
     return m_javalist.get();
 }
 
-QString Application::getUserAgent() const
-{
-    QString agent = m_settings->get(QStringLiteral("UserAgentOverride")).toString();
-    if (agent.isEmpty())
-        return BuildConfig.userAgent;
-    return agent.replace(QStringLiteral("$LAUNCHER_VER"), BuildConfig.printableVersionString());
-}
-
-QString Application::getFlameAPIKey() const
-{
-    const QString key = m_settings->get(QStringLiteral("FlameKeyOverride")).toString();
-    return key.isEmpty() ? BuildConfig.flameApiKey : key;
-}
-
 QString Application::getMSAClientID() const
 {
     const QString id = m_settings->get(QStringLiteral("MSAClientIDOverride")).toString();
     return id.isEmpty() ? BuildConfig.msaClientId : id;
-}
-
-QString Application::getModrinthAPIToken() const
-{
-    return m_settings->get(QStringLiteral("ModrinthToken")).toString();
-}
-
-HttpMetaCache* Application::metacache() const
-{
-    return m_metacache.get();
 }
 
 Meta::Index* Application::metadataIndex()
@@ -1294,44 +833,6 @@ Meta::Index* Application::metadataIndex()
     if (!m_metadataIndex)
         m_metadataIndex = std::make_unique<Meta::Index>();
     return m_metadataIndex.get();
-}
-
-int Application::requestTimeout() const
-{
-    return m_settings ? m_settings->get(QStringLiteral("RequestTimeout")).toInt() : Net::defaultRequestTimeout;
-}
-
-int Application::numberOfConcurrentDownloads() const
-{
-    return m_settings ? m_settings->get(QStringLiteral("NumberOfConcurrentDownloads")).toInt() : Net::defaultConcurrentDownloads;
-}
-
-int Application::networkRetryLimit() const
-{
-    return m_settings ? m_settings->get(QStringLiteral("NetworkRetryLimit")).toInt() : Net::defaultNetworkRetryLimit;
-}
-
-bool Application::hasFlameAPIKey() const
-{
-    return m_capabilities.testFlag(SupportsFlame);
-}
-
-Net::ServiceAddresses Application::serviceAddresses() const
-{
-    return {BuildConfig.flameApiBaseUrl,      BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl,  BuildConfig.modrinthStagingUrl,
-            BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,  BuildConfig.xboxUserAuthUrl, BuildConfig.xstsAuthUrl,
-            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl};
-}
-
-QString Application::serviceAddressOverride(const QString& overrideKey) const
-{
-    return m_settings ? m_settings->get(overrideKey).toString() : QString();
-}
-
-bool Application::askToRetry(const Net::JobFailureReport&, QObject*, std::function<void(bool)>)
-{
-    // The network failure dialog comes with the general dialogs; until then a failed job simply fails.
-    return false;
 }
 
 QString Application::launcherBinaryName() const
@@ -1347,58 +848,6 @@ QString Application::loginCallbackUrl() const
 QMetaObject::Connection Application::connectOAuthReply(QObject* context, std::function<void(const QVariantMap&)> receiver)
 {
     return connect(this, &Application::oauthReplyRecieved, context, std::move(receiver));
-}
-
-void Application::updateProxySettings(const QString& proxyTypeStr,
-                                      const QString& addr,
-                                      int port,
-                                      const QString& user,
-                                      const QString& password)
-{
-    if (proxyTypeStr == QLatin1String("SOCKS5"))
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, addr, quint16(port), user, password));
-    else if (proxyTypeStr == QLatin1String("HTTP"))
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, addr, quint16(port), user, password));
-    else if (proxyTypeStr == QLatin1String("None"))
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    else
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-
-    qDebug() << "Detecting proxy settings...";
-    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
-    if (m_network)
-        m_network->setProxy(proxy);
-    if (proxy.type() == QNetworkProxy::NoProxy) {
-        qDebug() << "Using no proxy is an option!";
-        return;
-    }
-    QString prefix;
-    switch (proxy.type()) {
-        case QNetworkProxy::DefaultProxy:
-            prefix = QStringLiteral("Default proxy: ");
-            break;
-        case QNetworkProxy::Socks5Proxy:
-            prefix = QStringLiteral("Socks5 proxy: ");
-            break;
-        case QNetworkProxy::HttpProxy:
-            prefix = QStringLiteral("HTTP proxy: ");
-            break;
-        case QNetworkProxy::HttpCachingProxy:
-            prefix = QStringLiteral("HTTP caching: ");
-            break;
-        case QNetworkProxy::FtpCachingProxy:
-            prefix = QStringLiteral("FTP caching: ");
-            break;
-        default:
-            prefix = QStringLiteral("DERP proxy: ");
-            break;
-    }
-    qDebug().noquote() << prefix + QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port());
-}
-
-Application::Capabilities Application::capabilities() const
-{
-    return m_capabilities;
 }
 
 void Application::updateCapabilities()
@@ -1434,98 +883,6 @@ void Application::triggerUpdateCheck()
 void Application::updateIsRunning(bool running)
 {
     m_updateRunning = running;
-}
-
-bool Application::updatesAreAllowed() const
-{
-    return m_runningInstances == 0;
-}
-
-void Application::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (Application* app = launcherApplication())
-        app->writeLogMessage(type, context, message);
-}
-
-void Application::writeLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    QList<std::pair<MessageLevel, QString>> modelLines;
-    {
-        QMutexLocker locker(&m_logMutex);
-        if (m_ansiConsole)
-            qSetMessagePattern(g_defaultLogFormat);
-        const QString line = qFormatLogMessage(type, context, message);
-
-        // The model lives on the GUI thread; lines from other threads reach it in order through a queue.
-        if (m_logModel) {
-            if (QThread::currentThread() == m_logModel->thread()) {
-                modelLines.swap(m_pendingLogLines);
-                modelLines.append({MessageLevel::fromQtMsgType(type), line});
-            } else {
-                m_pendingLogLines.append({MessageLevel::fromQtMsgType(type), line});
-                if (!m_logFlushQueued) {
-                    m_logFlushQueued = true;
-                    QMetaObject::invokeMethod(this, &Application::flushPendingLogLines, Qt::QueuedConnection);
-                }
-            }
-        }
-
-        if (m_logFile && m_logFile->isOpen()) {
-            m_logFile->write((line + QLatin1Char('\n')).toUtf8());
-            m_logFile->flush();
-        }
-
-        QString consoleLine = line;
-        if (m_ansiConsole) {
-            qSetMessagePattern(g_ansiLogFormat);
-            consoleLine = qFormatLogMessage(type, context, message);
-        }
-        writeToStandardError(consoleLine + QLatin1Char('\n'));
-    }
-    for (auto& [level, line] : modelLines)
-        m_logModel->append(level, std::move(line));
-}
-
-void Application::flushPendingLogLines()
-{
-    QList<std::pair<MessageLevel, QString>> lines;
-    {
-        QMutexLocker locker(&m_logMutex);
-        lines.swap(m_pendingLogLines);
-        m_logFlushQueued = false;
-    }
-    if (!m_logModel)
-        return;
-    for (auto& [level, line] : lines)
-        m_logModel->append(level, std::move(line));
-}
-
-void Application::addQSavePath(const QString& path)
-{
-    QMutexLocker locker(&m_qsaveResourcesMutex);
-    m_qsaveResources[path] += 1;
-}
-
-void Application::removeQSavePath(const QString& path)
-{
-    QMutexLocker locker(&m_qsaveResourcesMutex);
-    auto it = m_qsaveResources.find(path);
-    if (it == m_qsaveResources.end())
-        return;
-    if (it.value() >= 2)
-        it.value() -= 1;
-    else
-        m_qsaveResources.erase(it);
-}
-
-bool Application::checkQSavePath(const QString& path) const
-{
-    QMutexLocker locker(&m_qsaveResourcesMutex);
-    for (auto it = m_qsaveResources.cbegin(); it != m_qsaveResources.cend(); ++it) {
-        if (it.value() > 0 && path.startsWith(it.key(), Qt::CaseSensitive))
-            return true;
-    }
-    return false;
 }
 
 Application* launcherApplication()

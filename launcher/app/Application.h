@@ -1,7 +1,10 @@
 #pragma once
 
 #include "accounts/AuthEnvironment.h"
-#include "filesystem/SavePathRegistry.h"
+#include "app/CommandLineOptions.h"
+#include "app/LauncherNetEnvironment.h"
+#include "app/UpdateMarkers.h"
+#include "filesystem/SavePathTable.h"
 #include "java/JavaEnvironment.h"
 #include "launch/LaunchMode.h"
 #include "net/Environment.h"
@@ -15,7 +18,6 @@
 #include <QIcon>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
@@ -35,6 +37,8 @@ class IconList;
 class JavaInstallList;
 class InstanceList;
 class InstanceWindow;
+class LauncherInstanceEnvironment;
+class LauncherLog;
 class LocalPeer;
 class LogModel;
 class MainWindow;
@@ -52,7 +56,7 @@ class ViewLogWindow;
 // The process's single application object: it starts the program, owns the long-lived services and
 // hands them out. Constructing it does no start-up work, so tests can make one directly; the
 // process entry calls startUp() right after construction and then reads status().
-class Application : public QApplication, public SavePathRegistry, public Net::Environment, public AuthEnvironment, public JavaEnvironment {
+class Application : public QApplication, public SavePathTable, public AuthEnvironment, public JavaEnvironment {
     Q_OBJECT
 
 public:
@@ -72,13 +76,7 @@ public:
     Q_DECLARE_FLAGS(Capabilities, Capability)
 
     // What the updater program's lock marker says about the update it started.
-    struct UpdateLockInfo {
-        QDateTime timestamp;
-        QString from;
-        QString to;
-        QString target;
-        QString dataPath;
-    };
+    using UpdateLockInfo = UpdateMarkers::LockInfo;
 
     Application(int& argc, char** argv);
     ~Application() override;
@@ -86,7 +84,7 @@ public:
     // The start-up sequence: command line, data directory, logging, global settings, services, and the
     // start-up action. Ends early with the status Failed (or, for --help and --version, ends the process).
     void startUp();
-    Status status() const;
+    Status status() const { return m_status; }
 
     // Creates the global settings object on the settings file in the working directory and registers every
     // global setting; the settings pages are listed too. Replaces settings made before.
@@ -113,26 +111,26 @@ public:
     void showFatalErrorMessage(const QString& title, const QString& content);
     bool shouldExitNow() const;
 
-    SettingsObject* settings() const;
-    QNetworkAccessManager* network() const override;
-    HttpMetaCache* metacache() const override;
+    SettingsObject* settings() const { return m_settings.get(); }
+    QNetworkAccessManager* network() const override { return m_network.get(); }
+    HttpMetaCache* metacache() const { return m_metacache.get(); }
     // The component metadata index, created on first use.
     Meta::Index* metadataIndex();
-    InstanceList* instances() const;
-    AccountList* accounts() const;
-    IconList* icons() const;
-    ThemeManager* themeManager() const;
-    TranslationsModel* translations() const;
-    GenericPageProvider* globalSettingsPages() const;
-    const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& profilers() const;
+    InstanceList* instances() const { return m_instances.get(); }
+    AccountList* accounts() const { return m_accounts.get(); }
+    IconList* icons() const { return m_icons.get(); }
+    ThemeManager* themeManager() const { return m_themeManager.get(); }
+    TranslationsModel* translations() const { return m_translations.get(); }
+    GenericPageProvider* globalSettingsPages() const { return m_globalSettingsProvider.get(); }
+    const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& profilers() const { return m_profilers; }
     // The launcher's own log lines; null until logging started.
     LogModel* logModel() const;
 
     // The program's folder, the data directory (the working directory once started), and whether the
     // data directory is the portable one beside the program.
-    QString root() const;
-    QString dataRoot() const;
-    bool isPortable() const override;
+    QString root() const { return m_rootPath; }
+    QString dataRoot() const { return m_dataPath; }
+    bool isPortable() const override { return m_portable; }
 
     // The folder of managed Java runtimes ("JavaDir").
     QString javaPath() const override;
@@ -141,29 +139,28 @@ public:
     int numberOfConcurrentTasks() const override;
     // The Java installations of the machine, created on first use.
     JavaInstallList* javalist();
-    // "UserAgentOverride" with "$LAUNCHER_VER" replaced by the version, else the built-in user agent.
-    QString getUserAgent() const override;
-    // The override settings, else the built-in credentials (which may be empty).
-    QString getFlameAPIKey() const override;
+    // What requests read of the settings, as the network environment has it (LauncherNetEnvironment).
+    QString getUserAgent() const { return m_netEnvironment->getUserAgent(); }
+    QString getFlameAPIKey() const { return m_netEnvironment->getFlameAPIKey(); }
+    QString getModrinthAPIToken() const { return m_netEnvironment->getModrinthAPIToken(); }
+    int requestTimeout() const { return m_netEnvironment->requestTimeout(); }
+    int numberOfConcurrentDownloads() const { return m_netEnvironment->numberOfConcurrentDownloads(); }
+    int networkRetryLimit() const { return m_netEnvironment->networkRetryLimit(); }
+    bool hasFlameAPIKey() const { return m_netEnvironment->hasFlameAPIKey(); }
+    Net::ServiceAddresses serviceAddresses() const { return m_netEnvironment->serviceAddresses(); }
+    // The override setting, else the built-in client id (which may be empty).
     QString getMSAClientID() const override;
-    QString getModrinthAPIToken() const override;
-
-    // What every request reads of the network settings and the service addresses.
-    int requestTimeout() const override;
-    int numberOfConcurrentDownloads() const override;
-    int networkRetryLimit() const override;
-    bool hasFlameAPIKey() const override;
-    Net::ServiceAddresses serviceAddresses() const override;
-    QString serviceAddressOverride(const QString& overrideKey) const override;
-    bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) override;
     // What the sign-in reads of the build and hears of the links that reach the program.
     QString launcherBinaryName() const override;
     QString loginCallbackUrl() const override;
     QMetaObject::Connection connectOAuthReply(QObject* context, std::function<void(const QVariantMap&)> receiver) override;
     // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings.
-    void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);
+    void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password)
+    {
+        m_netEnvironment->updateProxySettings(proxyTypeStr, addr, port, user, password);
+    }
 
-    Capabilities capabilities() const;
+    Capabilities capabilities() const { return m_capabilities; }
     void updateCapabilities();
     bool updaterEnabled() const;
     QString updaterBinaryName() const;
@@ -171,7 +168,7 @@ public:
     // While an update runs no launch starts.
     void updateIsRunning(bool running);
     // True while no game runs.
-    bool updatesAreAllowed() const;
+    bool updatesAreAllowed() const { return m_runningInstances == 0; }
 
     // Each opens the window or raises the one that is open. Windows have no parent and are counted
     // until they close; the program ends when the last one closes while no game runs.
@@ -204,10 +201,6 @@ public:
     bool openJsonEditor(const QString& filename);
     static QIcon logo();
 
-    void addQSavePath(const QString& path) override;
-    void removeQSavePath(const QString& path) override;
-    bool checkQSavePath(const QString& path) const override;
-
 Q_SIGNALS:
     void updateAllowedChanged(bool allowed);
     void globalSettingsAboutToOpen();
@@ -223,9 +216,7 @@ private:
     bool enterDataDirectory();
     void handOverToRunningCopy();
     void launchFromMessage(const QHash<QString, QString>& args);
-    void migrateOlderInstallations();
     bool initLogging();
-    void loadLoggingRules(bool perUserDataDirectory);
     void logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy);
     void writeLiveCheck();
     void reportMissingCredentials();
@@ -233,13 +224,7 @@ private:
     template <typename Window, typename Forget>
     void trackWindow(Window* window, Forget onClosed);
 
-    static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    void writeLogMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
-    void flushPendingLogLines();
-
     // Field order decides the order of release: the log goes first, the network last.
-    mutable QMutex m_qsaveResourcesMutex;
-    QHash<QString, int> m_qsaveResources;
 
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<ExternalUpdater> m_updater;
@@ -253,6 +238,8 @@ private:
     std::unique_ptr<TranslationsModel> m_translations;
     std::unique_ptr<GenericPageProvider> m_globalSettingsProvider;
     std::unique_ptr<ThemeManager> m_themeManager;
+    std::unique_ptr<LauncherInstanceEnvironment> m_instanceEnvironment;
+    std::unique_ptr<LauncherNetEnvironment> m_netEnvironment;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
 
     QString m_rootPath;
@@ -268,27 +255,11 @@ private:
     QPointer<ViewLogWindow> m_viewLogWindow;
     LocalPeer* m_peerInstance = nullptr;
 
-    QString m_instanceIdToLaunch;
-    QString m_serverToJoin;
-    QString m_worldToJoin;
-    QString m_profileToUse;
-    bool m_offline = false;
-    QString m_offlineName;
-    bool m_liveCheck = false;
-    QList<QUrl> m_urlsToImport;
-    QString m_instanceIdToShowWindowOf;
-    bool m_showMainWindow = false;
-    QString m_dirOption;
+    CommandLineOptions m_options;
 
     QuitOnSignal* m_quitOnSignal = nullptr;
 
-    // The message handler's state, guarded by m_logMutex.
-    QMutex m_logMutex;
-    bool m_ansiConsole = false;
-    QList<std::pair<MessageLevel, QString>> m_pendingLogLines;
-    bool m_logFlushQueued = false;
-    std::unique_ptr<QFile> m_logFile;
-    std::unique_ptr<LogModel> m_logModel;
+    std::unique_ptr<LauncherLog> m_log;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Application::Capabilities)

@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QtConcurrent>
 
 namespace {
 
@@ -34,32 +33,43 @@ DataMigrationTask::DataMigrationTask(const QString& sourcePath, const QString& t
 void DataMigrationTask::executeTask()
 {
     setStatus(tr("Scanning files..."));
-    m_copyFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { return m_copyOperation(QString(), true); });
-    connect(&m_copyFutureWatcher, &QFutureWatcher<bool>::finished, this, &DataMigrationTask::dryRunFinished);
-    connect(&m_copyFutureWatcher, &QFutureWatcher<bool>::canceled, this, &DataMigrationTask::dryRunAborted);
-    m_copyFutureWatcher.setFuture(m_copyFuture);
+    runCopy(true);
+}
+
+void DataMigrationTask::runCopy(bool dryRun)
+{
+    m_dryRun = dryRun;
+    m_job.start([this, dryRun](QPromise<PoolJob::Result>&) -> PoolJob::Result {
+        if (!m_copyOperation(QString(), dryRun))
+            return std::unexpected(QString());
+        return {};
+    });
+}
+
+void DataMigrationTask::jobFinished()
+{
+    if (m_job.isCanceled()) {
+        if (!m_dryRun)
+            undoCopy();
+        emitAborted();
+        return;
+    }
+    if (m_dryRun)
+        dryRunFinished();
+    else
+        copyFinished();
 }
 
 void DataMigrationTask::dryRunFinished()
 {
-    disconnect(&m_copyFutureWatcher, &QFutureWatcher<bool>::finished, this, &DataMigrationTask::dryRunFinished);
-    disconnect(&m_copyFutureWatcher, &QFutureWatcher<bool>::canceled, this, &DataMigrationTask::dryRunAborted);
-    if (!m_copyFuture.isValid() || m_copyFuture.resultCount() == 0 || !m_copyFuture.result()) {
+    if (!m_job.result()) {
         emitFailed(tr("Failed to scan source path."));
         return;
     }
     m_filesToCopy = m_copyOperation.copiedCount();
     // Queued: the copy runs on a pool thread, the count and the status stay on this one.
     connect(&m_copyOperation, &FS::copy::fileCopied, this, &DataMigrationTask::fileCopied);
-    m_copyFuture = QtConcurrent::run(QThreadPool::globalInstance(), [this] { return m_copyOperation(QString(), false); });
-    connect(&m_copyFutureWatcher, &QFutureWatcher<bool>::finished, this, &DataMigrationTask::copyFinished);
-    connect(&m_copyFutureWatcher, &QFutureWatcher<bool>::canceled, this, &DataMigrationTask::copyAborted);
-    m_copyFutureWatcher.setFuture(m_copyFuture);
-}
-
-void DataMigrationTask::dryRunAborted()
-{
-    emitAborted();
+    runCopy(false);
 }
 
 void DataMigrationTask::fileCopied(const QString& relativeName)
@@ -71,20 +81,12 @@ void DataMigrationTask::fileCopied(const QString& relativeName)
 
 void DataMigrationTask::copyFinished()
 {
-    disconnect(&m_copyFutureWatcher, &QFutureWatcher<bool>::finished, this, &DataMigrationTask::copyFinished);
-    disconnect(&m_copyFutureWatcher, &QFutureWatcher<bool>::canceled, this, &DataMigrationTask::copyAborted);
-    if (m_copyFuture.resultCount() > 0 && m_copyFuture.result()) {
+    if (m_job.result()) {
         emitSucceeded();
         return;
     }
     undoCopy();
     emitFailed(tr("Some paths could not be copied!"));
-}
-
-void DataMigrationTask::copyAborted()
-{
-    undoCopy();
-    emitAborted();
 }
 
 // Removes what this copy made, newest first, so folders are empty by the time they go. Nothing that

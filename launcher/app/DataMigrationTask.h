@@ -1,10 +1,8 @@
 #pragma once
 
 #include "filesystem/Copy.h"
+#include "tasks/PoolJob.h"
 #include "tasks/Task.h"
-
-#include <QFuture>
-#include <QFutureWatcher>
 
 #include <functional>
 
@@ -21,13 +19,12 @@ public:
 protected:
     void executeTask() override;
 
-private Q_SLOTS:
-    void dryRunFinished();
-    void dryRunAborted();
-    void copyFinished();
-    void copyAborted();
-
 private:
+    // Runs the copy operation on the pool, counting only when dryRun is set.
+    void runCopy(bool dryRun);
+    void jobFinished();
+    void dryRunFinished();
+    void copyFinished();
     void fileCopied(const QString& relativeName);
     void undoCopy();
 
@@ -37,6 +34,7 @@ private:
     FS::copy m_copyOperation;
     int m_filesToCopy = 0;
     int m_filesCopied = 0;
-    QFuture<bool> m_copyFuture;
-    QFutureWatcher<bool> m_copyFutureWatcher;
+    bool m_dryRun = true;
+    // Last: its work uses the copy operation, so it ends before that goes.
+    PoolJob m_job{this, [this] { jobFinished(); }};
 };

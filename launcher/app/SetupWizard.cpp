@@ -1,10 +1,20 @@
 #include "app/SetupWizard.h"
 
+#include "app/AutoJavaWizardPage.h"
 #include "app/BaseWizardPage.h"
+#include "app/JavaWizardPage.h"
+#include "app/LanguageWizardPage.h"
+#include "app/PasteWizardPage.h"
+#include "app/ThemeWizardPage.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "filesystem/Paths.h"
+#include "settings/SettingsObject.h"
+#include "themes/ThemeManager.h"
 
 #include <QAbstractButton>
+#include <QDebug>
 #include <QEvent>
+#include <QHostInfo>
 
 SetupWizard::SetupWizard(QWidget* parent) : QWizard(parent)
 {
@@ -60,4 +70,52 @@ void SetupWizard::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWizard::changeEvent(event);
+}
+
+bool SetupWizard::showWhenNeeded(SettingsObject* s, ThemeManager* themes)
+{
+    const bool automaticDownload = BuildConfig.javaDownloaderEnabled && s->get(QStringLiteral("AutomaticJavaDownload")).toBool();
+    bool javaRequired = false;
+    if (!automaticDownload && !s->get(QStringLiteral("IgnoreJavaWizard")).toBool()) {
+        const QString hostName = QHostInfo::localHostName();
+        // Another machine may have its Java elsewhere; the new name is kept whatever the user answers.
+        if (hostName != s->get(QStringLiteral("LastHostname")).toString()) {
+            s->set(QStringLiteral("LastHostname"), hostName);
+            javaRequired = true;
+        } else {
+            javaRequired = FS::ResolveExecutable(s->get(QStringLiteral("JavaPath")).toString()).isEmpty();
+        }
+    }
+    const bool askAboutAutomaticJava = !javaRequired && BuildConfig.javaDownloaderEnabled && !automaticDownload &&
+                                       !s->get(QStringLiteral("AutomaticJavaSwitch")).toBool() &&
+                                       !s->get(QStringLiteral("UserAskedAboutAutomaticJavaDownload")).toBool();
+    const bool languageRequired = s->get(QStringLiteral("Language")).toString().isEmpty();
+    const bool pasteRequired = !s->get(QStringLiteral("PastebinURL")).toString().isEmpty();
+    const bool validIcons = themes->isValidIconTheme(s->get(QStringLiteral("IconTheme")).toString());
+    const bool validWidgets = themes->isValidApplicationTheme(s->get(QStringLiteral("ApplicationTheme")).toString());
+    const bool themeRequired = !validIcons || !validWidgets;
+    if (!javaRequired && !askAboutAutomaticJava && !languageRequired && !pasteRequired && !themeRequired)
+        return false;
+
+    // The wizard itself shows in a theme that exists.
+    if (!validIcons)
+        s->set(QStringLiteral("IconTheme"), QStringLiteral("sv_colored"));
+    if (!validWidgets)
+        s->set(QStringLiteral("ApplicationTheme"), QStringLiteral("vitrel_quor"));
+    themes->applyCurrentlySelectedTheme(true);
+
+    SetupWizard wizard(nullptr);
+    if (languageRequired)
+        wizard.addPage(new LanguageWizardPage(&wizard));
+    if (javaRequired)
+        wizard.addPage(new JavaWizardPage(&wizard));
+    else if (askAboutAutomaticJava)
+        wizard.addPage(new AutoJavaWizardPage(&wizard));
+    if (pasteRequired)
+        wizard.addPage(new PasteWizardPage(&wizard));
+    if (themeRequired)
+        wizard.addPage(new ThemeWizardPage(&wizard));
+    if (wizard.exec() != QDialog::Accepted)
+        qWarning() << "Setup wizard was not completed; continuing with the current settings";
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "archive/ArchiveWriter.h"
 
+#include "filesystem/platform/FileStatus.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +9,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <climits>
 
 namespace TVSZip {
 
@@ -43,14 +43,6 @@ mode_t posixPermissions(QFileDevice::Permissions permissions)
             mode |= bit;
     }
     return mode;
-}
-
-// The link's own target text, relative or not, as the link holds it.
-QString linkText(const QString& path)
-{
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof(buffer));
-    return length < 0 ? QString() : QFile::decodeName(QByteArray(buffer, length));
 }
 
 }  // namespace
@@ -103,15 +95,15 @@ std::expected<void, QString> ArchiveWriter::addFile(const QString& fileName, con
     if (!entry)
         return std::unexpected(entry.error());
     // The metadata of what the path leads to (times, size, permissions); the link itself is set below.
-    struct stat status {};
-    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) != 0)
-        return std::unexpected(QStringLiteral("Could not get file information: %1").arg(QString::fromLocal8Bit(strerror(errno))));
-    archive_entry_copy_stat(entry->get(), &status);
+    const auto status = FS::Platform::fileStatus(info.absoluteFilePath());
+    if (!status)
+        return std::unexpected(QStringLiteral("Could not get file information: %1").arg(QString::fromStdString(status.error().message())));
+    archive_entry_copy_stat(entry->get(), &*status);
 
     const bool isLink = info.isSymLink();
     if (isLink) {
         archive_entry_set_filetype(entry->get(), AE_IFLNK);
-        archive_entry_set_symlink_utf8(entry->get(), linkText(info.absoluteFilePath()).toUtf8().constData());
+        archive_entry_set_symlink_utf8(entry->get(), FS::Platform::linkText(info.absoluteFilePath()).toUtf8().constData());
         archive_entry_set_size(entry->get(), 0);
         archive_entry_set_perm(entry->get(), posixPermissions(info.permissions()));
     } else if (info.isFile()) {

@@ -5,7 +5,7 @@
 namespace TVSZip {
 
 ExportToZipTask::ExportToZipTask(QString outputPath, QDir dir, QList<QFileInfo> files, QString destinationPrefix, bool followSymlinks)
-    : Task(true),
+    : PoolTask(true),
       m_output_path(std::move(outputPath)),
       m_output(m_output_path),
       m_dir(std::move(dir)),
@@ -18,10 +18,7 @@ ExportToZipTask::ExportToZipTask(QString outputPath, QDir dir, QList<QFileInfo> 
 
 ExportToZipTask::~ExportToZipTask()
 {
-    m_build_zip.stop();
-    // A run that ended without the task hearing of it counts as cancelled.
-    if (isRunning())
-        discardOutput();
+    stopWork();
 }
 
 void ExportToZipTask::executeTask()
@@ -29,20 +26,15 @@ void ExportToZipTask::executeTask()
     setStatus(QStringLiteral("Adding files..."));
     setProgress(0, m_files.size());
     m_output_opened = false;
-    m_build_zip.start([this](QPromise<ZipResult>& promise) { return exportZip(promise); });
+    startWork([this](QPromise<Result>& promise) { return exportZip(promise); });
 }
 
-bool ExportToZipTask::abort()
-{
-    return m_build_zip.cancel();
-}
-
-ExportToZipTask::ZipResult ExportToZipTask::exportZip(QPromise<ZipResult>& promise)
+ExportToZipTask::Result ExportToZipTask::exportZip(QPromise<Result>& promise)
 {
     if (!m_dir.exists())
         return std::unexpected(tr("Folder doesn't exist"));
     // Every early end closes the archive, so that it can be removed.
-    const auto stop = [this](ZipResult result) {
+    const auto stop = [this](Result result) {
         std::ignore = m_output.close();
         return result;
     };
@@ -63,8 +55,8 @@ ExportToZipTask::ZipResult ExportToZipTask::exportZip(QPromise<ZipResult>& promi
         if (promise.isCanceled())
             return stop({});
         const QString relative = m_dir.relativeFilePath(file.absoluteFilePath());
-        m_build_zip.relay().setStatus(QStringLiteral("Compressing: ") + relative);
-        m_build_zip.relay().setProgress(++current, total);
+        relay().setStatus(QStringLiteral("Compressing: ") + relative);
+        relay().setProgress(++current, total);
         if (m_exclude_files.contains(relative))
             continue;
         // Followed, a chain of links leads to the file at its end; a file gone since it was listed
@@ -81,26 +73,10 @@ ExportToZipTask::ZipResult ExportToZipTask::exportZip(QPromise<ZipResult>& promi
     return {};
 }
 
-void ExportToZipTask::discardOutput()
+void ExportToZipTask::discard()
 {
     if (m_output_opened)
         discardArchive(m_output_path);
-}
-
-void ExportToZipTask::finish()
-{
-    if (m_build_zip.isCanceled()) {
-        discardOutput();
-        emitAborted();
-        return;
-    }
-    const ZipResult result = m_build_zip.result();
-    if (!result) {
-        discardOutput();
-        emitFailed(result.error());
-        return;
-    }
-    emitSucceeded();
 }
 
 }  // namespace TVSZip

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveWriter.h"
-#include "archive/PoolJob.h"
-#include "tasks/Task.h"
+#include "tasks/PoolTask.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,7 +18,7 @@ namespace TVSZip {
 // Writes files, named by their paths relative to a folder behind a prefix, and entries held in
 // memory into one zip archive on the thread pool. A failed or cancelled run removes the archive;
 // destroying the task while it runs cancels the run and waits for it.
-class ExportToZipTask : public Task {
+class ExportToZipTask : public PoolTask {
     Q_OBJECT
 public:
     ExportToZipTask(QString outputPath,
@@ -34,21 +33,13 @@ public:
     // Paths relative to the folder that are left out, compared exactly.
     void setExcludeFiles(QStringList excludeFiles) { m_exclude_files = std::move(excludeFiles); }
 
-public Q_SLOTS:
-    bool abort() override;
-
 protected:
     void executeTask() override;
-
-private Q_SLOTS:
-    void finish();
+    // Removes the archive when this run created or replaced it.
+    void discard() override;
 
 private:
-    using ZipResult = PoolJob::Result;
-
-    ZipResult exportZip(QPromise<ZipResult>& promise);
-    // Removes the archive when this run created or replaced it.
-    void discardOutput();
+    Result exportZip(QPromise<Result>& promise);
 
     QString m_output_path;
     ArchiveWriter m_output;
@@ -59,7 +50,6 @@ private:
     QStringList m_exclude_files;
     QMap<QString, QByteArray> m_extra_files;
     bool m_output_opened = false;
-    PoolJob m_build_zip{this, [this] { finish(); }};
 };
 
 }  // namespace TVSZip

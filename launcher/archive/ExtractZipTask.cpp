@@ -6,30 +6,29 @@
 namespace TVSZip {
 
 ExtractZipTask::ExtractZipTask(QString input, QDir outputDir, QString subdirectory)
-    : Task(true), m_input(std::move(input)), m_outputDir(std::move(outputDir)), m_subdirectory(std::move(subdirectory))
+    : PoolTask(true), m_input(std::move(input)), m_outputDir(std::move(outputDir)), m_subdirectory(std::move(subdirectory))
 {
 }
 
 ExtractZipTask::~ExtractZipTask()
 {
-    m_job.stop();
-    // A run that ended without the task hearing of it counts as cancelled.
-    if (isRunning())
-        FS::removeFiles(m_written);
+    stopWork();
 }
 
 void ExtractZipTask::executeTask()
 {
     m_written.clear();
-    m_job.start([this](QPromise<ZipResult>& promise) { return extractZip(promise); });
+    startWork([this](QPromise<Result>& promise) { return extractZip(promise); });
 }
 
-bool ExtractZipTask::abort()
+// A cancel may come after the last entry: what that run wrote goes too.
+void ExtractZipTask::discard()
 {
-    return m_job.cancel();
+    FS::removeFiles(m_written);
+    m_written.clear();
 }
 
-ExtractZipTask::ZipResult ExtractZipTask::extractZip(QPromise<ZipResult>& promise)
+ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
 {
     const auto warnEmpty = [this] {
         QMetaObject::invokeMethod(
@@ -54,39 +53,22 @@ ExtractZipTask::ZipResult ExtractZipTask::extractZip(QPromise<ZipResult>& promis
     hooks.wrapWriteErrors = true;
     hooks.empty = warnEmpty;
     hooks.started = [&] {
-        m_job.relay().setStatus(QStringLiteral("Extracting files..."));
-        m_job.relay().setProgress(current, total);
+        relay().setStatus(QStringLiteral("Extracting files..."));
+        relay().setProgress(current, total);
     };
-    hooks.nextEntry = [&]() -> ZipResult {
+    hooks.nextEntry = [&]() -> Result {
         if (promise.isCanceled())
             return std::unexpected(QStringLiteral("Cancelled"));
-        m_job.relay().setProgress(++current, total);
+        relay().setProgress(++current, total);
         return {};
     };
-    hooks.unpacking = [this](const QString& name) { m_job.relay().setStatus(QStringLiteral("Unpacking: ") + name); };
+    hooks.unpacking = [this](const QString& name) { relay().setStatus(QStringLiteral("Unpacking: ") + name); };
 
     auto extracted = extractEntries(m_input, m_subdirectory, m_outputDir.absolutePath(), hooks);
     if (!extracted)
         return std::unexpected(extracted.error());
     m_written = *extracted;
     return {};
-}
-
-void ExtractZipTask::finish()
-{
-    // A cancel may come after the last entry: what that run wrote goes too.
-    if (m_job.isCanceled()) {
-        FS::removeFiles(m_written);
-        m_written.clear();
-        emitAborted();
-        return;
-    }
-    const ZipResult result = m_job.result();
-    if (!result) {
-        emitFailed(result.error());
-        return;
-    }
-    emitSucceeded();
 }
 
 }  // namespace TVSZip

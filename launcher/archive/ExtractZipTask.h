@@ -1,8 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveReader.h"
-#include "archive/PoolJob.h"
-#include "tasks/Task.h"
+#include "tasks/PoolTask.h"
 
 #include <QDir>
 #include <QString>
@@ -15,30 +14,22 @@ namespace TVSZip {
 // Extracts the entries below a sub-folder of an archive into a folder on the thread pool, with a
 // status and a progress step per entry. Cancelled between entries; a failed or cancelled run
 // removes the files it wrote. Destroying the task while it runs cancels the run and waits for it.
-class ExtractZipTask : public Task {
+class ExtractZipTask : public PoolTask {
     Q_OBJECT
 public:
     ExtractZipTask(QString input, QDir outputDir, QString subdirectory = QString());
     ~ExtractZipTask() override;
 
-public Q_SLOTS:
-    bool abort() override;
-
 protected:
     void executeTask() override;
-
-private Q_SLOTS:
-    void finish();
+    void discard() override;
 
 private:
-    using ZipResult = PoolJob::Result;
-
-    ZipResult extractZip(QPromise<ZipResult>& promise);
+    Result extractZip(QPromise<Result>& promise);
 
     ArchiveReader m_input;
     QDir m_outputDir;
     QString m_subdirectory;
-    PoolJob m_job{this, [this] { finish(); }};
     // Written by a run that succeeded; the run itself removes its files when it fails.
     QStringList m_written;
 };

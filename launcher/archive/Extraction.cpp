@@ -14,7 +14,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -57,14 +56,12 @@ QString normalizedName(const QString& name)
 
 bool existsOnDisk(const QString& path)
 {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return FS::entryExists(path);
 }
 
 bool isLinkOnDisk(const QString& path)
 {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+    return QFileInfo(path).isSymLink();
 }
 
 // Where the path leads on disk: every link on the way is followed, the last one and dangling ones

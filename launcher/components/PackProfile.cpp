@@ -687,17 +687,21 @@ bool PackProfile::installEmpty(const QString& uid, const QString& name)
     return true;
 }
 
-bool PackProfile::customize(qsizetype index)
+bool PackProfile::changeComponent(qsizetype index,
+                                  bool (Component::*allowed)() const,
+                                  bool (Component::*change)(),
+                                  const char* refused,
+                                  const char* failed)
 {
     const auto component = getComponent(index);
     if (!component)
         return false;
-    if (!component->isCustomizable()) {
-        qCDebug(instanceProfileC).noquote() << "Patch" << component->getID() << "is not customizable";
+    if (!((*component).*allowed)()) {
+        qCDebug(instanceProfileC).noquote() << "Patch" << component->getID() << refused;
         return false;
     }
-    if (!component->customize()) {
-        qCCritical(instanceProfileC).noquote() << "Patch" << component->getID() << "could not be customized";
+    if (!((*component).*change)()) {
+        qCCritical(instanceProfileC).noquote() << "Patch" << component->getID() << failed;
         return false;
     }
     invalidateLaunchProfile();
@@ -705,22 +709,14 @@ bool PackProfile::customize(qsizetype index)
     return true;
 }
 
+bool PackProfile::customize(qsizetype index)
+{
+    return changeComponent(index, &Component::isCustomizable, &Component::customize, "is not customizable", "could not be customized");
+}
+
 bool PackProfile::revertToBase(qsizetype index)
 {
-    const auto component = getComponent(index);
-    if (!component)
-        return false;
-    if (!component->isRevertible()) {
-        qCDebug(instanceProfileC).noquote() << "Patch" << component->getID() << "is not revertible";
-        return false;
-    }
-    if (!component->revert()) {
-        qCCritical(instanceProfileC).noquote() << "Patch" << component->getID() << "could not be reverted";
-        return false;
-    }
-    invalidateLaunchProfile();
-    scheduleSave();
-    return true;
+    return changeComponent(index, &Component::isRevertible, &Component::revert, "is not revertible", "could not be reverted");
 }
 
 namespace {

@@ -139,6 +139,13 @@ private:
                          const QString& folder,
                          const std::function<VersionFile::Ptr(const QString& id, const QString& baseName)>& describe);
     bool removeComponentFiles(const Component& component);
+    // What customize and revertToBase share: whether the component allows the change, the change and the
+    // list's update; refused and failed end the log lines of a refusal and of a failure.
+    bool changeComponent(qsizetype index,
+                         bool (Component::*allowed)() const,
+                         bool (Component::*change)(),
+                         const char* refused,
+                         const char* failed);
     void moveRows(qsizetype from, qsizetype to);
     void connectComponent(Component* component);
     void connectAutoUpdateSetting();

@@ -1,13 +1,11 @@
 #include "filesystem/FileIO.h"
 
 #include "filesystem/PSaveFile.h"
+#include "filesystem/platform/FileStatus.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace FS {
 
@@ -89,8 +87,7 @@ std::expected<void, QString> appendSafe(const QString& path, const QByteArray& d
 
 bool updateTimestamp(const QString& path)
 {
-    // No explicit times: both are set to the current time.
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), nullptr, 0) == 0;
+    return Platform::setTimesToNow(path);
 }
 
 }  // namespace FS

@@ -1,8 +1,7 @@
 #include "instances/BaseInstance.h"
 
-#include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
-#include "launch/LaunchController.h"
+#include "instances/InstanceEnvironment.h"
 #include "services/IconList.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
@@ -54,11 +53,11 @@ const QHash<QString, QString>& legacyIconKeys()
     return keys;
 }
 
-// Without the application's icon list no key is known, so every legacy key is mapped.
+// Without an icon list no key is known, so every legacy key is mapped.
 int iconIndexOf(const QString& key)
 {
-    const Application* app = launcherApplication();
-    const IconList* icons = app ? app->icons() : nullptr;
+    const InstanceEnvironment* environment = InstanceEnvironment::current();
+    const IconList* icons = environment ? environment->icons() : nullptr;
     return icons ? icons->getIconIndex(key) : -1;
 }
 
@@ -347,16 +346,12 @@ void BaseInstance::setVersionBroken(bool broken)
     emit propertiesChanged();
 }
 
-LaunchController* BaseInstance::launchController() const
+void BaseInstance::replaceLaunchController(LaunchController* controller, std::unique_ptr<QObject> owner)
 {
-    return m_launchController.get();
-}
-
-void BaseInstance::setLaunchController(std::unique_ptr<LaunchController> controller)
-{
-    if (m_launchController)
-        m_launchController.release()->deleteLater();
-    m_launchController = std::move(controller);
+    if (m_launchControllerObject)
+        m_launchControllerObject.release()->deleteLater();
+    m_launchController = controller;
+    m_launchControllerObject = std::move(owner);
 }
 
 QWidget* BaseInstance::instanceWindow() const

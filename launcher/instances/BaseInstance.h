@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 
 class LaunchController;
@@ -88,10 +89,17 @@ public:
     void setVersionBroken(bool broken);
 
     // The controller of the launch in progress, owned by the instance; null when none runs.
-    LaunchController* launchController() const;
+    LaunchController* launchController() const { return m_launchController; }
     // Replaces the controller; the previous one is deleted on the event loop, since it may be the
-    // sender of the signal being handled.
-    void setLaunchController(std::unique_ptr<LaunchController> controller);
+    // sender of the signal being handled. The launch pipeline stands above the instances, so only the
+    // caller knows the controller's class: the template hands its object over as a QObject.
+    template <typename Controller>
+    void setLaunchController(std::unique_ptr<Controller> controller)
+    {
+        LaunchController* typed = controller.get();
+        replaceLaunchController(typed, std::unique_ptr<QObject>(controller.release()));
+    }
+    void setLaunchController(std::nullptr_t) { replaceLaunchController(nullptr, nullptr); }
     // The instance's open window, kept by the application; null when none is open.
     QWidget* instanceWindow() const;
     void setInstanceWindow(QWidget* window);
@@ -165,6 +173,7 @@ protected:
 
 private:
     void registerCommonSettings();
+    void replaceLaunchController(LaunchController* controller, std::unique_ptr<QObject> owner);
     void migrateLegacyIconKey();
 
     QString m_rootDir;
@@ -176,6 +185,7 @@ private:
     bool m_crashed = false;
     bool m_versionBroken = false;
     SettingsObject* m_globalSettings;
-    std::unique_ptr<LaunchController> m_launchController;
+    LaunchController* m_launchController = nullptr;
+    std::unique_ptr<QObject> m_launchControllerObject;
     QWidget* m_instanceWindow = nullptr;
 };

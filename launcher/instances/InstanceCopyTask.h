@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archive/PoolJob.h"
 #include "instances/InstanceCopyPrefs.h"
 #include "instances/InstanceTask.h"
+#include "tasks/PoolJob.h"
 #include "utils/Filters.h"
 
 class BaseInstance;
@@ -25,7 +25,7 @@ protected:
     void executeTask() override;
 
 private:
-    using Result = TVSZip::PoolJob::Result;
+    using Result = PoolJob::Result;
 
     Result copyFiles(QPromise<Result>& promise);
     bool cloneMode(const Filters::Filter& excluded);
@@ -51,5 +51,5 @@ private:
     qint64 m_done = 0;
     qint64 m_total = 0;
     // Last: its work uses the fields above, so it ends before they go.
-    TVSZip::PoolJob m_job{this, [this] { copyFinished(); }};
+    PoolJob m_job{this, [this] { copyFinished(); }};
 };

@@ -1,26 +1,16 @@
 #include "instances/InstanceTask.h"
 
-#include "app/Application.h"
 #include "components/MinecraftLoadAndCheck.h"
+#include "instances/InstanceEnvironment.h"
 #include "instances/MinecraftInstance.h"
 #include "settings/SettingsObject.h"
 #include "tasks/SequentialTask.h"
-#include "ui/dialogs/CustomMessageBox.h"
 
-#include <QApplication>
 #include <QDebug>
-#include <QPushButton>
 
 namespace {
 
 const QString disabledSuffix = QStringLiteral(".disabled");
-
-// The global settings of the running launcher, for the questions asked outside any task.
-SettingsObject* launcherSettings()
-{
-    const Application* app = launcherApplication();
-    return app ? app->settings() : nullptr;
-}
 
 }  // namespace
 
@@ -119,52 +109,31 @@ void InstanceTask::downloadFinished(MinecraftInstance* instance)
     // instead of into the moved staging folder when the instance object ends.
     instance->saveNow();
     if (!m_downloadTask->wasSuccessful()) {
-        // Not modal: the creation goes on and ends while the box is shown.
-        auto* box = CustomMessageBox::selectable(QApplication::activeWindow(), tr("Error"),
-                                                 tr("Could not download game files: %1").arg(m_downloadTask->failReason()),
-                                                 QMessageBox::Warning, QMessageBox::Ok);
-        box->show();
+        // Not modal: the creation goes on and ends while the warning is shown.
+        if (InstanceEnvironment* environment = InstanceEnvironment::current())
+            environment->showWarning(tr("Error"), tr("Could not download game files: %1").arg(m_downloadTask->failReason()));
     }
     emitSucceeded();
 }
 
 UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText)
 {
-    if (SettingsObject* settings = launcherSettings(); settings && settings->get(QStringLiteral("SkipModpackUpdatePrompt")).toBool())
+    InstanceEnvironment* environment = InstanceEnvironment::current();
+    if (!environment)
+        return UpdateAnswer::Cancel;
+    if (SettingsObject* settings = environment->settings(); settings && settings->get(QStringLiteral("SkipModpackUpdatePrompt")).toBool())
         return UpdateAnswer::CreateNew;
-    auto* box = CustomMessageBox::selectable(
-        parent, QObject::tr("Similar modpack was found!"),
-        QObject::tr("One or more of your instances are from this same modpack%1. Do you want to create a separate instance, or update the "
-                    "existing one?\n\nNOTE: Make sure you made a backup of your important instance data before updating, as worlds can be "
-                    "corrupted and some configuration may be lost (due to pack overrides).")
-            .arg(versionText),
-        QMessageBox::Information, QMessageBox::Cancel);
-    QAbstractButton* update = box->addButton(QObject::tr("Update existing instance"), QMessageBox::AcceptRole);
-    QAbstractButton* createNew = box->addButton(QObject::tr("Create new instance"), QMessageBox::YesRole);
-    box->exec();
-    const QAbstractButton* clicked = box->clickedButton();
-    if (clicked == update)
-        return UpdateAnswer::Update;
-    if (clicked == createNew)
-        return UpdateAnswer::CreateNew;
-    return UpdateAnswer::Cancel;
+    return environment->askIfShouldUpdate(parent, versionText);
 }
 
 InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent)
 {
-    auto* box = CustomMessageBox::selectable(parent, QObject::tr("Delete Existing Save Files"),
-                                             QObject::tr("An earlier version of this mod pack installed save files.\nWould you like to "
-                                                         "remove those existing saves as part of this update?"),
-                                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
-    return box->exec() == QMessageBox::Yes ? InstanceTask::SavesDecision::Remove : InstanceTask::SavesDecision::Keep;
+    InstanceEnvironment* environment = InstanceEnvironment::current();
+    return environment ? environment->askIfShouldDeleteSaves(parent) : InstanceTask::SavesDecision::Keep;
 }
 
 NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName)
 {
-    auto* box = CustomMessageBox::selectable(
-        parent, QObject::tr("Change instance name"),
-        QObject::tr("The instance's name seems to include the old version. Would you like to update it?\n\nOld name: %1\nNew name: %2")
-            .arg(oldName, newName),
-        QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
-    return box->exec() == QMessageBox::Yes ? NameChangeAnswer::Change : NameChangeAnswer::Keep;
+    InstanceEnvironment* environment = InstanceEnvironment::current();
+    return environment ? environment->askForChangingInstanceName(parent, oldName, newName) : NameChangeAnswer::Keep;
 }

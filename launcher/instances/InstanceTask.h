@@ -93,7 +93,8 @@ private:
     shared_qobject_ptr<SequentialTask> m_downloadTask;
 };
 
-// The modpack tasks' questions; each shows a modal message box over the parent.
+// The modpack tasks' questions, asked modally over the parent through the instance environment; without
+// one nobody is asked and the cautious answer is given.
 enum class UpdateAnswer : quint8 { Update = 0, CreateNew = 1, Cancel = 2 };
 // Whether to update an existing instance of the same pack; versionText is put after "modpack".
 // "SkipModpackUpdatePrompt" answers CreateNew without asking.

@@ -1,12 +1,12 @@
 #include "instances/MinecraftInstance.h"
 
-#include "app/Application.h"
 #include "components/AssetUpdateTask.h"
 #include "components/FoldersTask.h"
 #include "components/LegacyFMLLibrariesTask.h"
 #include "components/LibrariesTask.h"
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"
+#include "instances/InstanceEnvironment.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
 #include "versionfiles/LaunchProfile.h"
@@ -22,8 +22,8 @@ MinecraftInstance::MinecraftInstance(SettingsObject* globalSettings, std::unique
 
 Meta::Index* MinecraftInstance::metadataIndex() const
 {
-    Application* app = launcherApplication();
-    return app ? app->metadataIndex() : nullptr;
+    InstanceEnvironment* environment = InstanceEnvironment::current();
+    return environment ? environment->metadataIndex() : nullptr;
 }
 
 MinecraftInstance::~MinecraftInstance() = default;

@@ -1,10 +1,10 @@
 #include "instances/ShortcutUtils.h"
 
-#include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "filesystem/Paths.h"
 #include "filesystem/Shortcuts.h"
 #include "instances/BaseInstance.h"
+#include "instances/InstanceEnvironment.h"
 #include "services/IconList.h"
 
 #include <QApplication>
@@ -36,8 +36,8 @@ void tell(const Shortcut& shortcut, const QString& message)
 QIcon iconOf(const Shortcut& shortcut)
 {
     const QString key = shortcut.iconKey.isEmpty() ? shortcut.instance->iconKey() : shortcut.iconKey;
-    const Application* app = launcherApplication();
-    const IconList* icons = app ? app->icons() : nullptr;
+    const InstanceEnvironment* environment = InstanceEnvironment::current();
+    const IconList* icons = environment ? environment->icons() : nullptr;
     return icons ? icons->getIcon(key) : QIcon();
 }
 
@@ -45,7 +45,8 @@ QIcon iconOf(const Shortcut& shortcut)
 bool writeIconFile(const Shortcut& shortcut, const QString& iconPath)
 {
     const QIcon icon = iconOf(shortcut);
-    const QIcon logo = Application::logo();
+    const InstanceEnvironment* environment = InstanceEnvironment::current();
+    const QIcon logo = environment ? environment->logo() : QIcon();
     QFile file(iconPath);
     if (!file.open(QIODevice::WriteOnly))
         return fail(shortcut,

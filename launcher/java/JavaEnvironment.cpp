@@ -1,19 +1,13 @@
 #include "java/JavaEnvironment.h"
 
-#include <QCoreApplication>
-
-namespace {
-JavaEnvironment* s_override = nullptr;
-}
+#include "utils/ProcessCurrent.h"
 
 JavaEnvironment* JavaEnvironment::current()
 {
-    if (s_override)
-        return s_override;
-    return dynamic_cast<JavaEnvironment*>(QCoreApplication::instance());
+    return ProcessCurrent<JavaEnvironment>::get();
 }
 
 void JavaEnvironment::setCurrent(JavaEnvironment* environment)
 {
-    s_override = environment;
+    ProcessCurrent<JavaEnvironment>::set(environment);
 }

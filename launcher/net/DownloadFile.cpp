@@ -3,8 +3,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <unistd.h>
-
 #include "filesystem/StdPath.h"
 #include "net/platform/UnnamedFile.h"
 
@@ -40,7 +38,7 @@ bool DownloadFile::open()
         return true;
     }
     if (descriptor >= 0)
-        ::close(descriptor);
+        UnnamedFile::discard(descriptor);
     return openNamed();
 }
 

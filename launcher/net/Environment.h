@@ -49,7 +49,7 @@ inline constexpr int defaultNetworkRetryLimit = 3;
 
 // What requests and jobs need of the program they run in: the shared network access manager, the
 // download cache index, the user agent, the network settings, the platform credentials and a way to
-// ask the user about a failed job. The launcher's application object implements it; a test sets its own.
+// ask the user about a failed job. The launcher's application sets its own; a test sets its own.
 class Environment {
 public:
     virtual ~Environment() = default;
@@ -79,9 +79,8 @@ public:
     // asked, and then answer is never called.
     virtual bool askToRetry(const JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) = 0;
 
-    // The environment set by setCurrent, else the running application object's, else null.
+    // The environment set by setCurrent, else the running application object when it is one, else null.
     static Environment* current();
-    // For programs whose application object is not the launcher's (tests); null undoes it.
     static void setCurrent(Environment* environment);
 };
 

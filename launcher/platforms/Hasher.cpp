@@ -1,8 +1,6 @@
 #include "platforms/Hasher.h"
 
 #include <QDebug>
-#include <QPromise>
-#include <QtConcurrent>
 
 #include "platforms/ProviderCapabilities.h"
 
@@ -10,43 +8,29 @@ namespace Hashing {
 
 Hasher::Hasher(QString path, QString algorithm) : Hasher(std::move(path), algorithmFromString(algorithm)) {}
 
-Hasher::Hasher(QString path, Algorithm algorithm) : Task(true), m_path(std::move(path)), m_algorithm(algorithm)
-{
-    connect(&m_watcher, &QFutureWatcher<QString>::finished, this, &Hasher::jobFinished);
-}
-
-Hasher::~Hasher()
-{
-    m_watcher.disconnect(this);
-    m_future.cancel();
-    m_future.waitForFinished();
-}
+Hasher::Hasher(QString path, Algorithm algorithm) : Task(true), m_path(std::move(path)), m_algorithm(algorithm) {}
 
 void Hasher::executeTask()
 {
     m_result.clear();
-    // The job gets copies: it never touches the task, which may be gone by the time a cancelled job ends.
-    m_future = QtConcurrent::run(QThreadPool::globalInstance(), [path = m_path, algorithm = m_algorithm](QPromise<QString>& promise) {
-        promise.addResult(hash(path, algorithm, [&promise] { return promise.isCanceled(); }));
+    m_job.start([this](QPromise<PoolJob::Result>& promise) -> PoolJob::Result {
+        m_digest = hash(m_path, m_algorithm, [&promise] { return promise.isCanceled(); });
+        return {};
     });
-    m_watcher.setFuture(m_future);
 }
 
 bool Hasher::abort()
 {
-    if (!m_future.isRunning())
-        return false;
-    m_future.cancel();
-    return true;
+    return m_job.cancel();
 }
 
 void Hasher::jobFinished()
 {
-    if (m_future.isCanceled()) {
+    if (m_job.isCanceled()) {
         emitAborted();
         return;
     }
-    m_result = m_future.resultCount() > 0 ? m_future.result() : QString();
+    m_result = m_digest;
     if (m_result.isEmpty()) {
         emitFailed(QStringLiteral("Empty hash!"));
         return;

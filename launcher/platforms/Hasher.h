@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QString>
 
 #include "platforms/ResourceProvider.h"
+#include "tasks/PoolJob.h"
 #include "tasks/Task.h"
 #include "utils/Hashing.h"
 
@@ -20,8 +19,6 @@ public:
 
     Hasher(QString path, QString algorithm);
     Hasher(QString path, Algorithm algorithm);
-    // Cancels the job and waits for it, so that no read of the file outlives the task.
-    ~Hasher() override;
 
     // The digest once the task succeeded; empty before.
     QString getResult() const { return m_result; }
@@ -42,8 +39,10 @@ private:
     QString m_result;
     QString m_path;
     Algorithm m_algorithm;
-    QFuture<QString> m_future;
-    QFutureWatcher<QString> m_watcher;
+    // Written by the job, read once it has ended.
+    QString m_digest;
+    // Last: destroying it cancels the job and waits for it, so that no read of the file outlives the task.
+    PoolJob m_job{this, [this] { jobFinished(); }};
 };
 
 // The hasher for a platform's lookups: SHA-512 for Modrinth, the fingerprint (murmur2) for CurseForge;

@@ -151,7 +151,8 @@ private Q_SLOTS:
         QCOMPARE(finished.first().at(0).value<AccountTaskState>(), AccountTaskState::Working);
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Got MSA token"));
         QCOMPARE(data.msaToken.token, AuthServicesMock::msaAccessToken);
-        QCOMPARE(data.msaToken.issuedAt.secsTo(data.msaToken.expiresAt), 3600);
+        // The flow stamps its expiry a moment before the step stamps the issue time.
+        QVERIFY(qAbs(data.msaToken.issuedAt.secsTo(data.msaToken.expiresAt) - 3600) <= 1);
         QCOMPARE(data.msaToken.extra.value(QStringLiteral("ext_expires_in")).toInt(), 3600);
     }
 

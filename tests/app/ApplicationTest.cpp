@@ -288,7 +288,9 @@ private Q_SLOTS:
     void servesAsTheNetworkEnvironment()
     {
         auto* app = launcherApplication();
-        QCOMPARE(Net::Environment::current(), static_cast<Net::Environment*>(app));
+        // The application's environment is a member of it, current while the application lives.
+        const Net::Environment* environment = Net::Environment::current();
+        QVERIFY(environment);
         loadSettings(Values{
             {"RequestTimeout", "42"}, {"NumberOfConcurrentDownloads", "3"}, {"NetworkRetryLimit", "7"}, {"FlameKeyOverride", "key"}});
         app->updateCapabilities();
@@ -297,6 +299,8 @@ private Q_SLOTS:
         QCOMPARE(app->networkRetryLimit(), 7);
         QVERIFY(app->hasFlameAPIKey());
         QCOMPARE(app->serviceAddresses().modrinthApiUrl, BuildConfig.modrinthApiUrl);
+        QCOMPARE(environment->requestTimeout(), 42);
+        QCOMPARE(environment->network(), app->network());
     }
 
     void servesAsTheJavaEnvironment()

@@ -2,7 +2,6 @@
 #include "app/buildconfig/BuildConfig.h"
 #include "components/AssetUpdateTask.h"
 #include "components/AssetsUtils.h"
-#include "instances/MinecraftInstance.h"
 #include "net/HttpMetaCache.h"
 #include "settings/SettingsObject.h"
 
@@ -196,10 +195,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    AssetUpdateTaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(AssetUpdateTaskTest)
 #include "AssetUpdateTaskTest.moc"

@@ -1,17 +1,20 @@
 #pragma once
 
-// An instance in a fresh data directory whose metadata service is a loopback server, for the tests of
-// components and component lists. Programs that use it construct an Application in main().
+// A game instance in a fresh data directory whose metadata service is a loopback server, for the tests of
+// components and component lists.
 
-#include "../instances/InstanceTestSupport.h"
 #include "../meta/MetaTestSupport.h"
+#include "TestGameInstance.h"
 #include "components/PackProfile.h"
 #include "meta/Index.h"
+#include "settings/INISettingsObject.h"
 
 #include <QJsonArray>
 #include <QStringList>
 
 namespace ComponentListTests {
+
+using TestSupport::runToEnd;
 
 // A component list file with these component objects.
 inline QByteArray listWith(const QByteArray& components)
@@ -40,30 +43,35 @@ class Fixture {
 public:
     bool start() { return m_service.start(); }
 
-    // A new data directory with the instance folder "instances/test" and its settings.
+    // A new data directory with global settings and the instance folder "instances/test" with its
+    // settings. The metadata index is one for the whole program, as the launcher's is.
     bool prepare(const QByteArray& config = "name=Test\n")
     {
         m_instance.reset();
+        m_global.reset();
         if (!m_service.prepare())
             return false;
-        launcherApplication()->initGlobalSettings();
-        if (!InstanceTests::writeInstance(folder(), config))
+        m_global = std::make_unique<INISettingsObject>(QDir(m_service.dataPath()).filePath(QStringLiteral("quorlauncher.cfg")));
+        m_global->registerSetting(QStringLiteral("AutomaticJavaSwitch"), true);
+        if (!m_index)
+            m_index = std::make_unique<Meta::Index>();
+        if (!TestSupport::writeFile(folder(QStringLiteral("instance.cfg")), config))
             return false;
-        m_instance = InstanceTests::openInstance(folder());
+        m_instance = std::make_unique<TestGameInstance>(m_global.get(), folder(), m_index.get());
         return true;
     }
 
-    MinecraftInstance* instance() const { return m_instance.get(); }
+    TestGameInstance* instance() const { return m_instance.get(); }
     // Ends the instance, as the program's end does.
     void close() { m_instance.reset(); }
     PackProfile* list() const { return m_instance->getPackProfile(); }
+    SettingsObject* global() const { return m_global.get(); }
     QString folder(const QString& relative = QString()) const
     {
         return QDir(m_service.dataPath()).filePath(QStringLiteral("instances/test/") + relative);
     }
     MetaTests::MetaService& service() { return m_service; }
-    Meta::Index* index() const { return launcherApplication()->metadataIndex(); }
-
+    Meta::Index* index() const { return m_index.get(); }
     // Serves the uid's version list and each version's file, named name; the index lists every uid served.
     void serveComponent(const QString& uid, const QList<ServedVersion>& versions, const QString& name)
     {
@@ -97,7 +105,9 @@ public:
 private:
     MetaTests::MetaService m_service;
     QMap<QString, QJsonObject> m_packages;
-    std::unique_ptr<MinecraftInstance> m_instance;
+    std::unique_ptr<INISettingsObject> m_global;
+    std::unique_ptr<Meta::Index> m_index;
+    std::unique_ptr<TestGameInstance> m_instance;
 };
 
 }  // namespace ComponentListTests

@@ -292,10 +292,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    ComponentTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ComponentTest)
 #include "ComponentTest.moc"

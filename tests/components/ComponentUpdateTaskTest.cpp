@@ -494,10 +494,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    ComponentUpdateTaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ComponentUpdateTaskTest)
 #include "ComponentUpdateTaskTest.moc"

@@ -1,30 +1,40 @@
-#include "../instances/InstanceTestSupport.h"
+#include "FileFixtures.h"
+#include "TestGameInstance.h"
 #include "components/FoldersTask.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 class FoldersTaskTest : public QObject {
     Q_OBJECT
 
-    InstanceTests::DataDir m_data;
+    std::unique_ptr<QTemporaryDir> m_data;
 
 private Q_SLOTS:
-    void init() { QVERIFY(m_data.prepare()); }
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_data->isValid());
+    }
 
     void makesTheGameFolder_data()
     {
         QTest::addColumn<QString>("present");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("missing") << "" << "";
-        QTest::newRow("there already") << "folder" << "";
-        QTest::newRow("a file in the way") << "file" << "Failed to create folder for Minecraft binaries.";
+        QTest::newRow("missing") << ""
+                                 << "";
+        QTest::newRow("there already") << "folder"
+                                       << "";
+        QTest::newRow("a file in the way") << "file"
+                                           << "Failed to create folder for Minecraft binaries.";
     }
     void makesTheGameFolder()
     {
         QFETCH(QString, present);
         QFETCH(QString, failure);
-        QVERIFY(m_data.writeInstance("instances/test"));
-        const auto instance = m_data.open("instances/test");
+        const QString root = m_data->filePath(QStringLiteral("instances/test"));
+        QVERIFY(TestSupport::writeFile(QDir(root).filePath(QStringLiteral("instance.cfg")), "name=Test\n"));
+        const auto instance = std::make_unique<TestGameInstance>(nullptr, root, nullptr);
         const QString game = instance->gameRoot();
         if (present == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(game + "/saves"));
@@ -39,10 +49,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    FoldersTaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(FoldersTaskTest)
 #include "FoldersTaskTest.moc"

@@ -2,7 +2,6 @@
 
 // An instance whose game component is a local file written by the test, in a data directory with the
 // launcher's download cache bases, and a loopback server for its libraries, asset index and assets.
-// Programs that use it construct an Application in main().
 
 #include "ComponentListTestSupport.h"
 #include "components/ComponentUpdateTask.h"
@@ -63,7 +62,7 @@ public:
     }
 
     ComponentListTests::Fixture& list() { return m_list; }
-    MinecraftInstance* instance() const { return m_list.instance(); }
+    TestGameInstance* instance() const { return m_list.instance(); }
     TestHttpServer& server() { return m_list.service().server(); }
     HttpMetaCache* cache() { return m_list.service().cache(); }
     QUrl url(const QString& path) { return server().url(path); }

@@ -1,7 +1,6 @@
 #include "GameFilesTestSupport.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/LegacyFMLLibrariesTask.h"
-#include "instances/MinecraftInstance.h"
 #include "settings/SettingsObject.h"
 
 #include <QSignalSpy>
@@ -146,10 +145,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    LegacyFMLLibrariesTaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(LegacyFMLLibrariesTaskTest)
 #include "LegacyFMLLibrariesTaskTest.moc"

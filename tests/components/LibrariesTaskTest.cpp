@@ -200,10 +200,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    LibrariesTaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(LibrariesTaskTest)
 #include "LibrariesTaskTest.moc"

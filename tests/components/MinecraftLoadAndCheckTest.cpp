@@ -100,7 +100,7 @@ private Q_SLOTS:
         QFETCH(bool, dropped);
         QVERIFY(prepareGame("UseLatestMinecraftVersion=true\nOverrideJavaLocation=true\nJavaPath=/opt/java/bin/java\n"));
         settings()->set(QStringLiteral("AutomaticJava"), automaticJava);
-        SettingsObject* global = launcherApplication()->settings();
+        SettingsObject* global = m_fixture.global();
         const QVariant oldSwitch = global->get(QStringLiteral("AutomaticJavaSwitch"));
         global->set(QStringLiteral("AutomaticJavaSwitch"), globalSwitch);
         const bool ran = MetaTests::run(makeStep());
@@ -167,10 +167,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    MinecraftLoadAndCheckTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(MinecraftLoadAndCheckTest)
 #include "MinecraftLoadAndCheckTest.moc"

@@ -758,10 +758,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    PackProfileTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(PackProfileTest)
 #include "PackProfileTest.moc"

@@ -1,21 +1,22 @@
 #include "filesystem/PSaveFile.h"
 
-#include "app/Application.h"
 #include "filesystem/FileIO.h"
+#include "filesystem/SavePathTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
-// The real application object, noting every text registered with it.
-class RecordingApplication : public Application {
+// An application object with the launcher's table of files being written, noting every text registered with it.
+class RecordingApplication : public QCoreApplication, public SavePathTable {
 public:
-    using Application::Application;
+    using QCoreApplication::QCoreApplication;
 
     void addQSavePath(const QString& path) override
     {
-        Application::addQSavePath(path);
+        SavePathTable::addQSavePath(path);
         m_added.append(path);
     }
 
@@ -31,7 +32,7 @@ class PSaveFileTest : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    static RecordingApplication* app() { return static_cast<RecordingApplication*>(launcherApplication()); }
+    static RecordingApplication* app() { return static_cast<RecordingApplication*>(QCoreApplication::instance()); }
 
 private Q_SLOTS:
     void initTestCase()

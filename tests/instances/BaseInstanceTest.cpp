@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -360,12 +361,13 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::readFile(configOf(QStringLiteral("a"))), broken);
     }
 
-    // Last: the application's services stay for the rest of the run.
     void aLegacyKeyTheIconListKnowsIsKept()
     {
         QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("icons/brick_legacy.png")), "png"));
-        launcherApplication()->initServices();
-        QVERIFY(launcherApplication()->icons()->getIconIndex(QStringLiteral("brick_legacy")) >= 0);
+        IconList icons({}, m_data.path(QStringLiteral("icons")));
+        m_data.environment().iconList = &icons;
+        const auto forget = qScopeGuard([this] { m_data.environment().iconList = nullptr; });
+        QVERIFY(icons.getIconIndex(QStringLiteral("brick_legacy")) >= 0);
         QVERIFY(m_data.writeInstance(QStringLiteral("a"), "iconKey=brick_legacy\n"));
         QVERIFY(m_data.writeInstance(QStringLiteral("b"), "iconKey=tnt_legacy\n"));
         QCOMPARE(m_data.open(QStringLiteral("a"))->iconKey(), QStringLiteral("brick_legacy"));
@@ -373,10 +375,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    BaseInstanceTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(BaseInstanceTest)
 #include "BaseInstanceTest.moc"

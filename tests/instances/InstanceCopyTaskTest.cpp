@@ -557,10 +557,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    InstanceCopyTaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(InstanceCopyTaskTest)
 #include "InstanceCopyTaskTest.moc"

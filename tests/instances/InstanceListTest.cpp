@@ -717,10 +717,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    InstanceListTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(InstanceListTest)
 #include "InstanceListTest.moc"

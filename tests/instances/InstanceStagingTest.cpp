@@ -243,10 +243,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    InstanceStagingTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(InstanceStagingTest)
 #include "InstanceStagingTest.moc"

@@ -165,10 +165,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    MinecraftInstanceTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(MinecraftInstanceTest)
 #include "MinecraftInstanceTest.moc"

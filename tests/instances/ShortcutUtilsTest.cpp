@@ -55,6 +55,7 @@ class ShortcutUtilsTest : public QObject {
     Q_OBJECT
 
     DataDir m_data;
+    std::unique_ptr<IconList> m_icons;
     std::unique_ptr<MinecraftInstance> m_instance;
 
     // An instance in a folder whose name needs quoting on a command line.
@@ -74,7 +75,7 @@ class ShortcutUtilsTest : public QObject {
         return FS::getApplicationsDir() + QLatin1Char('/') + BuildConfig.launcherDisplayName + QStringLiteral(" Instances");
     }
 
-    void rescanIcons() const { launcherApplication()->icons()->directoryChanged(m_data.path(QStringLiteral("icons"))); }
+    void rescanIcons() const { m_icons->directoryChanged(m_data.path(QStringLiteral("icons"))); }
 
 private Q_SLOTS:
     void init()
@@ -83,12 +84,10 @@ private Q_SLOTS:
         QVERIFY(m_data.prepare());
         QVERIFY(writeImage(m_data.path(QStringLiteral("icons/grass.png")), Qt::green));
         QVERIFY(writeImage(m_data.path(QStringLiteral("icons/iron.png")), Qt::gray));
-        if (launcherApplication()->icons())
-            rescanIcons();
-        else
-            launcherApplication()->initServices();
+        m_icons = std::make_unique<IconList>(QStringList(), m_data.path(QStringLiteral("icons")));
+        m_data.environment().iconList = m_icons.get();
         QVERIFY(InstanceTests::writeInstance(root(), "name=My Pack\niconKey=iron\n"));
-        m_instance = InstanceTests::openInstance(root());
+        m_instance = m_data.open(root());
         QVERIFY(FS::deletePath(FS::getDesktopDir()));
         QVERIFY(FS::deletePath(applicationsFolder()));
     }
@@ -291,10 +290,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    ShortcutUtilsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ShortcutUtilsTest)
 #include "ShortcutUtilsTest.moc"

@@ -1,9 +1,8 @@
 #include "../components/GameFilesTestSupport.h"
+#include "InstanceTestSupport.h"
 #include "instances/InstanceList.h"
 #include "instances/VanillaCreationTask.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,30 +27,18 @@ QByteArray assetIndex()
         .toJson(QJsonDocument::Compact);
 }
 
-// The non-modal warning boxes shown, closed once read.
-QStringList takeWarnings()
-{
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (!box || !box->isVisible())
-            continue;
-        texts.append(box->windowTitle() + QLatin1Char('|') + box->text());
-        box->close();
-        box->deleteLater();
-    }
-    return texts;
-}
-
 }  // namespace
 
 class VanillaCreationTaskTest : public QObject {
     Q_OBJECT
 
     GameFilesTests::Fixture m_fixture;
+    TestInstanceEnvironment m_environment;
     std::unique_ptr<InstanceList> m_list;
 
-    SettingsObject* global() const { return launcherApplication()->settings(); }
+    SettingsObject* global() { return m_fixture.list().global(); }
+    // The warnings shown, as "title|text", forgotten once read.
+    QStringList takeWarnings() { return std::exchange(m_environment.warnings, {}); }
 
     BaseVersion::Ptr version(const QString& uid, const QString& id) { return m_fixture.list().index()->get(uid, id); }
 
@@ -99,6 +86,9 @@ private Q_SLOTS:
     {
         m_list.reset();
         QVERIFY(m_fixture.prepare());
+        InstanceTests::registerGlobalSettings(global());
+        m_environment.globalSettings = global();
+        m_environment.index = m_fixture.list().index();
         m_fixture.list().service().setAddressOverride(QStringLiteral("ResourceURLOverride"), m_fixture.url("/objects/").toString());
         m_fixture.serve("/files/game.jar", gameJar);
         m_fixture.serve(libraryPath, libraryJar);
@@ -206,10 +196,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    Application app(argc, argv);
-    VanillaCreationTaskTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(VanillaCreationTaskTest)
 #include "VanillaCreationTaskTest.moc"

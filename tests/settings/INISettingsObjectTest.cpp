@@ -2,6 +2,7 @@
 #include "settings/Setting.h"
 
 #include "../tasks/LogCapture.h"
+#include "FileFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +13,8 @@
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 INIFile loaded(const QString& path)
 {

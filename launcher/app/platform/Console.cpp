@@ -1,6 +1,7 @@
 #include "app/platform/Console.h"
 
 #include <unistd.h>
+#include <cstdio>
 
 namespace console {
 
@@ -32,6 +33,13 @@ void FreeWindowsConsole() {}
 bool isANSIColorConsole()
 {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+void writeToStandardError(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace console

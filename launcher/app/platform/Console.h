@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <system_error>
 
 // The console of a program started from a terminal. A Linux process inherits its terminal's
@@ -28,5 +30,8 @@ void FreeWindowsConsole();
 
 // Whether standard error is a terminal, which then receives coloured log lines.
 bool isANSIColorConsole();
+
+// Writes the text to standard error at once, in the local encoding.
+void writeToStandardError(const QString& text);
 
 }  // namespace console

@@ -42,4 +42,9 @@ void copyPermissions(const QString& path, int descriptor)
         ::fchmod(descriptor, info.st_mode & 07777);
 }
 
+void discard(int descriptor)
+{
+    ::close(descriptor);
+}
+
 }  // namespace Net::UnnamedFile

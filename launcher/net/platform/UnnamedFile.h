@@ -12,5 +12,7 @@ int create(const QString& folder);
 bool name(int descriptor, const QString& path, bool* alreadyExists, QString* error);
 // The permissions of the file at path, given to the open file.
 void copyPermissions(const QString& path, int descriptor);
+// Closes the file without naming it; it is gone.
+void discard(int descriptor);
 
 }  // namespace Net::UnnamedFile

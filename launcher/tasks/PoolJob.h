@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/ProgressRelay.h"
+#include "tasks/ProgressRelay.h"
 
 #include <QFuture>
 #include <QFutureWatcher>
@@ -11,8 +11,6 @@
 #include <functional>
 
 class Task;
-
-namespace TVSZip {
 
 // The work a task runs on the global thread pool: its future, the watcher that reports its end on
 // the task's thread, and the relay for its status and progress. A member of the task; the task's
@@ -49,5 +47,3 @@ private:
     QFutureWatcher<Result> m_watcher;
     ProgressRelay m_relay;
 };
-
-}  // namespace TVSZip

@@ -6,8 +6,6 @@
 
 class Task;
 
-namespace TVSZip {
-
 // Hands the status and progress of a task's pool job to the task on the task's own thread, a few
 // dozen times a second at most: what the job reports in between replaces what was not delivered yet,
 // so a job handling thousands of entries does not flood the task's event loop. The job calls flush
@@ -35,5 +33,3 @@ private:
     bool m_posted = false;
     QElapsedTimer m_sincePost;
 };
-
-}  // namespace TVSZip

@@ -1,9 +1,7 @@
-#include "archive/PoolJob.h"
+#include "tasks/PoolJob.h"
 
 #include <QThreadPool>
 #include <QtConcurrent>
-
-namespace TVSZip {
 
 void PoolJob::start(Work work)
 {
@@ -30,5 +28,3 @@ void PoolJob::stop()
     m_future.cancel();
     m_future.waitForFinished();
 }
-
-}  // namespace TVSZip

@@ -1,4 +1,4 @@
-#include "archive/ProgressRelay.h"
+#include "tasks/ProgressRelay.h"
 #include "tasks/Task.h"
 
 #include <QEventLoop>
@@ -12,7 +12,7 @@ namespace {
 
 class IdleTask : public Task {
 public:
-    TVSZip::ProgressRelay relay{this};
+    ProgressRelay relay{this};
 
 protected:
     void executeTask() override {}

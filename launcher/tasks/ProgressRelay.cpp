@@ -1,8 +1,6 @@
-#include "archive/ProgressRelay.h"
+#include "tasks/ProgressRelay.h"
 
 #include "tasks/Task.h"
-
-namespace TVSZip {
 
 void ProgressRelay::setStatus(const QString& status)
 {
@@ -55,5 +53,3 @@ void ProgressRelay::deliver()
     if (hasProgress)
         m_task->setProgress(current, total);
 }
-
-}  // namespace TVSZip

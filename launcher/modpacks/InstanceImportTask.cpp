@@ -1,23 +1,22 @@
-#include "instances/InstanceImportTask.h"
+#include "modpacks/InstanceImportTask.h"
 
-#include "app/Application.h"
 #include "archive/ArchiveReader.h"
 #include "archive/ExtractZipTask.h"
 #include "filesystem/Paths.h"
+#include "instances/InstanceEnvironment.h"
 #include "instances/NullInstance.h"
 #include "modpacks/FlameCreationTask.h"
 #include "modpacks/ModrinthCreationTask.h"
 #include "modpacks/TechnicPackProcessor.h"
 #include "net/ApiRequest.h"
+#include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "net/NetJob.h"
 #include "services/IconList.h"
 #include "services/IconUtils.h"
 #include "settings/INIFile.h"
 #include "settings/INISettingsObject.h"
-#include "ui/dialogs/CustomMessageBox.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
@@ -90,19 +89,11 @@ void removeLaunchSettings(INIFile& ini)
     }
 }
 
-// Only a program with widgets can ask; elsewhere the settings go.
+// Where nobody can be asked, the settings go.
 bool userKeepsLaunchSettings(QWidget* parent, const QStringList& found)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return false;
-    auto* box = CustomMessageBox::selectable(
-        parent, QCoreApplication::translate("InstanceImportTask", "Commands in the imported instance"),
-        QCoreApplication::translate("InstanceImportTask",
-                                    "The imported instance would run these on your computer when it launches:\n\n%1\n\nKeep them only if "
-                                    "you trust where the archive comes from. Keep them?")
-            .arg(found.join(QLatin1Char('\n'))),
-        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return box->exec() == QMessageBox::Yes;
+    InstanceEnvironment* environment = InstanceEnvironment::current();
+    return environment && environment->keepsImportedLaunchSettings(parent, found);
 }
 
 // Icon keys name files in the icon folder: no folders, no hidden names.
@@ -141,8 +132,8 @@ QString iconFileIn(const QString& root, const QString& iconKey)
 QString installIcon(const QString& root, const QString& iconKey)
 {
     const QString key = cleanIconKey(iconKey);
-    const Application* app = launcherApplication();
-    IconList* icons = app ? app->icons() : nullptr;
+    const InstanceEnvironment* environment = InstanceEnvironment::current();
+    IconList* icons = environment ? environment->icons() : nullptr;
     if (key.isEmpty() || key == QLatin1String("default") || !icons)
         return QString();
     const QString found = iconFileIn(root, iconKey);
@@ -204,9 +195,9 @@ void InstanceImportTask::executeTask()
 
 void InstanceImportTask::downloadFromUrl()
 {
-    const Application* app = launcherApplication();
-    HttpMetaCache* cache = app ? app->metacache() : nullptr;
-    if (!cache || !app->network()) {
+    const Net::Environment* environment = Net::Environment::current();
+    HttpMetaCache* cache = environment ? environment->metacache() : nullptr;
+    if (!cache || !environment->network()) {
         emitFailed(tr("Modpacks cannot be downloaded here."));
         return;
     }
@@ -215,7 +206,7 @@ void InstanceImportTask::downloadFromUrl()
     entry->stale = true;
     m_archivePath = entry->getFullPath();
 
-    auto job = makeShared<NetJob>(tr("Modpack download"), app->network());
+    auto job = makeShared<NetJob>(tr("Modpack download"), environment->network());
     job->addNetAction(Net::ApiRequest::makeCached(m_sourceUrl, entry));
     connect(job.get(), &Task::succeeded, this, &InstanceImportTask::processZipPack);
     connect(job.get(), &Task::progress, this, &Task::setProgress);

@@ -1,0 +1,58 @@
+# Run by the test FloorIncludes (cmake -DQUOR_SOURCE_DIR=<source folder> -P FloorIncludes.cmake): fails when a
+# source of a launcher library includes a header of a library that it may not link (cmake/FloorCheck.cmake),
+# or when a test includes a header, of the launcher or of another area's tests, above its own area's floor.
+# A header-only use is a use all the same, and the link check cannot see it.
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/FloorCheck.cmake")
+
+# The library whose floor an include in a file of the given folder stands for, or empty for one that names
+# no area (a header beside the file, Qt, the test helpers).
+function(quor_included_library folder include out)
+    set(${out} "" PARENT_SCOPE)
+    if(include MATCHES "^\\.\\./" AND EXISTS "${folder}/${include}")
+        get_filename_component(target "${folder}/${include}" ABSOLUTE)
+        file(RELATIVE_PATH relative "${QUOR_SOURCE_DIR}/tests" "${target}")
+        if(NOT relative MATCHES "^\\.\\./")
+            quor_library_of_area("${relative}" library)
+            set(${out} "${library}" PARENT_SCOPE)
+        endif()
+    elseif(EXISTS "${QUOR_SOURCE_DIR}/launcher/${include}")
+        quor_library_of_area("${include}" library)
+        set(${out} "${library}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+set(problems "")
+file(GLOB_RECURSE sources RELATIVE "${QUOR_SOURCE_DIR}" "${QUOR_SOURCE_DIR}/launcher/*.h" "${QUOR_SOURCE_DIR}/launcher/*.cpp"
+     "${QUOR_SOURCE_DIR}/tests/*.h" "${QUOR_SOURCE_DIR}/tests/*.cpp")
+foreach(source IN LISTS sources)
+    if(source MATCHES "^launcher/(.+)")
+        set(allow_same FALSE)
+    elseif(source MATCHES "^tests/(.+)")
+        set(allow_same TRUE)
+    endif()
+    quor_library_of_area("${CMAKE_MATCH_1}" user)
+    quor_floor_of("${user}" user_floor)
+    if(user_floor EQUAL 0)
+        continue()
+    endif()
+    get_filename_component(folder "${QUOR_SOURCE_DIR}/${source}" DIRECTORY)
+    file(STRINGS "${QUOR_SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" include "${line}")
+        quor_included_library("${folder}" "${include}" used)
+        if(NOT used)
+            continue()
+        endif()
+        quor_floor_violation(${user} ${user_floor} ${used} ${allow_same} problem)
+        if(problem)
+            list(APPEND problems "${source} includes \"${include}\": ${problem}")
+        endif()
+    endforeach()
+endforeach()
+
+if(problems)
+    list(JOIN problems "\n  " listing)
+    message(FATAL_ERROR "Includes that break the floors of the libraries (README, \"Layout\"):\n  ${listing}")
+endif()
+message(STATUS "Every include keeps to the floors.")

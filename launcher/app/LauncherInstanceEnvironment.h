@@ -1,0 +1,26 @@
+#pragma once
+
+#include "instances/InstanceEnvironment.h"
+
+class Application;
+
+// The instance environment of the launcher: the application's settings, icons and metadata index, and
+// its message boxes for the instance tasks' questions.
+class LauncherInstanceEnvironment : public InstanceEnvironment {
+public:
+    explicit LauncherInstanceEnvironment(Application* application);
+
+    SettingsObject* settings() const override;
+    IconList* icons() const override;
+    Meta::Index* metadataIndex() override;
+    QIcon logo() const override;
+
+    UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText) override;
+    InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent) override;
+    NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName) override;
+    bool keepsImportedLaunchSettings(QWidget* parent, const QStringList& found) override;
+    void showWarning(const QString& title, const QString& text) override;
+
+private:
+    Application* m_application;
+};

@@ -1,0 +1,132 @@
+#include "app/LauncherNetEnvironment.h"
+
+#include "app/Application.h"
+#include "app/buildconfig/BuildConfig.h"
+#include "settings/SettingsObject.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+
+LauncherNetEnvironment::LauncherNetEnvironment(const Application* application) : m_application(application) {}
+
+QNetworkAccessManager* LauncherNetEnvironment::network() const
+{
+    return m_application->network();
+}
+
+HttpMetaCache* LauncherNetEnvironment::metacache() const
+{
+    return m_application->metacache();
+}
+
+QString LauncherNetEnvironment::getUserAgent() const
+{
+    QString agent = m_application->settings()->get(QStringLiteral("UserAgentOverride")).toString();
+    if (agent.isEmpty())
+        return BuildConfig.userAgent;
+    return agent.replace(QStringLiteral("$LAUNCHER_VER"), BuildConfig.printableVersionString());
+}
+
+int LauncherNetEnvironment::setting(const char* key, int fallback) const
+{
+    SettingsObject* settings = m_application->settings();
+    return settings ? settings->get(QString::fromLatin1(key)).toInt() : fallback;
+}
+
+int LauncherNetEnvironment::requestTimeout() const
+{
+    return setting("RequestTimeout", Net::defaultRequestTimeout);
+}
+
+int LauncherNetEnvironment::numberOfConcurrentDownloads() const
+{
+    return setting("NumberOfConcurrentDownloads", Net::defaultConcurrentDownloads);
+}
+
+int LauncherNetEnvironment::networkRetryLimit() const
+{
+    return setting("NetworkRetryLimit", Net::defaultNetworkRetryLimit);
+}
+
+bool LauncherNetEnvironment::hasFlameAPIKey() const
+{
+    return m_application->capabilities().testFlag(Application::SupportsFlame);
+}
+
+QString LauncherNetEnvironment::getFlameAPIKey() const
+{
+    const QString key = m_application->settings()->get(QStringLiteral("FlameKeyOverride")).toString();
+    return key.isEmpty() ? BuildConfig.flameApiKey : key;
+}
+
+QString LauncherNetEnvironment::getModrinthAPIToken() const
+{
+    return m_application->settings()->get(QStringLiteral("ModrinthToken")).toString();
+}
+
+Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
+{
+    return {BuildConfig.flameApiBaseUrl,      BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl,  BuildConfig.modrinthStagingUrl,
+            BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,  BuildConfig.xboxUserAuthUrl, BuildConfig.xstsAuthUrl,
+            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl};
+}
+
+QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const
+{
+    SettingsObject* settings = m_application->settings();
+    return settings ? settings->get(overrideKey).toString() : QString();
+}
+
+void LauncherNetEnvironment::updateProxySettings(const QString& proxyTypeStr,
+                                                 const QString& addr,
+                                                 int port,
+                                                 const QString& user,
+                                                 const QString& password)
+{
+    if (proxyTypeStr == QLatin1String("SOCKS5"))
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::Socks5Proxy, addr, quint16(port), user, password));
+    else if (proxyTypeStr == QLatin1String("HTTP"))
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, addr, quint16(port), user, password));
+    else if (proxyTypeStr == QLatin1String("None"))
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    else
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
+
+    qDebug() << "Detecting proxy settings...";
+    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+    if (QNetworkAccessManager* network = m_application->network())
+        network->setProxy(proxy);
+    if (proxy.type() == QNetworkProxy::NoProxy) {
+        qDebug() << "Using no proxy is an option!";
+        return;
+    }
+    QString prefix;
+    switch (proxy.type()) {
+        case QNetworkProxy::DefaultProxy:
+            prefix = QStringLiteral("Default proxy: ");
+            break;
+        case QNetworkProxy::Socks5Proxy:
+            prefix = QStringLiteral("Socks5 proxy: ");
+            break;
+        case QNetworkProxy::HttpProxy:
+            prefix = QStringLiteral("HTTP proxy: ");
+            break;
+        case QNetworkProxy::HttpCachingProxy:
+            prefix = QStringLiteral("HTTP caching: ");
+            break;
+        case QNetworkProxy::FtpCachingProxy:
+            prefix = QStringLiteral("FTP caching: ");
+            break;
+        default:
+            prefix = QStringLiteral("DERP proxy: ");
+            break;
+    }
+    qDebug().noquote() << prefix + QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port());
+}
+
+bool LauncherNetEnvironment::askToRetry(const Net::JobFailureReport&, QObject*, std::function<void(bool)>)
+{
+    return false;
+}

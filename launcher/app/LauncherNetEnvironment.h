@@ -1,0 +1,42 @@
+#pragma once
+
+#include "net/Environment.h"
+
+class Application;
+
+// The network environment of the launcher: the application's network access manager and download cache
+// index, and what requests read of its settings (user agent, time-out, parallel downloads, retries,
+// platform credentials, service address overrides).
+class LauncherNetEnvironment : public Net::Environment {
+public:
+    explicit LauncherNetEnvironment(const Application* application);
+
+    QNetworkAccessManager* network() const override;
+    HttpMetaCache* metacache() const override;
+    // "UserAgentOverride" with "$LAUNCHER_VER" replaced by the version, else the built-in user agent.
+    QString getUserAgent() const override;
+
+    int requestTimeout() const override;
+    int numberOfConcurrentDownloads() const override;
+    int networkRetryLimit() const override;
+
+    bool hasFlameAPIKey() const override;
+    // The override settings, else the built-in credentials (which may be empty).
+    QString getFlameAPIKey() const override;
+    QString getModrinthAPIToken() const override;
+    Net::ServiceAddresses serviceAddresses() const override;
+    QString serviceAddressOverride(const QString& overrideKey) const override;
+
+    // The network failure dialog comes with the general dialogs; until then a failed job simply fails.
+    bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) override;
+
+    // Applies a proxy of the type "SOCKS5", "HTTP" or "None" to the program and its network access manager;
+    // any other type uses the system's settings.
+    void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);
+
+private:
+    // A number setting, or the default before the settings exist.
+    int setting(const char* key, int fallback) const;
+
+    const Application* m_application;
+};

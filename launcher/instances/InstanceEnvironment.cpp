@@ -1,0 +1,13 @@
+#include "instances/InstanceEnvironment.h"
+
+#include "utils/ProcessCurrent.h"
+
+InstanceEnvironment* InstanceEnvironment::current()
+{
+    return ProcessCurrent<InstanceEnvironment>::get();
+}
+
+void InstanceEnvironment::setCurrent(InstanceEnvironment* environment)
+{
+    ProcessCurrent<InstanceEnvironment>::set(environment);
+}

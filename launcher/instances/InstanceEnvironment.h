@@ -1,0 +1,43 @@
+#pragma once
+
+#include "instances/InstanceTask.h"
+
+#include <QString>
+#include <QStringList>
+
+class IconList;
+class QIcon;
+class QWidget;
+class SettingsObject;
+namespace Meta {
+class Index;
+}
+
+// What instances and the tasks that make them need of the program they run in: the global settings, the
+// icon list, the metadata index, the program's logo and the user's answers to their questions. The
+// launcher's application implements it with its dialogs; a test sets its own.
+class InstanceEnvironment {
+public:
+    virtual ~InstanceEnvironment() = default;
+
+    // Each null where the program keeps none.
+    virtual SettingsObject* settings() const = 0;
+    virtual IconList* icons() const = 0;
+    virtual Meta::Index* metadataIndex() = 0;
+    virtual QIcon logo() const = 0;
+
+    // The questions of askIfShouldUpdate, askIfShouldDeleteSaves and askForChangingInstanceName, asked
+    // modally over the parent.
+    virtual UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText) = 0;
+    virtual InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent) = 0;
+    virtual NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName) = 0;
+    // Whether an imported instance keeps the settings it would run on the user's computer at its launch,
+    // each given as "label: value".
+    virtual bool keepsImportedLaunchSettings(QWidget* parent, const QStringList& found) = 0;
+    // A warning that does not wait for the user.
+    virtual void showWarning(const QString& title, const QString& text) = 0;
+
+    // The environment set by setCurrent, else the running application object when it is one, else null.
+    static InstanceEnvironment* current();
+    static void setCurrent(InstanceEnvironment* environment);
+};

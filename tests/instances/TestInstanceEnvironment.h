@@ -1,0 +1,62 @@
+#pragma once
+
+// For test programs that link quor_instances: what instances ask of the program, with values the test
+// sets, questions answered as the test says and warnings kept as "title|text". While it exists it is
+// the current environment.
+
+#include "instances/InstanceEnvironment.h"
+
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+
+class TestInstanceEnvironment : public InstanceEnvironment {
+public:
+    TestInstanceEnvironment() : m_previous(InstanceEnvironment::current()) { InstanceEnvironment::setCurrent(this); }
+    ~TestInstanceEnvironment() override { InstanceEnvironment::setCurrent(m_previous); }
+    TestInstanceEnvironment(const TestInstanceEnvironment&) = delete;
+    TestInstanceEnvironment& operator=(const TestInstanceEnvironment&) = delete;
+
+    SettingsObject* settings() const override { return globalSettings; }
+    IconList* icons() const override { return iconList; }
+    Meta::Index* metadataIndex() override { return index; }
+    QIcon logo() const override { return QIcon(); }
+
+    UpdateAnswer askIfShouldUpdate(QWidget*, const QString& versionText) override
+    {
+        asked.append(versionText);
+        return updateAnswer;
+    }
+    InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget*) override
+    {
+        asked.append(QStringLiteral("saves"));
+        return savesDecision;
+    }
+    NameChangeAnswer askForChangingInstanceName(QWidget*, const QString& oldName, const QString& newName) override
+    {
+        asked.append(oldName + QLatin1Char('|') + newName);
+        return nameChangeAnswer;
+    }
+    // Asked with the settings found, one per line.
+    bool keepsImportedLaunchSettings(QWidget*, const QStringList& found) override
+    {
+        asked.append(found.join(QLatin1Char('\n')));
+        return keepLaunchSettings;
+    }
+    void showWarning(const QString& title, const QString& text) override { warnings.append(title + QLatin1Char('|') + text); }
+
+    SettingsObject* globalSettings = nullptr;
+    IconList* iconList = nullptr;
+    Meta::Index* index = nullptr;
+
+    UpdateAnswer updateAnswer = UpdateAnswer::Cancel;
+    InstanceTask::SavesDecision savesDecision = InstanceTask::SavesDecision::Keep;
+    NameChangeAnswer nameChangeAnswer = NameChangeAnswer::Keep;
+    bool keepLaunchSettings = false;
+    // What each question was asked about, in order.
+    QStringList asked;
+    QStringList warnings;
+
+private:
+    InstanceEnvironment* m_previous;
+};
