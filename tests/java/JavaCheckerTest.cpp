@@ -1,5 +1,6 @@
 #include "java/JavaChecker.h"
 
+#include "../tasks/LogCapture.h"
 #include "JavaTestSupport.h"
 #include "TaskFixtures.h"
 
@@ -15,13 +16,6 @@ using Validity = JavaChecker::Result::Validity;
 Q_DECLARE_METATYPE(JavaChecker::Result::Validity)
 
 namespace {
-
-QStringList s_messages;
-
-void collect(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    s_messages.append(message);
-}
 
 // What a probe reported and in which order its result and its end came.
 struct Probe {
@@ -243,22 +237,19 @@ private Q_SLOTS:
     {
         TestJavaEnvironment environment;
         qputenv("QUOR_TEST_SECRET", "hunter2");
-        s_messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(collect);
+        auto log = std::make_unique<LogCapture>();
         const auto logged = std::make_shared<bool>(false);
         for (int i = 0; i < 2; i++) {
             JavaChecker checker("/nonexistent/java", QString(), 0, 0, i);
             checker.shareEnvironmentLog(logged);
             TestSupport::runToEnd(checker);
         }
-        qInstallMessageHandler(previous);
         qunsetenv("QUOR_TEST_SECRET");
 
-        const QString log = s_messages.join('\n');
-        QCOMPARE(log.count("Process environment:"), 1);
-        QCOMPARE(log.count("Native environment:"), 1);
-        QVERIFY(log.contains("QUOR_TEST_SECRET"));
-        QVERIFY(!log.contains("hunter2"));
+        QCOMPARE(log->count(QtWarningMsg, "Process environment:"), 1);
+        QCOMPARE(log->count(QtWarningMsg, "Native environment:"), 1);
+        QCOMPARE(log->count(QtWarningMsg, "QUOR_TEST_SECRET"), 2);
+        QCOMPARE(log->count(QtWarningMsg, "hunter2") + log->count(QtDebugMsg, "hunter2"), 0);
     }
 
     void missingProbeProgramFails()
