@@ -530,6 +530,9 @@ private Q_SLOTS:
             << QStringList{"--launch", "Other"} << "succeed"
             << "" << 1 << QStringList{"Critical: Cannot launch \"Other\": instances of its type cannot be launched"}
             << QStringList{"launching", mainWindowShown};
+        QTest::newRow("unreadable instance settings")
+            << QStringList{"--launch", "Broken"} << "succeed"
+            << "" << 1 << QStringList{"Couldn't load the instance profile."} << QStringList{"Launching instance", mainWindowShown};
         QTest::newRow("unknown profile") << QStringList{"--launch", "Alpha", "-a", "Nobody"} << "succeed"
                                          << "" << 1
                                          << QStringList{"Critical: Cannot launch \"Alpha\": no account has the profile name \"Nobody\""}
@@ -564,6 +567,7 @@ private Q_SLOTS:
         writeText(QDir(dataDir).filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
         writeText(QDir(dataDir).filePath(QStringLiteral("instances/Beta/instance.cfg")), "name=Beta\n");
         writeText(QDir(dataDir).filePath(QStringLiteral("instances/Other/instance.cfg")), "InstanceType=Legacy\n");
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Broken/instance.cfg")), "[General\nname=Broken\n");
         writeText(QDir(dataDir).filePath(QStringLiteral("instances/.tmp/left-over")), "x");
         writeText(dir.filePath(QStringLiteral("pack.zip")), "zip");
         ProgramRun program(QStringList{QStringLiteral("--dir"), dataDir} + arguments, dir.path());
