@@ -223,7 +223,7 @@ ModDetails ReadMCModInfo(const QByteArray& contents)
         qWarning().noquote()
             << QStringLiteral("The value of 'modListVersion' is \"%1\" (expected \"2\")! The file may be corrupted.").arg(version);
         qWarning() << "The contents of 'mcmod.info' are as follows:";
-        qWarning() << contents;
+        qWarning().noquote() << contents;
     }
     const QJsonValue list =
         root.contains(QStringLiteral("modlist")) ? root.value(QStringLiteral("modlist")) : root.value(QStringLiteral("modList"));
