@@ -235,7 +235,10 @@ bool Resource::destroy(const QDir& indexDir, bool preserveMetadata, bool attempt
 
 void Resource::destroyMetadata(const QDir& indexDir)
 {
-    Packwiz::V1::deleteModIndex(indexDir, m_metadata ? m_metadata->slug : name());
+    // The scan gives every entry the metadata file that names it; a file found under this entry's name
+    // otherwise belongs to another entry (a mod's name comes from its archive), so it is left alone.
+    if (m_metadata)
+        Packwiz::V1::deleteModIndex(indexDir, m_metadata->slug);
     m_metadata.reset();
 }
 
