@@ -405,7 +405,7 @@ ModFolderModel::RelatedChoice ModFolderModel::askAboutRelated(const QSet<Mod*>& 
     question.buttons = UserQuestions::Cancel;
     question.extraButtons = {tr("Toggle Required Mods"), tr("Only Toggle Selected")};
     // Unanswered, only the selection changes.
-    question.defaultButton = UserQuestions::NoButton;
+    question.defaultExtraButton = 1;
     const UserQuestions::Answer answer = UserQuestions::askCurrent(question);
     if (answer.extraButton == 0)
         return RelatedChoice::Apply;

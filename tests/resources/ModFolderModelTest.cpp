@@ -210,6 +210,7 @@ private Q_SLOTS:
         QCOMPARE(question.detailedText, "The following mods will be enabled:\n- C (c.jar.disabled)");
         QCOMPARE(question.extraButtons, (QStringList{"Toggle Required Mods", "Only Toggle Selected"}));
         QVERIFY(question.buttons.testFlag(UserQuestions::Cancel));
+        QCOMPARE(question.defaultExtraButton, 1);
         QVERIFY(fixture.exists("a.jar") && fixture.exists("b.jar") && fixture.exists("c.jar"));
     }
 
