@@ -133,10 +133,17 @@ QList<LogParser::ParsedItem> LogParser::parseAvailable()
     }
 }
 
+void LogParser::resetReader()
+{
+    // clear() also turns namespace processing back on, which rejects the undeclared "log4j:" prefix.
+    m_parser.clear();
+    m_parser.setNamespaceProcessing(false);
+    m_parser.addData(m_buffer);
+}
+
 LogParser::Scan LogParser::scanFirstElement()
 {
-    m_parser.clear();
-    m_parser.addData(m_buffer);
+    resetReader();
     while (!m_parser.atEnd() && m_parser.readNext() != QXmlStreamReader::StartElement) {
     }
     if (m_parser.tokenType() != QXmlStreamReader::StartElement || !isNamed(m_parser.qualifiedName(), eventName))
@@ -164,8 +171,7 @@ std::nullopt_t LogParser::failParse(const QString& message)
 
 std::optional<LogParser::LogEntry> LogParser::parseLog4J()
 {
-    m_parser.clear();
-    m_parser.addData(m_buffer);
+    resetReader();
     while (!m_parser.atEnd() && m_parser.readNext() != QXmlStreamReader::StartElement) {
     }
     if (m_parser.tokenType() != QXmlStreamReader::StartElement || !isNamed(m_parser.qualifiedName(), eventName))

@@ -68,6 +68,8 @@ public:
 private:
     enum class Scan { Complete, Incomplete, Other };
 
+    // The reader over the buffer, from its start.
+    void resetReader();
     // Whether the buffer holds a whole event as its first element.
     Scan scanFirstElement();
     std::optional<ParsedItem> takeHeldAsPlainText();
