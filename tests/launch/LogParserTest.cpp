@@ -19,8 +19,9 @@ private Q_SLOTS:
     void eventOverSeveralLines()
     {
         LogParser parser;
-        const QStringList lines{R"(<log4j:Event logger="net.minecraft.Client" timestamp="1700000000000" level="warn" thread="Render thread">)",
-                                "<log4j:Message><![CDATA[first", "second]]></log4j:Message>", "</log4j:Event>"};
+        const QStringList lines{
+            R"(<log4j:Event logger="net.minecraft.Client" timestamp="1700000000000" level="warn" thread="Render thread">)",
+            "<log4j:Message><![CDATA[first", "second]]></log4j:Message>", "</log4j:Event>"};
         for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
             parser.appendLine(lines.at(i));
             QVERIFY(parser.parseAvailable().isEmpty());

@@ -54,22 +54,20 @@ private Q_SLOTS:
         const int out = int(MessageLevel::StdOut);
         const int err = int(MessageLevel::StdErr);
         const int launcher = int(MessageLevel::Launcher);
-        QTest::newRow("line split over writes") << QByteArray("printf 'a\\r\\nb'; sleep 0.2; printf 'c\\n'")
-                                                << QStringList{"a", "bc", "Process exited with code 0."} << QList<int>{out, out, launcher}
-                                                << int(LoggedProcess::Finished);
-        QTest::newRow("empty line kept") << QByteArray("printf 'a\\n\\nb\\n'")
-                                         << QStringList{"a", "", "b", "Process exited with code 0."}
+        QTest::newRow("line split over writes")
+            << QByteArray("printf 'a\\r\\nb'; sleep 0.2; printf 'c\\n'") << QStringList{"a", "bc", "Process exited with code 0."}
+            << QList<int>{out, out, launcher} << int(LoggedProcess::Finished);
+        QTest::newRow("empty line kept") << QByteArray("printf 'a\\n\\nb\\n'") << QStringList{"a", "", "b", "Process exited with code 0."}
                                          << QList<int>{out, out, out, launcher} << int(LoggedProcess::Finished);
         QTest::newRow("streams kept apart") << QByteArray("printf 'o'; printf 'e\\n' >&2; sleep 0.2; printf 'ut\\n'")
                                             << QStringList{"e", "out", "Process exited with code 0."} << QList<int>{err, out, launcher}
                                             << int(LoggedProcess::Finished);
-        QTest::newRow("last line without line feed") << QByteArray("printf 'last'")
-                                                     << QStringList{"last", "Process exited with code 0."} << QList<int>{out, launcher}
-                                                     << int(LoggedProcess::Finished);
+        QTest::newRow("last line without line feed") << QByteArray("printf 'last'") << QStringList{"last", "Process exited with code 0."}
+                                                     << QList<int>{out, launcher} << int(LoggedProcess::Finished);
         QTest::newRow("exit code") << QByteArray("exit 3") << QStringList{"Process exited with code 3."} << QList<int>{launcher}
                                    << int(LoggedProcess::Finished);
-        QTest::newRow("crash") << QByteArray("kill -SEGV $$") << QStringList{"Process crashed with exitcode 11."}
-                               << QList<int>{launcher} << int(LoggedProcess::Crashed);
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$") << QStringList{"Process crashed with exitcode 11."} << QList<int>{launcher}
+                               << int(LoggedProcess::Crashed);
     }
     void outputBecomesWholeLines()
     {
