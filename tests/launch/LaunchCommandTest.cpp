@@ -2,26 +2,18 @@
 #include "launch/LaunchTask.h"
 #include "launch/LogModel.h"
 
-#include "../instances/InstanceTestSupport.h"
+#include "LaunchTestSupport.h"
 
 #include <QTest>
 
 using InstanceTests::DataDir;
+using LaunchTests::consoleLines;
 
 class LaunchCommandTest : public QObject {
     Q_OBJECT
 
     DataDir m_data;
     std::unique_ptr<MinecraftInstance> m_instance;
-
-    static QStringList consoleLines(LaunchTask& launch)
-    {
-        auto model = launch.getLogModel();
-        QStringList lines;
-        for (int row = 0; row < model->rowCount(); ++row)
-            lines.append(model->data(model->index(row), Qt::DisplayRole).toString());
-        return lines;
-    }
 
     // Runs the command as the only step of a launch until the launch ends.
     shared_qobject_ptr<LaunchTask> run(const QString& command)

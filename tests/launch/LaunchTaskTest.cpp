@@ -4,7 +4,7 @@
 #include "launch/TextPrint.h"
 #include "settings/SettingsObject.h"
 
-#include "../instances/InstanceTestSupport.h"
+#include "LaunchTestSupport.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +12,8 @@
 #include <time.h>
 
 using InstanceTests::DataDir;
+using LaunchTests::consoleLevels;
+using LaunchTests::consoleLines;
 
 namespace {
 
@@ -42,22 +44,6 @@ private:
     QStringList* m_finalized;
     QString m_failure;
 };
-
-QStringList modelLines(LogModel& model)
-{
-    QStringList lines;
-    for (int row = 0; row < model.rowCount(); ++row)
-        lines.append(model.data(model.index(row), Qt::DisplayRole).toString());
-    return lines;
-}
-
-QList<int> modelLevels(LogModel& model)
-{
-    QList<int> levels;
-    for (int row = 0; row < model.rowCount(); ++row)
-        levels.append(model.data(model.index(row), LogModel::LevelRole).toInt());
-    return levels;
-}
 
 }  // namespace
 
@@ -93,7 +79,7 @@ private Q_SLOTS:
             launch->appendStep(makeShared<RecordingStep>(launch.get(), QString::fromLatin1(name), &finalized));
         launch->start();
         QVERIFY(launch->wasSuccessful());
-        QCOMPARE(modelLines(*launch->getLogModel()), (QStringList{"one", "two", "three"}));
+        QCOMPARE(consoleLines(*launch), (QStringList{"one", "two", "three"}));
         QCOMPARE(finalized, (QStringList{"three", "two", "one"}));
         QVERIFY(!m_instance->isRunning());
         QVERIFY(!m_instance->hasCrashed());
@@ -114,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(finalized, (QStringList{"2", "1", "0"}));
         QVERIFY(!m_instance->isRunning());
         QVERIFY(m_instance->hasCrashed());
-        QCOMPARE(modelLines(*launch->getLogModel()).last(), QStringLiteral("step two broke"));
+        QCOMPARE(consoleLines(*launch).last(), QStringLiteral("step two broke"));
     }
 
     void launchWithoutStepsSucceeds()
@@ -194,7 +180,7 @@ private Q_SLOTS:
         launch->setCensorFilter({{"abc", "<SESSION ID>"}, {"abcdef", "<ACCESS TOKEN>"}, {"", "<EMPTY>"}});
         QCOMPARE(launch->censorPrivateInfo(line), censored);
         launch->onLogLine(line, MessageLevel::StdOut);
-        QCOMPARE(modelLines(*launch->getLogModel()), QStringList{censored});
+        QCOMPARE(consoleLines(*launch), QStringList{censored});
     }
 
     void consoleFollowsTheInstanceSettings()
@@ -205,12 +191,12 @@ private Q_SLOTS:
             launch->onLogLine(QString::fromLatin1(line), MessageLevel::Launcher);
         auto model = launch->getLogModel();
         QVERIFY(model->isOverFlow());
-        const QStringList lines = modelLines(*model);
+        const QStringList lines = consoleLines(*launch);
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.first(2), (QStringList{"a", "b"}));
         QVERIFY(lines.last().startsWith(
             QStringLiteral("Stopped watching the game log because the log length surpassed 3 lines.\nYou may have to fix your mods")));
-        QCOMPARE(modelLevels(*model).last(), int(MessageLevel::Fatal));
+        QCOMPARE(consoleLevels(*launch).last(), int(MessageLevel::Fatal));
     }
 
     void consoleSizeIsBounded()
@@ -283,10 +269,10 @@ private Q_SLOTS:
             launch->onLogLine(input.at(i), MessageLevel(MessageLevel::Enum(level)));
             // An event shows nothing until its last line.
             if (i + 1 < input.size() && lines.size() == 1)
-                QVERIFY2(model->rowCount() == 0, qPrintable(modelLines(*model).join("|")));
+                QVERIFY2(model->rowCount() == 0, qPrintable(consoleLines(*launch).join("|")));
         }
-        QCOMPARE(modelLines(*model), lines);
-        QCOMPARE(modelLevels(*model), levels);
+        QCOMPARE(consoleLines(*launch), lines);
+        QCOMPARE(consoleLevels(*launch), levels);
     }
 
     // An event that never ends is given up as plain lines instead of holding the stream for good.
@@ -297,7 +283,7 @@ private Q_SLOTS:
         const QString filler(1000, u'x');
         for (int i = 0; i < 100; ++i)
             launch->onLogLine(filler, MessageLevel::StdOut);
-        const QStringList lines = modelLines(*launch->getLogModel());
+        const QStringList lines = consoleLines(*launch);
         QVERIFY2(lines.size() >= 60, qPrintable(QString::number(lines.size())));
         QCOMPARE(lines.first(), QStringLiteral(R"(<log4j:Event logger="L" timestamp="0">)"));
         QCOMPARE(lines.at(1), filler);
