@@ -173,6 +173,25 @@ private Q_SLOTS:
         QCOMPARE(m_service.server().hits(QStringLiteral("/runtime.zip")), downloads);
     }
 
+    void abortedDownloadLeavesNoRuntime()
+    {
+        setAutomatic(true, true);
+        const QJsonObject runtime = serveRuntime(javaName);
+        serveMetadata({runtime});
+        // The archive comes slowly, so that the launch is stopped while it downloads.
+        m_service.server().serve(QStringLiteral("/runtime.zip"), TestHttpServer::Reply::slow(QByteArray(200000, 'x'), 1000, 50));
+        auto launch = LaunchTask::create(m_fixture.instance.get());
+        launch->appendStep(makeShared<AutoInstallJava>(launch.get()));
+        launch->start();
+        QTRY_VERIFY_WITH_TIMEOUT(m_service.server().hits(QStringLiteral("/runtime.zip")) > 0, 10000);
+        QTRY_VERIFY(launch->canAbort());
+        QVERIFY(launch->abort());
+        QTRY_VERIFY_WITH_TIMEOUT(launch->isFinished(), 10000);
+        QVERIFY(!launch->wasSuccessful());
+        QTRY_VERIFY(!QFileInfo::exists(runtimeFolder()));
+        QVERIFY(m_fixture.settings()->get(QStringLiteral("JavaPath")).toString().isEmpty());
+    }
+
     void metadataDownKeepsTheRuntime()
     {
         setAutomatic(true, true);

@@ -6,21 +6,19 @@
 
 #include <QTest>
 
-using InstanceTests::DataDir;
 using LaunchTests::consoleLines;
 
 class LaunchCommandTest : public QObject {
     Q_OBJECT
 
-    DataDir m_data;
-    std::unique_ptr<MinecraftInstance> m_instance;
+    LaunchTests::InstanceFixture m_fixture;
 
     // Runs the command as the only step of a launch until the launch ends.
     shared_qobject_ptr<LaunchTask> run(const QString& command)
     {
-        auto launch = LaunchTask::create(m_instance.get());
+        auto launch = LaunchTask::create(m_fixture.instance.get());
         auto step = makeShared<LaunchCommand>(launch.get(), command, QStringLiteral("Pre-Launch"));
-        step->setWorkingDirectory(m_data.path(QStringLiteral("a")));
+        step->setWorkingDirectory(m_fixture.data.path(QStringLiteral("a")));
         launch->appendStep(step);
         launch->start();
         if (!QTest::qWaitFor([&] { return launch->isFinished(); }, 10000))
@@ -29,13 +27,7 @@ class LaunchCommandTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_instance.reset();
-        QVERIFY(m_data.prepare());
-        QVERIFY(m_data.writeInstance(QStringLiteral("a")));
-        m_instance = m_data.open(QStringLiteral("a"));
-    }
+    void init() { QVERIFY(m_fixture.prepare()); }
 
     void endsAsItsCommand_data()
     {
@@ -77,13 +69,13 @@ private Q_SLOTS:
         QVERIFY(launch->wasSuccessful());
         const QStringList lines = consoleLines(*launch);
         QVERIFY2(lines.contains(QStringLiteral("My World; touch hacked|")), qPrintable(lines.join(u'\n')));
-        QVERIFY(lines.contains(m_data.path(QStringLiteral("a"))));
-        QVERIFY(!QFile::exists(m_data.path(QStringLiteral("a/hacked"))));
+        QVERIFY(lines.contains(m_fixture.data.path(QStringLiteral("a"))));
+        QVERIFY(!QFile::exists(m_fixture.data.path(QStringLiteral("a/hacked"))));
     }
 
     void abortKillsTheCommand()
     {
-        auto launch = LaunchTask::create(m_instance.get());
+        auto launch = LaunchTask::create(m_fixture.instance.get());
         launch->appendStep(makeShared<LaunchCommand>(launch.get(), QStringLiteral("sleep 30"), QStringLiteral("Pre-Launch")));
         launch->start();
         QTRY_VERIFY(consoleLines(*launch).size() == 1);

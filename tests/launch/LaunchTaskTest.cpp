@@ -11,7 +11,6 @@
 
 #include <time.h>
 
-using InstanceTests::DataDir;
 using LaunchTests::consoleLevels;
 using LaunchTests::consoleLines;
 
@@ -50,10 +49,9 @@ private:
 class LaunchTaskTest : public QObject {
     Q_OBJECT
 
-    DataDir m_data;
-    std::unique_ptr<MinecraftInstance> m_instance;
+    LaunchTests::InstanceFixture m_fixture;
 
-    shared_qobject_ptr<LaunchTask> newLaunch() { return LaunchTask::create(m_instance.get()); }
+    shared_qobject_ptr<LaunchTask> newLaunch() { return LaunchTask::create(m_fixture.instance.get()); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -62,27 +60,21 @@ private Q_SLOTS:
         qputenv("TZ", "UTC");
         tzset();
     }
-    void init()
-    {
-        m_instance.reset();
-        QVERIFY(m_data.prepare());
-        QVERIFY(m_data.writeInstance(QStringLiteral("a")));
-        m_instance = m_data.open(QStringLiteral("a"));
-    }
+    void init() { QVERIFY(m_fixture.prepare()); }
 
     void stepsRunInOrderAndFinalizeInReverse()
     {
         QStringList finalized;
         auto launch = newLaunch();
-        QVERIFY(m_instance->isRunning());
+        QVERIFY(m_fixture.instance->isRunning());
         for (const char* name : {"one", "two", "three"})
             launch->appendStep(makeShared<RecordingStep>(launch.get(), QString::fromLatin1(name), &finalized));
         launch->start();
         QVERIFY(launch->wasSuccessful());
         QCOMPARE(consoleLines(*launch), (QStringList{"one", "two", "three"}));
         QCOMPARE(finalized, (QStringList{"three", "two", "one"}));
-        QVERIFY(!m_instance->isRunning());
-        QVERIFY(!m_instance->hasCrashed());
+        QVERIFY(!m_fixture.instance->isRunning());
+        QVERIFY(!m_fixture.instance->hasCrashed());
     }
 
     void failingStepEndsTheLaunch()
@@ -98,18 +90,18 @@ private Q_SLOTS:
         QVERIFY(!launch->wasSuccessful());
         QCOMPARE(launch->failReason(), QStringLiteral("step two broke"));
         QCOMPARE(finalized, (QStringList{"2", "1", "0"}));
-        QVERIFY(!m_instance->isRunning());
-        QVERIFY(m_instance->hasCrashed());
+        QVERIFY(!m_fixture.instance->isRunning());
+        QVERIFY(m_fixture.instance->hasCrashed());
         QCOMPARE(consoleLines(*launch).last(), QStringLiteral("step two broke"));
     }
 
     void launchWithoutStepsSucceeds()
     {
-        m_instance->setCrashed(true);
+        m_fixture.instance->setCrashed(true);
         auto launch = newLaunch();
         launch->start();
         QVERIFY(launch->wasSuccessful());
-        QVERIFY(!m_instance->hasCrashed());
+        QVERIFY(!m_fixture.instance->hasCrashed());
         QCOMPARE(launch->launchState(), LaunchTask::State::Finished);
     }
 
@@ -121,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(launch->canAbort());
         QVERIFY(launch->abort());
         QCOMPARE(launch->launchState(), LaunchTask::State::Aborted);
-        QVERIFY(!m_instance->isRunning());
+        QVERIFY(!m_fixture.instance->isRunning());
         launch->start();
         QVERIFY(!launch->wasSuccessful());
         QVERIFY(finalized.isEmpty());
@@ -185,7 +177,7 @@ private Q_SLOTS:
 
     void consoleFollowsTheInstanceSettings()
     {
-        m_instance->settings()->set(QStringLiteral("ConsoleMaxLines"), 3);
+        m_fixture.instance->settings()->set(QStringLiteral("ConsoleMaxLines"), 3);
         auto launch = newLaunch();
         for (const char* line : {"a", "b", "c", "d"})
             launch->onLogLine(QString::fromLatin1(line), MessageLevel::Launcher);
@@ -201,7 +193,7 @@ private Q_SLOTS:
 
     void consoleSizeIsBounded()
     {
-        m_instance->settings()->set(QStringLiteral("ConsoleMaxLines"), 2000000000);
+        m_fixture.instance->settings()->set(QStringLiteral("ConsoleMaxLines"), 2000000000);
         auto launch = newLaunch();
         QCOMPARE(launch->getLogModel()->getMaxLines(), LogModel::maxCapacity);
     }
