@@ -80,6 +80,35 @@ private Q_SLOTS:
         QVERIFY(probed(*m_fixture.runStep<CheckJava>()));
     }
 
+    // Stand-in Javas whose probe cannot be read or does not run.
+    void probeThatGivesNoAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("succeeded");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("unreadable output") << QByteArray("echo nonsense\n") << true
+                                           << "Java checker returned some invalid data we don't understand:";
+        QTest::newRow("fails to run") << QByteArray("echo broken >&2\nexit 1\n") << false << "Could not start java:";
+    }
+    void probeThatGivesNoAnswer()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, succeeded);
+        QFETCH(QString, firstLine);
+        const QString fake = JavaTests::writeScript(m_fixture.data.path(QStringLiteral("java")), body);
+        useJava(fake);
+        auto launch = m_fixture.runStep<CheckJava>();
+        QCOMPARE(launch->wasSuccessful(), succeeded);
+        if (!succeeded)
+            QCOMPARE(launch->failReason(), QStringLiteral("Could not start java!"));
+        const QStringList lines = consoleLines(*launch);
+        const qsizetype at = lines.indexOf(QStringLiteral("Checking Java version..."));
+        QVERIFY2(at >= 0 && lines.value(at + 1) == firstLine, qPrintable(lines.join(u'\n')));
+        // Nothing is remembered, so the next launch probes again.
+        QVERIFY(m_fixture.settings()->get(QStringLiteral("JavaSignature")).toString().isEmpty());
+        QVERIFY(m_fixture.settings()->get(QStringLiteral("JavaVersion")).toString().isEmpty());
+    }
+
     void badPathFails()
     {
         useJava(m_fixture.data.path(QStringLiteral("no-java-here")));
