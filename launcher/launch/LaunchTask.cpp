@@ -238,7 +238,7 @@ bool LaunchTask::parseGameOutput(const QString& line, MessageLevel level)
         }
     }
     if (const auto error = parser.getError()) {
-        logModel().append(MessageLevel::Error, tr("[Log4j Parse Error] Failed to parse log4j log event: %1").arg(error->errMessage));
+        appendLine(MessageLevel::Error, tr("[Log4j Parse Error] Failed to parse log4j log event: %1").arg(error->errMessage));
         // The event is shown as it came and dropped, so that the stream's later lines do not repeat the error.
         for (const QString& held : parser.takeHeldText().split(u'\n'))
             appendLine(level, held);
