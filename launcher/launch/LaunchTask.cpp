@@ -230,9 +230,9 @@ bool LaunchTask::parseGameOutput(const QString& line, MessageLevel level)
     const QList<LogParser::ParsedItem> items = parser.parseAvailable();
     for (const LogParser::ParsedItem& item : items) {
         if (const auto* entry = std::get_if<LogParser::LogEntry>(&item)) {
-            appendLine(entry->level, QStringLiteral("[%1] [%2/%3] [%4]: %5")
-                                         .arg(entry->timestamp.toString(QStringLiteral("HH:mm:ss")), entry->thread, entry->levelText,
-                                              entry->logger, entry->message));
+            appendLine(entry->level,
+                       QStringLiteral("[%1] [%2/%3] [%4]: %5")
+                           .arg(localTimeOfDay(entry->timestamp), entry->thread, entry->levelText, entry->logger, entry->message));
         } else if (const auto* text = std::get_if<LogParser::PlainText>(&item)) {
             appendPlainText(text->message);
         }
@@ -244,6 +244,26 @@ bool LaunchTask::parseGameOutput(const QString& line, MessageLevel level)
             appendLine(level, held);
     }
     return true;
+}
+
+QString LaunchTask::localTimeOfDay(const QDateTime& time)
+{
+    if (!time.isValid())
+        return QString();
+    // Offsets from UTC change only at quarter hours.
+    constexpr qint64 blockMs = 15 * 60 * 1000;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const qint64 block = ms >= 0 ? ms / blockMs : (ms - blockMs + 1) / blockMs;
+    if (block != m_offsetBlock) {
+        m_offsetBlock = block;
+        m_offsetSeconds = QDateTime::fromMSecsSinceEpoch(block * blockMs).offsetFromUtc();
+    }
+    constexpr qint64 day = 24 * 60 * 60;
+    const qint64 seconds = ((ms / 1000 + m_offsetSeconds) % day + day) % day;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 void LaunchTask::appendPlainText(const QString& text)

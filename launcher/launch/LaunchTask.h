@@ -6,11 +6,13 @@
 #include "utils/MessageLevel.h"
 #include "utils/QObjectPtr.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -91,6 +93,8 @@ private:
     void appendLine(MessageLevel level, const QString& line);
     // Reads a line of the game's output streams for log4j events; false for lines of other levels.
     bool parseGameOutput(const QString& line, MessageLevel level);
+    // "HH:mm:ss" of the time in the local time zone.
+    QString localTimeOfDay(const QDateTime& time);
     void appendPlainText(const QString& text);
     void appendPlainLine(QString line);
 
@@ -105,4 +109,7 @@ private:
     int m_currentStep = -1;
     State m_state = State::NotStarted;
     qint64 m_pid = -1;
+    // The local offset from UTC of one quarter hour, the one of the latest event.
+    qint64 m_offsetBlock = std::numeric_limits<qint64>::min();
+    int m_offsetSeconds = 0;
 };

@@ -63,6 +63,9 @@ LogParser::LogParser()
 
 void LogParser::appendLine(QStringView line)
 {
+    // A held event ends only with its end tag or the "/>" of its start tag; other lines need no new look.
+    m_mayEndEvent = m_partialData.isEmpty() || line.contains(QLatin1StringView("/>")) ||
+                    line.contains(QLatin1StringView("log4j:event"), Qt::CaseInsensitive);
     if (!m_partialData.isEmpty()) {
         m_buffer = std::exchange(m_partialData, QString());
         m_buffer += u'\n';
@@ -95,6 +98,10 @@ std::optional<LogParser::ParsedItem> LogParser::parseNext()
     if (isBlank(m_buffer) || !m_buffer.contains(u'<'))
         return takeHeldAsPlainText();
 
+    if (!m_mayEndEvent && m_buffer.size() <= heldTextLimit) {
+        m_partialData = m_buffer;
+        return Partial{m_buffer};
+    }
     const Scan scan = scanFirstElement();
     if (scan == Scan::Complete) {
         std::optional<LogEntry> entry = parseLog4J();
@@ -236,7 +243,8 @@ bool LogParser::parseAttributes(LogEntry& entry)
                 m_parser.raiseError(QStringLiteral("log4j:Event Missing required attribute: timestamp"));
                 return false;
             }
-            entry.timestamp = QDateTime::fromMSecsSinceEpoch(value.toLongLong());
+            // In UTC: a local time costs a time zone lookup per event; the console converts once per quarter hour.
+            entry.timestamp = QDateTime::fromMSecsSinceEpoch(value.toLongLong(), Qt::UTC);
         } else if (name == QLatin1StringView("level")) {
             entry.levelText = value;
             entry.level = MessageLevel::fromName(value);

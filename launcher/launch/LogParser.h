@@ -84,4 +84,6 @@ private:
     QString m_partialData;
     QXmlStreamReader m_parser;
     std::optional<Error> m_error;
+    // Whether the latest line could complete the event held so far.
+    bool m_mayEndEvent = true;
 };

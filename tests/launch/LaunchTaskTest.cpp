@@ -267,6 +267,26 @@ private Q_SLOTS:
         QCOMPARE(consoleLevels(*launch), levels);
     }
 
+    // Event times are shown in the local zone, also across a change of its offset within one launch.
+    void eventTimesAreLocal()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin")))
+            QSKIP("no time zone data");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        auto launch = newLaunch();
+        // The last second of winter time and the first of summer time, 2024-03-31.
+        for (const char* timestamp : {"1711846799000", "1711846800000"}) {
+            launch->onLogLine(
+                QStringLiteral(R"(<log4j:Event logger="L" timestamp="%1" level="INFO" thread="T">)").arg(QLatin1StringView(timestamp)),
+                MessageLevel::StdOut);
+            launch->onLogLine(QStringLiteral("<log4j:Message>m</log4j:Message></log4j:Event>"), MessageLevel::StdOut);
+        }
+        qputenv("TZ", "UTC");
+        tzset();
+        QCOMPARE(consoleLines(*launch), (QStringList{"[01:59:59] [T/INFO] [L]: m", "[03:00:00] [T/INFO] [L]: m"}));
+    }
+
     // An event that never ends is given up as plain lines instead of holding the stream for good.
     void unfinishedEventIsReleased()
     {
