@@ -1,5 +1,6 @@
 #include "ui/dialogs/ProfileSetupDialog.h"
 
+#include "../../tasks/LogCapture.h"
 #include "AccountDialogsSupport.h"
 
 #include <QDialogButtonBox>
@@ -167,10 +168,14 @@ private Q_SLOTS:
         m_services->server.serve(createPath, AuthServicesMock::json(400, body));
         ProfileSetupDialog dialog(m_account);
         QSignalSpy accepted(&dialog, &QDialog::accepted);
+        LogCapture log;
         QTest::keyClicks(nameEdit(dialog), QStringLiteral("abc"));
         QTRY_VERIFY_WITH_TIMEOUT(button(dialog, QDialogButtonBox::Ok)->isEnabled(), 5000);
         button(dialog, QDialogButtonBox::Ok)->click();
         QTRY_VERIFY_WITH_TIMEOUT(button(dialog, QDialogButtonBox::Cancel)->isEnabled(), 5000);
+        // The bearer token of both requests stays out of the log.
+        for (const auto& entry : log.entries())
+            QVERIFY2(!entry.message.contains(AuthServicesMock::gameToken), qPrintable(entry.message));
         const QString text = errorLabel(dialog)->text();
         const QString head = QStringLiteral("The server responded with the following error:\n\nNetwork Error: ");
         QVERIFY2(text.startsWith(head), qPrintable(text));
