@@ -168,6 +168,39 @@ private Q_SLOTS:
         TestSupport::grabToPng(&dialog, QStringLiteral("skin-manage-dialog-64x32"), QSize(968, 600));
     }
 
+    // Cape ids from the game services name files of the capes folder only.
+    void capeIdsStayInTheCapesFolder()
+    {
+        const QString id = QStringLiteral("../../outside");
+        m_account->accountData()->profile.capes.insert(id, {id, QString(), QStringLiteral("Odd"), capePng});
+        const auto before = filesBelow(m_data.path());
+        SkinManageDialog dialog(nullptr, m_account);
+        const auto after = filesBelow(m_data.path());
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (!before.contains(it.key()))
+                QVERIFY2(it.key().startsWith(QStringLiteral("skins/")), qPrintable(it.key()));
+        QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("outside.png"))));
+        QCOMPARE(QDir(skins(QStringLiteral("capes"))).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        QVERIFY(!capeCombo(dialog)->itemIcon(capeCombo(dialog)->findData(id)).isNull());
+    }
+
+    // Reset goes back to the default skin, signs in again and accepts.
+    void reset()
+    {
+        m_services->server.serve("/minecraft/profile/skins/active", AuthServicesMock::json(200, profileJson()));
+        SkinManageDialog dialog(nullptr, m_account);
+        dialog.show();
+        m_services->server.clearReceived();
+        dialog.on_resetBtn_clicked();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        const auto received = m_services->server.received();
+        QVERIFY(received.size() >= 2);
+        QCOMPARE(received.at(0).method, "DELETE");
+        QCOMPARE(received.at(0).url.path(), QStringLiteral("/minecraft/profile/skins/active"));
+        QCOMPARE(received.at(1).url.path(), QStringLiteral("/consumers/oauth2/v2.0/token"));
+        QCOMPARE(m_services->server.hits(uploadPath), 0);
+    }
+
     void capePictures()
     {
         const QImage cape = QImage::fromData(capePng);
