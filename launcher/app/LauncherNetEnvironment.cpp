@@ -70,7 +70,7 @@ Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
 {
     return {BuildConfig.flameApiBaseUrl,      BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl,  BuildConfig.modrinthStagingUrl,
             BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,  BuildConfig.xboxUserAuthUrl, BuildConfig.xstsAuthUrl,
-            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl};
+            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl,  BuildConfig.publicProfileUrl};
 }
 
 QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const
