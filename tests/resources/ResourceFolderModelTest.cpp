@@ -4,6 +4,8 @@
 #include "FileFixtures.h"
 #include "ResourceTestSupport.h"
 #include "ScriptedQuestions.h"
+#include "TestHttpServer.h"
+#include "TestNetEnvironment.h"
 
 #include <QAction>
 #include <QMenu>
@@ -443,6 +445,29 @@ private Q_SLOTS:
         model->installResourceWithFlameMetadata(outside.filePath("a.jar"), version);
         QTRY_VERIFY(model->find("a.jar"));
         QVERIFY(fixture.index.isEmpty());
+    }
+
+    void flameMetadataInstallWritesTheProject()
+    {
+        TestHttpServer curseForge;
+        QVERIFY(curseForge.start());
+        curseForge.serve("/v1/mods/392101", TestHttpServer::Reply::ok(
+                                                R"({"data":{"id":392101,"name":"Dynamic Sound Filters","slug":"dynamic-sound-filters"}})"));
+        TestNetEnvironment environment;
+        environment.addresses.flameApiBaseUrl = curseForge.url("/v1").toString();
+        Fixture fixture;
+        QTemporaryDir outside;
+        QVERIFY(TestSupport::writeFile(outside.filePath("a.jar")));
+        auto model = fixture.model();
+        QVERIFY(loaded(*model));
+        ModPlatform::IndexedVersion version;
+        version.addonId = 392101;
+        version.fileId = 3820994;
+        version.fileName = "a.jar";
+        model->installResourceWithFlameMetadata(outside.filePath("a.jar"), version);
+        QTRY_VERIFY(model->find("a.jar"));
+        QCOMPARE(curseForge.hits("/v1/mods/392101"), 1);
+        QVERIFY(fixture.index.exists("dynamic-sound-filters.pw.toml"));
     }
 
     void uninstallFindsTheDisabledEntry()
