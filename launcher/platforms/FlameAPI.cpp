@@ -106,28 +106,6 @@ void logFailure(const NetJob::Ptr& job, const QString& text)
     QObject::connect(job.get(), &Task::failed, job.get(), [text] { qDebug().noquote() << text; });
 }
 
-std::expected<QList<IndexedPack>, QString> parseSearch(const QByteArray& bytes)
-{
-    const auto document = Json::requireDocument(bytes, QStringLiteral("Flame project search"));
-    if (!document)
-        return std::unexpected(document.error());
-    const auto object = Json::requireObject(*document, QStringLiteral("Document"));
-    if (!object)
-        return std::unexpected(object.error());
-    const auto data = Json::requireIsType<QJsonArray>(*object, QStringLiteral("data"));
-    if (!data)
-        return std::unexpected(data.error());
-    QList<IndexedPack> packs;
-    packs.reserve(data->size());
-    for (const QJsonValue& entry : *data) {
-        IndexedPack pack;
-        if (auto read = Flame::Parse::loadIndexedPack(pack, entry.toObject()); !read)
-            return std::unexpected(read.error());
-        packs.append(std::move(pack));
-    }
-    return packs;
-}
-
 bool isNewer(const IndexedVersion& candidate, const IndexedVersion& held)
 {
     return candidate.date > held.date;
@@ -211,7 +189,9 @@ std::optional<ResourceAPI::Call<bool>> FlameAPI::getProjectExtra(IndexedPack& pa
 
 ResourceAPI::Call<QList<IndexedPack>> FlameAPI::searchProjects(const SearchArgs& args) const
 {
-    return {getSpec(searchProjectsURL(args)), parseSearch};
+    return {getSpec(searchProjectsURL(args)), [](const QByteArray& bytes) {
+                return readSearchPage(bytes, QStringLiteral("Flame project search"), QStringLiteral("data"), Flame::Parse::loadIndexedPack);
+            }};
 }
 
 QUrl FlameAPI::searchProjectsURL(const SearchArgs& args)

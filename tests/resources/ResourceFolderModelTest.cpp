@@ -432,27 +432,23 @@ private Q_SLOTS:
         QVERIFY(model->flags(model->index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
     }
 
-    void flameMetadataInstallFallsBackToThePlainInstall()
+    void flameMetadataInstall_data()
     {
-        Fixture fixture;
-        QTemporaryDir outside;
-        QVERIFY(TestSupport::writeFile(outside.filePath("a.jar")));
-        auto model = fixture.model();
-        QVERIFY(loaded(*model));
-        ModPlatform::IndexedVersion version;
-        version.addonId = 392101;
-        version.fileId = 3820994;
-        model->installResourceWithFlameMetadata(outside.filePath("a.jar"), version);
-        QTRY_VERIFY(model->find("a.jar"));
-        QVERIFY(fixture.index.isEmpty());
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QStringList>("metadata");
+        QTest::newRow("no project answer falls back to the plain install") << false << QStringList{};
+        QTest::newRow("the project is written beside the file") << true << QStringList{"dynamic-sound-filters.pw.toml"};
     }
-
-    void flameMetadataInstallWritesTheProject()
+    void flameMetadataInstall()
     {
+        QFETCH(bool, answered);
+        QFETCH(QStringList, metadata);
         TestHttpServer curseForge;
         QVERIFY(curseForge.start());
-        curseForge.serve("/v1/mods/392101", TestHttpServer::Reply::ok(
-                                                R"({"data":{"id":392101,"name":"Dynamic Sound Filters","slug":"dynamic-sound-filters"}})"));
+        if (answered)
+            curseForge.serve(
+                "/v1/mods/392101",
+                TestHttpServer::Reply::ok(R"({"data":{"id":392101,"name":"Dynamic Sound Filters","slug":"dynamic-sound-filters"}})"));
         TestNetEnvironment environment;
         environment.addresses.flameApiBaseUrl = curseForge.url("/v1").toString();
         Fixture fixture;
@@ -467,7 +463,7 @@ private Q_SLOTS:
         model->installResourceWithFlameMetadata(outside.filePath("a.jar"), version);
         QTRY_VERIFY(model->find("a.jar"));
         QCOMPARE(curseForge.hits("/v1/mods/392101"), 1);
-        QVERIFY(fixture.index.exists("dynamic-sound-filters.pw.toml"));
+        QCOMPARE(fixture.index.entryList(QDir::Files), metadata);
     }
 
     void uninstallFindsTheDisabledEntry()
