@@ -204,13 +204,6 @@ private Q_SLOTS:
         VersionProxyModel model;
         model.setSourceModel(&list);
 
-        model.setFilter(BaseVersionList::TypeRole, Filters::equals(QStringLiteral("snapshot")));
-        QCOMPARE(versionTexts(model), QStringList{"1.21"});
-        model.setFilter(BaseVersionList::TypeRole, Filters::equals(QStringLiteral("release")));
-        QCOMPARE(versionTexts(model), (QStringList{"1.20.4", "1.20.1"}));
-        model.setFilter(BaseVersionList::VersionRole, Filters::contains(QStringLiteral(".4")));
-        QCOMPARE(versionTexts(model), QStringList{"1.20.4"});
-
         // A role the rows lack reaches its predicate as the empty text.
         QStringList seen;
         model.setFilter(BaseVersionList::BranchRole, [&seen](const QString& text) {
@@ -218,6 +211,13 @@ private Q_SLOTS:
             return true;
         });
         QCOMPARE(seen, (QStringList{"", "", ""}));
+
+        model.setFilter(BaseVersionList::TypeRole, Filters::equals(QStringLiteral("snapshot")));
+        QCOMPARE(versionTexts(model), QStringList{"1.21"});
+        model.setFilter(BaseVersionList::TypeRole, Filters::equals(QStringLiteral("release")));
+        QCOMPARE(versionTexts(model), (QStringList{"1.20.4", "1.20.1"}));
+        model.setFilter(BaseVersionList::VersionRole, Filters::contains(QStringLiteral(".4")));
+        QCOMPARE(versionTexts(model), QStringList{"1.20.4"});
 
         model.setSearch(QStringLiteral("nothing"));
         QCOMPARE(model.rowCount(), 0);
