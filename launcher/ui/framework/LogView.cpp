@@ -7,6 +7,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent)
 {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -63,6 +65,7 @@ void LogView::findNext(const QString& what, bool reverse)
 {
     if (what.isEmpty())
         return;
+    renderPendingRows();
     const QTextDocument::FindFlags flags = reverse ? QTextDocument::FindBackward : QTextDocument::FindFlags();
     if (find(what, flags))
         return;
@@ -87,8 +90,13 @@ void LogView::scrollToBottom()
 void LogView::repopulate()
 {
     document()->clear();
-    if (m_model)
-        rowsInserted(QModelIndex(), 0, m_model->rowCount() - 1);
+    m_renderedRows = 0;
+    m_pendingRows = 0;
+    m_droppedBlocks = 0;
+    if (!m_model || m_model->rowCount() == 0)
+        return;
+    m_renderedRows = m_model->rowCount();
+    renderRows(QModelIndex(), 0, m_renderedRows - 1);
 }
 
 QTextCharFormat LogView::formatOf(const QModelIndex& index) const
@@ -112,9 +120,46 @@ void LogView::rowsInserted(const QModelIndex& parent, int first, int last)
 {
     if (!m_model || last < first)
         return;
-    // The rows are laid out apart from the view, so its document changes once for the whole batch.
-    QTextDocument batch;
-    QTextCursor cursor(&batch);
+    // A log appends its lines one at a time; the lines that arrive at its end within one turn of the
+    // event loop are rendered together, so the document changes once per turn and not once per line.
+    if (!parent.isValid() && first == m_renderedRows + m_pendingRows) {
+        m_pendingRows += last - first + 1;
+        scheduleRender();
+        return;
+    }
+    renderPendingRows();
+    renderRows(parent, first, last);
+    if (!parent.isValid())
+        m_renderedRows += last - first + 1;
+}
+
+void LogView::scheduleRender()
+{
+    if (m_renderPending)
+        return;
+    m_renderPending = true;
+    QMetaObject::invokeMethod(this, &LogView::renderPendingRows, Qt::QueuedConnection);
+}
+
+void LogView::renderPendingRows()
+{
+    m_renderPending = false;
+    if (m_droppedBlocks > 0) {
+        removeBlocks(0, m_droppedBlocks - 1);
+        m_droppedBlocks = 0;
+    }
+    if (!m_model || m_pendingRows == 0)
+        return;
+    const int first = m_renderedRows;
+    m_renderedRows += m_pendingRows;
+    m_pendingRows = 0;
+    renderRows(QModelIndex(), first, m_renderedRows - 1);
+}
+
+void LogView::renderRows(const QModelIndex& parent, int first, int last)
+{
+    // One edit block: the document reports one change for the whole batch.
+    QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     for (int row = first; row <= last; ++row) {
@@ -123,10 +168,6 @@ void LogView::rowsInserted(const QModelIndex& parent, int first, int last)
         cursor.insertBlock();
     }
     cursor.endEditBlock();
-
-    QTextCursor end = textCursor();
-    end.movePosition(QTextCursor::End);
-    end.insertFragment(QTextDocumentFragment(&batch));
 
     if (m_followBottom && !m_scrollPending) {
         m_scrollPending = true;
@@ -142,16 +183,31 @@ void LogView::rowsAboutToBeInserted(const QModelIndex&, int, int)
     m_followBottom = m_followBottom ? maximum - value <= 1 : value == maximum;
 }
 
-// Every row is one block, so the rows a capped model drops are the leading blocks; without this the
-// text of every line ever shown would stay in the document.
+// Every shown row is one block, so the rows a capped model drops are the leading blocks; without this
+// the text of every line ever shown would stay in the document. Leading blocks go together with the next
+// batch, as removing one from the front moves the whole text behind it. Dropped rows not rendered yet
+// are simply not rendered.
 void LogView::rowsRemoved(const QModelIndex& parent, int first, int last)
 {
     if (parent.isValid() || last < first)
         return;
-    const QTextBlock firstBlock = document()->findBlockByNumber(first);
-    if (!firstBlock.isValid())
+    const int shownLast = std::min(last, m_renderedRows - 1);
+    const int shownRemoved = std::max(0, shownLast - first + 1);
+    m_pendingRows = std::max(0, m_pendingRows - (last - first + 1 - shownRemoved));
+    if (shownRemoved == 0)
         return;
-    QTextCursor cursor(firstBlock);
+    m_renderedRows -= shownRemoved;
+    if (first == 0) {
+        m_droppedBlocks += shownRemoved;
+        scheduleRender();
+        return;
+    }
+    removeBlocks(first + m_droppedBlocks, shownLast + m_droppedBlocks);
+}
+
+void LogView::removeBlocks(int first, int last)
+{
+    QTextCursor cursor(document()->findBlockByNumber(first));
     const QTextBlock afterLast = document()->findBlockByNumber(last + 1);
     cursor.beginEditBlock();
     if (afterLast.isValid())

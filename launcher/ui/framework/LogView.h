@@ -8,8 +8,8 @@ class QAbstractItemModel;
 class QTextCharFormat;
 
 // A read-only view of a list model as lines of text, one row per line, in the font and colours the model
-// gives per row. New rows land in one edit per batch; the view follows the last line while the user
-// stays at the bottom. Rows the model drops leave the view too, so it always shows the model's rows.
+// gives per row. Rows appended within one turn of the event loop land in one edit; the view follows the
+// last line while the user stays at the bottom. Rows the model drops leave the view too, so it always shows the model's rows.
 class LogView : public QPlainTextEdit {
     Q_OBJECT
 
@@ -37,10 +37,20 @@ protected Q_SLOTS:
 
 private:
     QTextCharFormat formatOf(const QModelIndex& index) const;
+    void renderRows(const QModelIndex& parent, int first, int last);
+    void scheduleRender();
+    void renderPendingRows();
+    void removeBlocks(int first, int last);
 
     QAbstractItemModel* m_model = nullptr;
     std::unique_ptr<QTextCharFormat> m_defaultFormat;
     bool m_followBottom = false;
     bool m_scrollPending = false;
     bool m_colorLines = true;
+    // Top-level rows shown in the document, one block each, and rows appended since, not shown yet.
+    int m_renderedRows = 0;
+    int m_pendingRows = 0;
+    // Leading blocks whose rows the model dropped, removed with the next batch.
+    int m_droppedBlocks = 0;
+    bool m_renderPending = false;
 };

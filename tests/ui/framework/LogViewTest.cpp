@@ -48,6 +48,12 @@ public:
         m_lines.append(lines);
         endInsertRows();
     }
+    void remove(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_lines.removeAt(row);
+        endRemoveRows();
+    }
     void appendTexts(const QStringList& texts)
     {
         QList<Line> lines;
@@ -92,10 +98,16 @@ private Q_SLOTS:
         QCOMPARE(view.toPlainText(), QString());
         QSignalSpy changes(view.document(), &QTextDocument::contentsChange);
         model.appendTexts({"a", "b", "c"});
+        QCoreApplication::processEvents();
         QCOMPARE(view.toPlainText(), QStringLiteral("a\nb\nc\n"));
         QCOMPARE(changes.count(), 1);
+
+        // Lines a log appends one by one within one turn of the event loop land together as well.
         model.appendTexts({"d"});
-        QCOMPARE(view.toPlainText(), QStringLiteral("a\nb\nc\nd\n"));
+        model.appendTexts({"e"});
+        QCoreApplication::processEvents();
+        QCOMPARE(view.toPlainText(), QStringLiteral("a\nb\nc\nd\ne\n"));
+        QCOMPARE(changes.count(), 2);
     }
 
     void colourLinesOffKeepsTheFontOnly()
@@ -205,16 +217,48 @@ private Q_SLOTS:
         QCOMPARE(view.toPlainText(), QString());
     }
 
+    // Removed rows leave the view, wherever they are and whether shown yet or not.
+    void removedRowsLeaveTheView()
+    {
+        LineModel model;
+        model.appendTexts({"a", "b", "c", "d", "e"});
+        LogView view;
+        view.setModel(&model);
+        model.remove(0);
+        model.remove(1);
+        // The oldest line goes with the next batch; one in the middle goes at once.
+        QCOMPARE(view.toPlainText(), QStringLiteral("a\nb\nd\ne\n"));
+        model.appendTexts({"f", "g"});
+        model.remove(4);
+        QCoreApplication::processEvents();
+        QCOMPARE(view.toPlainText(), QStringLiteral("b\nd\ne\nf\n"));
+        model.remove(3);
+        QCOMPARE(view.toPlainText(), QStringLiteral("b\nd\ne\n"));
+    }
+
     // A capped log drops its oldest lines; the view drops them too instead of growing for ever.
+    void cappedModelKeepsTheViewAtItsRows_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::newRow("all in one turn") << 1000;
+        QTest::newRow("batches of 64") << 64;
+        QTest::newRow("line by line") << 1;
+    }
     void cappedModelKeepsTheViewAtItsRows()
     {
+        QFETCH(int, batch);
         LogModel model;
         model.setMaxLines(100);
         model.setStopOnOverflow(false);
         LogView view;
         view.setModel(&model);
-        for (const QString& line : numbered(0, 1000))
+        int arrived = 0;
+        for (const QString& line : numbered(0, 1000)) {
             model.append(MessageLevel::Info, line);
+            if (++arrived % batch == 0)
+                QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
         QCOMPARE(model.rowCount(), 100);
         QCOMPARE(view.document()->blockCount(), 101);
         QCOMPARE(view.toPlainText(), numbered(900, 100).join('\n') + '\n');
