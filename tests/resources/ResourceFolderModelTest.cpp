@@ -145,20 +145,7 @@ class ResourceFolderModelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // A small icon theme, so the theme icons the model names can be told apart.
-        QVERIFY(QDir().mkpath(m_theme.filePath("test/16x16")));
-        for (const char* name : {"status-bad", "status-linked", "status-locked"}) {
-            QImage image(16, 16, QImage::Format_ARGB32);
-            image.fill(Qt::red);
-            QVERIFY(image.save(m_theme.filePath(QStringLiteral("test/16x16/%1.png").arg(name))));
-        }
-        QVERIFY(TestSupport::writeFile(m_theme.filePath("test/index.theme"),
-                                       "[Icon Theme]\nName=test\nDirectories=16x16\n[16x16]\nSize=16\nType=Fixed\n"));
-        QIcon::setThemeSearchPaths({m_theme.path()});
-        QIcon::setThemeName("test");
-    }
+    void initTestCase() { QVERIFY(ResourceTests::useIconTheme(m_theme.path(), {"status-bad", "status-linked", "status-locked"})); }
 
     // Scanning and merging
 
