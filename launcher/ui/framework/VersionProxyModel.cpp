@@ -11,75 +11,39 @@
 
 namespace {
 
-// The columns in their order, each with the role that makes the list able to fill it.
-struct ColumnRole {
+// The columns in their order, each with the role that makes the list able to fill it and its header.
+struct ColumnInfo {
     VersionProxyModel::Column column;
     int role;
+    const char* header;
+    const char* toolTip;
 };
-constexpr ColumnRole columnRoles[] = {
-    {VersionProxyModel::VersionColumn, BaseVersionList::VersionRole},
-    {VersionProxyModel::ArchitectureColumn, BaseVersionList::ArchitectureRole},
-    {VersionProxyModel::PathColumn, BaseVersionList::PathRole},
-    {VersionProxyModel::JavaNameColumn, BaseVersionList::JavaNameRole},
-    {VersionProxyModel::JavaMajorColumn, BaseVersionList::JavaMajorRole},
-    {VersionProxyModel::ReleasedColumn, Meta::VersionList::TimeRole},
-    {VersionProxyModel::BranchColumn, BaseVersionList::BranchRole},
-    {VersionProxyModel::TypeColumn, BaseVersionList::TypeRole},
+const ColumnInfo columnInfos[] = {
+    {VersionProxyModel::VersionColumn, BaseVersionList::VersionRole, QT_TRANSLATE_NOOP("VersionProxyModel", "Version"),
+     QT_TRANSLATE_NOOP("VersionProxyModel", "The name of the version.")},
+    {VersionProxyModel::ArchitectureColumn, BaseVersionList::ArchitectureRole, QT_TRANSLATE_NOOP("VersionProxyModel", "Architecture"),
+     QT_TRANSLATE_NOOP("VersionProxyModel", "CPU Architecture")},
+    {VersionProxyModel::PathColumn, BaseVersionList::PathRole, QT_TRANSLATE_NOOP("VersionProxyModel", "Path"),
+     QT_TRANSLATE_NOOP("VersionProxyModel", "Filesystem path to this version")},
+    {VersionProxyModel::JavaNameColumn, BaseVersionList::JavaNameRole, QT_TRANSLATE_NOOP("VersionProxyModel", "Java Name"),
+     QT_TRANSLATE_NOOP("VersionProxyModel", "The alternative name of the Java version")},
+    {VersionProxyModel::JavaMajorColumn, BaseVersionList::JavaMajorRole, QT_TRANSLATE_NOOP("VersionProxyModel", "Major Version"),
+     QT_TRANSLATE_NOOP("VersionProxyModel", "The Java major version")},
+    {VersionProxyModel::ReleasedColumn, Meta::VersionList::TimeRole, QT_TRANSLATE_NOOP("VersionProxyModel", "Released"),
+     QT_TRANSLATE_NOOP("VersionProxyModel", "Release date of this version")},
+    {VersionProxyModel::BranchColumn, BaseVersionList::BranchRole, QT_TRANSLATE_NOOP("VersionProxyModel", "Branch"),
+     QT_TRANSLATE_NOOP("VersionProxyModel", "The version's branch")},
+    {VersionProxyModel::TypeColumn, BaseVersionList::TypeRole, QT_TRANSLATE_NOOP("VersionProxyModel", "Type"),
+     QT_TRANSLATE_NOOP("VersionProxyModel", "The version's type")},
 };
 
-int roleOf(VersionProxyModel::Column column)
+const ColumnInfo& infoOf(VersionProxyModel::Column column)
 {
-    for (const ColumnRole& entry : columnRoles) {
+    for (const ColumnInfo& entry : columnInfos) {
         if (entry.column == column)
-            return entry.role;
+            return entry;
     }
-    return BaseVersionList::VersionRole;
-}
-
-QString headerText(VersionProxyModel::Column column)
-{
-    switch (column) {
-        case VersionProxyModel::VersionColumn:
-            return VersionProxyModel::tr("Version");
-        case VersionProxyModel::ArchitectureColumn:
-            return VersionProxyModel::tr("Architecture");
-        case VersionProxyModel::PathColumn:
-            return VersionProxyModel::tr("Path");
-        case VersionProxyModel::JavaNameColumn:
-            return VersionProxyModel::tr("Java Name");
-        case VersionProxyModel::JavaMajorColumn:
-            return VersionProxyModel::tr("Major Version");
-        case VersionProxyModel::ReleasedColumn:
-            return VersionProxyModel::tr("Released");
-        case VersionProxyModel::BranchColumn:
-            return VersionProxyModel::tr("Branch");
-        case VersionProxyModel::TypeColumn:
-            return VersionProxyModel::tr("Type");
-    }
-    return {};
-}
-
-QString headerToolTip(VersionProxyModel::Column column)
-{
-    switch (column) {
-        case VersionProxyModel::VersionColumn:
-            return VersionProxyModel::tr("The name of the version.");
-        case VersionProxyModel::ArchitectureColumn:
-            return VersionProxyModel::tr("CPU Architecture");
-        case VersionProxyModel::PathColumn:
-            return VersionProxyModel::tr("Filesystem path to this version");
-        case VersionProxyModel::JavaNameColumn:
-            return VersionProxyModel::tr("The alternative name of the Java version");
-        case VersionProxyModel::JavaMajorColumn:
-            return VersionProxyModel::tr("The Java major version");
-        case VersionProxyModel::ReleasedColumn:
-            return VersionProxyModel::tr("Release date of this version");
-        case VersionProxyModel::BranchColumn:
-            return VersionProxyModel::tr("The version's branch");
-        case VersionProxyModel::TypeColumn:
-            return VersionProxyModel::tr("The version's type");
-    }
-    return {};
+    return columnInfos[0];
 }
 
 // Rows without a mark get a transparent icon of the marks' size, so every version text lines up.
@@ -164,7 +128,7 @@ QVariant VersionProxyModel::data(const QModelIndex& index, int role) const
 
 QVariant VersionProxyModel::displayData(Column column, const QModelIndex& source) const
 {
-    const QVariant value = source.data(roleOf(column));
+    const QVariant value = source.data(infoOf(column).role);
     if (column == ReleasedColumn)
         return value.toDateTime().date();
     if (column == VersionColumn && value.toString() == m_currentVersion)
@@ -196,10 +160,11 @@ QVariant VersionProxyModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
         return {};
+    const ColumnInfo& info = infoOf(m_columns.at(section));
     if (role == Qt::DisplayRole)
-        return headerText(m_columns.at(section));
+        return tr(info.header);
     if (role == Qt::ToolTipRole)
-        return headerToolTip(m_columns.at(section));
+        return tr(info.toolTip);
     return {};
 }
 
@@ -208,7 +173,7 @@ void VersionProxyModel::setSourceModel(QAbstractItemModel* model)
     auto* list = qobject_cast<BaseVersionList*>(model);
     m_columns.clear();
     m_providedRoles = list ? list->providesRoles() : QList<int>();
-    for (const ColumnRole& entry : columnRoles) {
+    for (const ColumnInfo& entry : columnInfos) {
         if (m_providedRoles.contains(entry.role))
             m_columns.append(entry.column);
     }
