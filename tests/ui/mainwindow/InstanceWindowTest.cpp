@@ -10,6 +10,7 @@
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/ManagedPackPage.h"
 #include "ui/framework/BasePage.h"
+#include "ui/framework/LogView.h"
 #include "ui/instancepages/LogPage.h"
 
 #include "../../tasks/LogCapture.h"
@@ -21,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -137,6 +140,11 @@ private Q_SLOTS:
         window->findChild<LogPage*>()->setLogModel(&console);
         const QImage picture = TestSupport::grabToPng(window, QStringLiteral("instance-window-console"), QSize(860, 480));
         QVERIFY(!picture.isNull());
+        auto* view = window->findChild<LogView*>();
+        QCOMPARE(view->document()->blockCount(), console.rowCount() + 1);
+        // The fatal line stands out on its own background.
+        const QTextCharFormat fatal = view->document()->findBlockByNumber(7).begin().fragment().charFormat();
+        QCOMPARE(fatal.background().color(), QColor(Qt::black));
 
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
