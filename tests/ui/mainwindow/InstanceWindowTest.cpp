@@ -199,7 +199,8 @@ private Q_SLOTS:
         const int entries = int(menu->actions().size());
         QVERIFY(entries > 0);
 
-        QVERIFY(m_app->launch(alpha));
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("&Launch"));
+        menu->actions().first()->trigger();
         QTRY_VERIFY(alpha->isRunning());
         QCOMPARE(launchButton(*window)->menu(), menu);
         QCOMPARE(menu->actions().size(), entries);
