@@ -13,7 +13,7 @@
 namespace BenchSupport {
 
 namespace {
-constexpr int NameWidth = 36;
+constexpr int NameWidth = 48;
 constexpr int NumberWidth = 12;
 }  // namespace
 
