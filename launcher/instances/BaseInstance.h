@@ -173,11 +173,17 @@ protected:
 
 private:
     void registerCommonSettings();
+    void followKeptValues();
+    void refreshKeptValues();
     void replaceLaunchController(LaunchController* controller, std::unique_ptr<QObject> owner);
     void migrateLegacyIconKey();
 
     QString m_rootDir;
+    QString m_id;
     std::unique_ptr<SettingsObject> m_settings;
+    // Views sort and filter by these for every row: kept here, refreshed when their settings change.
+    QString m_name;
+    qint64 m_lastLaunch = 0;
     bool m_isRunning = false;
     QDateTime m_timeStarted;
     QString m_uuid;
