@@ -30,6 +30,8 @@ public:
     virtual RuntimeContext runtimeContext() const = 0;
     // The instance's settings over the global ones.
     virtual SettingsObject* settings() = 0;
+    // The global settings the instance's own lie over; null where the program keeps none.
+    virtual SettingsObject* globalSettings() const { return nullptr; }
     virtual bool isRunning() const = 0;
     // Never null.
     virtual PackProfile* getPackProfile() const = 0;

@@ -24,6 +24,7 @@ public:
     QString instanceRoot() const override { return BaseInstance::instanceRoot(); }
     RuntimeContext runtimeContext() const override { return BaseInstance::runtimeContext(); }
     SettingsObject* settings() override { return BaseInstance::settings(); }
+    SettingsObject* globalSettings() const override { return BaseInstance::globalSettings(); }
     bool isRunning() const override { return BaseInstance::isRunning(); }
     void dropJavaOverrideForAutomaticSwitch() override { BaseInstance::dropJavaOverrideForAutomaticSwitch(); }
     Meta::Index* metadataIndex() const override;

@@ -90,6 +90,8 @@ public:
     // Providers apply in the order added.
     void addHeaderProxy(HeaderProxy* proxy);
     void setNetwork(QNetworkAccessManager* network) { m_network = network; }
+    // The category of the request's log lines; by default that of its method.
+    void setLogCategory(QMessageLogger::CategoryFunction category) { m_logCategory = category; }
 
     // The current address, after redirects.
     QUrl url() const { return m_url; }

@@ -22,13 +22,7 @@ AuthServicesMock::AuthServicesMock()
     // A failed request is not sent again: each test sees exactly the requests of one sign-in.
     net.retryLimit = 0;
 
-    server.serve(
-        "/consumers/oauth2/v2.0/token",
-        json(200, QStringLiteral(R"({"token_type": "Bearer",)"
-                                 R"("scope": "XboxLive.signin XboxLive.offline_access", "expires_in": 3600, "ext_expires_in": 3600,)"
-                                 R"("access_token": "%1", "refresh_token": "%2", "id_token": "%3"})")
-                      .arg(msaAccessToken, msaRefreshToken, idToken)
-                      .toUtf8()));
+    server.serve("/consumers/oauth2/v2.0/token", msaTokenAnswer());
     server.serve("/user/authenticate", json(200, xboxToken(userToken, userHash)));
     server.serve("/xsts/authorize", json(200, xboxToken(xstsToken, userHash)));
     server.serve("/launcher/login",
@@ -50,6 +44,15 @@ QString AuthServicesMock::closedAddress()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+}
+
+TestHttpServer::Reply AuthServicesMock::msaTokenAnswer()
+{
+    return json(200, QStringLiteral(R"({"token_type": "Bearer",)"
+                                    R"("scope": "XboxLive.signin XboxLive.offline_access", "expires_in": 3600, "ext_expires_in": 3600,)"
+                                    R"("access_token": "%1", "refresh_token": "%2", "id_token": "%3"})")
+                         .arg(msaAccessToken, msaRefreshToken, idToken)
+                         .toUtf8());
 }
 
 TestHttpServer::Reply AuthServicesMock::json(int status, const QByteArray& body)

@@ -73,6 +73,8 @@ public:
     static QString closedAddress();
 
     static Reply json(int status, const QByteArray& body);
+    // The Microsoft token endpoint's answer that grants the tokens above.
+    static Reply msaTokenAnswer();
     static QByteArray xboxToken(const QString& token, const QString& userHash);
     QByteArray profile() const;
 

@@ -8,6 +8,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -430,6 +433,40 @@ private Q_SLOTS:
         QCOMPARE(readText(dir.filePath(QStringLiteral("instances/Broken/instance.cfg"))).toUtf8(), broken);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("instances/.tmp"))));
         QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("keep/precious"))));
+    }
+
+    void storedAccountsAreListedAndTheirFileStaysOwnerOnly()
+    {
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
+        const auto offline = [](const char* name, const char* id) {
+            return QJsonObject{{"type", "Offline"},
+                               {"ygg", QJsonObject{{"token", "0"}}},
+                               {"profile", QJsonObject{{"id", id},
+                                                       {"name", name},
+                                                       {"skin", QJsonObject{{"id", ""}, {"url", ""}, {"variant", ""}}},
+                                                       {"capes", QJsonArray()}}}};
+        };
+        QJsonObject steve = offline("Steve", "5627dd98e6be3c21b8a8e92344183641");
+        steve["active"] = true;
+        const QJsonArray accounts{offline("Alex", "a0e5f4ba9d4f3ef6b0e4b1e8e0c4ac11"), steve};
+        const QString accountsFile = QDir(dataDir).filePath(QStringLiteral("accounts.json"));
+        writeText(accountsFile, QJsonDocument(QJsonObject{{"formatVersion", 3}, {"accounts", accounts}}).toJson());
+
+        ProgramRun program({QStringLiteral("--dir"), dataDir, QStringLiteral("--launch"), QStringLiteral("Alpha"), QStringLiteral("-a"),
+                            QStringLiteral("Alex")},
+                           dir.path());
+        program.setEnvironment(QStringLiteral("QUOR_TEST_LAUNCH_OUTCOME"), QStringLiteral("succeed"));
+        const Result result = program.run();
+        QCOMPARE(result.exitCode, 0);
+        const QString log = logOf(dataDir);
+        QVERIFY2(log.contains(QStringLiteral("Launching with account \"Alex\"")), qPrintable(log));
+        // The default account is refreshed first, and the refreshed account is written back.
+        QVERIFY(log.contains(QStringLiteral("RefreshSchedule: Processing account \"Steve\"")));
+        QVERIFY(log.contains(QStringLiteral("Saved account list to")));
+        QCOMPARE(modeOf(accountsFile), 0600);
+        QCOMPARE(QJsonDocument::fromJson(readText(accountsFile).toUtf8())["accounts"].toArray().size(), 2);
     }
 
     void importPathsResolveAgainstTheStartFolder()

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QMessageBox;
+class QPixmap;
+class Resource;
+
+namespace Ui {
+class InfoFrame;
+}
+
+// The panel beside a resource list that shows the selected item: icon, linked name with authors,
+// description, where to report issues and the licence. Long descriptions and licences are cut short
+// and end in a "..." link to the full text. The frame hides itself while it has nothing to show.
+class InfoFrame : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit InfoFrame(QWidget* parent = nullptr);
+    ~InfoFrame() override;
+
+    // The resource's name, linked to its homepage; the icon is hidden and the other parts stay.
+    void updateWithResource(const Resource& resource);
+
+    // Empties every part; the frame ends hidden.
+    void clear();
+
+    // Each setter shows its part, or hides it for an empty text (a null picture).
+    void setName(const QString& name);
+    void setDescription(const QString& description);
+    void setImage(const QPixmap& image);
+    void setLicense(const QString& license);
+    void setIssueTracker(const QString& issueTracker);
+
+    void resetScroll();
+    // Hidden exactly when the name, description, licence and issue-tracker parts all are.
+    void updateHiddenState();
+
+    // Rich text of a text with the game's "§" formatting codes. The text itself is escaped, so names and
+    // descriptions from mods and packs show as written instead of as markup.
+    static QString renderColorCodes(const QString& text);
+
+public Q_SLOTS:
+    void descriptionEllipsisHandler(QString link);
+    void licenseEllipsisHandler(QString link);
+    void boxClosed(int result);
+
+private:
+    void linkActivated(QLabel* label, const QString& link);
+    // Shows the text in the one full-text box, opening it when none is open.
+    void showFullText(const QString& text);
+
+    Ui::InfoFrame* ui;
+    // The last description and licence that had to be cut short, as they were passed in.
+    QString m_fullDescriptionText;
+    QString m_fullLicenseText;
+    // While its text is cut short, a label's links open the full text.
+    bool m_descriptionCut = false;
+    bool m_licenseCut = false;
+    QPointer<QMessageBox> m_fullTextBox;
+};

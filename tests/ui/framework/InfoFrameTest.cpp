@@ -1,0 +1,277 @@
+#include "ui/framework/InfoFrame.h"
+
+#include "Screenshot.h"
+#include "UrlSpy.h"
+#include "platforms/Packwiz.h"
+#include "resources/Resource.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+QString plainTextOf(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+// A resource whose homepage comes from its own metadata, as a mod's or a pack's may.
+class PageResource : public Resource {
+public:
+    PageResource(QString name, QString homepage)
+        : Resource(QFileInfo(QStringLiteral("/nowhere/pack.zip"))), m_name(std::move(name)), m_homepage(std::move(homepage))
+    {
+    }
+    QString name() const override { return m_name; }
+    QString homepage() const override { return m_homepage; }
+
+private:
+    QString m_name;
+    QString m_homepage;
+};
+
+}  // namespace
+
+class InfoFrameTest : public QObject {
+    Q_OBJECT
+
+    UrlSpy m_spy{{"https", "http", "file"}};
+
+    static QLabel* label(InfoFrame& frame, const char* name) { return frame.findChild<QLabel*>(QLatin1String(name)); }
+
+    static QList<QMessageBox*> boxesOf(InfoFrame& frame) { return frame.findChildren<QMessageBox*>(); }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::useBuiltInIconTheme(); }
+    void init() { m_spy.opened.clear(); }
+
+    void hiddenUntilItHasText()
+    {
+        InfoFrame frame;
+        QVERIFY(frame.isHidden());
+        QPixmap picture(64, 64);
+        picture.fill(Qt::darkGreen);
+        frame.setImage(picture);
+        QVERIFY(frame.isHidden());
+        QVERIFY(!label(frame, "iconLabel")->isHidden());
+
+        frame.setIssueTracker(QStringLiteral("Report issues to: somewhere"));
+        QVERIFY(!frame.isHidden());
+        frame.clear();
+        QVERIFY(frame.isHidden());
+        QVERIFY(label(frame, "iconLabel")->isHidden());
+    }
+
+    void longDescriptionsAreCut_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("cut");
+        // The document counts one more position than there are characters: its closing paragraph mark.
+        QTest::newRow("character count 290") << 289 << false;
+        QTest::newRow("character count 291") << 290 << true;
+        QTest::newRow("longer") << 400 << true;
+    }
+    void longDescriptionsAreCut()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, cut);
+        QString description;
+        for (int i = 0; i < length; i++)
+            description += QChar(u'a' + i % 26);
+        InfoFrame frame;
+        frame.setDescription(description);
+        QLabel* shown = label(frame, "descriptionLabel");
+        QVERIFY(!shown->isHidden());
+        if (!cut) {
+            QCOMPARE(shown->text(), description);
+            return;
+        }
+        QCOMPARE(shown->textFormat(), Qt::RichText);
+        QCOMPARE(plainTextOf(shown->text()), description.left(290) + QStringLiteral("..."));
+        QVERIFY(shown->text().contains(QStringLiteral("href=\"#mod_desc\"")));
+    }
+
+    void longLicencesAreCut()
+    {
+        const QString whole(290, u'l');
+        InfoFrame frame;
+        frame.setLicense(whole);
+        QCOMPARE(label(frame, "licenseLabel")->text(), whole);
+
+        const QString longer = QString(287, u'k') + QStringLiteral("MIT");
+        frame.setLicense(QStringLiteral("\n\n") + longer + QStringLiteral("X  \n"));
+        QCOMPARE(label(frame, "licenseLabel")->text(),
+                 QStringLiteral("<html><body>") + QString(287, u'k') + QStringLiteral("<a href=\"#mod_desc\">...</a></body></html>"));
+    }
+
+    void blankLinesCollapse()
+    {
+        InfoFrame frame;
+        frame.setDescription(QStringLiteral("  first\n\n\nsecond\r\n\r\nthird \n"));
+        QCOMPARE(label(frame, "descriptionLabel")->text(), QStringLiteral("first\nsecond\r\n\r\nthird"));
+    }
+
+    // One box shows the full texts, whichever "..." was clicked, until it is closed.
+    void oneFullTextBoxIsReused()
+    {
+        const QString description = QString(300, u'd');
+        const QString licence = QString(300, u'l');
+        InfoFrame frame;
+        frame.setDescription(description);
+        frame.setLicense(licence);
+
+        emit label(frame, "descriptionLabel")->linkActivated(QStringLiteral("#mod_desc"));
+        QCOMPARE(boxesOf(frame).size(), 1);
+        QMessageBox* box = boxesOf(frame).at(0);
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), description);
+
+        emit label(frame, "licenseLabel")->linkActivated(QStringLiteral("#mod_desc"));
+        QCOMPARE(boxesOf(frame).size(), 1);
+        QCOMPARE(box->text(), licence);
+
+        box->button(QMessageBox::Ok)->click();
+        QTRY_COMPARE(boxesOf(frame).size(), 0);
+        emit label(frame, "descriptionLabel")->linkActivated(QStringLiteral("#mod_desc"));
+        QCOMPARE(boxesOf(frame).size(), 1);
+        QCOMPARE(boxesOf(frame).at(0)->text(), description);
+        QVERIFY(m_spy.opened.isEmpty());
+    }
+
+    void renderColorCodes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("empty") << ""
+                               << "<html></html>";
+        QTest::newRow("trailing mark") << "end§"
+                                       << "<html>end§</html>";
+        QTest::newRow("upper-case code") << "§RA§A"
+                                         << "<html>§RA§A</html>";
+        QTest::newRow("obfuscated") << "§kx"
+                                    << "<html>§kx</html>";
+        QTest::newRow("double mark") << "§§c"
+                                     << "<html>§§c</html>";
+        QTest::newRow("red then bold") << "§cA§lB"
+                                       << "<html><span style=\"color: #FF5555;\">A<b>B</b></span></html>";
+        QTest::newRow("reset") << "§aGreen §lbold§r plain"
+                               << "<html><span style=\"color: #55FF55;\">Green <b>bold</b></span> plain</html>";
+        QTest::newRow("colours nest") << "§1a§2b"
+                                      << "<html><span style=\"color: #0000AA;\">a<span style=\"color: #00AA00;\">b</span></span></html>";
+        QTest::newRow("formats") << "§mx§ny§oz"
+                                 << "<html><s>x<u>y<i>z</i></u></s></html>";
+        QTest::newRow("line feed") << "one\ntwo"
+                                   << "<html>one<br>two</html>";
+        QTest::newRow("markup is escaped") << "Adds <3 hearts & \"more\""
+                                           << "<html>Adds &lt;3 hearts &amp; &quot;more&quot;</html>";
+        QTest::newRow("escaped after a mark") << "§<b>"
+                                              << "<html>§&lt;b&gt;</html>";
+    }
+    void renderColorCodes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, html);
+        QCOMPARE(InfoFrame::renderColorCodes(text), html);
+    }
+
+    void outsideTextShowsAsWritten()
+    {
+        InfoFrame frame;
+        frame.setDescription(InfoFrame::renderColorCodes(QStringLiteral("Adds <3 hearts & more <img src=x>")));
+        QCOMPARE(plainTextOf(label(frame, "descriptionLabel")->text()), QStringLiteral("Adds <3 hearts & more <img src=x>"));
+    }
+
+    // Links open only for the web, and in a cut text every link leads to the full text.
+    void linksOpenOnlyForTheWeb()
+    {
+        InfoFrame frame;
+        frame.setName(QStringLiteral("<a href=\"file:///etc/passwd\">Name</a>"));
+        emit label(frame, "nameLabel")->linkActivated(QStringLiteral("file:///etc/passwd"));
+        QVERIFY(m_spy.opened.isEmpty());
+        emit label(frame, "nameLabel")->linkActivated(QStringLiteral("https://quor.example/mod"));
+        QCOMPARE(m_spy.opened, QList<QUrl>{QUrl(QStringLiteral("https://quor.example/mod"))});
+
+        frame.setDescription(QString(300, u'x'));
+        emit label(frame, "descriptionLabel")->linkActivated(QStringLiteral("https://quor.example/long"));
+        QCOMPARE(m_spy.opened.size(), 1);
+        QCOMPARE(boxesOf(frame).size(), 1);
+
+        frame.setDescription(QStringLiteral("short"));
+        emit label(frame, "descriptionLabel")->linkActivated(QStringLiteral("https://quor.example/short"));
+        QCOMPARE(m_spy.opened.size(), 2);
+    }
+
+    void aResourceShowsItsLinkedNameAndNoIcon()
+    {
+        InfoFrame frame;
+        QPixmap picture(64, 64);
+        picture.fill(Qt::darkGreen);
+        frame.setImage(picture);
+        frame.setDescription(QStringLiteral("Kept description"));
+        frame.setLicense(QStringLiteral("License: MIT"));
+        frame.setIssueTracker(QStringLiteral("Report issues to: somewhere"));
+
+        frame.updateWithResource(PageResource(QStringLiteral("§aPack"), QStringLiteral("https://quor.example/pack?a=1&b=2")));
+        QCOMPARE(label(frame, "nameLabel")->text(),
+                 QStringLiteral(
+                     "<a href=\"https://quor.example/pack?a=1&amp;b=2\"><html><span style=\"color: #55FF55;\">Pack</span></html></a>"));
+        QVERIFY(label(frame, "iconLabel")->isHidden());
+        QCOMPARE(label(frame, "descriptionLabel")->text(), QStringLiteral("Kept description"));
+        QCOMPARE(label(frame, "licenseLabel")->text(), QStringLiteral("License: MIT"));
+        QCOMPARE(label(frame, "issueTrackerLabel")->text(), QStringLiteral("Report issues to: somewhere"));
+
+        frame.updateWithResource(PageResource(QStringLiteral("Plain <b>pack</b>"), QString()));
+        QCOMPARE(plainTextOf(label(frame, "nameLabel")->text()), QStringLiteral("Plain <b>pack</b>"));
+    }
+
+    // The project id of a metadata file lands in the homepage address.
+    void aHomepageCannotAddMarkup()
+    {
+        Resource resource(QFileInfo(QStringLiteral("/nowhere/pack.zip")));
+        Packwiz::V1::Mod metadata;
+        metadata.slug = QStringLiteral("pack");
+        metadata.name = QStringLiteral("Pack");
+        metadata.projectId = QStringLiteral("\"><img src=x>");
+        resource.setMetadata(std::make_shared<Packwiz::V1::Mod>(metadata));
+        QVERIFY(resource.homepage().endsWith(QStringLiteral("\"><img src=x>")));
+
+        InfoFrame frame;
+        frame.updateWithResource(resource);
+        const QString shown = label(frame, "nameLabel")->text();
+        QVERIFY2(!shown.contains(QStringLiteral("<img")), qPrintable(shown));
+        QCOMPARE(plainTextOf(shown), QStringLiteral("Pack"));
+    }
+
+    void aFileHomepageOpensNothing()
+    {
+        InfoFrame frame;
+        frame.updateWithResource(PageResource(QStringLiteral("Pack"), QStringLiteral("file:///etc/passwd")));
+        emit label(frame, "nameLabel")->linkActivated(QStringLiteral("file:///etc/passwd"));
+        QVERIFY(m_spy.opened.isEmpty());
+    }
+
+    void screenshot()
+    {
+        InfoFrame frame;
+        frame.setName(QStringLiteral("<a href=\"https://quor.example/mod\">") +
+                      InfoFrame::renderColorCodes(QStringLiteral("§aGreen §lMod§r Tools")) + QStringLiteral("</a> by Alex, Sam"));
+        frame.setDescription(InfoFrame::renderColorCodes(
+            QStringLiteral("§6Adds <3 hearts & more.§r A long description of what the mod does to the world, its blocks, its items, "
+                           "its creatures and the way the nights go, which keeps going on and on past the point where the panel "
+                           "stops showing it, so that the reader needs the dots at its end to read the rest of it in the box "
+                           "that opens for the full text, where nothing is cut.")));
+        frame.setIssueTracker(QStringLiteral("Report issues to: <a href=\"https://quor.example/issues\">https://quor.example/issues</a>"));
+        frame.setLicense(QStringLiteral("License: <a href=\"https://quor.example/mit\">MIT</a>"));
+        frame.setImage(QIcon::fromTheme(QStringLiteral("loadermods")).pixmap(64, 64));
+        const QImage picture = TestSupport::grabToPng(&frame, QStringLiteral("info-frame"), QSize(560, 120));
+        QCOMPARE(picture.size(), QSize(560, 120));
+    }
+};
+
+QTEST_MAIN(InfoFrameTest)
+#include "InfoFrameTest.moc"
