@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -104,6 +105,8 @@ void writeToDisk(const QString& path, const QString& target)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Every task run says that it starts and ends; the table is the output.
+    QLoggingCategory::setFilterRules(QStringLiteral("launcher.task.debug=false"));
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption largeOption("large-mib", "Size of each of the 4 large entries, in MiB.", "N", "256");
