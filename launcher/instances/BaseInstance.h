@@ -15,6 +15,7 @@
 #include <memory>
 
 class LaunchController;
+class QMenu;
 class QWidget;
 class Setting;
 class SettingsObject;
@@ -147,6 +148,10 @@ public:
     virtual QList<shared_qobject_ptr<Task>> createUpdateTask();
     virtual bool canEdit() const = 0;
     virtual bool canExport() const = 0;
+    // The one line the main window's status bar shows for the instance.
+    virtual QString getStatusbarDescription() = 0;
+    // Adds the instance's launch entries to the menu, which owns them.
+    virtual void populateLaunchMenu(QMenu* menu) = 0;
 
 Q_SIGNALS:
     void propertiesChanged();

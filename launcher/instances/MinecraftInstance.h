@@ -66,6 +66,10 @@ public:
     void saveNow() override;
     bool canEdit() const override;
     bool canExport() const override;
+    // "Minecraft <version>", the play times when "ShowGameTime" is on, and a note of a crash.
+    QString getStatusbarDescription() override;
+    // Launch, Launch Offline, and Launch As with every account when there are two or more.
+    void populateLaunchMenu(QMenu* menu) override;
 
 private:
     std::unique_ptr<PackProfile> m_components;
