@@ -15,6 +15,10 @@ InstanceWindow::InstanceWindow(MinecraftInstance* instance, QWidget* parent) : Q
     label->setAlignment(Qt::AlignCenter);
     setCentralWidget(label);
     resize(800, 600);
+    connect(instance, &BaseInstance::statusChanged, this, [this](BaseInstance::Status, BaseInstance::Status now) {
+        if (now == BaseInstance::Status::Gone)
+            close();
+    });
     show();
 }
 

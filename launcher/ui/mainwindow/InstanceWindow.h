@@ -5,8 +5,8 @@
 
 class MinecraftInstance;
 
-// Stand-in for an instance's window: it shows itself, deletes itself when closed and remembers the
-// page asked for. The pages themselves come with the instance pages.
+// Stand-in for an instance's window: it shows itself, deletes itself when closed or when its instance
+// goes away, and remembers the page asked for. The pages themselves come with the instance pages.
 class InstanceWindow : public QMainWindow {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ public:
     InstanceWindow(MinecraftInstance* instance, QWidget* parent = nullptr);
 
     // Asks every page to store its changes; false when one refuses.
-    bool saveAll();
+    virtual bool saveAll();
     bool selectPage(QString pageId);
     QString selectedPageId() const;
 
