@@ -4,7 +4,6 @@
 // the medians count.
 //   NetJobBench [--files N] [--kib N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -12,25 +11,19 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <functional>
 
 #include "BenchSupport.h"
+#include "LoopbackServer.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
 #include "net/NetJob.h"
 
 namespace {
 
-struct Setup {
-    int files = 1000;
-    int kib = 10;
-    int runs = 9;
-};
+using Setup = DownloadSetup;
 
 QUrl fileUrl(const TestHttpServer& server, int i)
 {
@@ -84,23 +77,13 @@ void runBare(QNetworkAccessManager& network, const TestHttpServer& server, const
     deleteWhatTheRunLeft();
 }
 
-void runCurl(const QString& curl, const QString& config, int width)
+// The same files and targets for curl.
+QList<std::pair<QUrl, QString>> curlTransfers(const TestHttpServer& server, const Setup& setup, const QString& folder)
 {
-    QProcess process;
-    process.start(curl, {"--silent", "--fail", "--parallel", "--parallel-max", QString::number(width), "--config", config});
-    if (!process.waitForFinished(300000) || process.exitCode() != 0)
-        qFatal("curl failed: %s", process.readAllStandardError().constData());
-}
-
-// The same files and targets for curl, as a configuration file.
-QString writeCurlConfig(const TestHttpServer& server, const Setup& setup, const QString& configFolder, const QString& folder)
-{
-    QFile config(configFolder + "/urls.cfg");
-    if (!config.open(QIODevice::WriteOnly))
-        qFatal("Cannot write the curl configuration");
+    QList<std::pair<QUrl, QString>> transfers;
     for (int i = 0; i < setup.files; i++)
-        config.write(QString("url = \"%1\"\noutput = \"%2/%3.bin\"\n").arg(fileUrl(server, i).toString(), folder).arg(i).toUtf8());
-    return config.fileName();
+        transfers.append({fileUrl(server, i), QString("%1/%2.bin").arg(folder).arg(i)});
+    return transfers;
 }
 
 }  // namespace
@@ -108,30 +91,16 @@ QString writeCurlConfig(const TestHttpServer& server, const Setup& setup, const 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"files", "Number of files.", "N", "1000"});
-    parser.addOption({"kib", "Size of each file in KiB.", "N", "10"});
-    parser.addOption({"runs", "Runs of each, by turns; the median counts.", "N", "9"});
-    parser.process(app);
-    const Setup setup{parser.value("files").toInt(), parser.value("kib").toInt(), parser.value("runs").toInt()};
+    const Setup setup = parseDownloadSetup(app, {1000, 10, 9}, "Runs of each, by turns; the median counts.");
 
     // Per-request debug lines would measure the console instead.
     QLoggingCategory::setFilterRules("launcher.*.debug=false");
 
-    // The server answers from its own thread, so that neither client competes with it for one.
-    QThread serverThread;
-    auto* server = new TestHttpServer();
+    LoopbackServer loopback;
+    TestHttpServer* server = &loopback.server();
     const QByteArray body(setup.kib * 1024, 'q');
     for (int i = 0; i < setup.files; i++)
         server->serve(QString("/files/%1.bin").arg(i), TestHttpServer::Reply::ok(body));
-    server->moveToThread(&serverThread);
-    serverThread.start();
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        server, [&] { listening = server->start(); }, Qt::BlockingQueuedConnection);
-    if (!listening)
-        qFatal("The test server could not listen on 127.0.0.1");
 
     TestNetEnvironment environment;
     const int width = environment.concurrentDownloads;
@@ -148,10 +117,10 @@ int main(int argc, char** argv)
         [&] { runJob(*server, environment, setup, folder); },
         [&] { runBare(bareNetwork, *server, setup, width, folder); },
     };
-    const QString curl = QStandardPaths::findExecutable("curl");
-    const QString config = curl.isEmpty() ? QString() : writeCurlConfig(*server, setup, scratch.path(), folder);
+    const QString curl = Curl::program();
+    const QString config = curl.isEmpty() ? QString() : Curl::writeConfig(scratch.path(), curlTransfers(*server, setup, folder));
     if (!curl.isEmpty())
-        contenders.append([&] { runCurl(curl, config, width); });
+        contenders.append([&] { Curl::run(curl, config, width); });
     const auto times = BenchSupport::timesByTurns(setup.runs, contenders, emptyFolder);
     const double ours = BenchSupport::median(times[0]);
     const double bare = BenchSupport::median(times[1]);
@@ -164,10 +133,5 @@ int main(int argc, char** argv)
     BenchSupport::header("curl");
     BenchSupport::row(files, ours, reference);
     BenchSupport::row("bare QNAM against curl", bare, reference);
-
-    QMetaObject::invokeMethod(
-        server, [server] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return 0;
 }

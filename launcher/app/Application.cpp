@@ -25,6 +25,7 @@
 #include "filesystem/platform/FileStatus.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
+#include "java/JavaInstallList.h"
 #include "launch/GenericProfilerFactory.h"
 #include "launch/JProfilerFactory.h"
 #include "launch/JVisualVMFactory.h"
@@ -812,6 +813,18 @@ QString Application::javaPath() const
 QString Application::getJarPath(const QString& jarFile) const
 {
     return LauncherPaths::findJar(m_rootPath, QCoreApplication::applicationDirPath(), jarFile);
+}
+
+int Application::numberOfConcurrentTasks() const
+{
+    return m_settings ? m_settings->get(QStringLiteral("NumberOfConcurrentTasks")).toInt() : 10;
+}
+
+JavaInstallList* Application::javalist()
+{
+    if (!m_javalist)
+        m_javalist = std::make_unique<JavaInstallList>(nullptr, false);
+    return m_javalist.get();
 }
 
 QString Application::getMSAClientID() const

@@ -5,6 +5,7 @@
 #include "app/LauncherNetEnvironment.h"
 #include "app/UpdateMarkers.h"
 #include "filesystem/SavePathTable.h"
+#include "java/JavaEnvironment.h"
 #include "launch/LaunchMode.h"
 #include "net/Environment.h"
 #include "utils/MessageLevel.h"
@@ -33,6 +34,7 @@ namespace Meta {
 class Index;
 }
 class IconList;
+class JavaInstallList;
 class InstanceList;
 class InstanceWindow;
 class LauncherInstanceEnvironment;
@@ -54,7 +56,7 @@ class ViewLogWindow;
 // The process's single application object: it starts the program, owns the long-lived services and
 // hands them out. Constructing it does no start-up work, so tests can make one directly; the
 // process entry calls startUp() right after construction and then reads status().
-class Application : public QApplication, public SavePathTable, public AuthEnvironment {
+class Application : public QApplication, public SavePathTable, public AuthEnvironment, public JavaEnvironment {
     Q_OBJECT
 
 public:
@@ -131,9 +133,12 @@ public:
     bool isPortable() const override { return m_portable; }
 
     // The folder of managed Java runtimes ("JavaDir").
-    QString javaPath() const;
+    QString javaPath() const override;
     // The path of one of the program's jars, empty when none is found.
-    QString getJarPath(const QString& jarFile) const;
+    QString getJarPath(const QString& jarFile) const override;
+    int numberOfConcurrentTasks() const override;
+    // The Java installations of the machine, created on first use.
+    JavaInstallList* javalist();
     // What requests read of the settings, as the network environment has it (LauncherNetEnvironment).
     QString getUserAgent() const { return m_netEnvironment->getUserAgent(); }
     QString getFlameAPIKey() const { return m_netEnvironment->getFlameAPIKey(); }
@@ -229,6 +234,7 @@ private:
     std::unique_ptr<AccountList> m_accounts;
     std::unique_ptr<HttpMetaCache> m_metacache;
     std::unique_ptr<Meta::Index> m_metadataIndex;
+    std::unique_ptr<JavaInstallList> m_javalist;
     std::unique_ptr<SettingsObject> m_settings;
     std::unique_ptr<InstanceList> m_instances;
     std::unique_ptr<IconList> m_icons;

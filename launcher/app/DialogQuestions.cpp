@@ -47,6 +47,12 @@ UserQuestions::Answer DialogQuestions::ask(const Question& question)
     for (const QString& text : question.extraButtons)
         extras.append(box->addButton(text, QMessageBox::ActionRole));
 
+    if (!question.modal) {
+        // The box deletes itself when closed.
+        box->setAttribute(Qt::WA_DeleteOnClose, true);
+        box.release()->show();
+        return {question.defaultButton, -1, question.checkBoxChecked};
+    }
     box->exec();
 
     Answer answer;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "instances/InstanceTask.h"
-#include "meta/BaseVersion.h"
+#include "versionfiles/BaseVersion.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
-#include "meta/BaseVersion.h"
 #include "tasks/Task.h"
+#include "versionfiles/BaseVersion.h"
 
 // A list model of versions that can load itself, the one interface every version chooser works with.
 // The role numbers and names are what choosers and filters rely on.

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "meta/BaseEntity.h"
-#include "meta/BaseVersion.h"
 #include "meta/JsonFormat.h"
 #include "utils/Version.h"
+#include "versionfiles/BaseVersion.h"
 #include "versionfiles/VersionFile.h"
 
 namespace Meta {

@@ -291,27 +291,9 @@ void InstanceImportTask::startExtraction()
         return;
     }
     auto extraction = makeShared<TVSZip::ExtractZipTask>(m_archivePath, QDir(m_extractTarget), m_extractPrefix);
-    auto step = std::make_shared<TaskStepProgress>();
-    connect(extraction.get(), &Task::progress, this, [this, step](qint64 current, qint64 total) {
-        step->update(current, total);
-        propagateStepProgress(*step);
-    });
-    connect(extraction.get(), &Task::status, this, [this, step](const QString& status) {
-        step->status = status;
-        propagateStepProgress(*step);
-    });
-    connect(extraction.get(), &Task::finished, this, [this, step] {
-        if (step->state != TaskStepState::Failed)
-            step->state = TaskStepState::Succeeded;
-        propagateStepProgress(*step);
-    });
-    connect(extraction.get(), &Task::failed, this, [this, step](const QString& reason) {
-        step->state = TaskStepState::Failed;
-        propagateStepProgress(*step);
-        emitFailed(reason);
-    });
+    relayAsStep(extraction.get());
+    connect(extraction.get(), &Task::failed, this, &InstanceImportTask::emitFailed);
     connect(extraction.get(), &Task::aborted, this, &InstanceImportTask::emitAborted);
-    connect(extraction.get(), &Task::stepProgress, this, &InstanceImportTask::propagateStepProgress);
     connect(extraction.get(), &Task::warningLogged, this, &Task::logWarning);
     connect(extraction.get(), &Task::succeeded, this, &InstanceImportTask::extractFinished, Qt::QueuedConnection);
     m_task = extraction;

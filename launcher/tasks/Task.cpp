@@ -232,6 +232,27 @@ void Task::relayProgressOf(Task* other)
     connect(other, &Task::stepProgress, this, &Task::propagateStepProgress);
 }
 
+void Task::relayAsStep(Task* other)
+{
+    auto step = std::make_shared<TaskStepProgress>();
+    connect(other, &Task::progress, this, [this, step](qint64 current, qint64 total) {
+        step->update(current, total);
+        propagateStepProgress(*step);
+    });
+    connect(other, &Task::status, this, [this, step](const QString& status) {
+        step->status = status;
+        propagateStepProgress(*step);
+    });
+    connect(other, &Task::stepProgress, this, &Task::propagateStepProgress);
+    const auto ended = [this, step](TaskStepState state) {
+        step->state = state;
+        propagateStepProgress(*step);
+    };
+    connect(other, &Task::succeeded, this, [ended] { ended(TaskStepState::Succeeded); });
+    connect(other, &Task::failed, this, [ended] { ended(TaskStepState::Failed); });
+    connect(other, &Task::aborted, this, [ended] { ended(TaskStepState::Failed); });
+}
+
 void Task::propagateFromOther(Task* other)
 {
     relayProgressOf(other);

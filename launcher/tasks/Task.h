@@ -82,6 +82,9 @@ public:
     void propagateFromOther(Task* other);
     // The same from then on only, for a child whose state before it starts is of no interest.
     void relayProgressOf(Task* other);
+    // Shows the other task as one step of this one: its progress, status and steps, and how it ended.
+    // Connect what ends this task afterwards, so that the step's end is shown first.
+    void relayAsStep(Task* other);
     QString describe() const;
 
 Q_SIGNALS:

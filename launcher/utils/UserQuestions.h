@@ -43,6 +43,8 @@ public:
         bool checkBoxChecked = false;
         // Buttons of the question's own, after the standard ones.
         QStringList extraButtons;
+        // False: a report shown without waiting for the user; the answer is the default at once.
+        bool modal = true;
     };
 
     struct Answer {

@@ -1,11 +1,7 @@
 #pragma once
 
-// One downloadable Java runtime as a component version file lists it under "runtimes". Kept header-only so that
-// the component formats below the Java runtime code can read it; the runtime code builds its version value and
-// ordering on top of these fields.
-
-#include "utils/Json.h"
-#include "utils/TimeUtils.h"
+#include "versionfiles/BaseVersion.h"
+#include "versionfiles/JavaVersion.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -18,80 +14,62 @@ namespace Java {
 
 enum class DownloadType { Manifest = 0, Archive = 1, Unknown = 2 };
 
-inline DownloadType parseDownloadType(const QString& text)
-{
-    if (text == QLatin1String("manifest"))
-        return DownloadType::Manifest;
-    if (text == QLatin1String("archive"))
-        return DownloadType::Archive;
-    return DownloadType::Unknown;
-}
+// Exactly "manifest" or "archive"; anything else is Unknown.
+DownloadType parseDownloadType(const QString& text);
+QString downloadTypeToString(DownloadType type);
 
-inline QString downloadTypeToString(DownloadType type)
-{
-    switch (type) {
-        case DownloadType::Manifest:
-            return QStringLiteral("manifest");
-        case DownloadType::Archive:
-            return QStringLiteral("archive");
-        default:
-            return QStringLiteral("unknown");
-    }
-}
-
-struct Metadata {
-    // The members of the entry's "version" object; each number 0 when missing or not an integer.
-    struct RuntimeVersion {
-        QString name;
-        int major = 0;
-        int minor = 0;
-        int security = 0;
-        int build = 0;
-    };
-
-    QString name;
-    QString vendor;
-    QString url;
-    QDateTime releaseTime;
-    QString checksumType;
-    QString checksumHash;
-    DownloadType downloadType = DownloadType::Unknown;
-    QString packageType;
-    RuntimeVersion version;
-    QString runtimeOS = QStringLiteral("unknown");
-};
-
+class Metadata;
 using MetadataPtr = std::shared_ptr<Metadata>;
 
 // Members of the wrong kind read as their defaults; only a "checksum" or "version" that is not an object fails.
-inline std::expected<MetadataPtr, QString> parseJavaMeta(const QJsonObject& entry)
-{
-    auto meta = std::make_shared<Metadata>();
-    meta->name = entry.value("name").toString();
-    meta->vendor = entry.value("vendor").toString();
-    meta->url = entry.value("url").toString();
-    meta->releaseTime = timeFromS3Time(entry.value("releaseTime").toString());
-    meta->downloadType = parseDownloadType(entry.value("downloadType").toString());
-    meta->packageType = entry.value("packageType").toString();
-    meta->runtimeOS = entry.value("runtimeOS").toString(QStringLiteral("unknown"));
-    if (entry.contains("checksum")) {
-        auto checksum = Json::requireIsType<QJsonObject>(entry, QStringLiteral("checksum"));
-        if (!checksum)
-            return std::unexpected(checksum.error());
-        meta->checksumHash = checksum->value("hash").toString();
-        meta->checksumType = checksum->value("type").toString();
-    }
-    if (entry.contains("version")) {
-        auto version = Json::requireIsType<QJsonObject>(entry, QStringLiteral("version"));
-        if (!version)
-            return std::unexpected(version.error());
-        meta->version.name = version->value("name").toString();
-        meta->version.major = version->value("major").toInt();
-        meta->version.minor = version->value("minor").toInt();
-        meta->version.security = version->value("security").toInt();
-        meta->version.build = version->value("build").toInt();
-    }
-    return meta;
-}
+std::expected<MetadataPtr, QString> parseJavaMeta(const QJsonObject& entry);
+
+// One downloadable Java runtime as a component version file lists it under "runtimes". Immutable once read,
+// and shared by the version file, the version lists and the download that installs it.
+class Metadata : public BaseVersion {
+public:
+    // The version text.
+    QString descriptor() const override { return m_version.toString(); }
+    // The runtime's name, which also names its folder in the managed Java folder.
+    QString name() const override { return m_name; }
+    QString typeString() const override { return m_vendor; }
+    // Against another runtime: by version, then release time, then name; else by name text.
+    bool operator<(BaseVersion& other) const override;
+    bool operator>(BaseVersion& other) const override;
+
+    bool operator<(const Metadata& other) const;
+    bool operator>(const Metadata& other) const;
+    // Same version and same name; the release time does not count.
+    bool operator==(const Metadata& other) const;
+
+    QString vendor() const { return m_vendor; }
+    QString url() const { return m_url; }
+    // Invalid when the entry had none.
+    QDateTime releaseTime() const { return m_releaseTime; }
+    QString checksumType() const { return m_checksumType; }
+    QString checksumHash() const { return m_checksumHash; }
+    DownloadType downloadType() const { return m_downloadType; }
+    QString packageType() const { return m_packageType; }
+    JavaVersion version() const { return m_version; }
+    // "linux-x64", "windows-x86", ...; "unknown" when the entry had none.
+    QString runtimeOS() const { return m_runtimeOS; }
+
+private:
+    friend std::expected<MetadataPtr, QString> parseJavaMeta(const QJsonObject& entry);
+
+    QString m_name;
+    QString m_vendor;
+    QString m_url;
+    QDateTime m_releaseTime;
+    QString m_checksumType;
+    QString m_checksumHash;
+    DownloadType m_downloadType = DownloadType::Unknown;
+    QString m_packageType;
+    JavaVersion m_version;
+    QString m_runtimeOS = QStringLiteral("unknown");
+};
+
+// Whether right is the lesser runtime, so that sorting puts the greatest first. Both hold runtimes.
+bool sortJavas(const BaseVersion::Ptr& left, const BaseVersion::Ptr& right);
 
 }  // namespace Java

@@ -3,6 +3,7 @@
 #include "ModalAnswers.h"
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "java/JavaInstallList.h"
 #include "meta/Index.h"
 #include "net/Environment.h"
 #include "settings/SettingsObject.h"
@@ -300,6 +301,20 @@ private Q_SLOTS:
         QCOMPARE(app->serviceAddresses().modrinthApiUrl, BuildConfig.modrinthApiUrl);
         QCOMPARE(environment->requestTimeout(), 42);
         QCOMPARE(environment->network(), app->network());
+    }
+
+    void servesAsTheJavaEnvironment()
+    {
+        auto* app = launcherApplication();
+        QCOMPARE(JavaEnvironment::current(), static_cast<JavaEnvironment*>(app));
+        loadSettings(Values{{"NumberOfConcurrentTasks", "4"}, {"JavaDir", "runtimes"}});
+        QCOMPARE(app->numberOfConcurrentTasks(), 4);
+        QCOMPARE(app->javaPath(), "runtimes");
+        JavaInstallList* list = app->javalist();
+        QVERIFY(list);
+        QCOMPARE(app->javalist(), list);
+        QVERIFY(!list->isLoaded());
+        QVERIFY(!list->parent());
     }
 
     void servesAsTheSignInEnvironment()

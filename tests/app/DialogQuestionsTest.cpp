@@ -60,6 +60,28 @@ private slots:
         QCOMPARE(answer.button, UserQuestions::NoButton);
     }
 
+    void reportIsShownWithoutWaiting()
+    {
+        DialogQuestions questions;
+        UserQuestions::Question question;
+        question.title = "Java test success";
+        question.text = "Java test succeeded!";
+        question.modal = false;
+
+        const auto answer = questions.ask(question);
+
+        QCOMPARE(answer.button, UserQuestions::NoButton);
+        QMessageBox* shown = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                shown = box;
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), QString("Java test succeeded!"));
+        QPointer<QMessageBox> closed(shown);
+        shown->close();
+        QTRY_VERIFY(closed.isNull());
+    }
+
     void nobodyAnswersWithTheDefault()
     {
         UserQuestions::Question question;

@@ -12,6 +12,7 @@
 #include "tasks/TaskLogging.h"
 
 using Outcome = ControlledTask::Outcome;
+Q_DECLARE_METATYPE(Outcome)
 
 // A class of its own, so that descriptions show the most derived class name.
 class DownloadProbe : public ControlledTask {
@@ -419,6 +420,49 @@ private Q_SLOTS:
         QCOMPARE(steps.constFirst().constFirst().value<TaskStepProgress>().uid, step.uid);
         QCOMPARE(finished.size(), 0);
         QVERIFY(!mirror.isFinished());
+    }
+
+    void relayAsStepShowsTheOtherAsOneStep_data()
+    {
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<TaskStepState>("last");
+        QTest::newRow("succeeded") << Outcome::Succeed << TaskStepState::Succeeded;
+        QTest::newRow("failed") << Outcome::Fail << TaskStepState::Failed;
+        QTest::newRow("aborted") << Outcome::AbortSelf << TaskStepState::Failed;
+    }
+
+    void relayAsStepShowsTheOtherAsOneStep()
+    {
+        QFETCH(Outcome, outcome);
+        ControlledTask child;
+        ControlledTask parent;
+        QSignalSpy steps(&parent, &Task::stepProgress);
+        QSignalSpy progress(&parent, &Task::progress);
+        parent.relayAsStep(&child);
+        // What ends the parent comes after the step's end.
+        TaskStepState stateWhenChildEnded = TaskStepState::Waiting;
+        connect(&child, &Task::finished, &parent,
+                [&] { stateWhenChildEnded = steps.constLast().constFirst().value<TaskStepProgress>().state; });
+
+        child.start();
+        child.setStatus("Unpacking: a");
+        child.setProgress(2, 5);
+        TaskStepProgress inner;
+        Q_EMIT child.stepProgress(inner);
+        child.end(outcome, "broken");
+
+        QCOMPARE(steps.size(), 4);
+        const auto first = steps[0].constFirst().value<TaskStepProgress>();
+        const auto second = steps[1].constFirst().value<TaskStepProgress>();
+        QCOMPARE(first.status, "Unpacking: a");
+        QCOMPARE(second.uid, first.uid);
+        QCOMPARE(second.current, 2);
+        QCOMPARE(second.total, 5);
+        QCOMPARE(second.state, TaskStepState::Running);
+        QCOMPARE(steps[2].constFirst().value<TaskStepProgress>().uid, inner.uid);
+        QCOMPARE(steps[3].constFirst().value<TaskStepProgress>().uid, first.uid);
+        QTEST(stateWhenChildEnded, "last");
+        QCOMPARE(progress.size(), 0);
     }
 
     void poolRunsTheTaskWithoutDeletingIt()

@@ -1,6 +1,7 @@
 #include "versionfiles/MojangVersionFormat.h"
 
 #include "app/buildconfig/BuildConfig.h"
+#include "utils/TimeUtils.h"
 #include "versionfiles/VendorAddresses.h"
 
 #include "ComponentsTestSupport.h"

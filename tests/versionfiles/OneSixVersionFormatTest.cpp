@@ -274,15 +274,15 @@ private slots:
             "5,{'downloadType':'Archive'}]}");
         QCOMPARE(file->runtimes.size(), 3);
         const Java::Metadata& first = *file->runtimes[0];
-        QCOMPARE(first.name, "java-runtime-gamma");
-        QCOMPARE(first.downloadType, Java::DownloadType::Manifest);
-        QCOMPARE(first.runtimeOS, "linux-x64");
-        QCOMPARE(first.checksumHash, "ab");
-        QCOMPARE(first.version.major, 17);
-        QCOMPARE(first.version.security, 8);
-        QVERIFY(first.releaseTime.isValid());
-        QCOMPARE(file->runtimes[1]->runtimeOS, "unknown");
-        QCOMPARE(file->runtimes[2]->downloadType, Java::DownloadType::Unknown);
+        QCOMPARE(first.name(), "java-runtime-gamma");
+        QCOMPARE(first.downloadType(), Java::DownloadType::Manifest);
+        QCOMPARE(first.runtimeOS(), "linux-x64");
+        QCOMPARE(first.checksumHash(), "ab");
+        QCOMPARE(first.version().major(), 17);
+        QCOMPARE(first.version().security(), 8);
+        QVERIFY(first.releaseTime().isValid());
+        QCOMPARE(file->runtimes[1]->runtimeOS(), "unknown");
+        QCOMPARE(file->runtimes[2]->downloadType(), Java::DownloadType::Unknown);
         QVERIFY(readOk("{'uid':'a','runtimes':{}}")->runtimes.isEmpty());
         QVERIFY(!written(file).contains("runtimes"));
     }
