@@ -11,6 +11,7 @@
 #include "instances/MinecraftInstance.h"
 #include "settings/SettingsObject.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewLogWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -128,6 +129,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_work = QDir::currentPath();
+        // A tracked window stays open, so closing a main window does not end the program and its event loops.
+        app()->showLogWindow()->hide();
         QVERIFY(m_feed.start());
         m_feed.serve(QStringLiteral("/feed.xml"), TestHttpServer::Reply::ok(feed()));
         app()->setNewsFeedUrl(m_feed.url(QStringLiteral("/feed.xml")).toString());

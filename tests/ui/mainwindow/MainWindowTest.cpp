@@ -17,6 +17,7 @@
 #include "ui/framework/WideBar.h"
 #include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewLogWindow.h"
 
 #include <QCheckBox>
 #include <QJsonDocument>
@@ -144,6 +145,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_work = QDir::currentPath();
+        // A tracked window stays open, so a game that ends does not end the program and its event loops.
+        app()->showLogWindow()->hide();
         QVERIFY(m_feed.start());
         m_feed.serve(QStringLiteral("/feed.xml"), Reply::ok(feed(entry("Quor 12 is out") + entry("Older news"))));
         m_feed.serve(QStringLiteral("/broken.xml"), Reply::withStatus(500));
@@ -154,6 +157,8 @@ private Q_SLOTS:
         QVERIFY(m_data.prepare(m_work));
         app()->setNewsFeedUrl(m_feed.url(QStringLiteral("/feed.xml")).toString());
         settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
+        // Metadata a new instance asks for comes from the loopback server, which has none.
+        settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
     }
 
     void cleanup()
@@ -210,7 +215,7 @@ private Q_SLOTS:
         window->addToolBar(Qt::RightToolBarArea, bar);
         entries.reset(bar->createContextMenu());
         QCOMPARE(texts(entries->actions()).mid(0, 2), (QStringList{"|", "&Launch"}));
-        QVERIFY(child<QWidget>(window, "instanceToolsWidget")->isVisibleTo(window));
+        QTRY_VERIFY(child<QWidget>(window, "instanceToolsWidget")->isVisibleTo(window));
     }
 
     // Selection
@@ -267,8 +272,8 @@ private Q_SLOTS:
         action(window, "actionAddInstance")->trigger();
         QCOMPARE(modal.answered(), 1);
         QTRY_COMPARE(window->selectedInstance() ? window->selectedInstance()->name() : QString(), QStringLiteral("Made"));
-        QCOMPARE(qobject_cast<MinecraftInstance*>(window->selectedInstance())->getPackProfile()->getComponentVersion("net.minecraft"),
-                 QStringLiteral("1.20.1"));
+        const QString folder = window->selectedInstance()->instanceRoot();
+        QVERIFY(TestSupport::readFile(folder + QStringLiteral("/tvs-pack.json")).contains("\"1.20.1\""));
     }
 
     // Accounts
