@@ -120,10 +120,7 @@ class ScreenshotTest : public QObject {
         return window;
     }
 
-    QImage shoot(QWidget* widget, const QString& name)
-    {
-        return TestSupport::grabToPng(widget, name, widget->size(), reviewFolder());
-    }
+    QImage shoot(QWidget* widget, const QString& name) { return TestSupport::grabToPng(widget, name, widget->size(), reviewFolder()); }
 
 private Q_SLOTS:
     void initTestCase()

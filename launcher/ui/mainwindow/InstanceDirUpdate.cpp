@@ -32,8 +32,11 @@ bool askToRenameFolder(const QString& oldName, const QString& newName, QWidget* 
         parent, QObject::tr("Rename instance folder"),
         QObject::tr("Would you also like to rename the instance folder?\n\nOld name: %1\nNew name: %2").arg(oldName, newName),
         QMessageBox::Question, QMessageBox::No | QMessageBox::Yes, QMessageBox::NoButton, remember, Qt::PlainText);
+    // The box and its check box are gone once exec returns.
+    bool remembered = false;
+    QObject::connect(remember, &QCheckBox::toggled, [&remembered](bool on) { remembered = on; });
     const int answer = box->exec();
-    if (remember->isChecked())
+    if (remembered)
         settings->set(renamingModeKey, answer == QMessageBox::Yes ? QStringLiteral("PhysicalDir") : QStringLiteral("MetadataOnly"));
     return answer != QMessageBox::No;
 }
@@ -71,9 +74,9 @@ QString askToUpdateInstanceDirName(BaseInstance* instance, const QString& oldNam
         return QString();
 
     if (QFileInfo::exists(newRoot)) {
-        QMessageBox::warning(parent, QObject::tr("Cannot rename instance"),
-                             QObject::tr("New instance root (%1) already exists. <br />Only the metadata will be renamed.")
-                                 .arg(newRoot.toHtmlEscaped()));
+        QMessageBox::warning(
+            parent, QObject::tr("Cannot rename instance"),
+            QObject::tr("New instance root (%1) already exists. <br />Only the metadata will be renamed.").arg(newRoot.toHtmlEscaped()));
         return QString();
     }
     if (instance->isRunning()) {

@@ -3,8 +3,8 @@
 
 #include "GridTestSupport.h"
 #include "ModalAnswers.h"
-#include "TestHttpServer.h"
 #include "Screenshot.h"
+#include "TestHttpServer.h"
 #include "UrlSpy.h"
 #include "accounts/AccountList.h"
 #include "components/Component.h"
@@ -150,11 +150,14 @@ private Q_SLOTS:
         QVERIFY(m_feed.start());
         m_feed.serve(QStringLiteral("/feed.xml"), Reply::ok(feed(entry("Quor 12 is out") + entry("Older news"))));
         m_feed.serve(QStringLiteral("/broken.xml"), Reply::withStatus(500));
+        m_feed.serve(QStringLiteral("/slow.xml"), Reply::slow(feed(entry("Slow news")), 64, 20));
     }
 
     void init()
     {
         QVERIFY(m_data.prepare(m_work));
+        // Each data folder has its own trash, so a test that breaks it leaves the others theirs.
+        qputenv("XDG_DATA_HOME", m_data.path(QStringLiteral("share")).toUtf8());
         app()->setNewsFeedUrl(m_feed.url(QStringLiteral("/feed.xml")).toString());
         settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         // Metadata a new instance asks for comes from the loopback server, which has none.
@@ -163,6 +166,11 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // The next test's services replace the network, which must have no download left running.
+        for (MainWindow* window : m_windows) {
+            if (window)
+                QTRY_VERIFY(child<QToolButton>(window, "newsButton")->text() != QStringLiteral("Loading news..."));
+        }
         qDeleteAll(m_windows);
         m_windows.clear();
     }
@@ -176,8 +184,7 @@ private Q_SLOTS:
         QCOMPARE(action(window, "actionAbout")->toolTip(), QStringLiteral("View information about Quor Launcher."));
         QCOMPARE(action(window, "actionKillInstance")->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
         QCOMPARE(action(window, "actionExportInstanceZip")->text(), QStringLiteral("Zelth Launcher (zip)"));
-        QCOMPARE(texts(window->menuBar()->actions()),
-                 (QStringList{"&File", "&Edit", "&View", "F&olders", "&Accounts", "&Help"}));
+        QCOMPARE(texts(window->menuBar()->actions()), (QStringList{"&File", "&Edit", "&View", "F&olders", "&Accounts", "&Help"}));
 
         QMenu* helpButtonMenu = action(window, "actionHelpButton")->menu();
         QVERIFY(!helpButtonMenu->actions().contains(action(window, "actionCheckUpdate")));
@@ -282,7 +289,8 @@ private Q_SLOTS:
     {
         MainWindow* window = openWindow();
         const QList<QAction*> entries = child<QMenu>(window, "accountsMenu")->actions();
-        QCOMPARE(texts(entries), (QStringList{"No accounts added!", "|", "No Default Account", "|", "Manage &Skins...", "&Manage Accounts..."}));
+        QCOMPARE(texts(entries),
+                 (QStringList{"No accounts added!", "|", "No Default Account", "|", "Manage &Skins...", "&Manage Accounts..."}));
         QVERIFY(!entries.at(0)->isEnabled());
         QVERIFY(entries.at(2)->isChecked());
         QVERIFY(!entries.at(4)->isEnabled());
@@ -375,6 +383,18 @@ private Q_SLOTS:
         QVERIFY(!action(window, "actionMoreNews")->isVisible());
     }
 
+    // The window goes while its feed still arrives; the download goes with it and the next window reads the feed.
+    void windowClosedWhileTheNewsLoad()
+    {
+        app()->setNewsFeedUrl(m_feed.url(QStringLiteral("/slow.xml")).toString());
+        MainWindow* window = openWindow();
+        QVERIFY(QTest::qWaitFor([this] { return m_feed.hits(QStringLiteral("/slow.xml")) > 0; }));
+        m_windows.removeOne(window);
+        delete window;
+        auto* news = child<QToolButton>(openWindow(), "newsButton");
+        QTRY_COMPARE(news->text(), QStringLiteral("Slow news"));
+    }
+
     // Delete and undo
 
     void deleteSendsToTheTrashAndUndoRestores()
@@ -389,9 +409,10 @@ private Q_SLOTS:
         window->setSelectedInstanceById(QStringLiteral("N"));
         QString question;
         deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes, &question)});
-        QCOMPARE(question, QStringLiteral("You are about to delete \"Nether\" and its 2 registered shortcut(s).\nThe instance will be sent to "
-                                          "your Recycle Bin if possible. If this fails the instance will be permanently deleted!\n\nAre "
-                                          "you sure?"));
+        QCOMPARE(question,
+                 QStringLiteral("You are about to delete \"Nether\" and its 2 registered shortcut(s).\nThe instance will be sent to "
+                                "your Recycle Bin if possible. If this fails the instance will be permanently deleted!\n\nAre "
+                                "you sure?"));
         QVERIFY(!QFileInfo::exists(instancePath(QStringLiteral("N"))));
         QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("Desktop/One.desktop"))));
         QVERIFY(action(window, "actionUndoTrashInstance")->isEnabled());
@@ -499,11 +520,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("storedMode");
         using Buttons = QList<QMessageBox::StandardButton>;
-        QTest::newRow("physical") << "PhysicalDir" << Buttons{} << false << "Renamed" << "PhysicalDir";
-        QTest::newRow("metadata only") << "MetadataOnly" << Buttons{} << false << "Old" << "MetadataOnly";
-        QTest::newRow("ask, yes") << "AskEverytime" << Buttons{QMessageBox::Yes} << false << "Renamed" << "AskEverytime";
-        QTest::newRow("ask, no, remembered") << "AskEverytime" << Buttons{QMessageBox::No} << true << "Old" << "MetadataOnly";
-        QTest::newRow("ask, yes, remembered") << "AskEverytime" << Buttons{QMessageBox::Yes} << true << "Renamed" << "PhysicalDir";
+        QTest::newRow("physical") << "PhysicalDir" << Buttons{} << false << "Renamed"
+                                  << "PhysicalDir";
+        QTest::newRow("metadata only") << "MetadataOnly" << Buttons{} << false << "Old"
+                                       << "MetadataOnly";
+        QTest::newRow("ask, yes") << "AskEverytime" << Buttons{QMessageBox::Yes} << false << "Renamed"
+                                  << "AskEverytime";
+        QTest::newRow("ask, no, remembered") << "AskEverytime" << Buttons{QMessageBox::No} << true << "Old"
+                                             << "MetadataOnly";
+        QTest::newRow("ask, yes, remembered") << "AskEverytime" << Buttons{QMessageBox::Yes} << true << "Renamed"
+                                              << "PhysicalDir";
     }
     void renameMovesTheFolderAsTheModeSays()
     {
@@ -542,9 +568,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("target exists") << "target" << "Cannot rename instance";
-        QTest::newRow("running") << "running" << "Cannot rename instance folder";
-        QTest::newRow("window refuses to save") << "window" << "Cannot rename instance folder";
+        QTest::newRow("target exists") << "target"
+                                       << "Cannot rename instance";
+        QTest::newRow("running") << "running"
+                                 << "Cannot rename instance folder";
+        QTest::newRow("window refuses to save") << "window"
+                                                << "Cannot rename instance folder";
     }
     void renameKeepsTheFolderWhenItCannotMove()
     {
@@ -596,8 +625,9 @@ private Q_SLOTS:
         QString question;
         ModalAnswers modal({ModalAnswers::click(QMessageBox::No, &question)});
         emit child<EditableLabel>(window, "nameLabel")->textChanged(QStringLiteral("Renamed"));
-        QVERIFY2(question.startsWith(QStringLiteral("The following instance(s) might reference files in this instance:\n\nL1\nL2\n\nRenaming")),
-                 qPrintable(question));
+        QVERIFY2(
+            question.startsWith(QStringLiteral("The following instance(s) might reference files in this instance:\n\nL1\nL2\n\nRenaming")),
+            qPrintable(question));
         QVERIFY(QFileInfo::exists(instancePath(QStringLiteral("Base"))));
 
         deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes), ModalAnswers::click(QMessageBox::No, &question)});
@@ -692,8 +722,9 @@ private Q_SLOTS:
         QTest::newRow("temporary") << temp + "/instances" << QStringList{inTemp};
         QTest::newRow("'!' in the temporary folder") << temp + "/a!b" << QStringList{bang, inTemp};
         QTest::newRow("not extracted") << "unpacked/rar$ex01/instances"
-                                       << QStringList{"Your instance folder contains 'Rar$' - that means you haven't extracted the "
-                                                      "launcher archive!"};
+                                       << QStringList{
+                                              "Your instance folder contains 'Rar$' - that means you haven't extracted the "
+                                              "launcher archive!"};
         QTest::newRow("other case of TempState") << "app/tempstate/instances" << QStringList{};
         QTest::newRow("plain") << "instances" << QStringList{};
     }
@@ -716,7 +747,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         const QByteArray snapshot = R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "24w14a"}]})";
         QTest::newRow("snapshot") << snapshot << "Snapshots are currently not supported by CurseForge modpacks.";
-        QTest::newRow("no component list") << QByteArray() << "Exporting an instance as a CurseForge modpack is not available in this version yet.";
+        QTest::newRow("no component list") << QByteArray()
+                                           << "Exporting an instance as a CurseForge modpack is not available in this version yet.";
         const QByteArray noGame = R"({"formatVersion": 1, "components": []})";
         QTest::newRow("no game") << noGame << "Exporting an instance as a CurseForge modpack is not available in this version yet.";
     }
@@ -727,12 +759,14 @@ private Q_SLOTS:
         QVERIFY(addInstance(QStringLiteral("S")));
         if (!components.isEmpty()) {
             QVERIFY(TestSupport::writeFile(instancePath(QStringLiteral("S")) + QStringLiteral("/tvs-pack.json"), components));
-            QVERIFY(TestSupport::writeFile(instancePath(QStringLiteral("S")) + QStringLiteral("/patches/net.minecraft.json"),
-                                           R"({"formatVersion": 1, "uid": "net.minecraft", "version": "24w14a", "type": "snapshot", "name": "Minecraft"})"));
+            QVERIFY(TestSupport::writeFile(
+                instancePath(QStringLiteral("S")) + QStringLiteral("/patches/net.minecraft.json"),
+                R"({"formatVersion": 1, "uid": "net.minecraft", "version": "24w14a", "type": "snapshot", "name": "Minecraft"})"));
             PackProfile* profile = instance(QStringLiteral("S"))->getPackProfile();
             QVERIFY(profile->reload(Net::Mode::Offline));
-            QTRY_VERIFY(profile->getComponent(QStringLiteral("net.minecraft")) &&
-                        profile->getComponent(QStringLiteral("net.minecraft"))->getVersionFile());
+            if (components.contains("net.minecraft"))
+                QTRY_VERIFY(profile->getComponent(QStringLiteral("net.minecraft")) &&
+                            profile->getComponent(QStringLiteral("net.minecraft"))->getVersionFile());
         }
         MainWindow* window = openWindow();
         window->setSelectedInstanceById(QStringLiteral("S"));
