@@ -34,13 +34,14 @@ struct SeedInstance {
     QString group;
     QString icon;
     int seconds = 0;
+    QString version = QStringLiteral("1.21.1");
 };
 
 // Twelve instances in three groups and two without one; their play times add up to 1h 2min 5s.
 const QList<SeedInstance> seed{
     {"vanilla-1", "Vanilla 1.21", "Vanilla", "grass", 1800},
-    {"vanilla-2", "Snapshot Fun", "Vanilla", "diamond", 600},
-    {"vanilla-3", "Old Times 1.8.9", "Vanilla", "dirt", 0},
+    {"vanilla-2", "Snapshot Fun", "Vanilla", "diamond", 600, "24w14a"},
+    {"vanilla-3", "Old Times 1.8.9", "Vanilla", "dirt", 0, "1.8.9"},
     {"vanilla-4", "Creative World", "Vanilla", "planks", 300},
     {"modded-1", "Fabric Tech", "Modded", "fabricmc", 900},
     {"modded-2", "All The Mods And Then Some More Mods For A Long Weekend", "Modded", "forge", 125},
@@ -151,6 +152,9 @@ private Q_SLOTS:
             const QByteArray config = "name=" + instance.name.toUtf8() + "\niconKey=" + instance.icon.toUtf8() +
                                       "\ntotalTimePlayed=" + QByteArray::number(instance.seconds) + "\n";
             QVERIFY(TestSupport::writeFile(QStringLiteral("instances/%1/instance.cfg").arg(instance.id), config));
+            const QJsonObject game{{"uid", "net.minecraft"}, {"version", instance.version}, {"cachedVersion", instance.version}};
+            const QByteArray components = QJsonDocument(QJsonObject{{"formatVersion", 1}, {"components", QJsonArray{game}}}).toJson();
+            QVERIFY(TestSupport::writeFile(QStringLiteral("instances/%1/tvs-pack.json").arg(instance.id), components));
         }
         QVERIFY(TestSupport::writeFile(QStringLiteral("instgroups.json"), groupsFile()));
         startServices();

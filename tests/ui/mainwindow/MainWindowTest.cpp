@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -359,6 +360,30 @@ private Q_SLOTS:
         deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes)});
         QTRY_VERIFY(!instance(QStringLiteral("Played")));
         QCOMPARE(playTime(window), QStringLiteral("Total playtime: 0s"));
+    }
+
+    void statusBarAndAppearanceFollowTheirSettings()
+    {
+        settings()->set(QStringLiteral("ShowGlobalGameTime"), false);
+        settings()->set(QStringLiteral("EnableCat"), false);
+        settings()->set(QStringLiteral("TheCat"), true);
+        MainWindow* window = openWindow();
+        QVERIFY(!child<QLabel>(window, "statusCenter")->isVisibleTo(window));
+        QCOMPARE(settings()->get(QStringLiteral("TheCat")).toBool(), false);
+        QVERIFY(!action(window, "actionCAT")->isVisible());
+
+        action(window, "actionToggleStatusBar")->setChecked(false);
+        QVERIFY(!window->statusBar()->isVisibleTo(window));
+        QCOMPARE(settings()->get(QStringLiteral("StatusBarVisible")).toBool(), false);
+
+        // Picking a theme checks that entry alone and stores it.
+        const QList<QAction*> themes = action(window, "actionChangeTheme")->menu()->actions();
+        QVERIFY(themes.size() > 1);
+        QAction* picked = themes.last();
+        picked->trigger();
+        QCOMPARE(settings()->get(QStringLiteral("ApplicationTheme")).toString(), picked->data().toString());
+        for (QAction* theme : themes)
+            QCOMPARE(theme->isChecked(), theme == picked);
     }
 
     void newsLineShowsTheFirstArticle()
