@@ -3,12 +3,11 @@
 #include "app/Application.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
+#include "ui/framework/GuiUtil.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 CopyInstanceDialog::CopyInstanceDialog(BaseInstance* original, QWidget* parent) : QDialog(parent), m_iconKey(original->iconKey())
 {
@@ -25,13 +24,7 @@ CopyInstanceDialog::CopyInstanceDialog(BaseInstance* original, QWidget* parent) 
     m_group->addItems(instances->getGroups());
     m_group->setCurrentText(instances->getInstanceGroup(original->id()));
     form->addRow(tr("&Group:"), m_group);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    GuiUtil::layOutWithOkCancel(this, form);
 }
 
 InstanceCopyPrefs CopyInstanceDialog::getChosenOptions() const

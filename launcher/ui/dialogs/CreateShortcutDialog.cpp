@@ -2,12 +2,11 @@
 
 #include "instances/MinecraftInstance.h"
 #include "instances/ShortcutUtils.h"
+#include "ui/framework/GuiUtil.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 CreateShortcutDialog::CreateShortcutDialog(MinecraftInstance* instance, QWidget* parent) : QDialog(parent), m_instance(instance)
 {
@@ -24,13 +23,7 @@ CreateShortcutDialog::CreateShortcutDialog(MinecraftInstance* instance, QWidget*
     m_target->addItem(tr("Applications"), int(ShortcutTarget::ApplicationsMenu));
     m_target->addItem(tr("Other..."), int(ShortcutTarget::Other));
     form->addRow(tr("&Save to:"), m_target);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    GuiUtil::layOutWithOkCancel(this, form);
 }
 
 void CreateShortcutDialog::createShortcut()

@@ -2,10 +2,9 @@
 
 #include "app/Application.h"
 #include "services/IconList.h"
+#include "ui/framework/GuiUtil.h"
 
-#include <QDialogButtonBox>
 #include <QListView>
-#include <QVBoxLayout>
 
 IconPickerDialog::IconPickerDialog(QWidget* parent) : QDialog(parent)
 {
@@ -22,13 +21,7 @@ IconPickerDialog::IconPickerDialog(QWidget* parent) : QDialog(parent)
     connect(m_iconView, &QListView::doubleClicked, this, &QDialog::accept);
     connect(m_iconView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { selectedIconKey = current.data(Qt::UserRole).toString(); });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttonBox"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_iconView);
-    layout->addWidget(buttons);
+    GuiUtil::layOutWithOkCancel(this, m_iconView);
 }
 
 int IconPickerDialog::execWithSelection(const QString& key)

@@ -6,6 +6,7 @@
 #include "meta/Version.h"
 #include "modpacks/InstanceImportTask.h"
 #include "settings/SettingsObject.h"
+#include "ui/framework/GuiUtil.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,9 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
-NewInstanceDialog::NewInstanceDialog(const QString& initialGroup, const QString& url, const QMap<QString, QString>& extraInfo, QWidget* parent)
+NewInstanceDialog::NewInstanceDialog(const QString& initialGroup,
+                                     const QString& url,
+                                     const QMap<QString, QString>& extraInfo,
+                                     QWidget* parent)
     : QDialog(parent), m_extraInfo(extraInfo)
 {
     setObjectName(QStringLiteral("NewInstanceDialog"));
@@ -43,13 +46,7 @@ NewInstanceDialog::NewInstanceDialog(const QString& initialGroup, const QString&
         connect(m_source, &QLineEdit::textChanged, this, &NewInstanceDialog::updateOkButton);
         form->addRow(tr("&Import from:"), m_source);
     }
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttons->setObjectName(QStringLiteral("buttonBox"));
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(m_buttons);
+    m_buttons = GuiUtil::layOutWithOkCancel(this, form);
     updateOkButton();
 }
 
