@@ -110,6 +110,8 @@ class ScreenshotTest : public QObject {
     void startServices()
     {
         app()->initGlobalSettings();
+        // Metadata the instances ask for comes from the loopback server, which has none.
+        app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
         app()->initServices();
         TestSupport::useBuiltInIconTheme();
     }
