@@ -161,6 +161,11 @@ int main(int argc, char** argv)
     report(QStringLiteral("resident memory with the window open"), residentMib(), QStringLiteral("MiB"), 150);
     delete window;
 
+    // The started program reads its news from the built-in address: a proxy on loopback, where nothing
+    // answers, keeps every request it makes on this machine.
+    app.settings()->set(QStringLiteral("ProxyType"), QStringLiteral("HTTP"));
+    app.settings()->set(QStringLiteral("ProxyAddr"), QStringLiteral("127.0.0.1"));
+    app.settings()->set(QStringLiteral("ProxyPort"), 9);
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../quorlauncher"));
     startUpTime(program, dir.path());
     double startUp = 0;
