@@ -1,7 +1,7 @@
 #include "app/LauncherInstanceEnvironment.h"
 
-#include "app/Application.h"
 #include "accounts/MinecraftAccount.h"
+#include "app/Application.h"
 #include "instances/MinecraftInstance.h"
 #include "ui/dialogs/CustomMessageBox.h"
 

@@ -74,8 +74,9 @@ private Q_SLOTS:
         QFETCH(bool, crashed);
         QFETCH(QString, description);
         QVERIFY(m_data.writeInstance(QStringLiteral("a"), config));
-        QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("a/tvs-pack.json")),
-                                       R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1", "cachedVersion": "1.20.1"}]})"));
+        QVERIFY(TestSupport::writeFile(
+            m_data.path(QStringLiteral("a/tvs-pack.json")),
+            R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1", "cachedVersion": "1.20.1"}]})"));
         auto instance = m_data.open(QStringLiteral("a"));
         instance->setCrashed(crashed);
         QCOMPARE(instance->getStatusbarDescription(), description);

@@ -33,8 +33,8 @@ int ExportInstanceDialog::exec()
 {
     const QString suggested = FS::PathCombine(QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
                                               FS::RemoveInvalidFilenameChars(m_instance->name()) + QStringLiteral(".zip"));
-    const QString output = QFileDialog::getSaveFileName(parentWidget(), tr("Export %1").arg(m_instance->name()), suggested,
-                                                        tr("Zip (*.zip)"));
+    const QString output =
+        QFileDialog::getSaveFileName(parentWidget(), tr("Export %1").arg(m_instance->name()), suggested, tr("Zip (*.zip)"));
     if (output.isEmpty())
         return Rejected;
     const QDir root(m_instance->instanceRoot());

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::array<int, 10> konamiCode{Qt::Key_Up,   Qt::Key_Up,    Qt::Key_Down, Qt::Key_Down,  Qt::Key_Left,
-                                         Qt::Key_Right, Qt::Key_Left, Qt::Key_Right, Qt::Key_B, Qt::Key_A};
+constexpr std::array<int, 10> konamiCode{Qt::Key_Up,    Qt::Key_Up,   Qt::Key_Down,  Qt::Key_Down, Qt::Key_Left,
+                                         Qt::Key_Right, Qt::Key_Left, Qt::Key_Right, Qt::Key_B,    Qt::Key_A};
 
 }  // namespace
 

@@ -813,7 +813,8 @@ void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
         disconnect(m_selectedInstance, &BaseInstance::runningStatusChanged, this, &MainWindow::refreshCurrentInstance);
         disconnect(m_selectedInstance, &BaseInstance::profilerChanged, this, &MainWindow::refreshCurrentInstance);
     }
-    m_selectedInstance = current.isValid() ? instanceList()->getInstanceById(current.data(InstanceList::InstanceIDRole).toString()) : nullptr;
+    m_selectedInstance =
+        current.isValid() ? instanceList()->getInstanceById(current.data(InstanceList::InstanceIDRole).toString()) : nullptr;
     if (!m_selectedInstance) {
         settings()->set(QStringLiteral("SelectedInstance"), QString());
         selectionBad();
@@ -1029,8 +1030,8 @@ void MainWindow::on_actionChangeInstGroup_triggered()
     QStringList groups = list->getGroups();
     groups.prepend(QString());
     bool accepted = false;
-    const QString name = QInputDialog::getItem(this, tr("Group name"), tr("Enter a new group name."), groups, int(groups.indexOf(current)),
-                                               true, &accepted);
+    const QString name =
+        QInputDialog::getItem(this, tr("Group name"), tr("Enter a new group name."), groups, int(groups.indexOf(current)), true, &accepted);
     if (accepted && instance)
         list->setInstanceGroup(instance->id(), name.simplified());
 }
@@ -1127,8 +1128,9 @@ void MainWindow::undoTrashInstance()
 {
     InstanceList* list = instanceList();
     if (!list->undoTrashInstance())
-        QMessageBox::warning(this, tr("Failed to undo trashing instance"),
-                             tr("Some instances and shortcuts could not be restored.\nPlease check your trashbin to manually restore them."));
+        QMessageBox::warning(
+            this, tr("Failed to undo trashing instance"),
+            tr("Some instances and shortcuts could not be restored.\nPlease check your trashbin to manually restore them."));
     ui.actionUndoTrashInstance->setEnabled(list->trashedSomething());
 }
 
@@ -1291,8 +1293,9 @@ void MainWindow::checkInstancePathForProblems()
                                    "installation of %1 to a different folder")
                                     .arg(m_build.launcherDisplayName));
     const QString path = QDir(instanceFolder).absolutePath();
-    const QString problem = tr("This is a problem: <br/> - The launcher will likely be deleted without warning by the operating system "
-                               "<br/> - close the launcher now and extract it to a real location, not a temporary folder");
+    const QString problem =
+        tr("This is a problem: <br/> - The launcher will likely be deleted without warning by the operating system "
+           "<br/> - close the launcher now and extract it to a real location, not a temporary folder");
     if (path.contains(QLatin1String("Rar$"), Qt::CaseInsensitive))
         warnAboutInstanceFolder(this, tr("Your instance folder contains 'Rar$' - that means you haven't extracted the launcher archive!"),
                                 problem);

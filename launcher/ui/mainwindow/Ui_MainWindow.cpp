@@ -197,8 +197,8 @@ void Ui_MainWindow::fillBars()
     instanceToolBar->addAction(actionLaunchInstance);
     instanceToolBar->addAction(actionKillInstance);
     instanceToolBar->addSeparator();
-    for (QAction* action : {actionEditInstance, actionChangeInstGroup, actionViewSelectedInstFolder, actionExportInstance, actionCopyInstance,
-                            actionDeleteInstance, actionCreateInstanceShortcut})
+    for (QAction* action : {actionEditInstance, actionChangeInstGroup, actionViewSelectedInstFolder, actionExportInstance,
+                            actionCopyInstance, actionDeleteInstance, actionCreateInstanceShortcut})
         instanceToolBar->addAction(action);
 }
 
