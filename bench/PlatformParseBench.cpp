@@ -1,6 +1,7 @@
-// Reading platform answers: a search page of 100 hits, a version list of 5,000 versions through the
-// version driver, and 200 dependency look-ups six at a time against a loopback server that answers
-// each after a delay.
+// Reading platform answers: a Modrinth search page of 100 hits, a Modrinth version list of 5,000
+// versions through the version driver, and 200 dependency look-ups six at a time against a loopback
+// server that answers each after a delay; a CurseForge search page of 100 projects, a CurseForge file
+// list of 5,000 files read and sorted, and the newest suitable file among them.
 //   PlatformParseBench [--runs N] [--delay MS]
 
 #include <QCommandLineParser>
@@ -12,11 +13,16 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <malloc.h>
+
+#include <functional>
 #include <memory>
 
 #include "BenchSupport.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
+#include "platforms/FlameAPI.h"
+#include "platforms/FlameVersionReader.h"
 #include "platforms/ModrinthAPI.h"
 #include "tasks/ConcurrentTask.h"
 
@@ -27,26 +33,60 @@ constexpr int versionCount = 5000;
 constexpr int lookups = 200;
 constexpr int lookupWidth = 6;
 
-QJsonDocument recorded(const QString& name)
+// A fixture of the test programs, by its path below tests/fixtures.
+QJsonDocument fixture(const QString& path)
 {
-    QFile file(QStringLiteral(QUOR_SOURCE_DIR "/tests/fixtures/real/api/modrinth/") + name);
+    QFile file(QStringLiteral(QUOR_SOURCE_DIR "/tests/fixtures/") + path);
     if (!file.open(QIODevice::ReadOnly))
-        BenchSupport::fail("Cannot read the recorded answer " + name);
+        BenchSupport::fail("Cannot read the fixture " + path);
     return QJsonDocument::fromJson(file.readAll());
 }
 
-// Copies of the recorded objects, each with an id and a date of its own.
-QJsonArray copies(const QJsonArray& recordedObjects, int count, const char* idKey)
+QJsonDocument recorded(const QString& name)
+{
+    return fixture(QStringLiteral("real/api/modrinth/") + name);
+}
+
+// A date of its own for copy i, out of order.
+QString dateOf(int i)
+{
+    return QStringLiteral("20%1-01-01T00:00:00Z").arg(10 + (i * 7919) % 89);
+}
+
+// Copies of the sample objects; mark gives copy i an id and a date of its own.
+QJsonArray copies(const QJsonArray& samples, int count, const std::function<void(QJsonObject&, int)>& mark)
 {
     QJsonArray result;
     for (int i = 0; i < count; ++i) {
-        QJsonObject object = recordedObjects.at(i % recordedObjects.size()).toObject();
-        object[idKey] = QStringLiteral("id%1").arg(i, 6, 10, QLatin1Char('0'));
-        if (object.contains("date_published"))
-            object["date_published"] = QStringLiteral("20%1-01-01T00:00:00Z").arg(10 + (i * 7919) % 89);
+        QJsonObject object = samples.at(i % samples.size()).toObject();
+        mark(object, i);
         result.append(object);
     }
     return result;
+}
+
+QJsonArray copies(const QJsonArray& recordedObjects, int count, const char* idKey)
+{
+    return copies(recordedObjects, count, [idKey](QJsonObject& object, int i) {
+        object[idKey] = QStringLiteral("id%1").arg(i, 6, 10, QLatin1Char('0'));
+        if (object.contains("date_published"))
+            object["date_published"] = dateOf(i);
+    });
+}
+
+// The CurseForge file objects written for the tests, numbered and dated one by one. With trimmed, two
+// members that the reader passes over are left out, which gives a list of about 2.4 MB, the size the
+// goals were set for; the full objects make about 3.1 MB.
+QJsonArray curseForgeFiles(int count, bool trimmed)
+{
+    return copies(fixture("curseforge/files.json").object().value("data").toArray(), count, [trimmed](QJsonObject& object, int i) {
+        object["id"] = 4000000 + i;
+        object["fileDate"] = dateOf(i);
+        if (trimmed) {
+            object.remove("sortableGameVersions");
+            object.remove("modules");
+        }
+    });
 }
 
 // Peak resident memory, in KiB, since the last reset.
@@ -62,8 +102,10 @@ qint64 peakResidentKiB()
     return -1;
 }
 
+// Hands freed memory back first, so that a later peak counts what was really needed anew.
 void resetPeakResident()
 {
+    malloc_trim(0);
     QFile clear("/proc/self/clear_refs");
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -97,17 +139,23 @@ struct Server {
     }
 };
 
-double searchPage(int runs)
+// Best time of reading a search page of searchHits entries, whose array stands under arrayKey.
+double readSearchPage(int runs, const QString& platform, const ResourceAPI& api, const QString& arrayKey, const QJsonArray& entries)
 {
-    const QJsonArray hits = copies(recorded("search-projects.json").object().value("hits").toArray(), searchHits, "project_id");
-    const QByteArray page = QJsonDocument(QJsonObject{{"hits", hits}}).toJson(QJsonDocument::Compact);
-    const auto parse = ModrinthAPI::get().searchProjects({}).second;
-    BenchSupport::out() << "search page of " << searchHits << " hits, " << page.size() / 1024 << " KiB\n";
+    const QByteArray page = QJsonDocument(QJsonObject{{arrayKey, entries}}).toJson(QJsonDocument::Compact);
+    const auto parse = api.searchProjects({}).second;
+    BenchSupport::out() << platform << " search page of " << searchHits << " entries, " << page.size() / 1024 << " KiB\n";
     return BenchSupport::bestOf(runs, [&] {
         const auto packs = parse(page);
         if (!packs || packs->size() != searchHits)
             BenchSupport::fail("The search page did not read");
     });
+}
+
+double searchPage(int runs)
+{
+    const QJsonArray hits = copies(recorded("search-projects.json").object().value("hits").toArray(), searchHits, "project_id");
+    return readSearchPage(runs, "Modrinth", ModrinthAPI::get(), "hits", hits);
 }
 
 // Time from the reply's arrival to the sorted list in onSucceed, and the memory the reading took.
@@ -147,6 +195,40 @@ std::pair<double, qint64> versionList(Server& server, int runs)
         best = best < 0 ? elapsed : qMin(best, elapsed);
     }
     return {best, memory};
+}
+
+double curseForgeSearchPage(int runs)
+{
+    const QJsonArray projects = copies(QJsonArray{fixture("curseforge/mod.json").object().value("data")}, searchHits,
+                                       [](QJsonObject& object, int i) { object["id"] = 200000 + i; });
+    return readSearchPage(runs, "CurseForge", FlameAPI::get(), "data", projects);
+}
+
+// From the reply bytes to the sorted version list, and the memory that took; the list of the last run
+// is kept for the latest-file choice.
+std::pair<double, qint64> curseForgeFileList(int runs, bool trimmed, ModPlatform::IndexedPack& pack)
+{
+    const QByteArray reply = QJsonDocument(QJsonObject{{"data", curseForgeFiles(versionCount, trimmed)}}).toJson(QJsonDocument::Compact);
+    BenchSupport::out() << "CurseForge file list of " << versionCount << " files, " << reply.size() / 1024 << " KiB\n";
+    qint64 memory = 0;
+    const double best = BenchSupport::bestOf(runs, [&] {
+        pack.versions = {};
+        resetPeakResident();
+        const qint64 peakBefore = peakResidentKiB();
+        const QJsonArray files = QJsonDocument::fromJson(reply).object().value("data").toArray();
+        if (!FlameMod::loadIndexedPackVersions(pack, files) || pack.versions.size() != versionCount)
+            BenchSupport::fail("The CurseForge file list did not read");
+        memory = qMax(memory, peakResidentKiB() - peakBefore);
+    });
+    return {best, memory};
+}
+
+double curseForgeLatest(int runs, const QList<ModPlatform::IndexedVersion>& files)
+{
+    return BenchSupport::bestOf(runs, [&] {
+        if (!FlameAPI::getLatestVersion(files, {ModLoaderType::Fabric}, {ModLoaderType::Forge}, true, {}))
+            BenchSupport::fail("No newest file was chosen");
+    });
 }
 
 double dependencyLookups(Server& server, int delayMs)
@@ -205,5 +287,16 @@ int main(int argc, char** argv)
                         << " ms (ideal " << ideal << " ms, goal " << 1.3 * ideal << " ms)\n";
     const double undelayed = dependencyLookups(server, 0);
     BenchSupport::out() << "cost per look-up without delay: " << undelayed / lookups << " ms (goal < 1 ms)\n";
+
+    const double curseForgeSearchMs = curseForgeSearchPage(runs);
+    BenchSupport::out() << "read in " << curseForgeSearchMs << " ms (goal 3 ms)\n";
+    ModPlatform::IndexedPack pack;
+    for (const bool trimmed : {true, false}) {
+        const auto [filesMs, filesKiB] = curseForgeFileList(runs, trimmed, pack);
+        BenchSupport::out() << versionCount << " files parsed, read and sorted: " << filesMs << " ms (goal 100 ms), " << filesKiB / 1024.0
+                            << " MiB more at the peak (goal 20 MiB at 2.4 MB)\n";
+    }
+    const double latestMs = curseForgeLatest(runs, pack.versions);
+    BenchSupport::out() << "newest suitable file of " << versionCount << " with the loader check: " << latestMs << " ms (goal < 5 ms)\n";
     return 0;
 }

@@ -63,6 +63,9 @@ void AuthFlow::nextStep()
 
 void AuthFlow::stepFinished(AccountTaskState state, QString message)
 {
+    // A step of an aborted flow that still ends must not change the record.
+    if (!isRunning())
+        return;
     if (changeState(state, message))
         nextStep();
 }

@@ -33,6 +33,15 @@ void AuthRequestStep::sendRequest(const QString& jobName,
     m_job->start();
 }
 
+void AuthRequestStep::abort()
+{
+    if (!m_job)
+        return;
+    disconnect(m_job.get(), nullptr, this, nullptr);
+    if (m_job->isRunning())
+        m_job->abort();
+}
+
 void AuthRequestStep::logReplyError() const
 {
     qWarning() << "Reply error:" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(m_request->error());
@@ -63,5 +72,5 @@ QString AuthRequestStep::jsonEscaped(const QString& text)
 
 QString AuthRequestStep::errorText() const
 {
-    return m_request->errorString().toHtmlEscaped();
+    return m_request->errorString();
 }

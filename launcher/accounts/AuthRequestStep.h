@@ -18,6 +18,10 @@ class AuthRequestStep : public AuthStep {
 public:
     using AuthStep::AuthStep;
 
+public Q_SLOTS:
+    // Stops the request; its answer never reaches the record.
+    void abort() override;
+
 protected Q_SLOTS:
     // The job has finished, successfully or not; reply holds the answer's body.
     virtual void onRequestDone(QByteArray* reply) = 0;
@@ -38,7 +42,7 @@ protected:
 
     // The text as the inside of a JSON string, for values put into a body template.
     static QString jsonEscaped(const QString& text);
-    // The request's error text, as plain text inside a message that may hold links.
+    // The request's error text.
     QString errorText() const;
 
     // Content-Type and Accept for JSON; the Xbox Live services want their contract version too.

@@ -25,6 +25,8 @@ QString baseOf(const Net::ServiceAddresses& addresses, Service service)
             return addresses.minecraftServicesUrl;
         case Service::Textures:
             return addresses.texturesUrl;
+        case Service::PublicProfile:
+            return addresses.publicProfileUrl;
     }
     return {};
 }

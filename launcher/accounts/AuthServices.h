@@ -7,7 +7,7 @@
 // the names they know each other by, which stay the same wherever they are reached.
 namespace AuthServices {
 
-enum class Service { MicrosoftLogin, XboxUserAuth, Xsts, MinecraftServices, Textures };
+enum class Service { MicrosoftLogin, XboxUserAuth, Xsts, MinecraftServices, Textures, PublicProfile };
 
 // The service's configured address followed by the path; empty without a network environment.
 QUrl url(Service service, const QString& path);

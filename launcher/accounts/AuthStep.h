@@ -32,7 +32,7 @@ public Q_SLOTS:
     virtual void abort() {}
 
 Q_SIGNALS:
-    // The message is a short success text for Working, else the reason shown to the user.
+    // The message is a short success text for Working, else the reason shown to the user, as plain text.
     void finished(AccountTaskState state, QString message);
 
 protected:

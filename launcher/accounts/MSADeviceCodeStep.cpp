@@ -34,7 +34,7 @@ QByteArray formBody(const QList<std::pair<QString, QString>>& fields)
 // A failure in the answer, its description before its code.
 QString failureText(const QString& error, const QString& description)
 {
-    return (description.isEmpty() ? error : description).toHtmlEscaped();
+    return description.isEmpty() ? error : description;
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void MSADeviceCodeStep::deviceAuthorizationFinished(QByteArray* answer)
         return;
     if (!m_request->wasSuccessful() || m_request->error() != QNetworkReply::NoError) {
         qWarning() << "Device authorization failed:" << m_request->error() << m_request->errorString();
-        emit finished(AccountTaskState::Expired, tr("Device authorization failed: %1").arg(m_request->errorString().toHtmlEscaped()));
+        emit finished(AccountTaskState::Expired, tr("Device authorization failed: %1").arg(m_request->errorString()));
         return;
     }
     const DeviceAuthorizationResponse response = parseDeviceAuthorizationResponse(*answer);

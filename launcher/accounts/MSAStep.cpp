@@ -87,6 +87,15 @@ void MSAStep::perform()
         performInteractive();
 }
 
+void MSAStep::abort()
+{
+    disconnect(&m_oauth2, nullptr, this, nullptr);
+    disconnect(m_replyHandler, nullptr, this, nullptr);
+    disconnect(m_replyHandler, nullptr, &m_oauth2, nullptr);
+    if (auto* server = qobject_cast<QOAuthHttpServerReplyHandler*>(m_replyHandler))
+        server->close();
+}
+
 void MSAStep::performSilent()
 {
     if (m_clientID != m_data->msaClientId) {
@@ -178,5 +187,5 @@ void MSAStep::onRequestFailed(QAbstractOAuth::Error error)
 void MSAStep::onServerError(const QString& error, const QString& errorDescription, const QUrl&)
 {
     qWarning() << "Failed to login because" << error << errorDescription;
-    emit finished(AccountTaskState::Expired, errorDescription.toHtmlEscaped());
+    emit finished(AccountTaskState::Expired, errorDescription);
 }

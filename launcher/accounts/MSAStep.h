@@ -24,6 +24,8 @@ public:
 
 public Q_SLOTS:
     void perform() override;
+    // Stops listening: a sign-in the user finishes in the browser afterwards never reaches the record.
+    void abort() override;
 
 Q_SIGNALS:
     void authorizeWithBrowser(const QUrl& url);

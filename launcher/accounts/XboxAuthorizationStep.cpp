@@ -24,7 +24,7 @@ const QString bodyTemplate = QStringLiteral(R"XXX(
 
 QString link(const QString& host, const QString& path)
 {
-    return QStringLiteral("<a href=\"https://%1%2\">%1</a>").arg(host, path);
+    return QStringLiteral("https://%1%2").arg(host, path);
 }
 
 QString xerrText(long long code)
@@ -117,7 +117,7 @@ bool XboxAuthorizationStep::processSTSError(const QByteArray& reply)
     if (!document) {
         qWarning() << "Cannot parse error XSTS response as JSON:" << document.error();
         emit finished(AccountTaskState::Errored,
-                      tr("Cannot parse %1 authorization error response as JSON: %2").arg(m_serviceName, document.error().toHtmlEscaped()));
+                      tr("Cannot parse %1 authorization error response as JSON: %2").arg(m_serviceName, document.error()));
         return true;
     }
     long long code = -1;

@@ -46,12 +46,16 @@ UserQuestions::Answer DialogQuestions::ask(const Question& question)
     QList<QPushButton*> extras;
     for (const QString& text : question.extraButtons)
         extras.append(box->addButton(text, QMessageBox::ActionRole));
+    if (question.defaultExtraButton >= 0 && question.defaultExtraButton < extras.size())
+        box->setDefaultButton(extras.at(question.defaultExtraButton));
+    if (!question.detailedText.isEmpty())
+        box->setDetailedText(question.detailedText);
 
     if (!question.modal) {
         // The box deletes itself when closed.
         box->setAttribute(Qt::WA_DeleteOnClose, true);
         box.release()->show();
-        return {question.defaultButton, -1, question.checkBoxChecked};
+        return defaultAnswer(question);
     }
     box->exec();
 

@@ -3,7 +3,9 @@
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "settings/SettingsObject.h"
+#include "ui/dialogs/NetworkJobFailedDialog.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -70,7 +72,7 @@ Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
 {
     return {BuildConfig.flameApiBaseUrl,      BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl,  BuildConfig.modrinthStagingUrl,
             BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,  BuildConfig.xboxUserAuthUrl, BuildConfig.xstsAuthUrl,
-            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl};
+            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl,  BuildConfig.publicProfileUrl};
 }
 
 QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const
@@ -126,7 +128,15 @@ void LauncherNetEnvironment::updateProxySettings(const QString& proxyTypeStr,
     qDebug().noquote() << prefix + QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port());
 }
 
-bool LauncherNetEnvironment::askToRetry(const Net::JobFailureReport&, QObject*, std::function<void(bool)>)
+bool LauncherNetEnvironment::askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool)> answer)
 {
-    return false;
+    auto* dialog =
+        new NetworkJobFailedDialog(report.jobName, report.attempts, report.requests, report.failed, QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& failure : report.failures)
+        dialog->addFailedRequest(failure.url, failure.error);
+    QObject::connect(dialog, &QDialog::finished, context,
+                     [answer = std::move(answer)](int result) { answer(result == QDialog::Accepted); });
+    dialog->open();
+    return true;
 }

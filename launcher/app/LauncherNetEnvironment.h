@@ -27,7 +27,8 @@ public:
     Net::ServiceAddresses serviceAddresses() const override;
     QString serviceAddressOverride(const QString& overrideKey) const override;
 
-    // The network failure dialog comes with the general dialogs; until then a failed job simply fails.
+    // Opens the network failure dialog over the active window without waiting; Retry answers true, any
+    // other end of the dialog false.
     bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool retry)> answer) override;
 
     // Applies a proxy of the type "SOCKS5", "HTTP" or "None" to the program and its network access manager;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -152,6 +153,10 @@ public:
     virtual QString getStatusbarDescription() = 0;
     // Adds the instance's launch entries to the menu, which owns them.
     virtual void populateLaunchMenu(QMenu* menu) = 0;
+    // The environment of programs started for the instance (its commands), and that of the game; the
+    // program's cleaned environment here.
+    virtual QProcessEnvironment createEnvironment();
+    virtual QProcessEnvironment createLaunchEnvironment();
 
 Q_SIGNALS:
     void propertiesChanged();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class PackProfile;
+class QMenu;
 
 // The game instance: the game folder and the folders inside it, the instance-level game and Java
 // settings over the global ones, the component list and the runtime context. The launch itself (command
@@ -69,6 +70,7 @@ public:
     // "Minecraft <version>", the play times when "ShowGameTime" is on, and a note of a crash.
     QString getStatusbarDescription() override;
     // Launch, Launch Offline, and Launch As with every account when there are two or more.
+    // The profiler entries come with the launch pipeline.
     void populateLaunchMenu(QMenu* menu) override;
 
 private:

@@ -31,8 +31,10 @@ QList<HeaderPair> ApiHeaderProxy::headers(const QNetworkRequest& request) const
 
     QList<HeaderPair> pairs;
     if (environment->hasFlameAPIKey() && (host == hostOf(addresses.flameApiBaseUrl) || host == addresses.flameCdnHost)) {
-        if (secretsAllowed)
-            pairs.append({"x-api-key", environment->getFlameAPIKey().toUtf8()});
+        // The key setting may have been emptied since start-up.
+        const QString key = environment->getFlameAPIKey();
+        if (!key.isEmpty() && secretsAllowed)
+            pairs.append({"x-api-key", key.toUtf8()});
     } else if (host == hostOf(addresses.modrinthApiUrl) || host == hostOf(addresses.modrinthStagingUrl)) {
         const QString token = environment->getModrinthAPIToken();
         if (!token.isEmpty() && secretsAllowed)

@@ -25,6 +25,7 @@ struct ServiceAddresses {
     QString xstsAuthUrl;
     QString minecraftServicesUrl;
     QString texturesUrl;
+    QString publicProfileUrl;
 };
 
 // One row of a failed download job: the address and the error text.

@@ -81,6 +81,14 @@ Request::Request(const Spec& spec)
 
 Request::~Request() = default;
 
+void Request::setUrl(const QUrl& url)
+{
+    if (isRunning())
+        return;
+    m_url = url;
+    m_originalUrl = url;
+}
+
 Request::Ptr Request::makeFile(const QUrl& url, const QString& path, Options options)
 {
     auto request = makeShared<Request>(Spec{Method::GET, url, {}, options, QStringLiteral("FILE:") + url.toString()});

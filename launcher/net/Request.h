@@ -95,6 +95,9 @@ public:
 
     // The current address, after redirects.
     QUrl url() const { return m_url; }
+    // Sends the request to another address; only before it runs, as a job's earlier request may
+    // decide where a later one goes.
+    void setUrl(const QUrl& url);
     Options options() const { return m_options; }
     Method method() const { return m_method; }
     QNetworkReply::NetworkError error() const;

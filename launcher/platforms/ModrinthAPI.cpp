@@ -111,28 +111,6 @@ QString facetsOf(const ResourceAPI::SearchArgs& args)
     return QString::fromUtf8(Json::toText(groups));
 }
 
-std::expected<QList<IndexedPack>, QString> parseSearch(const QByteArray& bytes)
-{
-    const auto document = Json::requireDocument(bytes, QStringLiteral("Modrinth project search"));
-    if (!document)
-        return std::unexpected(document.error());
-    const auto object = Json::requireObject(*document, QStringLiteral("Document"));
-    if (!object)
-        return std::unexpected(object.error());
-    const auto hits = Json::requireIsType<QJsonArray>(*object, QStringLiteral("hits"));
-    if (!hits)
-        return std::unexpected(hits.error());
-    QList<IndexedPack> packs;
-    packs.reserve(hits->size());
-    for (const QJsonValue& hit : *hits) {
-        IndexedPack pack;
-        if (auto read = Modrinth::Parse::loadIndexedPack(pack, hit.toObject()); !read)
-            return std::unexpected(read.error());
-        packs.append(std::move(pack));
-    }
-    return packs;
-}
-
 // The filters of an update look-up; empty lists are left out.
 QJsonObject updateFilter(const std::optional<std::vector<Version>>& mcVersions,
                          const QSet<ModLoaderType>& loaders,
@@ -213,7 +191,10 @@ ResourceAPI::Call<IndexedPack> ModrinthAPI::getProject(const QString& id) const
 
 ResourceAPI::Call<QList<IndexedPack>> ModrinthAPI::searchProjects(const SearchArgs& args) const
 {
-    return {Net::Request::Spec{Net::Request::Method::GET, searchProjectsURL(args), {}, {}, {}}, parseSearch};
+    return {Net::Request::Spec{Net::Request::Method::GET, searchProjectsURL(args), {}, {}, {}}, [](const QByteArray& bytes) {
+                return readSearchPage(bytes, QStringLiteral("Modrinth project search"), QStringLiteral("hits"),
+                                      Modrinth::Parse::loadIndexedPack);
+            }};
 }
 
 QUrl ModrinthAPI::searchProjectsURL(const SearchArgs& args)

@@ -118,6 +118,31 @@ QList<IndexedVersion> readVersions(const ResourceAPI& api,
 
 }  // namespace
 
+std::expected<QList<ModPlatform::IndexedPack>, QString> ResourceAPI::readSearchPage(const QByteArray& bytes,
+                                                                                    const QString& documentName,
+                                                                                    const QString& arrayKey,
+                                                                                    PackReader readPack)
+{
+    const auto document = Json::requireDocument(bytes, documentName);
+    if (!document)
+        return std::unexpected(document.error());
+    const auto object = Json::requireObject(*document, QStringLiteral("Document"));
+    if (!object)
+        return std::unexpected(object.error());
+    const auto entries = Json::requireIsType<QJsonArray>(*object, arrayKey);
+    if (!entries)
+        return std::unexpected(entries.error());
+    QList<ModPlatform::IndexedPack> packs;
+    packs.reserve(entries->size());
+    for (const QJsonValue& entry : *entries) {
+        ModPlatform::IndexedPack pack;
+        if (auto read = readPack(pack, entry.toObject()); !read)
+            return std::unexpected(read.error());
+        packs.append(std::move(pack));
+    }
+    return packs;
+}
+
 QByteArray ResourceAPI::replyForLog(const QByteArray& reply)
 {
     return cutForLog(reply);

@@ -153,6 +153,13 @@ protected:
     static JobAndReply singleRequestJob(const QString& name, const std::pair<Net::Request::Ptr, QByteArray*>& request);
     // The reply as a log line shows it: at most its first 4 KiB.
     static QByteArray replyForLog(const QByteArray& reply);
+    // A search answer: each entry of the array under arrayKey of the top-level object, as a new record
+    // filled by readPack. The first entry that does not read fails the whole page.
+    using PackReader = std::expected<void, QString> (*)(ModPlatform::IndexedPack& pack, const QJsonObject& obj);
+    static std::expected<QList<ModPlatform::IndexedPack>, QString> readSearchPage(const QByteArray& bytes,
+                                                                                  const QString& documentName,
+                                                                                  const QString& arrayKey,
+                                                                                  PackReader readPack);
 };
 
 Q_DECLARE_METATYPE(ResourceAPI::SearchArgs)

@@ -235,7 +235,17 @@ bool Resource::destroy(const QDir& indexDir, bool preserveMetadata, bool attempt
 
 void Resource::destroyMetadata(const QDir& indexDir)
 {
-    Packwiz::V1::deleteModIndex(indexDir, m_metadata ? m_metadata->slug : name());
+    if (m_metadata) {
+        Packwiz::V1::deleteModIndex(indexDir, m_metadata->slug);
+    } else {
+        // A file found under this entry's name may belong to another entry (a mod's name comes from its
+        // archive, and two mods can share one): only one that names this entry's file, or its enabled
+        // name, goes.
+        const QString named = Packwiz::V1::getIndexForMod(indexDir, name()).fileName;
+        const QString own = m_file_info.fileName();
+        if (!named.isEmpty() && (named == own || named + DisabledSuffix == own))
+            Packwiz::V1::deleteModIndex(indexDir, name());
+    }
     m_metadata.reset();
 }
 

@@ -33,6 +33,15 @@ namespace {
 const QString DisabledSuffix = QStringLiteral(".disabled");
 constexpr int DefaultParseLimit = 6;
 
+QList<Resource*> rawPointers(const QList<Resource::Ptr>& resources)
+{
+    QList<Resource*> result;
+    result.reserve(resources.size());
+    for (const auto& resource : resources)
+        result.append(resource.get());
+    return result;
+}
+
 int parseLimit(GameInstance* instance)
 {
     SettingsObject* settings = instance ? instance->globalSettings() : nullptr;
@@ -237,6 +246,8 @@ void ResourceFolderModel::onUpdateSucceeded()
 
 void ResourceFolderModel::applyUpdates(QSet<QString>& currentSet, QSet<QString>& newSet, QMap<QString, Resource::Ptr>& newResources)
 {
+    // Kept alive until the subclass has heard of them.
+    QList<Resource::Ptr> dropped;
     for (const QString& id : std::as_const(currentSet)) {
         if (!newSet.contains(id))
             continue;
@@ -245,7 +256,7 @@ void ResourceFolderModel::applyUpdates(QSet<QString>& currentSet, QSet<QString>&
         Resource::Ptr& fresh = newResources[id];
         if (fresh->dateTime() != current->dateTime()) {
             abortParseOf(*current);
-            // The old record dies with the scan's result.
+            dropped.append(current);
             std::swap(current, fresh);
             current->updateIssues(m_instance);
             resolveResource(current);
@@ -268,7 +279,7 @@ void ResourceFolderModel::applyUpdates(QSet<QString>& currentSet, QSet<QString>&
     for (const int row : std::as_const(removedRows)) {
         abortParseOf(*m_resources.at(row));
         beginRemoveRows({}, row, row);
-        m_resources.removeAt(row);
+        dropped.append(m_resources.takeAt(row));
         endRemoveRows();
     }
 
@@ -289,6 +300,8 @@ void ResourceFolderModel::applyUpdates(QSet<QString>& currentSet, QSet<QString>&
         endInsertRows();
     }
     rebuildIndex();
+    if (!dropped.isEmpty())
+        resourcesDropped(rawPointers(dropped));
 }
 
 void ResourceFolderModel::rebuildIndex()
@@ -371,9 +384,10 @@ void ResourceFolderModel::onParseFailed(int ticket, const QString& resourceId)
     if (!row)
         return;
     beginRemoveRows({}, *row, *row);
-    m_resources.removeAt(*row);
+    const Resource::Ptr dropped = m_resources.takeAt(*row);
     rebuildIndex();
     endRemoveRows();
+    resourcesDropped({dropped.get()});
 }
 
 // Rows
@@ -386,11 +400,7 @@ Resource::Ptr ResourceFolderModel::find(const QString& id) const
 
 QList<Resource*> ResourceFolderModel::allResources() const
 {
-    QList<Resource*> result;
-    result.reserve(m_resources.size());
-    for (const auto& resource : m_resources)
-        result.append(resource.get());
-    return result;
+    return rawPointers(m_resources);
 }
 
 QList<Resource*> ResourceFolderModel::selectedResources(const QList<QModelIndex>& indexes) const

@@ -142,6 +142,16 @@ protected:
     virtual Resource* createResource(const QFileInfo& file) { return new Resource(file); }
     // The task that fills a record's details; none in the base.
     virtual Task* createParseTask(Resource&) { return nullptr; }
+    // Records that have just left the rows (removed, or replaced by a rescan's record); they stay alive
+    // until the call returns, so whoever refers to them can let go.
+    virtual void resourcesDropped(const QList<Resource*>&) {}
+
+    // The ticket the next parse task gets.
+    int nextResolutionTicket() const { return m_nextResolutionTicket.load(); }
+    // The running parse task of the ticket; null when it is no longer current.
+    Task::Ptr activeParseTask(int ticket) const { return m_activeParseTasks.value(ticket); }
+    // The row of the id when the parse ticket is still current.
+    std::optional<int> currentParseRow(int ticket, const QString& resourceId) const;
 
     // The settings the instance's own lie over; null without an instance or when the program keeps none.
     SettingsObject* globalSettings() const;
@@ -184,8 +194,6 @@ private:
     void rebuildIndex();
     void abortParseOf(const Resource& resource);
     void emitRowChanged(int row);
-    // The row of the id when the parse ticket is still current.
-    std::optional<int> currentParseRow(int ticket, const QString& resourceId) const;
     // Calls change for every index that names a row (column 0, this model); true when every call was.
     bool changeRows(const QList<QModelIndex>& indexes, const std::function<bool(int row, Resource&)>& change);
     bool installFile(const QString& source, const QString& target);

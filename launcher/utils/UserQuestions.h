@@ -43,8 +43,12 @@ public:
         bool checkBoxChecked = false;
         // Buttons of the question's own, after the standard ones.
         QStringList extraButtons;
+        // The extra button that is the default instead of defaultButton; -1: none.
+        int defaultExtraButton = -1;
         // False: a report shown without waiting for the user; the answer is the default at once.
         bool modal = true;
+        // Shown on request below the text, always as plain text; empty: none.
+        QString detailedText;
     };
 
     struct Answer {
@@ -65,7 +69,12 @@ public:
     {
         if (s_current)
             return s_current->ask(question);
-        return {question.defaultButton, -1, question.checkBoxChecked};
+        return defaultAnswer(question);
+    }
+
+    static Answer defaultAnswer(const Question& question)
+    {
+        return {question.defaultButton, question.defaultExtraButton, question.checkBoxChecked};
     }
 
 private:

@@ -236,11 +236,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("networkError");
         QTest::addColumn<QString>("profileId");
 
-        QTest::newRow("no Xbox profile")
-            << "/xsts/authorize" << 401 << QByteArray(R"({"Identity": "0", "XErr": 2148916233, "Message": ""})") << AccountState::Errored
-            << "This Microsoft account does not have an Xbox Live profile. Buy the game on "
-               "<a href=\"https://www.minecraft.net/en-us/store/minecraft-java-edition\">www.minecraft.net</a> first."
-            << 0 << "stored-profile";
+        QTest::newRow("no Xbox profile") << "/xsts/authorize" << 401
+                                         << QByteArray(R"({"Identity": "0", "XErr": 2148916233, "Message": ""})") << AccountState::Errored
+                                         << "This Microsoft account does not have an Xbox Live profile. Buy the game on "
+                                            "https://www.minecraft.net/en-us/store/minecraft-java-edition first."
+                                         << 0 << "stored-profile";
         QTest::newRow("XErr as text") << "/xsts/authorize" << 401 << QByteArray(R"({"XErr": "2148916233"})") << AccountState::Errored
                                       << "XErr element is missing from Mojang authorization error response." << 0 << "stored-profile";
         QTest::newRow("unknown XErr") << "/xsts/authorize" << 401 << QByteArray(R"({"XErr": 2148916228})") << AccountState::Errored
@@ -395,6 +395,31 @@ private Q_SLOTS:
         QCOMPARE(data.accountState, AccountState::Working);
         QVERIFY(!flow.isRunning());
         QVERIFY(!flow.wasSuccessful());
+
+        // A step that reports after all changes nothing and starts nothing.
+        emit waiting->finished(AccountTaskState::Errored, QStringLiteral("late"));
+        QCOMPARE(data.accountState, AccountState::Working);
+        QVERIFY(data.errorText.isEmpty());
+        QVERIFY(!never->aborted);
+    }
+
+    // The answer of a request that was under way when the flow was aborted never reaches the record.
+    void anAbortedRequestStepWritesNothing()
+    {
+        m_services->server.serve("/user/authenticate",
+                                 Reply::slow(AuthServicesMock::xboxToken(AuthServicesMock::userToken, AuthServicesMock::userHash), 64, 150)
+                                     .withHeader("Content-Type", "application/json"));
+        AccountData data = storedAccount();
+        AuthFlow flow(&data, AuthFlow::Action::Refresh);
+        QSignalSpy finished(&flow, &Task::finished);
+        flow.start();
+        QTRY_COMPARE_WITH_TIMEOUT(m_services->server.hits("/user/authenticate"), 1, 10000);
+        QVERIFY(flow.abort());
+        QCOMPARE(finished.size(), 1);
+        QTest::qWait(1500);
+        QVERIFY(data.userToken.token.isEmpty());
+        QCOMPARE(m_services->server.hits("/xsts/authorize"), 0);
+        QCOMPARE(finished.size(), 1);
     }
 
     void noCredentialReachesTheLog()

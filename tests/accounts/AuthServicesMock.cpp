@@ -19,6 +19,7 @@ AuthServicesMock::AuthServicesMock()
     net.addresses.xstsAuthUrl = base;
     net.addresses.minecraftServicesUrl = base;
     net.addresses.texturesUrl = base;
+    net.addresses.publicProfileUrl = base;
     // A failed request is not sent again: each test sees exactly the requests of one sign-in.
     net.retryLimit = 0;
 

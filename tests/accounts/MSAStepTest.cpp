@@ -156,6 +156,26 @@ private Q_SLOTS:
         QCOMPARE(data.msaToken.extra.value(QStringLiteral("ext_expires_in")).toInt(), 3600);
     }
 
+    void anAbortedSignInTakesNoRedirect_data() { redirectsOfOtherSignInsAreDropped_data(); }
+    void anAbortedSignInTakesNoRedirect()
+    {
+        QFETCH(bool, scheme);
+        if (scheme)
+            registerScheme(QCoreApplication::applicationFilePath());
+
+        AccountData data;
+        MSAStep step(&data, false);
+        QSignalSpy finished(&step, &AuthStep::finished);
+        const QUrl authorization = startSignIn(step);
+        step.abort();
+        const QString state = AuthServicesMock::queryOf(authorization).value(QStringLiteral("state")).toString();
+        deliver(authorization, {{QStringLiteral("code"), AuthServicesMock::authorizationCode}, {QStringLiteral("state"), state}});
+        QTest::qWait(500);
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(data.msaToken.token.isEmpty());
+        QCOMPARE(m_services->server.hits("/consumers/oauth2/v2.0/token"), 0);
+    }
+
     void aServerErrorOfThisSignInEndsItAsExpired()
     {
         AccountData data;
@@ -168,7 +188,7 @@ private Q_SLOTS:
                                 {QStringLiteral("state"), AuthServicesMock::queryOf(authorization).value(QStringLiteral("state"))}});
         QVERIFY(finished.size() == 1 || finished.wait(10000));
         QCOMPARE(finished.first().at(0).value<AccountTaskState>(), AccountTaskState::Expired);
-        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("The user said &lt;i&gt;no"));
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("The user said <i>no"));
     }
 
     void theLocalServerListensOnLoopbackOnly()

@@ -337,6 +337,7 @@ private Q_SLOTS:
         QCOMPARE(app->launcherBinaryName(), BuildConfig.launcherBinaryName);
         QCOMPARE(app->serviceAddresses().xstsAuthUrl, BuildConfig.xstsAuthUrl);
         QCOMPARE(app->serviceAddresses().texturesUrl, BuildConfig.texturesUrl);
+        QCOMPARE(app->serviceAddresses().publicProfileUrl, BuildConfig.publicProfileUrl);
     }
 
     // Links of the program's scheme that reach the main window; the sign-in answers they give on.

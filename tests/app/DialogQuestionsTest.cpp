@@ -1,6 +1,7 @@
 #include "app/DialogQuestions.h"
 
 #include "ModalAnswers.h"
+#include "Screenshot.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
@@ -58,6 +59,42 @@ private slots:
 
         QCOMPARE(answer.extraButton, 1);
         QCOMPARE(answer.button, UserQuestions::NoButton);
+    }
+
+    // The question a mod folder asks before it toggles the mods the selection needs or that need it.
+    void detailedTextAndDefaultExtraButton()
+    {
+        TestSupport::useBuiltInIconTheme();
+        DialogQuestions questions;
+        QString details;
+        QString defaultText;
+        QImage picture;
+        ModalAnswers answers({[&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            details = box->detailedText();
+            defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+            picture = TestSupport::grabToPng(box, "DialogQuestions-confirm-toggle");
+            box->defaultButton()->click();
+        }});
+        UserQuestions::Question question;
+        question.title = "Confirm toggle";
+        question.text =
+            "Toggling these mod(s) will cause changes to other mods.\n1 mod(s) will be enabled\n"
+            "Do you want to automatically apply these related changes?\nIgnoring them may break the game.";
+        question.detailedText = "The following mods will be enabled:\n- Fabric API (fabric-api-0.92.jar.disabled)";
+        question.icon = UserQuestions::Icon::Warning;
+        question.plainText = true;
+        question.buttons = UserQuestions::Cancel;
+        question.extraButtons = {"Toggle Required Mods", "Only Toggle Selected"};
+        question.defaultExtraButton = 1;
+
+        const auto answer = questions.ask(question);
+
+        QCOMPARE(details, question.detailedText);
+        QCOMPARE(defaultText, QString("Only Toggle Selected"));
+        QCOMPARE(answer.extraButton, 1);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(UserQuestions::defaultAnswer(question).extraButton, 1);
     }
 
     void reportIsShownWithoutWaiting()

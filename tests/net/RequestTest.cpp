@@ -237,6 +237,19 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), "kept");
     }
 
+    // An earlier request of a job may name the address of a later one; that address is then its origin.
+    void theAddressMayBeSetBeforeTheRequestRuns()
+    {
+        m_server.serve("/named-later", Reply::ok("here"));
+        auto [request, body] = Request::makeByteArray(QUrl());
+        request->addHeaderProxy(new Net::RawHeaderProxy(QList<Net::HeaderPair>{{"Authorization", "Bearer secret"}}));
+        request->setUrl(m_server.url("/named-later"));
+        QVERIFY(runToEnd(*request));
+        QVERIFY(request->wasSuccessful());
+        QCOMPARE(*body, "here");
+        QCOMPARE(m_server.received("/named-later").last().header("Authorization"), "Bearer secret");
+    }
+
     void fixedCredentialsStayWithTheirOrigin()
     {
         TestHttpServer other;

@@ -4,6 +4,8 @@
 #include "FileFixtures.h"
 #include "ResourceTestSupport.h"
 #include "ScriptedQuestions.h"
+#include "TestHttpServer.h"
+#include "TestNetEnvironment.h"
 
 #include <QAction>
 #include <QMenu>
@@ -145,20 +147,7 @@ class ResourceFolderModelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // A small icon theme, so the theme icons the model names can be told apart.
-        QVERIFY(QDir().mkpath(m_theme.filePath("test/16x16")));
-        for (const char* name : {"status-bad", "status-linked", "status-locked"}) {
-            QImage image(16, 16, QImage::Format_ARGB32);
-            image.fill(Qt::red);
-            QVERIFY(image.save(m_theme.filePath(QStringLiteral("test/16x16/%1.png").arg(name))));
-        }
-        QVERIFY(TestSupport::writeFile(m_theme.filePath("test/index.theme"),
-                                       "[Icon Theme]\nName=test\nDirectories=16x16\n[16x16]\nSize=16\nType=Fixed\n"));
-        QIcon::setThemeSearchPaths({m_theme.path()});
-        QIcon::setThemeName("test");
-    }
+    void initTestCase() { QVERIFY(ResourceTests::useIconTheme(m_theme.path(), {"status-bad", "status-linked", "status-locked"})); }
 
     // Scanning and merging
 
@@ -430,8 +419,25 @@ private Q_SLOTS:
         QVERIFY(model->flags(model->index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
     }
 
-    void flameMetadataInstallFallsBackToThePlainInstall()
+    void flameMetadataInstall_data()
     {
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QStringList>("metadata");
+        QTest::newRow("no project answer falls back to the plain install") << false << QStringList{};
+        QTest::newRow("the project is written beside the file") << true << QStringList{"dynamic-sound-filters.pw.toml"};
+    }
+    void flameMetadataInstall()
+    {
+        QFETCH(bool, answered);
+        QFETCH(QStringList, metadata);
+        TestHttpServer curseForge;
+        QVERIFY(curseForge.start());
+        if (answered)
+            curseForge.serve(
+                "/v1/mods/392101",
+                TestHttpServer::Reply::ok(R"({"data":{"id":392101,"name":"Dynamic Sound Filters","slug":"dynamic-sound-filters"}})"));
+        TestNetEnvironment environment;
+        environment.addresses.flameApiBaseUrl = curseForge.url("/v1").toString();
         Fixture fixture;
         QTemporaryDir outside;
         QVERIFY(TestSupport::writeFile(outside.filePath("a.jar")));
@@ -440,9 +446,11 @@ private Q_SLOTS:
         ModPlatform::IndexedVersion version;
         version.addonId = 392101;
         version.fileId = 3820994;
+        version.fileName = "a.jar";
         model->installResourceWithFlameMetadata(outside.filePath("a.jar"), version);
         QTRY_VERIFY(model->find("a.jar"));
-        QVERIFY(fixture.index.isEmpty());
+        QCOMPARE(curseForge.hits("/v1/mods/392101"), 1);
+        QCOMPARE(fixture.index.entryList(QDir::Files), metadata);
     }
 
     void uninstallFindsTheDisabledEntry()

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 
 #include <memory>
 
@@ -81,6 +83,27 @@ inline Packwiz::V1::Mod metadataFor(const QString& slug, const QString& fileName
     mod.versionNumber = QStringLiteral("1.0");
     mod.gameVersions = gameVersions;
     return mod;
+}
+
+// Makes a small icon theme "test" in the folder, holding the named icons, and the current theme, so the
+// theme icons the code names can be told apart by their names.
+inline bool useIconTheme(const QString& folder, const QStringList& names)
+{
+    const QDir theme(folder);
+    if (!theme.mkpath(QStringLiteral("test/16x16")))
+        return false;
+    for (const QString& name : names) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        if (!image.save(theme.filePath(QStringLiteral("test/16x16/%1.png").arg(name))))
+            return false;
+    }
+    if (!TestSupport::writeFile(theme.filePath(QStringLiteral("test/index.theme")),
+                                "[Icon Theme]\nName=test\nDirectories=16x16\n[16x16]\nSize=16\nType=Fixed\n"))
+        return false;
+    QIcon::setThemeSearchPaths({folder});
+    QIcon::setThemeName(QStringLiteral("test"));
+    return true;
 }
 
 inline bool setModified(const QString& path, const QDateTime& time)

@@ -19,7 +19,7 @@ public:
     {
         m_asked.append(question);
         if (m_script.isEmpty())
-            return {question.defaultButton, -1, question.checkBoxChecked};
+            return defaultAnswer(question);
         return m_script.takeFirst();
     }
 

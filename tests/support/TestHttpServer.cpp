@@ -1,5 +1,6 @@
 #include "TestHttpServer.h"
 
+#include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -149,15 +150,19 @@ TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), m_server(new 
 
 TestHttpServer::~TestHttpServer() = default;
 
-bool TestHttpServer::start()
+bool TestHttpServer::start(const QString& address)
 {
-    m_port = m_server->listen(QHostAddress::LocalHost, 0);
+    const QHostAddress host(address);
+    if (!host.isLoopback())
+        return false;
+    m_address = address;
+    m_port = m_server->listen(host, 0);
     return m_port != 0;
 }
 
 QUrl TestHttpServer::url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+    return QUrl(QStringLiteral("http://%1:%2%3").arg(m_address).arg(m_port).arg(path));
 }
 
 void TestHttpServer::serve(const QString& path, const Reply& reply)

@@ -16,7 +16,7 @@ class QHttpServer;
 class QHttpServerRequest;
 class QHttpServerResponder;
 
-// A small HTTP server on a free port of 127.0.0.1 that serves what the test tells it to and records
+// A small HTTP server on a free port of 127.0.0.1 (or another loopback address) that serves what the test tells it to and records
 // every request it gets. Unknown paths answer 404. Paths are matched without their query.
 //
 //     TestHttpServer server;
@@ -73,10 +73,11 @@ public:
     explicit TestHttpServer(QObject* parent = nullptr);
     ~TestHttpServer() override;
 
-    // Listens on a free port of 127.0.0.1; false when that fails.
-    bool start();
+    // Listens on a free port of the loopback address (127.0.0.1 unless another, such as 127.0.0.2, is
+    // given, so that two servers have hosts of their own); false when that fails.
+    bool start(const QString& address = QStringLiteral("127.0.0.1"));
     quint16 port() const { return m_port; }
-    // http://127.0.0.1:<port><path>
+    // http://<address>:<port><path>
     QUrl url(const QString& path = QStringLiteral("/")) const;
 
     // Every request for the path gets this answer.
@@ -96,6 +97,7 @@ private:
     Reply answerFor(const Received& received);
 
     QHttpServer* m_server;
+    QString m_address = QStringLiteral("127.0.0.1");
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QHash<QString, Handler> m_routes;

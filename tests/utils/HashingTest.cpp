@@ -159,7 +159,7 @@ private Q_SLOTS:
     // The fingerprint CurseForge gives this real file.
     void curseForgeFingerprintOfRealFile()
     {
-        const QString path = TestSupport::fixturePath("real/curseforge/fingerprint-input.test.txt");
+        const QString path = TestSupport::fixturePath("real/api/curseforge/fingerprint-input.test.txt");
         QCOMPARE(QFileInfo(path).size(), 3048);
         QCOMPARE(Hashing::hash(path, Algorithm::Murmur2), "3069266640");
     }

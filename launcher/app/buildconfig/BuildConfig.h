@@ -97,6 +97,8 @@ public:
     QString xstsAuthUrl;
     QString minecraftServicesUrl;
     QString texturesUrl;
+    // The game's public profile service, where other players' skins are looked up.
+    QString publicProfileUrl;
 
     // "12.0.0".
     QString versionString() const;
