@@ -16,6 +16,7 @@
 #include <memory>
 
 class LaunchController;
+class QMenu;
 class QWidget;
 class Setting;
 class SettingsObject;
@@ -148,6 +149,10 @@ public:
     virtual QList<shared_qobject_ptr<Task>> createUpdateTask();
     virtual bool canEdit() const = 0;
     virtual bool canExport() const = 0;
+    // The one line the main window's status bar shows for the instance.
+    virtual QString getStatusbarDescription() = 0;
+    // Adds the instance's launch entries to the menu, which owns them.
+    virtual void populateLaunchMenu(QMenu* menu) = 0;
     // The environment of programs started for the instance (its commands), and that of the game; the
     // program's cleaned environment here.
     virtual QProcessEnvironment createEnvironment();
