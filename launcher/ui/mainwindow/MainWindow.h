@@ -165,6 +165,8 @@ private:
     // Removes the instance's folder when the trash refused it, as far as the user agrees.
     void deleteAfterFailedTrash(const QPointer<BaseInstance>& instance, const QString& id);
     void storeWindowState();
+    void rememberSelection(const QString& id);
+    void saveRememberedSelection();
 
     Ui_MainWindow ui;
     Config m_build;
@@ -186,4 +188,6 @@ private:
     QString m_currentIconKey;
     QPointer<Task> m_currentTask;
     bool m_closed = false;
+    // The global settings' saving is suspended until the remembered selection is written.
+    bool m_selectionSaveHeld = false;
 };
