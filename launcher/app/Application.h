@@ -138,7 +138,7 @@ public:
     QString getJarPath(const QString& jarFile) const override;
     int numberOfConcurrentTasks() const override;
     // The Java installations of the machine, created on first use.
-    JavaInstallList* javalist();
+    JavaInstallList* javalist() override;
     // What requests read of the settings, as the network environment has it (LauncherNetEnvironment).
     QString getUserAgent() const { return m_netEnvironment->getUserAgent(); }
     QString getFlameAPIKey() const { return m_netEnvironment->getFlameAPIKey(); }

@@ -5,6 +5,7 @@
 #include "services/IconList.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
+#include "utils/CleanEnviroment.h"
 #include "utils/Commandline.h"
 #include "utils/Json.h"
 #include "utils/SysInfo.h"
@@ -528,6 +529,16 @@ QString BaseInstance::gameRoot() const
 }
 
 void BaseInstance::updateRuntimeContext() {}
+
+QProcessEnvironment BaseInstance::createEnvironment()
+{
+    return CleanEnviroment();
+}
+
+QProcessEnvironment BaseInstance::createLaunchEnvironment()
+{
+    return CleanEnviroment();
+}
 
 void BaseInstance::iconUpdated(const QString& key)
 {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -147,6 +148,10 @@ public:
     virtual QList<shared_qobject_ptr<Task>> createUpdateTask();
     virtual bool canEdit() const = 0;
     virtual bool canExport() const = 0;
+    // The environment of programs started for the instance (its commands), and that of the game; the
+    // program's cleaned environment here.
+    virtual QProcessEnvironment createEnvironment();
+    virtual QProcessEnvironment createLaunchEnvironment();
 
 Q_SIGNALS:
     void propertiesChanged();

@@ -11,8 +11,11 @@
 #include "settings/SettingsObject.h"
 #include "versionfiles/LaunchProfile.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
 
 MinecraftInstance::MinecraftInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir)
     : BaseInstance(globalSettings, std::move(settings), rootDir), m_components(std::make_unique<PackProfile>(this))
@@ -238,4 +241,13 @@ bool MinecraftInstance::canEdit() const
 bool MinecraftInstance::canExport() const
 {
     return true;
+}
+
+void MinecraftInstance::populateLaunchMenu(QMenu* menu)
+{
+    QAction* launch = menu->addAction(tr("&Launch"));
+    launch->setShortcut(QKeySequence::Open);
+    // The application stands above the instances; its launch is reached by name.
+    connect(launch, &QAction::triggered, this,
+            [this] { QMetaObject::invokeMethod(QCoreApplication::instance(), "launch", Q_ARG(MinecraftInstance*, this)); });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class PackProfile;
+class QMenu;
 
 // The game instance: the game folder and the folders inside it, the instance-level game and Java
 // settings over the global ones, the component list and the runtime context. The launch itself (command
@@ -66,6 +67,10 @@ public:
     void saveNow() override;
     bool canEdit() const override;
     bool canExport() const override;
+
+    // The entries of the instance's launch button, added to the menu, which owns them. This least form
+    // holds the normal launch only; the offline, account and profiler entries come with the launch pipeline.
+    void populateLaunchMenu(QMenu* menu);
 
 private:
     std::unique_ptr<PackProfile> m_components;

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+class JavaInstallList;
+
 // What the Java runtime code needs of the program it runs in: where the program's jars lie, the folder of the
-// managed runtimes and how many probes may run at once. The launcher's application object implements it; a
+// managed runtimes, how many probes may run at once and the list of installations. The launcher's application object implements it; a
 // test sets its own.
 class JavaEnvironment {
 public:
@@ -15,6 +17,8 @@ public:
     virtual QString javaPath() const = 0;
     // "NumberOfConcurrentTasks".
     virtual int numberOfConcurrentTasks() const = 0;
+    // The program's one list of the Java installations on this machine; null where it keeps none.
+    virtual JavaInstallList* javalist() { return nullptr; }
 
     // The environment set by setCurrent, else the running application object's, else null.
     static JavaEnvironment* current();

@@ -1,5 +1,7 @@
 #include "launch/GenericProfilerFactory.h"
 
+#include "launch/GenericProfiler.h"
+
 QString GenericProfilerFactory::name() const
 {
     return QStringLiteral("Generic");
@@ -8,6 +10,11 @@ QString GenericProfilerFactory::name() const
 void GenericProfilerFactory::registerSettings(SettingsObject* settings)
 {
     globalSettings = settings;
+}
+
+BaseExternalTool* GenericProfilerFactory::createTool(BaseInstance* instance, QObject* parent)
+{
+    return new GenericProfiler(globalSettings, instance, parent);
 }
 
 bool GenericProfilerFactory::check(QString*)

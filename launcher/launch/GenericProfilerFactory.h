@@ -7,6 +7,7 @@ class GenericProfilerFactory : public BaseProfilerFactory {
 public:
     QString name() const override;
     void registerSettings(SettingsObject* settings) override;
+    BaseExternalTool* createTool(BaseInstance* instance, QObject* parent = nullptr) override;
     bool check(QString* error) override;
     bool check(const QString& path, QString* error) override;
 };

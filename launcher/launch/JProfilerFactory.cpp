@@ -1,5 +1,6 @@
 #include "launch/JProfilerFactory.h"
 
+#include "launch/JProfiler.h"
 #include "settings/SettingsObject.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,11 @@ void JProfilerFactory::registerSettings(SettingsObject* settings)
     settings->registerSetting(QStringLiteral("JProfilerPath"));
     settings->registerSetting(QStringLiteral("JProfilerPort"), 42042);
     globalSettings = settings;
+}
+
+BaseExternalTool* JProfilerFactory::createTool(BaseInstance* instance, QObject* parent)
+{
+    return new JProfiler(globalSettings, instance, parent);
 }
 
 bool JProfilerFactory::check(QString* error)

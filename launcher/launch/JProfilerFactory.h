@@ -7,6 +7,7 @@ class JProfilerFactory : public BaseProfilerFactory {
 public:
     QString name() const override;
     void registerSettings(SettingsObject* settings) override;
+    BaseExternalTool* createTool(BaseInstance* instance, QObject* parent = nullptr) override;
     bool check(QString* error) override;
     // The path must be a JProfiler installation folder.
     bool check(const QString& path, QString* error) override;

@@ -1,6 +1,7 @@
 #include "launch/JVisualVMFactory.h"
 
 #include "filesystem/Paths.h"
+#include "launch/JVisualVM.h"
 #include "settings/SettingsObject.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,11 @@ void JVisualVMFactory::registerSettings(SettingsObject* settings)
         defaultPath = FS::ResolveExecutable(QStringLiteral("visualvm"));
     settings->registerSetting(QStringLiteral("JVisualVMPath"), defaultPath);
     globalSettings = settings;
+}
+
+BaseExternalTool* JVisualVMFactory::createTool(BaseInstance* instance, QObject* parent)
+{
+    return new JVisualVM(globalSettings, instance, parent);
 }
 
 bool JVisualVMFactory::check(QString* error)

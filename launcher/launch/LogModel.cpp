@@ -1,5 +1,7 @@
 #include "launch/LogModel.h"
 
+#include <algorithm>
+
 LogModel::LogModel(QObject* parent) : QAbstractListModel(parent)
 {
     m_content.resize(m_maxLines);
@@ -77,8 +79,8 @@ int LogModel::getMaxLines() const
 
 void LogModel::setMaxLines(int maxLines)
 {
-    // A model without room could not place even its overflow line.
-    maxLines = std::max(maxLines, 1);
+    // A model without room could not place even its overflow line; one too large would not fit in memory.
+    maxLines = std::clamp(maxLines, 1, maxCapacity);
     if (maxLines == m_maxLines)
         return;
     const int kept = std::min(m_numLines, maxLines);
@@ -127,4 +129,29 @@ MessageLevel LogModel::previousLevel() const
 void LogModel::suspend(bool suspend)
 {
     m_suspended = suspend;
+}
+
+bool LogModel::suspended() const
+{
+    return m_suspended;
+}
+
+void LogModel::setLineWrap(bool wrap)
+{
+    m_lineWrap = wrap;
+}
+
+bool LogModel::wrapLines() const
+{
+    return m_lineWrap;
+}
+
+void LogModel::setColorLines(bool color)
+{
+    m_colorLines = color;
+}
+
+bool LogModel::colorLines() const
+{
+    return m_colorLines;
 }

@@ -25,6 +25,7 @@ public:
     QString toPlainText() const;
 
     int getMaxLines() const;
+    // Keeps the newest lines that fit.
     void setMaxLines(int maxLines);
     void setStopOnOverflow(bool stop);
     void setOverflowMessage(const QString& overflowMessage);
@@ -33,7 +34,17 @@ public:
     // The level of the newest line, Unknown when empty.
     MessageLevel previousLevel() const;
 
+    // While suspended, appended lines are dropped (a view freezing its console).
     void suspend(bool suspend);
+    bool suspended() const;
+    // Display choices the views keep here; the model does not use them.
+    void setLineWrap(bool wrap);
+    bool wrapLines() const;
+    void setColorLines(bool color);
+    bool colorLines() const;
+
+    // The capacity is clamped to 1 .. maxCapacity: the buffer is allocated at once.
+    static constexpr int maxCapacity = 1000000;
 
 private:
     struct Entry {
@@ -50,4 +61,6 @@ private:
     bool m_stopOnOverflow = false;
     QString m_overflowMessage = QStringLiteral("OVERFLOW");
     bool m_suspended = false;
+    bool m_lineWrap = true;
+    bool m_colorLines = true;
 };

@@ -156,10 +156,19 @@ private Q_SLOTS:
         QVERIFY(!model.data(model.indexAt(2), Qt::DisplayRole).isValid());
     }
 
+    // The views freeze the console and keep their display choices in the model.
     void suspendedModelDropsLines()
     {
         LogModel model;
+        QVERIFY(model.wrapLines());
+        QVERIFY(model.colorLines());
+        model.setLineWrap(false);
+        model.setColorLines(false);
+        QVERIFY(!model.wrapLines());
+        QVERIFY(!model.colorLines());
+        QVERIFY(!model.suspended());
         model.suspend(true);
+        QVERIFY(model.suspended());
         model.append(MessageLevel::Info, QStringLiteral("dropped"));
         model.suspend(false);
         model.append(MessageLevel::Info, QStringLiteral("kept"));

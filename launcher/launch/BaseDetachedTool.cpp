@@ -1,0 +1,6 @@
+#include "launch/BaseDetachedTool.h"
+
+void BaseDetachedTool::run()
+{
+    runImpl();
+}

@@ -1,0 +1,10 @@
+#include "launch/QuitAfterGameStop.h"
+
+#include <QCoreApplication>
+
+QuitAfterGameStop::QuitAfterGameStop(LaunchTask* parent) : LaunchStep(parent) {}
+
+void QuitAfterGameStop::executeTask()
+{
+    QCoreApplication::quit();
+}
