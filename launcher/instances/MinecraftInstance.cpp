@@ -1,5 +1,7 @@
 #include "instances/MinecraftInstance.h"
 
+#include "accounts/AccountList.h"
+
 #include "components/AssetUpdateTask.h"
 #include "components/FoldersTask.h"
 #include "components/LegacyFMLLibrariesTask.h"
@@ -9,12 +11,13 @@
 #include "instances/InstanceEnvironment.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
+#include "utils/TimeUtils.h"
 #include "versionfiles/LaunchProfile.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMenu>
 
 MinecraftInstance::MinecraftInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir)
@@ -243,11 +246,50 @@ bool MinecraftInstance::canExport() const
     return true;
 }
 
+QString MinecraftInstance::getStatusbarDescription()
+{
+    const QString gameUid = QStringLiteral("net.minecraft");
+    QString version = m_components->getComponentVersion(gameUid);
+    if (version.isEmpty()) {
+        if (const auto reloaded = m_components->reload(Net::Mode::Offline); !reloaded)
+            qWarning() << "Failed to reload components:" << reloaded.error();
+        version = m_components->getComponentVersion(gameUid);
+    }
+    QString description = tr("Minecraft %1").arg(version);
+    if (settings()->get(QStringLiteral("ShowGameTime")).toBool()) {
+        const bool withoutDays = globalSettings() && globalSettings()->get(QStringLiteral("ShowGameTimeWithoutDays")).toBool();
+        if (lastTimePlayed() > 0 && lastLaunch() > 0) {
+            const QString when = QLocale().toString(QDateTime::fromMSecsSinceEpoch(lastLaunch()), QLocale::ShortFormat);
+            description += tr(", last played on %1 for %2").arg(when, Time::prettifyDuration(lastTimePlayed(), withoutDays));
+        }
+        if (totalTimePlayed() > 0)
+            description += tr(", total played for %1").arg(Time::prettifyDuration(totalTimePlayed(), withoutDays));
+    }
+    if (hasCrashed())
+        description += tr(", has crashed.");
+    return description;
+}
+
 void MinecraftInstance::populateLaunchMenu(QMenu* menu)
 {
-    QAction* launch = menu->addAction(tr("&Launch"));
-    launch->setShortcut(QKeySequence::Open);
-    // The application stands above the instances; its launch is reached by name.
-    connect(launch, &QAction::triggered, this,
-            [this] { QMetaObject::invokeMethod(QCoreApplication::instance(), "launch", Q_ARG(MinecraftInstance*, this)); });
+    const auto launch = [this](bool offline, const MinecraftAccountPtr& account) {
+        if (InstanceEnvironment* environment = InstanceEnvironment::current())
+            environment->launch(this, offline, account);
+    };
+    QAction* normal = menu->addAction(tr("&Launch"), this, [launch] { launch(false, nullptr); });
+    normal->setShortcut(QKeySequence::Open);
+    QAction* offline = menu->addAction(tr("Launch &Offline"), this, [launch] { launch(true, nullptr); });
+    offline->setShortcut(QKeySequence(tr("Ctrl+Shift+O"), QKeySequence::NativeText));
+
+    InstanceEnvironment* environment = InstanceEnvironment::current();
+    AccountList* accounts = environment ? environment->accounts() : nullptr;
+    if (!accounts || accounts->count() < 2)
+        return;
+    QMenu* launchAs = menu->addMenu(tr("Launch &As"));
+    for (int row = 0; row < accounts->count(); ++row) {
+        const MinecraftAccountPtr account = accounts->at(row);
+        const QPixmap face = account->getFace(64, 64);
+        const QIcon icon = face.isNull() ? QIcon::fromTheme(QStringLiteral("noaccount")) : QIcon(face);
+        launchAs->addAction(icon, account->displayName(), this, [launch, account] { launch(false, account); });
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "EventLoop.h"
 #include "FileFixtures.h"
+#include "TestHttpServer.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
 #include "app/ApplicationMessage.h"
@@ -45,6 +46,7 @@ class ApplicationWindowsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dataDir;
+    TestHttpServer m_feed;
     Application* m_app = nullptr;
 
     MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
@@ -53,6 +55,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_app = launcherApplication();
+        // Main windows read their news from a loopback feed of the test's own.
+        QVERIFY(m_feed.start());
+        m_feed.serve(QStringLiteral("/feed.xml"), TestHttpServer::Reply::withStatus(404));
+        m_app->setNewsFeedUrl(m_feed.url(QStringLiteral("/feed.xml")).toString());
         QVERIFY(QDir::setCurrent(m_dataDir.path()));
         QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Alpha/instance.cfg"), "name=Alpha\n"));
         QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Beta/instance.cfg"), "name=Beta\n"));
