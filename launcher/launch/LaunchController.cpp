@@ -2,6 +2,7 @@
 
 #include "instances/MinecraftInstance.h"
 #include "launch/BaseProfilerFactory.h"
+#include "utils/UserQuestions.h"
 
 #include <QDebug>
 
@@ -30,6 +31,18 @@ void LaunchController::executeTask()
 {
     if (!m_instance) {
         emitFailed(tr("No instance specified!"));
+        return;
+    }
+    // A settings file that became unreadable since it was loaded is never launched with what was read before.
+    if (!m_instance->reloadSettings()) {
+        UserQuestions::Question box;
+        box.parent = m_parentWidget;
+        box.title = tr("Error!");
+        box.text = tr("Couldn't load the instance profile.");
+        box.icon = UserQuestions::Icon::Critical;
+        box.modal = false;
+        UserQuestions::askCurrent(box);
+        emitFailed(box.text);
         return;
     }
     qInfo().noquote() << QStringLiteral("Launching instance %1: mode %2, target %3, account %4, offline name \"%5\", profiler %6")
