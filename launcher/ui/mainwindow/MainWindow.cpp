@@ -844,8 +844,8 @@ void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
 void MainWindow::rememberSelection(const QString& id)
 {
     if (!m_selectionSaveHeld) {
-        m_selectionSaveHeld = true;
-        settings()->suspendSave();
+        m_selectionSaveHeld = settings();
+        m_selectionSaveHeld->suspendSave();
         QTimer::singleShot(1000, this, &MainWindow::saveRememberedSelection);
     }
     settings()->set(QStringLiteral("SelectedInstance"), id);
@@ -855,8 +855,8 @@ void MainWindow::saveRememberedSelection()
 {
     if (!m_selectionSaveHeld)
         return;
-    m_selectionSaveHeld = false;
-    settings()->resumeSave();
+    m_selectionSaveHeld->resumeSave();
+    m_selectionSaveHeld = nullptr;
 }
 
 void MainWindow::selectionBad()

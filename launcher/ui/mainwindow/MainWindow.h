@@ -24,6 +24,7 @@ class MinecraftAccount;
 class NewsChecker;
 class QLabel;
 class QToolButton;
+class SettingsObject;
 class Task;
 
 // The launcher's main window: the instance grid with the instance toolbar that acts on the selected
@@ -188,6 +189,6 @@ private:
     QString m_currentIconKey;
     QPointer<Task> m_currentTask;
     bool m_closed = false;
-    // The global settings' saving is suspended until the remembered selection is written.
-    bool m_selectionSaveHeld = false;
+    // The settings whose saving is suspended until the remembered selection is written; null when none.
+    QPointer<SettingsObject> m_selectionSaveHeld;
 };
