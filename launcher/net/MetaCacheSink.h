@@ -21,6 +21,7 @@ protected:
     std::expected<void, QString> finalizeCache(QNetworkReply& reply) override;
 
 private:
+    bool storedFilePasses();
     qint64 maxAgeFrom(QNetworkReply& reply) const;
 
     MetaEntry::Ptr m_entry;
