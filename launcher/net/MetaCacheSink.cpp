@@ -1,7 +1,6 @@
 #include "net/MetaCacheSink.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -30,35 +29,15 @@ std::expected<Sink::InitState, QString> MetaCacheSink::initCache(QNetworkRequest
     if (m_entry->basePath.isEmpty())
         return std::unexpected(
             QStringLiteral("Cannot download %1 into the unknown cache base %2").arg(m_entry->relativePath, m_entry->baseId));
-    // A request may ask for another checksum than the one the stored file was fetched with; a file that
-    // fails it is fetched again in full.
-    const bool storedFileUsable = !hasLocalData() || storedFilePasses();
-    if (!m_entry->stale && storedFileUsable)
+    if (!m_entry->stale)
         return InitState::Succeeded;
-    if (hasLocalData() && storedFileUsable) {
+    if (hasLocalData()) {
         if (!m_entry->remoteChangedTimestamp.isEmpty())
             request.setRawHeader("If-Modified-Since", m_entry->remoteChangedTimestamp.toLatin1());
         if (!m_entry->etag.isEmpty())
             request.setRawHeader("If-None-Match", m_entry->etag.toLatin1());
     }
     return InitState::Running;
-}
-
-bool MetaCacheSink::storedFilePasses()
-{
-    // The entry's own MD5 node is always there; only the request's validators judge the file.
-    if (m_validators.size() <= 1)
-        return true;
-    QFile file(filename());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    initAllValidators();
-    while (!file.atEnd())
-        writeAllValidators(file.read(1 << 20));
-    const bool passes = validateAll().has_value();
-    if (!passes)
-        qCWarning(taskMetaCacheLogC) << "Stored file fails its check, fetching it again:" << filename();
-    return passes;
 }
 
 qint64 MetaCacheSink::maxAgeFrom(QNetworkReply& reply) const

@@ -21,7 +21,6 @@ protected:
     std::expected<void, QString> finalizeCache(QNetworkReply& reply) override;
 
 private:
-    bool storedFilePasses();
     qint64 maxAgeFrom(QNetworkReply& reply) const;
 
     MetaEntry::Ptr m_entry;

@@ -9,7 +9,6 @@
 #include "NetTestSupport.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
-#include "net/ChecksumValidator.h"
 #include "net/HttpMetaCache.h"
 #include "net/Request.h"
 
@@ -108,42 +107,6 @@ private Q_SLOTS:
         QVERIFY(download("fresh.json"));
         QVERIFY(download("fresh.json"));
         QCOMPARE(m_server.hits("/fresh.json"), 1);
-    }
-
-    void storedFileIsCheckedAgainstTheRequestsChecksum_data()
-    {
-        QTest::addColumn<bool>("stale");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::addColumn<int>("hits");
-        QTest::addColumn<QByteArray>("body");
-        QTest::newRow("fresh, matching") << false << QByteArray("good") << 1 << QByteArray("good");
-        QTest::newRow("fresh, another checksum") << false << QByteArray("other") << 2 << QByteArray("other");
-        QTest::newRow("stale, another checksum: no conditional request") << true << QByteArray("other") << 2 << QByteArray("other");
-    }
-    void storedFileIsCheckedAgainstTheRequestsChecksum()
-    {
-        QFETCH(bool, stale);
-        QFETCH(QByteArray, expected);
-        QFETCH(int, hits);
-        QFETCH(QByteArray, body);
-        m_server.serve("/sum.bin", Reply::ok("good").withHeader("Cache-Control", "max-age=3600").withHeader("ETag", "\"g\""));
-        const auto first = download("sum.bin");
-        QVERIFY(first);
-        if (stale)
-            m_cache->evictEntry(first);
-
-        m_server.serve("/sum.bin", Reply::ok("other").withHeader("ETag", "\"o\""));
-        auto entry = m_cache->resolveEntry("general", "sum.bin");
-        auto request = Request::makeCached(m_server.url("/sum.bin"), entry);
-        const QString sha1 = QString::fromLatin1(QCryptographicHash::hash(expected, QCryptographicHash::Sha1).toHex());
-        request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, sha1));
-        QVERIFY(runToEnd(*request));
-        QVERIFY(request->wasSuccessful());
-        QCOMPARE(m_server.hits("/sum.bin"), hits);
-        QCOMPARE(readFile(entry->getFullPath()), body);
-        // A file that failed its check is not asked for conditionally: a 304 would keep it.
-        if (hits > 1)
-            QVERIFY(m_server.received("/sum.bin").last().header("If-None-Match").isEmpty());
     }
 
     void staleEntryAsksConditionallyAndKeepsTheFileOn304()
