@@ -10,17 +10,17 @@
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"
 #include "instances/InstanceEnvironment.h"
-#include "settings/Setting.h"
-#include "settings/SettingsObject.h"
 #include "resources/DataPackFolderModel.h"
 #include "resources/Mod.h"
 #include "resources/ModFolderModel.h"
 #include "resources/ResourcePackFolderModel.h"
 #include "resources/ShaderPackFolderModel.h"
 #include "resources/TexturePackFolderModel.h"
+#include "settings/Setting.h"
+#include "settings/SettingsObject.h"
 #include "utils/CleanEnviroment.h"
-#include "utils/SysInfo.h"
 #include "utils/Json.h"
+#include "utils/SysInfo.h"
 #include "utils/TimeUtils.h"
 #include "versionfiles/LaunchProfile.h"
 
@@ -304,8 +304,7 @@ bool useMetadata(SettingsObject* global)
 }
 
 template <typename Model, typename... Extra>
-Model* ensureModel(std::unique_ptr<Model>& member, const QString& folder, MinecraftInstance* instance, bool createFolder,
-                   Extra... extra)
+Model* ensureModel(std::unique_ptr<Model>& member, const QString& folder, MinecraftInstance* instance, bool createFolder, Extra... extra)
 {
     if (!member)
         member = std::make_unique<Model>(QDir(folder), instance, useMetadata(instance->globalSettings()), createFolder, extra...);
@@ -363,8 +362,7 @@ void MinecraftInstance::dropDataPackList()
 
 QList<ResourceFolderModel*> MinecraftInstance::resourceLists()
 {
-    return {loaderModList(),    coreModList(),    nilModList(), resourcePackList(),
-            texturePackList(), shaderPackList(), dataPackList()};
+    return {loaderModList(), coreModList(), nilModList(), resourcePackList(), texturePackList(), shaderPackList(), dataPackList()};
 }
 
 std::vector<std::unique_ptr<Mod>> MinecraftInstance::getJarMods() const
@@ -566,7 +564,9 @@ QString windowParams(MinecraftInstance* instance)
 {
     SettingsObject* s = instance->settings();
     if (!s->get(QStringLiteral("LaunchMaximized")).toBool())
-        return QStringLiteral("%1x%2").arg(s->get(QStringLiteral("MinecraftWinWidth")).toInt()).arg(s->get(QStringLiteral("MinecraftWinHeight")).toInt());
+        return QStringLiteral("%1x%2")
+            .arg(s->get(QStringLiteral("MinecraftWinWidth")).toInt())
+            .arg(s->get(QStringLiteral("MinecraftWinHeight")).toInt());
     if (instance->isLegacy())
         return QStringLiteral("maximized");
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -694,7 +694,7 @@ QStringList MinecraftInstance::verboseDescription(const AuthSessionPtr&, const M
     }
     bool anySystem = false;
     for (const auto& [key, line] : {std::pair{"UseNativeOpenAL", "Using system OpenAL."}, std::pair{"UseNativeGLFW", "Using system GLFW."},
-                                     std::pair{"UseNativeSDL", "Using system SDL."}}) {
+                                    std::pair{"UseNativeSDL", "Using system SDL."}}) {
         if (settings()->get(QString::fromLatin1(key)).toBool()) {
             out << QString::fromLatin1(line);
             anySystem = true;
@@ -711,8 +711,8 @@ QStringList MinecraftInstance::verboseDescription(const AuthSessionPtr&, const M
     for (const QString& native : natives)
         out << QStringLiteral("  ") + native;
     out << QString() << QStringLiteral("Natives path:") << QStringLiteral("  ") + getNativePath() << QString();
-    out << QStringLiteral("Minecraft arguments:") << QStringLiteral("  ") + processMinecraftArgs(nullptr, targetToJoin).join(QLatin1Char(' '))
-        << QString();
+    out << QStringLiteral("Minecraft arguments:")
+        << QStringLiteral("  ") + processMinecraftArgs(nullptr, targetToJoin).join(QLatin1Char(' ')) << QString();
     if (settings()->get(QStringLiteral("LaunchMaximized")).toBool())
         out << QStringLiteral("Window size: max (if available)");
     else

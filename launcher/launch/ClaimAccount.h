@@ -1,8 +1,8 @@
 #pragma once
 
-#include "launch/LaunchStep.h"
 #include "accounts/AuthSession.h"
 #include "accounts/MinecraftAccount.h"
+#include "launch/LaunchStep.h"
 
 #include <memory>
 

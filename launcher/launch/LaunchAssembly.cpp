@@ -16,12 +16,12 @@
 #include "launch/LaunchTask.h"
 #include "launch/LauncherPartLaunch.h"
 #include "launch/LookupServerAddress.h"
-#include "launch/ServerLookup.h"
 #include "launch/ModMinecraftJar.h"
 #include "launch/PrintInstanceInfo.h"
 #include "launch/QuitAfterGameStop.h"
 #include "launch/ReconstructAssets.h"
 #include "launch/ScanModFolders.h"
+#include "launch/ServerLookup.h"
 #include "launch/TaskStepWrapper.h"
 #include "launch/TextPrint.h"
 #include "launch/VerifyJavaInstall.h"
@@ -95,7 +95,9 @@ MinecraftTarget::Ptr targetFromSettings(MinecraftInstance* instance)
 
 }  // namespace
 
-shared_qobject_ptr<LaunchTask> LaunchAssembly::createLaunchTask(MinecraftInstance* instance, AuthSessionPtr session, MinecraftTarget::Ptr target)
+shared_qobject_ptr<LaunchTask> LaunchAssembly::createLaunchTask(MinecraftInstance* instance,
+                                                                AuthSessionPtr session,
+                                                                MinecraftTarget::Ptr target)
 {
     instance->updateRuntimeContext();
     auto task = LaunchTask::create(instance);
@@ -109,7 +111,8 @@ shared_qobject_ptr<LaunchTask> LaunchAssembly::createLaunchTask(MinecraftInstanc
     if (!target)
         target = targetFromSettings(instance);
 
-    task->appendStep(makeShared<TextPrint>(t, QStringLiteral("Minecraft folder is:\n  ") + gameRoot + QStringLiteral("\n"), MessageLevel::Launcher));
+    task->appendStep(
+        makeShared<TextPrint>(t, QStringLiteral("Minecraft folder is:\n  ") + gameRoot + QStringLiteral("\n"), MessageLevel::Launcher));
     task->appendStep(makeShared<CreateGameFolders>(t));
     if (target && target->port == 25565) {
         auto lookup = makeShared<LookupServerAddress>(t);
@@ -119,7 +122,8 @@ shared_qobject_ptr<LaunchTask> LaunchAssembly::createLaunchTask(MinecraftInstanc
     }
     appendCommand(t, instance->getPreLoadCommand(), QCoreApplication::translate("MinecraftInstance", "Pre-Load"), gameRoot);
     const bool offline = session && session->launchMode == LaunchMode::Offline;
-    task->appendStep(makeShared<TaskStepWrapper>(t, makeShared<MinecraftLoadAndCheck>(instance, offline ? Net::Mode::Offline : Net::Mode::Online)));
+    task->appendStep(
+        makeShared<TaskStepWrapper>(t, makeShared<MinecraftLoadAndCheck>(instance, offline ? Net::Mode::Offline : Net::Mode::Online)));
     task->appendStep(makeShared<AutoInstallJava>(t));
     task->appendStep(makeShared<CheckJava>(t));
     task->appendStep(makeShared<VerifyJavaInstall>(t));

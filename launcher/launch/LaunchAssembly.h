@@ -13,7 +13,9 @@ class MinecraftInstance;
 // settings. The instance keeps the new task as its launch task.
 class LaunchAssembly {
 public:
-    static shared_qobject_ptr<LaunchTask> createLaunchTask(MinecraftInstance* instance, AuthSessionPtr session, MinecraftTarget::Ptr target);
+    static shared_qobject_ptr<LaunchTask> createLaunchTask(MinecraftInstance* instance,
+                                                           AuthSessionPtr session,
+                                                           MinecraftTarget::Ptr target);
 
     // Whether the game's library server takes a connection within 1500 ms.
     static bool libraryServerReachable();

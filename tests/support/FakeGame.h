@@ -1,0 +1,24 @@
+#pragma once
+
+// A tiny game compiled at test time: its main prints "FAKEGAME", one "ARG <value>" line per argument
+// and one "ENV <name>=<value>" line per chosen variable ("<unset>" for a missing one), then exits with
+// the code in FAKEGAME_EXIT (0 without it), or with "hold" waits until it is killed.
+
+#include <QString>
+#include <QStringList>
+
+namespace FakeGame {
+
+// The variables the game reports.
+inline const QStringList reportedVariables{"JAVA_HOME", "CLASSPATH", "JAVA_TOOL_OPTIONS", "LAUNCHER_X",    "INST_NAME",
+                                           "INST_ID",   "INST_DIR",  "NO_COLOR",          "FAKEGAME_EXTRA"};
+
+// Compiles the game into folder/FakeGame.jar (once per folder); its path, empty when javac or jar failed.
+QString buildJar(const QString& folder);
+
+// An instance "folder" (absolute) that runs the game: a local component file naming the main class, the
+// game jar in place as the main jar under librariesFolder, and an argument template with the player
+// name and access token. Returns false on failure.
+bool writeInstance(const QString& folder, const QString& librariesFolder, const QString& jar, const QByteArray& extraConfig = {});
+
+}  // namespace FakeGame
