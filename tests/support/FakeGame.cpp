@@ -22,9 +22,31 @@ const char* const source = R"(public class FakeGame {
         }
         System.out.flush();
         String exit = System.getenv("FAKEGAME_EXIT");
+        // Waiting games also end when the launcher is gone (their input closes) or after five minutes.
+        if ("hold".equals(exit) || "file".equals(exit)) {
+            Thread watcher = new Thread(() -> {
+                try {
+                    while (System.in.read() != -1) {
+                    }
+                } catch (java.io.IOException e) {
+                }
+                System.exit(0);
+            });
+            watcher.setDaemon(true);
+            watcher.start();
+        }
+        long deadline = System.currentTimeMillis() + 300000;
         if ("hold".equals(exit)) {
-            Thread.sleep(600000);
-            return;
+            while (System.currentTimeMillis() < deadline)
+                Thread.sleep(100);
+            System.exit(0);
+        }
+        if ("file".equals(exit)) {
+            java.io.File file = new java.io.File("fakegame-exit");
+            while (!file.exists() && System.currentTimeMillis() < deadline)
+                Thread.sleep(20);
+            Thread.sleep(20);
+            exit = new String(java.nio.file.Files.readAllBytes(file.toPath()), "UTF-8").trim();
         }
         System.exit(exit == null ? 0 : Integer.parseInt(exit));
     }
@@ -61,7 +83,8 @@ QString buildJar(const QString& folder)
     return jar;
 }
 
-bool writeInstance(const QString& folder, const QString& librariesFolder, const QString& jar, const QByteArray& extraConfig)
+bool writeInstance(const QString& folder, const QString& librariesFolder, const QString& jar, const QByteArray& extraConfig,
+                   const QByteArray& name)
 {
     const QString mainJar = QDir(librariesFolder).filePath(QStringLiteral("com/mojang/minecraft/1.20.1/minecraft-1.20.1-client.jar"));
     QDir().mkpath(QFileInfo(mainJar).path());
@@ -81,7 +104,12 @@ bool writeInstance(const QString& folder, const QString& librariesFolder, const 
     const QByteArray pack = R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1", "important": true}]})";
     return TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("patches/net.minecraft.json")), component) &&
            TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("tvs-pack.json")), pack) &&
-           TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("instance.cfg")), "name=Test\nInstanceType=OneSix\n" + extraConfig);
+           TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("instance.cfg")), "name=" + name + "\nInstanceType=OneSix\n" + extraConfig);
+}
+
+bool finish(const QString& gameRoot, int exitCode)
+{
+    return TestSupport::writeFile(QDir(gameRoot).filePath(QStringLiteral("fakegame-exit")), QByteArray::number(exitCode));
 }
 
 }  // namespace FakeGame

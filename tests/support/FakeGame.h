@@ -2,7 +2,8 @@
 
 // A tiny game compiled at test time: its main prints "FAKEGAME", one "ARG <value>" line per argument
 // and one "ENV <name>=<value>" line per chosen variable ("<unset>" for a missing one), then exits with
-// the code in FAKEGAME_EXIT (0 without it), or with "hold" waits until it is killed.
+// the code in FAKEGAME_EXIT (0 without it); with "hold" it waits until it is killed, with "file" until
+// finish() gives it its code.
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,12 @@ QString buildJar(const QString& folder);
 // An instance "folder" (absolute) that runs the game: a local component file naming the main class, the
 // game jar in place as the main jar under librariesFolder, and an argument template with the player
 // name and access token. Returns false on failure.
-bool writeInstance(const QString& folder, const QString& librariesFolder, const QString& jar, const QByteArray& extraConfig = {});
+bool writeInstance(const QString& folder,
+                   const QString& librariesFolder,
+                   const QString& jar,
+                   const QByteArray& extraConfig = {},
+                   const QByteArray& name = "Test");
+// Ends a game of mode "file" running in that game folder with the exit code.
+bool finish(const QString& gameRoot, int exitCode);
 
 }  // namespace FakeGame

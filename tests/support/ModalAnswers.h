@@ -11,7 +11,8 @@
 #include <functional>
 
 // Answers the message boxes, file dialogs and wizards that a test makes the program show modally, one
-// handler per window in the order they show; other modal windows (progress) are left alone.
+// handler per window in the order they show, and the account dialogs of a launch; other modal windows
+// (progress) are left alone.
 class ModalAnswers : public QObject {
 public:
     using Handler = std::function<void(QWidget*)>;
@@ -38,12 +39,23 @@ public:
     }
 
 private:
+    // The launch's account dialogs, known by class name so tests below the shell need not link them.
+    static bool isAccountDialog(QWidget* widget)
+    {
+        for (const char* name : {"ChooseOfflineNameDialog", "ProfileSelectDialog", "ProfileSetupDialog", "MSALoginDialog"}) {
+            if (widget->inherits(name))
+                return true;
+        }
+        return false;
+    }
+
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == m_last || m_answered >= m_handlers.size())
             return;
-        if (!qobject_cast<QMessageBox*>(modal) && !qobject_cast<QWizard*>(modal) && !qobject_cast<QFileDialog*>(modal))
+        if (!qobject_cast<QMessageBox*>(modal) && !qobject_cast<QWizard*>(modal) && !qobject_cast<QFileDialog*>(modal) &&
+            !isAccountDialog(modal))
             return;
         m_last = modal;
         m_handlers.at(m_answered++)(modal);
