@@ -17,6 +17,7 @@
 #include "settings/SettingsObject.h"
 #include "utils/UserQuestions.h"
 
+#include <QDebug>
 #include <QNetworkReply>
 #include <QUrl>
 
@@ -67,6 +68,15 @@ QStringList serviceHosts()
     return hosts;
 }
 
+QString describeTarget(const MinecraftTarget::Ptr& target)
+{
+    if (!target)
+        return QStringLiteral("none");
+    if (!target->address.isEmpty())
+        return QStringLiteral("server %1:%2").arg(target->address).arg(target->port);
+    return QStringLiteral("world %1").arg(target->world);
+}
+
 }  // namespace
 
 LaunchController::LaunchController() : Task(true) {}
@@ -77,6 +87,11 @@ void LaunchController::executeTask()
         emitFailed(tr("No instance specified!"));
         return;
     }
+    qInfo().noquote() << QStringLiteral("Launching instance %1: mode %2, target %3, account %4, offline name \"%5\", profiler %6")
+                             .arg(m_instance->id(),
+                                  m_wantedLaunchMode == LaunchMode::Offline ? QStringLiteral("offline") : QStringLiteral("normal"),
+                                  describeTarget(m_targetToJoin), m_accountToUse ? m_accountToUse->profileName() : QStringLiteral("none"),
+                                  m_offlineName, m_profiler ? m_profiler->name() : QStringLiteral("none"));
     if (!JavaCommon::checkJVMArgs(m_instance->settings()->get(QStringLiteral("JvmArgs")).toString(), m_parentWidget)) {
         emitFailed(tr("Invalid Java arguments specified. Please fix this first."));
         return;

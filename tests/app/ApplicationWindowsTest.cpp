@@ -63,7 +63,10 @@ class ApplicationWindowsTest : public QObject {
     void finishGame(MinecraftInstance* instance, bool succeeds) { QVERIFY(FakeGame::finish(instance->gameRoot(), succeeds ? 0 : 1)); }
     static constexpr int launchTimeout = 60000;
     // A launch with the default offline account under its name, so no name is asked.
-    bool launchGame(MinecraftInstance* instance) { return m_app->launch(instance, LaunchMode::Normal, nullptr, nullptr, QStringLiteral("Steve")); }
+    bool launchGame(MinecraftInstance* instance)
+    {
+        return m_app->launch(instance, LaunchMode::Normal, nullptr, nullptr, QStringLiteral("Steve"));
+    }
 
     MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
 
@@ -81,7 +84,8 @@ private Q_SLOTS:
         QVERIFY(TestSupport::writeFile(QStringLiteral("pack.zip"), "zip"));
         m_app->initGlobalSettings();
         m_app->initServices();
-        m_app->settings()->set(QStringLiteral("JavaPath"), QFileInfo(QStandardPaths::findExecutable(QStringLiteral("java"))).canonicalFilePath());
+        m_app->settings()->set(QStringLiteral("JavaPath"),
+                               QFileInfo(QStandardPaths::findExecutable(QStringLiteral("java"))).canonicalFilePath());
         m_app->settings()->set(QStringLiteral("ShowConsoleOnError"), false);
         const auto steve = MinecraftAccount::createOffline(QStringLiteral("Steve"));
         m_app->accounts()->addAccount(steve);
@@ -158,36 +162,38 @@ private Q_SLOTS:
         MinecraftInstance* beta = instance(QStringLiteral("Beta"));
         setGame(alpha, QStringLiteral("file"));
         setGame(beta, QStringLiteral("file"));
-        const int code = exitCodeOf([&] {
-            MainWindow* main = m_app->showMainWindow();
-            QVERIFY(launchGame(alpha));
-            QVERIFY(launchGame(beta));
-            QVERIFY(!m_app->updatesAreAllowed());
-            QTRY_VERIFY(alpha->isRunning() && beta->isRunning());
-            LaunchController* alphaLaunch = alpha->launchController();
-            QCOMPARE(alphaLaunch->parentWidget(), main);
+        const int code = exitCodeOf(
+            [&] {
+                MainWindow* main = m_app->showMainWindow();
+                QVERIFY(launchGame(alpha));
+                QVERIFY(launchGame(beta));
+                QVERIFY(!m_app->updatesAreAllowed());
+                QTRY_VERIFY(alpha->isRunning() && beta->isRunning());
+                LaunchController* alphaLaunch = alpha->launchController();
+                QCOMPARE(alphaLaunch->parentWidget(), main);
 
-            // A running instance is not launched twice: its console opens instead.
-            QVERIFY(launchGame(alpha));
-            QCOMPARE(alpha->launchController(), alphaLaunch);
-            auto* console = qobject_cast<InstanceWindow*>(alpha->instanceWindow());
-            QVERIFY(console);
-            QCOMPARE(console->selectedPageId(), QStringLiteral("console"));
-            QCOMPARE(alphaLaunch->parentWidget(), console);
+                // A running instance is not launched twice: its console opens instead.
+                QVERIFY(launchGame(alpha));
+                QCOMPARE(alpha->launchController(), alphaLaunch);
+                auto* console = qobject_cast<InstanceWindow*>(alpha->instanceWindow());
+                QVERIFY(console);
+                QCOMPARE(console->selectedPageId(), QStringLiteral("console"));
+                QCOMPARE(alphaLaunch->parentWidget(), console);
 
-            // Closing every window while games run keeps the program going.
-            console->close();
-            QCOMPARE(alphaLaunch->parentWidget(), main);
-            // A closed window never stays the parent of the launch's dialogs.
-            main->close();
-            QTRY_COMPARE(alphaLaunch->parentWidget(), nullptr);
-            QVERIFY(!m_app->shouldExitNow());
+                // Closing every window while games run keeps the program going.
+                console->close();
+                QCOMPARE(alphaLaunch->parentWidget(), main);
+                // A closed window never stays the parent of the launch's dialogs.
+                main->close();
+                QTRY_COMPARE(alphaLaunch->parentWidget(), nullptr);
+                QVERIFY(!m_app->shouldExitNow());
 
-            finishGame(alpha, true);
-            QTRY_VERIFY_WITH_TIMEOUT(!alpha->launchController(), launchTimeout);
-            QVERIFY(!m_app->updatesAreAllowed());
-            finishGame(beta, lastSucceeds);
-        }, launchTimeout);
+                finishGame(alpha, true);
+                QTRY_VERIFY_WITH_TIMEOUT(!alpha->launchController(), launchTimeout);
+                QVERIFY(!m_app->updatesAreAllowed());
+                finishGame(beta, lastSucceeds);
+            },
+            launchTimeout);
         QCOMPARE(code, exitCode);
         QCOMPARE(int(m_app->status()), status);
         QVERIFY(m_app->updatesAreAllowed());
@@ -205,29 +211,31 @@ private Q_SLOTS:
         // The profiler's go-ahead and the kill question get their default answers.
         ScriptedQuestions questions;
         LogCapture log;
-        const int code = exitCodeOf([&] {
-            InstanceWindow* window = m_app->showInstanceWindow(alpha);
-            // An explicit port: no address lookup.
-            auto target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(QStringLiteral("127.0.0.1:25570"), false));
-            const auto account = MinecraftAccount::createOffline(QStringLiteral("Steve"));
-            QVERIFY(m_app->launch(alpha, LaunchMode::Offline, target, account, QStringLiteral("Alex")));
-            LaunchController* controller = alpha->launchController();
-            QCOMPARE(controller->instance(), alpha);
-            QCOMPARE(controller->launchMode(), LaunchMode::Offline);
-            QCOMPARE(controller->targetToJoin(), target);
-            QCOMPARE(controller->accountToUse(), account);
-            QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
-            QCOMPARE(controller->profiler(), m_app->profilers().value(QStringLiteral("generic")).get());
-            QCOMPARE(controller->parentWidget(), window);
-            // The launch starts on the next pass of the event loop.
-            QVERIFY(!controller->isRunning());
-            QTRY_VERIFY_WITH_TIMEOUT(alpha->getLaunchTask() && alpha->getLaunchTask()->pid() > 0 && alpha->isRunning(), launchTimeout);
+        const int code = exitCodeOf(
+            [&] {
+                InstanceWindow* window = m_app->showInstanceWindow(alpha);
+                // An explicit port: no address lookup.
+                auto target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(QStringLiteral("127.0.0.1:25570"), false));
+                const auto account = MinecraftAccount::createOffline(QStringLiteral("Steve"));
+                QVERIFY(m_app->launch(alpha, LaunchMode::Offline, target, account, QStringLiteral("Alex")));
+                LaunchController* controller = alpha->launchController();
+                QCOMPARE(controller->instance(), alpha);
+                QCOMPARE(controller->launchMode(), LaunchMode::Offline);
+                QCOMPARE(controller->targetToJoin(), target);
+                QCOMPARE(controller->accountToUse(), account);
+                QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
+                QCOMPARE(controller->profiler(), m_app->profilers().value(QStringLiteral("generic")).get());
+                QCOMPARE(controller->parentWidget(), window);
+                // The launch starts on the next pass of the event loop.
+                QVERIFY(!controller->isRunning());
+                QTRY_VERIFY_WITH_TIMEOUT(alpha->getLaunchTask() && alpha->getLaunchTask()->pid() > 0 && alpha->isRunning(), launchTimeout);
 
-            QVERIFY(m_app->kill(alpha));
-            QTRY_VERIFY_WITH_TIMEOUT(!alpha->isRunning(), launchTimeout);
-            QVERIFY(!m_app->kill(alpha));
-            window->close();
-        }, launchTimeout);
+                QVERIFY(m_app->kill(alpha));
+                QTRY_VERIFY_WITH_TIMEOUT(!alpha->isRunning(), launchTimeout);
+                QVERIFY(!m_app->kill(alpha));
+                window->close();
+            },
+            launchTimeout);
         alpha->settings()->set(QStringLiteral("Profiler"), QString());
         QCOMPARE(code, 0);
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Attempted to kill instance \"Alpha\" , which isn't running.")), 1);
@@ -238,10 +246,12 @@ private Q_SLOTS:
         MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
         alpha->settings()->set(QStringLiteral("Profiler"), QStringLiteral("Generic"));
         setGame(alpha, QStringLiteral("0"));
-        const int code = exitCodeOf([&] {
-            QVERIFY(launchGame(alpha));
-            QCOMPARE(alpha->launchController()->profiler(), nullptr);
-        }, launchTimeout);
+        const int code = exitCodeOf(
+            [&] {
+                QVERIFY(launchGame(alpha));
+                QCOMPARE(alpha->launchController()->profiler(), nullptr);
+            },
+            launchTimeout);
         alpha->settings()->set(QStringLiteral("Profiler"), QString());
         QCOMPARE(code, 0);
     }
@@ -272,17 +282,19 @@ private Q_SLOTS:
         MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
         setGame(alpha, succeeds ? QStringLiteral("0") : QStringLiteral("1"));
         bool windowStayed = false;
-        const int code = exitCodeOf([&] {
-            MainWindow* main = m_app->showMainWindow();
-            QPointer<InstanceWindow> window = m_app->showInstanceWindow(alpha);
-            QVERIFY(launchGame(alpha));
-            QTRY_VERIFY_WITH_TIMEOUT(!alpha->launchController(), launchTimeout);
-            QTest::qWait(20);
-            windowStayed = !window.isNull();
-            if (window)
-                window->close();
-            main->close();
-        }, launchTimeout);
+        const int code = exitCodeOf(
+            [&] {
+                MainWindow* main = m_app->showMainWindow();
+                QPointer<InstanceWindow> window = m_app->showInstanceWindow(alpha);
+                QVERIFY(launchGame(alpha));
+                QTRY_VERIFY_WITH_TIMEOUT(!alpha->launchController(), launchTimeout);
+                QTest::qWait(20);
+                windowStayed = !window.isNull();
+                if (window)
+                    window->close();
+                main->close();
+            },
+            launchTimeout);
         m_app->settings()->reset(QStringLiteral("AutoCloseConsole"));
         QCOMPARE(code, 0);
         QCOMPARE(windowStayed, !succeeds);
@@ -304,52 +316,54 @@ private Q_SLOTS:
         setGame(alpha, QStringLiteral("file"));
         setGame(beta, QStringLiteral("file"));
         LogCapture log;
-        const int code = exitCodeOf([&] {
-            m_app->performMainStartupAction();
-            QCOMPARE(m_app->status(), Application::Initialized);
-            m_app->messageReceived(message(QStringLiteral("import"), {{"url", "pack.zip"}}));
-            const QString packUrl = QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("pack.zip"))).toString();
-            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"%1\")").arg(packUrl)), 1);
+        const int code = exitCodeOf(
+            [&] {
+                m_app->performMainStartupAction();
+                QCOMPARE(m_app->status(), Application::Initialized);
+                m_app->messageReceived(message(QStringLiteral("import"), {{"url", "pack.zip"}}));
+                const QString packUrl = QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("pack.zip"))).toString();
+                QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"%1\")").arg(packUrl)), 1);
 
-            m_app->messageReceived(message(QStringLiteral("launch"), {{"id", "Alpha"},
-                                                                      {"server", "mc.example.org:25570"},
-                                                                      {"world", "W"},
-                                                                      {"profile", "Steve"},
-                                                                      {"offline_enabled", "TRUE"},
-                                                                      {"offline_name", "Alex"}}));
-            LaunchController* controller = alpha->launchController();
-            QVERIFY(controller);
-            QCOMPARE(controller->targetToJoin()->address, QStringLiteral("mc.example.org"));
-            QCOMPARE(controller->targetToJoin()->port, quint16(25570));
-            QCOMPARE(controller->accountToUse()->profileName(), QStringLiteral("Steve"));
-            QCOMPARE(controller->launchMode(), LaunchMode::Normal);
-            QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
-            QTRY_VERIFY(alpha->isRunning());
-            finishGame(alpha, true);
+                m_app->messageReceived(message(QStringLiteral("launch"), {{"id", "Alpha"},
+                                                                          {"server", "mc.example.org:25570"},
+                                                                          {"world", "W"},
+                                                                          {"profile", "Steve"},
+                                                                          {"offline_enabled", "TRUE"},
+                                                                          {"offline_name", "Alex"}}));
+                LaunchController* controller = alpha->launchController();
+                QVERIFY(controller);
+                QCOMPARE(controller->targetToJoin()->address, QStringLiteral("mc.example.org"));
+                QCOMPARE(controller->targetToJoin()->port, quint16(25570));
+                QCOMPARE(controller->accountToUse()->profileName(), QStringLiteral("Steve"));
+                QCOMPARE(controller->launchMode(), LaunchMode::Normal);
+                QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
+                QTRY_VERIFY(alpha->isRunning());
+                finishGame(alpha, true);
 
-            // Without an offline name the name dialog asks, suggesting the account's name.
-            ModalAnswers answers({[](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->accept(); }});
-            m_app->messageReceived(
-                message(QStringLiteral("launch"), {{"id", "Beta"}, {"world", "W"}, {"offline_enabled", "true"}, {"offline_name", ""}}));
-            controller = instance(QStringLiteral("Beta"))->launchController();
-            QVERIFY(controller);
-            QCOMPARE(controller->targetToJoin()->world, QStringLiteral("W"));
-            QCOMPARE(controller->accountToUse(), nullptr);
-            QCOMPARE(controller->launchMode(), LaunchMode::Offline);
-            QTRY_VERIFY(controller->isRunning());
-            finishGame(beta, true);
+                // Without an offline name the name dialog asks, suggesting the account's name.
+                ModalAnswers answers({[](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->accept(); }});
+                m_app->messageReceived(
+                    message(QStringLiteral("launch"), {{"id", "Beta"}, {"world", "W"}, {"offline_enabled", "true"}, {"offline_name", ""}}));
+                controller = instance(QStringLiteral("Beta"))->launchController();
+                QVERIFY(controller);
+                QCOMPARE(controller->targetToJoin()->world, QStringLiteral("W"));
+                QCOMPARE(controller->accountToUse(), nullptr);
+                QCOMPARE(controller->launchMode(), LaunchMode::Offline);
+                QTRY_VERIFY(controller->isRunning());
+                finishGame(beta, true);
 
-            // A file opened through the desktop goes the same way as an import.
-            QFileOpenEvent open(QUrl(QStringLiteral("https://example.org/opened.zip")));
-            QCoreApplication::sendEvent(m_app, &open);
-            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"https://example.org/opened.zip\")")), 1);
+                // A file opened through the desktop goes the same way as an import.
+                QFileOpenEvent open(QUrl(QStringLiteral("https://example.org/opened.zip")));
+                QCoreApplication::sendEvent(m_app, &open);
+                QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"https://example.org/opened.zip\")")), 1);
 
-            // "activate" raises the window that is there.
-            MainWindow* main = m_app->showMainWindow();
-            m_app->messageReceived(message(QStringLiteral("activate")));
-            QCOMPARE(m_app->showMainWindow(), main);
-            main->close();
-        }, launchTimeout);
+                // "activate" raises the window that is there.
+                MainWindow* main = m_app->showMainWindow();
+                m_app->messageReceived(message(QStringLiteral("activate")));
+                QCOMPARE(m_app->showMainWindow(), main);
+                main->close();
+            },
+            launchTimeout);
         QCOMPARE(code, 0);
     }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace FakeGame {
 
@@ -22,6 +23,9 @@ const char* const source = R"(public class FakeGame {
         }
         System.out.flush();
         String exit = System.getenv("FAKEGAME_EXIT");
+        java.io.File modeFile = new java.io.File("fakegame-mode");
+        if (exit == null && modeFile.exists())
+            exit = new String(java.nio.file.Files.readAllBytes(modeFile.toPath()), "UTF-8").trim();
         // Waiting games also end when the launcher is gone (their input closes) or after five minutes.
         if ("hold".equals(exit) || "file".equals(exit)) {
             Thread watcher = new Thread(() -> {
@@ -83,7 +87,10 @@ QString buildJar(const QString& folder)
     return jar;
 }
 
-bool writeInstance(const QString& folder, const QString& librariesFolder, const QString& jar, const QByteArray& extraConfig,
+bool writeInstance(const QString& folder,
+                   const QString& librariesFolder,
+                   const QString& jar,
+                   const QByteArray& extraConfig,
                    const QByteArray& name)
 {
     const QString mainJar = QDir(librariesFolder).filePath(QStringLiteral("com/mojang/minecraft/1.20.1/minecraft-1.20.1-client.jar"));
@@ -104,7 +111,28 @@ bool writeInstance(const QString& folder, const QString& librariesFolder, const 
     const QByteArray pack = R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1", "important": true}]})";
     return TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("patches/net.minecraft.json")), component) &&
            TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("tvs-pack.json")), pack) &&
-           TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("instance.cfg")), "name=" + name + "\nInstanceType=OneSix\n" + extraConfig);
+           TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("instance.cfg")),
+                                  "name=" + name + "\nInstanceType=OneSix\n" + extraConfig);
+}
+
+bool writeDataDir(const QString& dataDir, const QString& jar, const QStringList& instances, const QByteArray& mode)
+{
+    const QString java = QFileInfo(QStandardPaths::findExecutable(QStringLiteral("java"))).canonicalFilePath();
+    const QByteArray accounts = R"({"formatVersion": 3, "accounts": [{"type": "Offline", "active": true, "ygg": {"token": "0"},
+        "profile": {"id": "5627dd98e6be3c21b8a8e92344183641", "name": "Steve", "skin": {"id": "", "url": "", "variant": ""},
+        "capes": []}}]})";
+    if (!TestSupport::writeFile(
+            QDir(dataDir).filePath(QStringLiteral("quorlauncher.cfg")),
+            "[General]\nConfigVersion=1.3\nLanguage=en_US\nShowConsoleOnError=false\nJavaPath=" + java.toUtf8() + "\n") ||
+        !TestSupport::writeFile(QDir(dataDir).filePath(QStringLiteral("accounts.json")), accounts))
+        return false;
+    for (const QString& name : instances) {
+        const QString folder = QDir(dataDir).filePath(QStringLiteral("instances/") + name);
+        if (!writeInstance(folder, QDir(dataDir).filePath(QStringLiteral("libraries")), jar, {}, name.toUtf8()) ||
+            !TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("minecraft/fakegame-mode")), mode))
+            return false;
+    }
+    return true;
 }
 
 bool finish(const QString& gameRoot, int exitCode)

@@ -3,7 +3,7 @@
 // A tiny game compiled at test time: its main prints "FAKEGAME", one "ARG <value>" line per argument
 // and one "ENV <name>=<value>" line per chosen variable ("<unset>" for a missing one), then exits with
 // the code in FAKEGAME_EXIT (0 without it); with "hold" it waits until it is killed, with "file" until
-// finish() gives it its code.
+// finish() gives it its code. A file "fakegame-mode" in its working folder stands in for FAKEGAME_EXIT.
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +25,10 @@ bool writeInstance(const QString& folder,
                    const QString& jar,
                    const QByteArray& extraConfig = {},
                    const QByteArray& name = "Test");
+// A data directory for the program: settings that ask nothing at start-up, with the system's Java and
+// "ShowConsoleOnError" off, one default offline account "Steve", and the named game instances, whose
+// games run in that mode (an exit code, "hold" or "file").
+bool writeDataDir(const QString& dataDir, const QString& jar, const QStringList& instances, const QByteArray& mode);
 // Ends a game of mode "file" running in that game folder with the exit code.
 bool finish(const QString& gameRoot, int exitCode);
 
