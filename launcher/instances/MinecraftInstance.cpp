@@ -32,8 +32,11 @@
 #include <QSysInfo>
 #include <QWindow>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
 
 MinecraftInstance::MinecraftInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir)
     : BaseInstance(globalSettings, std::move(settings), rootDir), m_components(std::make_unique<PackProfile>(this))
@@ -756,4 +759,13 @@ QString MinecraftInstance::getStatusbarDescription()
 QStringList MinecraftInstance::getLogFileSearchPaths()
 {
     return {FS::PathCombine(gameRoot(), QStringLiteral("crash-reports")), FS::PathCombine(gameRoot(), QStringLiteral("logs")), gameRoot()};
+}
+
+void MinecraftInstance::populateLaunchMenu(QMenu* menu)
+{
+    QAction* launch = menu->addAction(tr("&Launch"));
+    launch->setShortcut(QKeySequence::Open);
+    // The application stands above the instances; its launch is reached by name.
+    connect(launch, &QAction::triggered, this,
+            [this] { QMetaObject::invokeMethod(QCoreApplication::instance(), "launch", Q_ARG(MinecraftInstance*, this)); });
 }

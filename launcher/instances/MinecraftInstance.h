@@ -22,6 +22,7 @@ class ResourcePackFolderModel;
 class ShaderPackFolderModel;
 class TexturePackFolderModel;
 class DataPackFolderModel;
+class QMenu;
 
 // The game instance: the game folder and the folders inside it, the instance-level game and Java
 // settings over the global ones, the component list, its content lists, and what a launch of it needs:
@@ -119,6 +120,9 @@ public:
     QStringList verboseDescription(const AuthSessionPtr& session, const MinecraftTarget::Ptr& targetToJoin);
     QString getStatusbarDescription();
     QStringList getLogFileSearchPaths();
+    // The entries of the instance's launch button, added to the menu, which owns them. This least form
+    // holds the normal launch only; the offline, account and profiler entries come with the launch pipeline.
+    void populateLaunchMenu(QMenu* menu);
 
 private:
     void dropDataPackList();

@@ -302,6 +302,8 @@ void LaunchController::launchInstance()
     connect(m_launcher, &LaunchTask::readyForLaunch, this, &LaunchController::readyForLaunch);
     connect(m_launcher, &Task::succeeded, this, &LaunchController::onSucceeded);
     connect(m_launcher, &Task::failed, this, &LaunchController::onFailed);
+    // A launch called off before it began ends as aborted; the controller must end with it.
+    connect(m_launcher, &Task::aborted, this, [this] { emitAborted(); });
     connect(m_launcher, &LaunchTask::requestProgress, this, &LaunchController::onProgressRequested);
 
     const bool online = m_actualLaunchMode == LaunchMode::Normal;

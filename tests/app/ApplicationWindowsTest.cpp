@@ -127,7 +127,8 @@ private Q_SLOTS:
             MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
             InstanceWindow* window = m_app->showInstanceWindow(alpha, QStringLiteral("worlds"));
             QCOMPARE(alpha->instanceWindow(), window);
-            QCOMPARE(window->selectedPageId(), QStringLiteral("worlds"));
+            // A page the window does not hold gives way to the first listed one.
+            QCOMPARE(window->selectedPage()->id(), QStringLiteral("console"));
             QCOMPARE(m_app->showInstanceWindow(alpha), window);
             QCOMPARE(m_app->showInstanceWindow(nullptr), nullptr);
 
@@ -177,7 +178,7 @@ private Q_SLOTS:
                 QCOMPARE(alpha->launchController(), alphaLaunch);
                 auto* console = qobject_cast<InstanceWindow*>(alpha->instanceWindow());
                 QVERIFY(console);
-                QCOMPARE(console->selectedPageId(), QStringLiteral("console"));
+                QCOMPARE(console->selectedPage()->id(), QStringLiteral("console"));
                 QCOMPARE(alphaLaunch->parentWidget(), console);
 
                 // Closing every window while games run keeps the program going.

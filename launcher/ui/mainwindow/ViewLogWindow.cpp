@@ -1,27 +1,28 @@
 #include "ui/mainwindow/ViewLogWindow.h"
 
-#include "app/Application.h"
-#include "launch/LogModel.h"
+#include "ui/instancepages/OtherLogsPage.h"
 
 #include <QCloseEvent>
-#include <QListView>
+#include <QIcon>
 
-ViewLogWindow::ViewLogWindow(QWidget* parent) : QMainWindow(parent)
+ViewLogWindow::ViewLogWindow(QWidget* parent)
+    : QMainWindow(parent),
+      m_page(new OtherLogsPage(QStringLiteral("launcher-logs"), tr("Launcher Logs"), QStringLiteral("Launcher-Logs"), nullptr, parent))
 {
     setObjectName(QStringLiteral("ViewLogWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("log")));
     setWindowTitle(tr("View Launcher Logs"));
-    auto* view = new QListView(this);
-    view->setUniformItemSizes(true);
-    if (Application* app = launcherApplication())
-        view->setModel(app->logModel());
-    setCentralWidget(view);
-    resize(800, 600);
+    setCentralWidget(m_page);
+    setMinimumSize(m_page->size());
+    setContentsMargins(6, 6, 0, 6);
+    m_page->opened();
     show();
 }
 
 void ViewLogWindow::closeEvent(QCloseEvent* event)
 {
+    m_page->closed();
     emit isClosing();
     event->accept();
 }

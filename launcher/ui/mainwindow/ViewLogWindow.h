@@ -2,12 +2,15 @@
 
 #include <QMainWindow>
 
-// Stand-in for the launcher log window: the launcher's own log lines in a list. It shows itself and
-// deletes itself when closed; searching, copying and uploading come with the main window.
+class OtherLogsPage;
+
+// The window of the launcher's own logs: its live log and its log files, in one log page. It cannot refuse
+// to close and stores nothing.
 class ViewLogWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Shows itself and deletes itself when closed.
     explicit ViewLogWindow(QWidget* parent = nullptr);
 
 Q_SIGNALS:
@@ -15,4 +18,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    OtherLogsPage* m_page;
 };

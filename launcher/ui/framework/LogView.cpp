@@ -1,0 +1,225 @@
+#include "ui/framework/LogView.h"
+
+#include <QAbstractItemModel>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
+
+LogView::LogView(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_defaultFormat = std::make_unique<QTextCharFormat>(currentCharFormat());
+    document()->setUndoRedoEnabled(false);
+}
+
+LogView::~LogView() = default;
+
+void LogView::setModel(QAbstractItemModel* model)
+{
+    if (m_model) {
+        disconnect(m_model, &QAbstractItemModel::modelReset, this, &LogView::repopulate);
+        disconnect(m_model, &QAbstractItemModel::rowsInserted, this, &LogView::rowsInserted);
+        disconnect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, &LogView::rowsAboutToBeInserted);
+        disconnect(m_model, &QAbstractItemModel::rowsRemoved, this, &LogView::rowsRemoved);
+    }
+    m_model = model;
+    if (m_model) {
+        connect(m_model, &QAbstractItemModel::modelReset, this, &LogView::repopulate);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &LogView::rowsInserted);
+        connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, &LogView::rowsAboutToBeInserted);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &LogView::rowsRemoved);
+        connect(m_model, &QObject::destroyed, this, &LogView::modelDestroyed);
+    }
+    repopulate();
+}
+
+QAbstractItemModel* LogView::model() const
+{
+    return m_model;
+}
+
+void LogView::setWordWrap(bool wrapping)
+{
+    if (wrapping) {
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        setLineWrapMode(QPlainTextEdit::NoWrap);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+}
+
+void LogView::setColorLines(bool colorLines)
+{
+    if (m_colorLines == colorLines)
+        return;
+    m_colorLines = colorLines;
+    repopulate();
+}
+
+void LogView::findNext(const QString& what, bool reverse)
+{
+    if (what.isEmpty())
+        return;
+    renderPendingRows();
+    const QTextDocument::FindFlags flags = reverse ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    if (find(what, flags))
+        return;
+
+    QTextCursor from = textCursor();
+    const QTextCursor::MoveOperation wrapTo = reverse ? QTextCursor::End : QTextCursor::Start;
+    const bool alreadyThere = reverse ? from.atEnd() : from.atStart();
+    if (alreadyThere)
+        return;
+    from.movePosition(wrapTo);
+    const QTextCursor match = document()->find(what, from, flags);
+    if (!match.isNull())
+        setTextCursor(match);
+}
+
+void LogView::scrollToBottom()
+{
+    m_scrollPending = false;
+    verticalScrollBar()->setSliderPosition(verticalScrollBar()->maximum());
+}
+
+void LogView::repopulate()
+{
+    document()->clear();
+    m_renderedRows = 0;
+    m_pendingRows = 0;
+    m_droppedBlocks = 0;
+    if (!m_model || m_model->rowCount() == 0)
+        return;
+    m_renderedRows = m_model->rowCount();
+    renderRows(QModelIndex(), 0, m_renderedRows - 1);
+}
+
+QTextCharFormat LogView::formatOf(const QModelIndex& index) const
+{
+    QTextCharFormat format(*m_defaultFormat);
+    const QVariant font = index.data(Qt::FontRole);
+    if (font.isValid())
+        format.setFont(font.value<QFont>(), QTextCharFormat::FontPropertiesAll);
+    if (!m_colorLines)
+        return format;
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.isValid())
+        format.setProperty(QTextFormat::ForegroundBrush, QBrush(foreground.value<QColor>()));
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid())
+        format.setProperty(QTextFormat::BackgroundBrush, QBrush(background.value<QColor>()));
+    return format;
+}
+
+void LogView::rowsInserted(const QModelIndex& parent, int first, int last)
+{
+    if (!m_model || last < first)
+        return;
+    // A log appends its lines one at a time; the lines that arrive at its end within one turn of the
+    // event loop are rendered together, so the document changes once per turn and not once per line.
+    if (!parent.isValid() && first == m_renderedRows + m_pendingRows) {
+        m_pendingRows += last - first + 1;
+        scheduleRender();
+        return;
+    }
+    renderPendingRows();
+    renderRows(parent, first, last);
+    if (!parent.isValid())
+        m_renderedRows += last - first + 1;
+}
+
+void LogView::scheduleRender()
+{
+    if (m_renderPending)
+        return;
+    m_renderPending = true;
+    QMetaObject::invokeMethod(this, &LogView::renderPendingRows, Qt::QueuedConnection);
+}
+
+void LogView::renderPendingRows()
+{
+    m_renderPending = false;
+    if (m_droppedBlocks > 0) {
+        removeBlocks(0, m_droppedBlocks - 1);
+        m_droppedBlocks = 0;
+    }
+    if (!m_model || m_pendingRows == 0)
+        return;
+    const int first = m_renderedRows;
+    m_renderedRows += m_pendingRows;
+    m_pendingRows = 0;
+    renderRows(QModelIndex(), first, m_renderedRows - 1);
+}
+
+void LogView::renderRows(const QModelIndex& parent, int first, int last)
+{
+    // One edit block: the document reports one change for the whole batch.
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = m_model->index(row, 0, parent);
+        cursor.insertText(index.data(Qt::DisplayRole).toString(), formatOf(index));
+        cursor.insertBlock();
+    }
+    cursor.endEditBlock();
+
+    if (m_followBottom && !m_scrollPending) {
+        m_scrollPending = true;
+        QMetaObject::invokeMethod(this, &LogView::scrollToBottom, Qt::QueuedConnection);
+    }
+}
+
+void LogView::rowsAboutToBeInserted(const QModelIndex&, int, int)
+{
+    const QScrollBar* bar = verticalScrollBar();
+    const int value = bar->value();
+    const int maximum = bar->maximum();
+    m_followBottom = m_followBottom ? maximum - value <= 1 : value == maximum;
+}
+
+// Every shown row is one block, so the rows a capped model drops are the leading blocks; without this
+// the text of every line ever shown would stay in the document. Leading blocks go together with the next
+// batch, as removing one from the front moves the whole text behind it. Dropped rows not rendered yet
+// are simply not rendered.
+void LogView::rowsRemoved(const QModelIndex& parent, int first, int last)
+{
+    if (parent.isValid() || last < first)
+        return;
+    const int shownLast = std::min(last, m_renderedRows - 1);
+    const int shownRemoved = std::max(0, shownLast - first + 1);
+    m_pendingRows = std::max(0, m_pendingRows - (last - first + 1 - shownRemoved));
+    if (shownRemoved == 0)
+        return;
+    m_renderedRows -= shownRemoved;
+    if (first == 0) {
+        m_droppedBlocks += shownRemoved;
+        scheduleRender();
+        return;
+    }
+    removeBlocks(first + m_droppedBlocks, shownLast + m_droppedBlocks);
+}
+
+void LogView::removeBlocks(int first, int last)
+{
+    QTextCursor cursor(document()->findBlockByNumber(first));
+    const QTextBlock afterLast = document()->findBlockByNumber(last + 1);
+    cursor.beginEditBlock();
+    if (afterLast.isValid())
+        cursor.setPosition(afterLast.position(), QTextCursor::KeepAnchor);
+    else
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+}
+
+void LogView::modelDestroyed(QObject* model)
+{
+    if (model == m_model)
+        setModel(nullptr);
+}

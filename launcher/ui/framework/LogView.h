@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <memory>
+
+class QAbstractItemModel;
+class QTextCharFormat;
+
+// A read-only view of a list model as lines of text, one row per line, in the font and colours the model
+// gives per row. Rows appended within one turn of the event loop land in one edit; the view follows the
+// last line while the user stays at the bottom. Rows the model drops leave the view too, so it always shows the model's rows.
+class LogView : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit LogView(QWidget* parent = nullptr);
+    ~LogView() override;
+
+    // A null model empties the view.
+    virtual void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const;
+
+public Q_SLOTS:
+    void setWordWrap(bool wrapping);
+    void setColorLines(bool colorLines);
+    // Selects the next match, wrapping around the document; an empty text does nothing.
+    void findNext(const QString& what, bool reverse);
+    void scrollToBottom();
+
+protected Q_SLOTS:
+    void repopulate();
+    void rowsInserted(const QModelIndex& parent, int first, int last);
+    void rowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
+    void rowsRemoved(const QModelIndex& parent, int first, int last);
+    void modelDestroyed(QObject* model);
+
+private:
+    QTextCharFormat formatOf(const QModelIndex& index) const;
+    void renderRows(const QModelIndex& parent, int first, int last);
+    void scheduleRender();
+    void renderPendingRows();
+    void removeBlocks(int first, int last);
+
+    QAbstractItemModel* m_model = nullptr;
+    std::unique_ptr<QTextCharFormat> m_defaultFormat;
+    bool m_followBottom = false;
+    bool m_scrollPending = false;
+    bool m_colorLines = true;
+    // Top-level rows shown in the document, one block each, and rows appended since, not shown yet.
+    int m_renderedRows = 0;
+    int m_pendingRows = 0;
+    // Leading blocks whose rows the model dropped, removed with the next batch.
+    int m_droppedBlocks = 0;
+    bool m_renderPending = false;
+};

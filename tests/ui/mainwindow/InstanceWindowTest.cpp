@@ -1,0 +1,327 @@
+#include "ui/mainwindow/InstanceWindow.h"
+
+#include "FakeGame.h"
+#include "FileFixtures.h"
+#include "Screenshot.h"
+#include "ScriptedQuestions.h"
+#include "accounts/AccountList.h"
+#include "app/Application.h"
+#include "app/LauncherLaunchEnvironment.h"
+#include "instances/InstanceList.h"
+#include "instances/MinecraftInstance.h"
+#include "launch/LaunchController.h"
+#include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
+#include "settings/SettingsObject.h"
+#include "ui/dialogs/ManagedPackPage.h"
+#include "ui/framework/BasePage.h"
+#include "ui/framework/LogView.h"
+#include "ui/instancepages/LogPage.h"
+
+#include "../../tasks/LogCapture.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace {
+
+QPushButton* button(InstanceWindow& window, const QString& text)
+{
+    for (QPushButton* candidate : window.findChildren<QPushButton*>()) {
+        if (candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QToolButton* launchButton(InstanceWindow& window)
+{
+    return window.findChild<QToolButton*>();
+}
+
+// A game's console as the launch would fill it: a line of every level.
+void fillConsole(LogModel& console)
+{
+    console.append(MessageLevel::Launcher, QStringLiteral("Quor Launcher version: 1.0.0"));
+    console.append(MessageLevel::Launcher, QStringLiteral("Java is version 21.0.2, using 64 (amd64) architecture, from Eclipse Adoptium."));
+    console.append(MessageLevel::Info, QStringLiteral("[12:00:01] [main/INFO]: Setting user: Steve"));
+    console.append(MessageLevel::Info, QStringLiteral("[12:00:02] [Render thread/INFO]: Backend library: LWJGL version 3.3.3"));
+    console.append(MessageLevel::Debug, QStringLiteral("[12:00:02] [Render thread/DEBUG]: Loaded 412 recipes"));
+    console.append(MessageLevel::Warning,
+                   QStringLiteral("[12:00:03] [Render thread/WARN]: Missing sound for event: minecraft:item.goat_horn.play"));
+    console.append(MessageLevel::Error, QStringLiteral("[12:00:04] [Worker-Main-3/ERROR]: Failed to load texture pack.png"));
+    console.append(MessageLevel::Fatal, QStringLiteral("[12:00:05] [Render thread/FATAL]: Reported exception thrown!"));
+    console.append(MessageLevel::Info, QStringLiteral("[12:00:06] [Server thread/INFO]: Preparing spawn area: 84%"));
+}
+
+}  // namespace
+
+// The application's launch environment, but the offline name is answered with the suggested one, as a
+// user who accepts the name dialog would.
+class AcceptingLaunchEnvironment : public LauncherLaunchEnvironment {
+public:
+    using LauncherLaunchEnvironment::LauncherLaunchEnvironment;
+    std::optional<QString> askOfflineName(QWidget*, const QString&, const QString&, const QString& name) override { return name; }
+};
+
+class InstanceWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dataDir;
+    QTemporaryDir m_gameDir;
+    Application* m_app = nullptr;
+    // The kill question gets its default answer, Yes.
+    std::unique_ptr<ScriptedQuestions> m_questions;
+    std::unique_ptr<AcceptingLaunchEnvironment> m_launchEnvironment;
+
+    // A launch with the default offline account under its name, so no name is asked.
+    bool launchGame(MinecraftInstance* instance)
+    {
+        return m_app->launch(instance, LaunchMode::Normal, nullptr, nullptr, QStringLiteral("Steve"));
+    }
+    // Until the game process runs, when a kill can stop it.
+    static bool gameRuns(MinecraftInstance* instance)
+    {
+        return QTest::qWaitFor([instance] { return instance->getLaunchTask() && instance->getLaunchTask()->pid() > 0; }, 60000);
+    }
+
+    MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::useBuiltInIconTheme();
+        m_app = launcherApplication();
+        QVERIFY(QDir::setCurrent(m_dataDir.path()));
+        // The instances run the tiny game of the tests, which waits until it is killed.
+        const QString jar = FakeGame::buildJar(m_gameDir.path());
+        QVERIFY(!jar.isEmpty());
+        const QString libraries = QDir::current().absoluteFilePath(QStringLiteral("libraries"));
+        QVERIFY(FakeGame::writeInstance(QDir::current().absoluteFilePath(QStringLiteral("instances/Alpha")), libraries, jar, {}, "Alpha"));
+        QVERIFY(FakeGame::writeInstance(QDir::current().absoluteFilePath(QStringLiteral("instances/Packed")), libraries, jar,
+                                        "ManagedPack=true\nManagedPackType=modrinth\nManagedPackName=Fabulously Optimized\n", "Packed"));
+        for (const char* game : {"instances/Alpha/minecraft/fakegame-mode", "instances/Packed/minecraft/fakegame-mode"})
+            QVERIFY(TestSupport::writeFile(QString::fromLatin1(game), "hold"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Doomed/instance.cfg"), "name=Doomed\n"));
+        m_app->initGlobalSettings();
+        m_app->initServices();
+        QVERIFY(instance(QStringLiteral("Alpha")));
+        m_app->settings()->set(QStringLiteral("JavaPath"),
+                               QFileInfo(QStandardPaths::findExecutable(QStringLiteral("java"))).canonicalFilePath());
+        m_app->settings()->set(QStringLiteral("ShowConsoleOnError"), false);
+        const auto steve = MinecraftAccount::createOffline(QStringLiteral("Steve"));
+        m_app->accounts()->addAccount(steve);
+        m_app->accounts()->setDefaultAccount(steve);
+        m_questions = std::make_unique<ScriptedQuestions>();
+        m_launchEnvironment = std::make_unique<AcceptingLaunchEnvironment>(m_app);
+        LaunchEnvironment::setCurrent(m_launchEnvironment.get());
+    }
+
+    void cleanupTestCase() { LaunchEnvironment::setCurrent(nullptr); }
+
+    void cleanup()
+    {
+        for (const QString& id : {QStringLiteral("Alpha"), QStringLiteral("Packed")}) {
+            if (MinecraftInstance* running = instance(id); running && running->isRunning()) {
+                gameRuns(running);
+                m_app->kill(running);
+                QTRY_VERIFY_WITH_TIMEOUT(!running->isRunning(), 30000);
+            }
+        }
+    }
+
+    void opensOnTheConsoleWithIdleButtons()
+    {
+        MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        InstanceWindow* window = m_app->showInstanceWindow(alpha);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Console window for Alpha"));
+        QCOMPARE(window->selectedPage()->id(), QStringLiteral("console"));
+        QCOMPARE(window->instanceId(), QStringLiteral("Alpha"));
+        QVERIFY(button(*window, "&Restart")->isHidden());
+        QVERIFY(!button(*window, "&Kill")->isEnabled());
+        QVERIFY(!button(*window, "&Kill")->isHidden());
+        QVERIFY(launchButton(*window)->isVisible());
+        QVERIFY(launchButton(*window)->isEnabled());
+        QCOMPARE(launchButton(*window)->text(), QStringLiteral("&Launch"));
+        QVERIFY(button(*window, "Help"));
+        QVERIFY(button(*window, "Close"));
+        window->close();
+    }
+
+    // The managed-pack page is listed for packs only, and always knows its window.
+    void managedPackPageHoldsTheWindow()
+    {
+        InstanceWindow* window = m_app->showInstanceWindow(instance(QStringLiteral("Packed")));
+        auto* page = window->findChild<ManagedPackPage*>();
+        QVERIFY(page);
+        QCOMPARE(page->instanceWindow(), window);
+        QVERIFY(window->selectPage(QStringLiteral("managed_pack")));
+        QCOMPARE(window->selectedPage()->id(), QStringLiteral("managed_pack"));
+        window->close();
+    }
+
+    void runningInstanceShowsItsConsole()
+    {
+        MinecraftInstance* packed = instance(QStringLiteral("Packed"));
+        InstanceWindow* window = m_app->showInstanceWindow(packed, QStringLiteral("managed_pack"));
+        QCOMPARE(window->selectedPage()->id(), QStringLiteral("managed_pack"));
+        QVERIFY(launchGame(packed));
+        QTRY_VERIFY(packed->isRunning());
+        QVERIFY(gameRuns(packed));
+        // No page is called "log": the container falls back to the first, the console.
+        QCOMPARE(window->selectedPage()->id(), QStringLiteral("console"));
+        QVERIFY(!launchButton(*window)->isVisible());
+        QVERIFY(button(*window, "&Restart")->isVisible());
+        QVERIFY(button(*window, "&Restart")->isEnabled());
+        QVERIFY(button(*window, "&Kill")->isEnabled());
+
+        LogModel console;
+        fillConsole(console);
+        window->findChild<LogPage*>()->setLogModel(&console);
+        const QImage picture = TestSupport::grabToPng(window, QStringLiteral("instance-window-console"), QSize(860, 480));
+        QVERIFY(!picture.isNull());
+        auto* view = window->findChild<LogView*>();
+        QCOMPARE(view->document()->blockCount(), console.rowCount() + 1);
+        // The fatal line stands out on its own background.
+        const QTextCharFormat fatal = view->document()->findBlockByNumber(7).begin().fragment().charFormat();
+        QCOMPARE(fatal.background().color(), QColor(Qt::black));
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        // The shortcut presses the button visibly, so the kill follows a moment later.
+        QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!packed->isRunning(), 30000);
+        QVERIFY(!button(*window, "&Kill")->isEnabled());
+        QVERIFY(launchButton(*window)->isVisible());
+        window->close();
+    }
+
+    void restartKillsOnceAndLaunchesOnce()
+    {
+        MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        InstanceWindow* window = m_app->showInstanceWindow(alpha);
+        LogCapture log;
+        QVERIFY(launchGame(alpha));
+        QVERIFY(gameRuns(alpha));
+        QSignalSpy ended(alpha->launchController(), &Task::finished);
+
+        button(*window, "&Restart")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(alpha->isRunning(), 30000);
+        QVERIFY(gameRuns(alpha));
+        QTest::qWait(50);
+        QCOMPARE(log.count(QtInfoMsg, QStringLiteral("Launching instance Alpha")), 2);
+        QVERIFY(button(*window, "&Restart")->isEnabled());
+        window->close();
+    }
+
+    void restartIsDroppedWhenTheWindowCloses()
+    {
+        MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        QPointer<InstanceWindow> window = m_app->showInstanceWindow(alpha);
+        LogCapture log;
+        QVERIFY(launchGame(alpha));
+        QVERIFY(gameRuns(alpha));
+        button(*window, "&Restart")->click();
+        window->close();
+        QTRY_VERIFY(!window);
+        QTRY_VERIFY_WITH_TIMEOUT(!alpha->isRunning(), 30000);
+        QTest::qWait(200);
+        QVERIFY(!alpha->isRunning());
+        QCOMPARE(log.count(QtInfoMsg, QStringLiteral("Launching instance Alpha")), 1);
+    }
+
+    void launchMenuIsRebuiltNeverDuplicated()
+    {
+        MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        InstanceWindow* window = m_app->showInstanceWindow(alpha);
+        QMenu* menu = launchButton(*window)->menu();
+        QVERIFY(menu);
+        const int entries = int(menu->actions().size());
+        QVERIFY(entries > 0);
+
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("&Launch"));
+        menu->actions().first()->trigger();
+        QTRY_VERIFY(alpha->isRunning());
+        QVERIFY(gameRuns(alpha));
+        QCOMPARE(launchButton(*window)->menu(), menu);
+        QCOMPARE(menu->actions().size(), entries);
+        m_app->kill(alpha);
+        QTRY_VERIFY_WITH_TIMEOUT(!alpha->isRunning(), 30000);
+        QCOMPARE(menu->actions().size(), entries);
+        emit m_app->globalSettingsApplied();
+        emit alpha->profilerChanged();
+        QCOMPARE(menu->actions().size(), entries);
+        QCOMPARE(window->findChildren<QMenu*>().size(), 1);
+        window->close();
+    }
+
+    // Losing activation applies the page; a window whose close was accepted applies nothing more.
+    void deactivationIsHarmlessAfterClose()
+    {
+        InstanceWindow* window = m_app->showInstanceWindow(instance(QStringLiteral("Alpha")));
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(window, &deactivate);
+        QPointer<InstanceWindow> guard = window;
+        window->close();
+        QVERIFY(guard);
+        QApplication::sendEvent(window, &deactivate);
+        QTRY_VERIFY(!guard);
+    }
+
+    void closingStoresStateAndSignalsOnce()
+    {
+        SettingsObject* settings = m_app->settings();
+        settings->set(QStringLiteral("ConsoleWindowState"), QString());
+        settings->set(QStringLiteral("ConsoleWindowGeometry"), QString());
+        InstanceWindow* window = m_app->showInstanceWindow(instance(QStringLiteral("Alpha")));
+        window->resize(700, 450);
+        QSignalSpy closing(window, &InstanceWindow::isClosing);
+        QVERIFY(window->requestClose());
+        QCOMPARE(closing.count(), 1);
+        QVERIFY(!settings->get(QStringLiteral("ConsoleWindowState")).toString().isEmpty());
+        QVERIFY(!settings->get(QStringLiteral("ConsoleWindowGeometry")).toString().isEmpty());
+        QCOMPARE(instance(QStringLiteral("Alpha"))->instanceWindow(), nullptr);
+
+        // The next window comes back at the stored size.
+        InstanceWindow* again = m_app->showInstanceWindow(instance(QStringLiteral("Alpha")));
+        QCOMPARE(again->size(), QSize(700, 450));
+        again->close();
+    }
+
+    // An instance whose folder went away closes its window without asking its pages, and nothing is
+    // written into the removed folder.
+    void removedInstanceClosesItsWindow()
+    {
+        MinecraftInstance* doomed = instance(QStringLiteral("Doomed"));
+        QPointer<InstanceWindow> window = m_app->showInstanceWindow(doomed);
+        QSignalSpy closing(window.data(), &InstanceWindow::isClosing);
+        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("instances/Doomed"));
+        QVERIFY(QDir(folder).removeRecursively());
+
+        m_app->instances()->loadList();
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!window);
+        QCOMPARE(closing.count(), 1);
+        QVERIFY(!instance(QStringLiteral("Doomed")));
+        QTest::qWait(50);
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    InstanceWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "InstanceWindowTest.moc"
