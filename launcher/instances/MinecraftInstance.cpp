@@ -23,6 +23,7 @@
 #include "utils/SysInfo.h"
 #include "utils/TimeUtils.h"
 #include "versionfiles/LaunchProfile.h"
+#include "worlds/WorldList.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -53,6 +54,7 @@ Meta::Index* MinecraftInstance::metadataIndex() const
 MinecraftInstance::~MinecraftInstance()
 {
     // The content models go before the component list they read.
+    m_worldList.reset();
     m_dataPackList.reset();
     m_texturePackList.reset();
     m_shaderPackList.reset();
@@ -356,6 +358,13 @@ DataPackFolderModel* MinecraftInstance::dataPackList()
     if (!settings()->get(QStringLiteral("GlobalDataPacksEnabled")).toBool())
         return nullptr;
     return ensureModel(m_dataPackList, dataPacksDir(), this, true);
+}
+
+WorldList* MinecraftInstance::worldList()
+{
+    if (!m_worldList)
+        m_worldList = std::make_unique<WorldList>(worldDir(), this);
+    return m_worldList.get();
 }
 
 void MinecraftInstance::dropDataPackList()

@@ -21,6 +21,7 @@ class ResourceFolderModel;
 class ResourcePackFolderModel;
 class ShaderPackFolderModel;
 class TexturePackFolderModel;
+class WorldList;
 class DataPackFolderModel;
 class QMenu;
 
@@ -91,6 +92,7 @@ public:
     TexturePackFolderModel* texturePackList();
     ShaderPackFolderModel* shaderPackList();
     DataPackFolderModel* dataPackList();
+    WorldList* worldList();
     // Loader mods, core mods, nil mods, resource, texture, shader and data packs; the last may be null.
     QList<ResourceFolderModel*> resourceLists();
     // The launch profile's jar mods as records, in profile order.
@@ -135,4 +137,5 @@ private:
     std::unique_ptr<ShaderPackFolderModel> m_shaderPackList;
     std::unique_ptr<TexturePackFolderModel> m_texturePackList;
     std::unique_ptr<DataPackFolderModel> m_dataPackList;
+    std::unique_ptr<WorldList> m_worldList;
 };

@@ -3,6 +3,7 @@
 #include "EventLoop.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
+#include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
 #include "app/ApplicationMessage.h"
@@ -63,10 +64,7 @@ class ApplicationWindowsTest : public QObject {
     void finishGame(MinecraftInstance* instance, bool succeeds) { QVERIFY(FakeGame::finish(instance->gameRoot(), succeeds ? 0 : 1)); }
     static constexpr int launchTimeout = 60000;
     // A launch with the default offline account under its name, so no name is asked.
-    bool launchGame(MinecraftInstance* instance)
-    {
-        return m_app->launch(instance, LaunchMode::Normal, nullptr, nullptr, QStringLiteral("Steve"));
-    }
+    bool launchGame(MinecraftInstance* instance) { return TinyGameLaunches::launch(m_app, instance); }
 
     MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
 
@@ -84,12 +82,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::writeFile(QStringLiteral("pack.zip"), "zip"));
         m_app->initGlobalSettings();
         m_app->initServices();
-        m_app->settings()->set(QStringLiteral("JavaPath"),
-                               QFileInfo(QStandardPaths::findExecutable(QStringLiteral("java"))).canonicalFilePath());
-        m_app->settings()->set(QStringLiteral("ShowConsoleOnError"), false);
-        const auto steve = MinecraftAccount::createOffline(QStringLiteral("Steve"));
-        m_app->accounts()->addAccount(steve);
-        m_app->accounts()->setDefaultAccount(steve);
+        TinyGameLaunches::prepare(m_app);
         QVERIFY(instance(QStringLiteral("Alpha")));
     }
 

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/InstanceWindow.h"
 
+#include "../../app/TinyGameLaunches.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "Screenshot.h"
@@ -84,10 +85,7 @@ class InstanceWindowTest : public QObject {
     std::unique_ptr<AcceptingLaunchEnvironment> m_launchEnvironment;
 
     // A launch with the default offline account under its name, so no name is asked.
-    bool launchGame(MinecraftInstance* instance)
-    {
-        return m_app->launch(instance, LaunchMode::Normal, nullptr, nullptr, QStringLiteral("Steve"));
-    }
+    bool launchGame(MinecraftInstance* instance) { return TinyGameLaunches::launch(m_app, instance); }
     // Until the game process runs, when a kill can stop it.
     static bool gameRuns(MinecraftInstance* instance)
     {
@@ -115,12 +113,7 @@ private Q_SLOTS:
         m_app->initGlobalSettings();
         m_app->initServices();
         QVERIFY(instance(QStringLiteral("Alpha")));
-        m_app->settings()->set(QStringLiteral("JavaPath"),
-                               QFileInfo(QStandardPaths::findExecutable(QStringLiteral("java"))).canonicalFilePath());
-        m_app->settings()->set(QStringLiteral("ShowConsoleOnError"), false);
-        const auto steve = MinecraftAccount::createOffline(QStringLiteral("Steve"));
-        m_app->accounts()->addAccount(steve);
-        m_app->accounts()->setDefaultAccount(steve);
+        TinyGameLaunches::prepare(m_app);
         m_questions = std::make_unique<ScriptedQuestions>();
         m_launchEnvironment = std::make_unique<AcceptingLaunchEnvironment>(m_app);
         LaunchEnvironment::setCurrent(m_launchEnvironment.get());
