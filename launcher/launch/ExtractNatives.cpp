@@ -22,7 +22,10 @@ std::expected<void, QString> extractJar(const QString& jar, const QString& folde
         QString name = file->filename();
         if (fixJniLib && name.endsWith(QLatin1String(".jnilib")))
             name = name.chopped(7) + QStringLiteral(".dylib");
-        return file->writeFile(writer.get(), QDir(root).filePath(name), root, false);
+        const QString target = QDir::cleanPath(QDir(root).filePath(name));
+        if (!target.startsWith(QDir::cleanPath(root) + QLatin1Char('/')))
+            return std::unexpected(QStringLiteral("File is outside root"));
+        return file->writeFile(writer.get(), target, root, false);
     });
 }
 

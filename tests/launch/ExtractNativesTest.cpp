@@ -1,5 +1,6 @@
 #include "launch/ExtractNatives.h"
 #include "launch/LaunchTask.h"
+#include "settings/INISettingsObject.h"
 
 #include "LaunchSteps.h"
 #include "LaunchTestSupport.h"
@@ -12,33 +13,24 @@ class ExtractNativesTest : public QObject {
 
     InstanceTests::DataDir m_data;
 
-    // An instance whose one native library is the fixture jar.
-    std::unique_ptr<MinecraftInstance> withNatives(const QString& fixture)
+    // An instance whose one native library is a copy of the fixture jar.
+    class NativesInstance : public MinecraftInstance {
+    public:
+        using MinecraftInstance::MinecraftInstance;
+        QStringList getNativeJars() override { return jars; }
+        QStringList jars;
+    };
+
+    std::unique_ptr<NativesInstance> withNatives(const QString& fixture)
     {
-        auto instance = LaunchSteps::gameInstance(m_data);
-        if (!instance)
+        const QString root = m_data.path(QStringLiteral("n"));
+        const QString jar = m_data.path(QStringLiteral("natives/lwjgl-natives.jar"));
+        if (!m_data.writeInstance(QStringLiteral("n")) || !QDir().mkpath(QFileInfo(jar).path()) ||
+            !QFile::copy(TestSupport::fixturePath(fixture), jar))
             return nullptr;
-        const QByteArray component = R"({"formatVersion": 1, "uid": "org.test.natives", "name": "Natives", "version": "1",
-            "libraries": [{"name": "org.test:natives:1", "natives": {"linux": "natives-linux", "linux-x86_64": "natives-linux"}}]})";
-        if (!TestSupport::writeFile(QDir(instance->instanceRoot()).filePath(QStringLiteral("patches/org.test.natives.json")), component) ||
-            !TestSupport::writeFile(QDir(instance->instanceRoot()).filePath(QStringLiteral("tvs-pack.json")),
-                                    R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1", "important": true},
-                                    {"uid": "org.test.natives", "version": "1"}]})"))
-            return nullptr;
-        m_data.global()->set(QStringLiteral("JavaArchitecture"), QStringLiteral("amd64"));
-        instance = m_data.open(QStringLiteral("g"));
-        instance->updateRuntimeContext();
-        if (!instance->getPackProfile()->reload(Net::Mode::Offline))
-            return nullptr;
-        const QStringList jars = instance->getNativeJars();
-        if (jars.size() != 1) {
-            qWarning() << "native jars:" << jars;
-            return nullptr;
-        }
-        QDir().mkpath(QFileInfo(jars.first()).path());
-        QFile::remove(jars.first());
-        if (!QFile::copy(TestSupport::fixturePath(fixture), jars.first()))
-            return nullptr;
+        auto instance = std::make_unique<NativesInstance>(
+            m_data.global(), std::make_unique<INISettingsObject>(QDir(root).filePath(QStringLiteral("instance.cfg"))), root);
+        instance->jars = {jar};
         return instance;
     }
 
