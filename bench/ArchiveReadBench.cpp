@@ -1,6 +1,7 @@
 // Reads archives through TVSZip::ArchiveReader and, side by side, through bsdtar when it is installed:
 // listing (bsdtar -tf), reading every entry's data (bsdtar -xOf), writing the entries to disk and
-// extracting them with TVSZip::extractDir and TVSZip::ExtractZipTask (bsdtar -xf).
+// extracting them with TVSZip::extractDir and TVSZip::ExtractZipTask (bsdtar -xf), into a shallow target
+// and into one ten levels deep, by turns with bsdtar (medians).
 // Usage: ArchiveReadBench [--large-mib N] [--runs N] [--dir FOLDER]
 #include "archive/ArchiveReader.h"
 #include "archive/ArchiveWriter.h"
@@ -12,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -73,6 +75,23 @@ void extractTask(const QString& path, const QString& target)
     BenchSupport::runTask(task);
 }
 
+// Folders below the target count towards its depth, the number of names in its path.
+constexpr int DeepTargetDepth = 10;
+
+int depthOf(const QString& folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath()).count('/');
+}
+
+// A folder below base whose path holds depth names, or one level below base when base is that deep already.
+QString deepFolder(const QString& base, int depth)
+{
+    QString folder = base + "/deep";
+    for (int level = 1; depthOf(folder) < depth; ++level)
+        folder += QStringLiteral("/%1").arg(level);
+    return folder;
+}
+
 void writeToDisk(const QString& path, const QString& target)
 {
     TVSZip::ArchiveReader reader(path);
@@ -86,10 +105,12 @@ void writeToDisk(const QString& path, const QString& target)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Every task run says that it starts and ends; the table is the output.
+    QLoggingCategory::setFilterRules(QStringLiteral("launcher.task.debug=false"));
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption largeOption("large-mib", "Size of each of the 4 large entries, in MiB.", "N", "256");
-    const QCommandLineOption runsOption("runs", "Runs per measurement; the best counts.", "N", "3");
+    const QCommandLineOption runsOption("runs", "Runs per measurement; the best counts, of extraction the median.", "N", "3");
     const QCommandLineOption dirOption("dir", "Folder for the archives (default: a temporary folder).", "FOLDER");
     parser.addOptions({largeOption, runsOption, dirOption});
     parser.process(app);
@@ -109,18 +130,41 @@ int main(int argc, char** argv)
     if (bsdtar.isEmpty())
         out() << "bsdtar not found (Debian package libarchive-tools): only our own times are shown." << Qt::endl;
     const QString target = temporary.filePath("out");
-    const auto cleanTarget = [&target] {
-        QDir(target).removeRecursively();
-        QDir().mkpath(target);
+    const QString deepTarget = deepFolder(temporary.path(), DeepTargetDepth);
+    const auto cleanTarget = [&target, &deepTarget] {
+        for (const QString& folder : {target, deepTarget}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
     };
-    // Our run beside bsdtar's with the given arguments, each after prepare.
+    const auto tool = [&bsdtar](const QStringList& arguments) -> std::function<void()> {
+        if (bsdtar.isEmpty())
+            return {};
+        return [&bsdtar, arguments] { BenchSupport::runTool(bsdtar, arguments); };
+    };
+    // Our run beside bsdtar's with the given arguments, each after prepare; the best of each.
     const auto measure = [&](const QString& name, const std::function<void()>& ours, const QStringList& arguments,
                              const std::function<void()>& prepare = {}) {
-        std::function<void()> reference;
-        if (!bsdtar.isEmpty())
-            reference = [&] { BenchSupport::runTool(bsdtar, arguments); };
-        const auto [oursMs, referenceMs] = BenchSupport::bestOfSideBySide(runs, ours, reference, prepare);
+        const auto [oursMs, referenceMs] = BenchSupport::bestOfSideBySide(runs, ours, tool(arguments), prepare);
         BenchSupport::row(name, oursMs, referenceMs);
+    };
+    // Extraction into the shallow and the deep target beside bsdtar -xf into each, all four by turns;
+    // the medians.
+    const auto measureExtraction = [&](const QString& name, const QString& path,
+                                       const std::function<void(const QString& path, const QString& target)>& ours) {
+        QList<std::function<void()>> contenders;
+        for (const QString& folder : {target, deepTarget}) {
+            contenders.append([&ours, &path, folder] { ours(path, folder); });
+            if (auto reference = tool({"-xf", path, "-C", folder}))
+                contenders.append(reference);
+        }
+        const auto times = BenchSupport::timesByTurns(runs, contenders, cleanTarget);
+        const int perTarget = bsdtar.isEmpty() ? 1 : 2;
+        for (const auto& [index, folder] : {std::pair{0, target}, std::pair{1, deepTarget}}) {
+            const double reference = bsdtar.isEmpty() ? 0 : BenchSupport::median(times[index * perTarget + 1]);
+            BenchSupport::row(QStringLiteral("%1, depth %2").arg(name).arg(depthOf(folder)), BenchSupport::median(times[index * perTarget]),
+                              reference);
+        }
     };
 
     BenchSupport::header(QStringLiteral("bsdtar"));
@@ -130,10 +174,8 @@ int main(int argc, char** argv)
         measure(name + ": read data", [&] { readAll(path); }, {"-xOf", path});
         measure(
             name + ": write to disk", [&] { writeToDisk(path, target); }, {"-xf", path, "-C", target}, cleanTarget);
-        measure(
-            name + ": extractDir", [&] { extractDir(path, target); }, {"-xf", path, "-C", target}, cleanTarget);
-        measure(
-            name + ": ExtractZipTask", [&] { extractTask(path, target); }, {"-xf", path, "-C", target}, cleanTarget);
+        measureExtraction(name + ": extractDir", path, extractDir);
+        measureExtraction(name + ": ExtractZipTask", path, extractTask);
     }
     return 0;
 }

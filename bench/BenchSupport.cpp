@@ -2,10 +2,13 @@
 
 #include "tasks/Task.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +16,7 @@
 namespace BenchSupport {
 
 namespace {
-constexpr int NameWidth = 36;
+constexpr int NameWidth = 48;
 constexpr int NumberWidth = 12;
 }  // namespace
 
@@ -64,6 +67,24 @@ QByteArray sampleData(qsizetype size, quint32 seed)
     }
     data.truncate(size);
     return data;
+}
+
+bool writeInstanceFolders(const QString& root, int count)
+{
+    for (int i = 0; i < count; i++) {
+        const QString folder = QStringLiteral("%1/Instance %2").arg(root).arg(i);
+        QFile config(folder + QStringLiteral("/instance.cfg"));
+        if (!QDir().mkpath(folder + QStringLiteral("/minecraft")) || !config.open(QIODevice::WriteOnly))
+            return false;
+        config.write(QStringLiteral("[General]\nConfigVersion=1.3\nInstanceType=OneSix\nname=Instance %1\niconKey=grass\nuuid=%2\n"
+                                    "totalTimePlayed=%3\nlastLaunchTime=1700000000000\nnotes=Some notes\nOverrideMemory=true\n"
+                                    "MaxMemAlloc=4096\n")
+                         .arg(i)
+                         .arg(QUuid::createUuid().toString(QUuid::Id128))
+                         .arg(i * 60)
+                         .toUtf8());
+    }
+    return true;
 }
 
 double bestOf(int runs, const std::function<void()>& work, const std::function<void()>& prepare)

@@ -42,6 +42,10 @@ void runTask(Task& task);
 // Text that deflate packs about three to one, like the class files and JSON of real packs.
 QByteArray sampleData(qsizetype size, quint32 seed);
 
+// Writes count instance folders ("Instance 0" ...) below root, each with settings like a used instance's;
+// false when one cannot be written.
+bool writeInstanceFolders(const QString& root, int count);
+
 // Prints the header of a table whose rows are written by row.
 void header(const QString& reference);
 // One row: our time and the reference tool's, with their ratio; a reference of 0 means none was measured.

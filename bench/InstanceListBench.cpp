@@ -4,9 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <memory>
 
@@ -17,24 +15,6 @@
 namespace {
 
 void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-bool writeInstances(int count)
-{
-    for (int i = 0; i < count; i++) {
-        const QString folder = QStringLiteral("instances/Instance %1").arg(i);
-        QFile config(folder + QStringLiteral("/instance.cfg"));
-        if (!QDir().mkpath(folder + QStringLiteral("/minecraft")) || !config.open(QIODevice::WriteOnly))
-            return false;
-        config.write(QStringLiteral("[General]\nConfigVersion=1.3\nInstanceType=OneSix\nname=Instance %1\niconKey=grass\nuuid=%2\n"
-                                    "totalTimePlayed=%3\nlastLaunchTime=1700000000000\nnotes=Some notes\nOverrideMemory=true\n"
-                                    "MaxMemAlloc=4096\n")
-                         .arg(i)
-                         .arg(QUuid::createUuid().toString(QUuid::Id128))
-                         .arg(i * 60)
-                         .toUtf8());
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -53,7 +33,7 @@ int main(int argc, char** argv)
     if (!QDir::setCurrent(dir.path()))
         return 1;
     app.initGlobalSettings();
-    if (!writeInstances(count))
+    if (!BenchSupport::writeInstanceFolders(QStringLiteral("instances"), count))
         return 1;
     qInstallMessageHandler(dropMessage);
 
@@ -69,7 +49,7 @@ int main(int argc, char** argv)
 
     BenchSupport::header(QStringLiteral("-"));
     BenchSupport::row(QStringLiteral("load %1 instances").arg(count), BenchSupport::bestOf(runs, load, fresh), 0);
-    // The first turn of the event loop after loading registers every instance's own settings.
+    // No instance leaves work for the first turn of the event loop: its own settings wait for their first use.
     BenchSupport::row(QStringLiteral("load, then first event-loop turn"),
                       BenchSupport::bestOf(
                           runs,

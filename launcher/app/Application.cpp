@@ -113,6 +113,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // When to end is decided by the open windows and running games, not by Qt.
     setQuitOnLastWindowClosed(false);
     setQuitLockEnabled(false);
+    m_newsFeedUrl = BuildConfig.newsFeedUrl;
     m_instanceEnvironment = std::make_unique<LauncherInstanceEnvironment>(this);
     InstanceEnvironment::setCurrent(m_instanceEnvironment.get());
     m_launchEnvironment = std::make_unique<LauncherLaunchEnvironment>(this);
@@ -525,7 +526,11 @@ MainWindow* Application::showMainWindow(bool minimized)
         m_mainWindow->showMinimized();
     else
         m_mainWindow->show();
-    m_mainWindow->checkInstancePathForProblems();
+    // Its warnings are modal boxes, which nobody could close without a display.
+    if (hasDisplay())
+        m_mainWindow->checkInstancePathForProblems();
+    else
+        qDebug() << "No display: the instance folder is not checked for problems";
     connect(this, &Application::updateAllowedChanged, m_mainWindow, &MainWindow::updatesAllowedChanged);
     trackWindow(m_mainWindow.data(), [this] { m_mainWindow = nullptr; });
     return m_mainWindow;

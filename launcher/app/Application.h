@@ -198,6 +198,9 @@ public:
     static QUrl normalizeImportUrl(const QString& url);
     // Runs the global settings dialog on the page with that id.
     void ShowGlobalSettings(QWidget* parent, QString open_page = QString());
+    // The news feed the main window reads: the build's, unless a test points it elsewhere.
+    QString newsFeedUrl() const { return m_newsFeedUrl; }
+    void setNewsFeedUrl(const QString& url) { m_newsFeedUrl = url; }
     // Opens a JSON file in the editor of the "JsonEditor" setting, else with the desktop's handler.
     bool openJsonEditor(const QString& filename);
     static QIcon logo();
@@ -258,6 +261,7 @@ private:
     LocalPeer* m_peerInstance = nullptr;
 
     CommandLineOptions m_options;
+    QString m_newsFeedUrl;
 
     QuitOnSignal* m_quitOnSignal = nullptr;
 

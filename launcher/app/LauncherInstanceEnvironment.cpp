@@ -1,6 +1,8 @@
 #include "app/LauncherInstanceEnvironment.h"
 
+#include "accounts/MinecraftAccount.h"
 #include "app/Application.h"
+#include "instances/MinecraftInstance.h"
 #include "ui/dialogs/CustomMessageBox.h"
 
 #include <QApplication>
@@ -27,6 +29,16 @@ Meta::Index* LauncherInstanceEnvironment::metadataIndex()
 QIcon LauncherInstanceEnvironment::logo() const
 {
     return Application::logo();
+}
+
+void LauncherInstanceEnvironment::launch(MinecraftInstance* instance, bool offline, const shared_qobject_ptr<MinecraftAccount>& account)
+{
+    m_application->launch(instance, offline ? LaunchMode::Offline : LaunchMode::Normal, nullptr, account);
+}
+
+AccountList* LauncherInstanceEnvironment::accounts() const
+{
+    return m_application->accounts();
 }
 
 UpdateAnswer LauncherInstanceEnvironment::askIfShouldUpdate(QWidget* parent, const QString& versionText)

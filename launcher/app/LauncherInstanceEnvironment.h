@@ -20,6 +20,8 @@ public:
     NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName) override;
     bool keepsImportedLaunchSettings(QWidget* parent, const QStringList& found) override;
     void showWarning(const QString& title, const QString& text) override;
+    void launch(MinecraftInstance* instance, bool offline, const shared_qobject_ptr<MinecraftAccount>& account) override;
+    AccountList* accounts() const override;
 
 private:
     Application* m_application;

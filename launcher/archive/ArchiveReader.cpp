@@ -48,10 +48,12 @@ std::expected<bool, QString> nextEntry(ArchiveReader::File* file)
 
 std::expected<void, QString> checkLinkInsideRoot(archive_entry* entry, const QString& root)
 {
-    const QString path = decodeLibArchivePath(entry, archive_entry_pathname_utf8, archive_entry_pathname);
     const QString symlink = decodeLibArchivePath(entry, archive_entry_symlink_utf8, archive_entry_symlink);
     const QString hardlink = decodeLibArchivePath(entry, archive_entry_hardlink_utf8, archive_entry_hardlink);
-    if (path.isEmpty() || (symlink.isEmpty() && hardlink.isEmpty()))
+    if (symlink.isEmpty() && hardlink.isEmpty())
+        return {};
+    const QString path = decodeLibArchivePath(entry, archive_entry_pathname_utf8, archive_entry_pathname);
+    if (path.isEmpty())
         return {};
     const QString rootPath = QDir(root).absolutePath();
     const QDir rootDir(rootPath);
@@ -169,6 +171,16 @@ std::expected<void, QString> ArchiveReader::File::writeFile(archive* out,
     return writeData(out, notBlock);
 }
 
+void ArchiveReader::File::rename(archive_entry* entry, const QString& targetName, const std::optional<QString>& root)
+{
+    archive_entry_set_pathname_utf8(entry, targetName.toUtf8().constData());
+    const QString hardlink = decodeLibArchivePath(entry, archive_entry_hardlink_utf8, archive_entry_hardlink);
+    if (root && !hardlink.isEmpty() && QDir::isRelativePath(hardlink)) {
+        const QString joined = QDir::cleanPath(QDir(*root).filePath(hardlink));
+        archive_entry_set_hardlink_utf8(entry, joined.toUtf8().constData());
+    }
+}
+
 std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out,
                                                               archive_entry* entry,
                                                               const QString& targetName,
@@ -179,12 +191,7 @@ std::expected<void, QString> ArchiveReader::File::writeHeader(archive* out,
     if (!targetName.isEmpty()) {
         renamed.reset(archive_entry_clone(entry));
         entry = renamed.get();
-        archive_entry_set_pathname_utf8(entry, targetName.toUtf8().constData());
-        const QString hardlink = decodeLibArchivePath(entry, archive_entry_hardlink_utf8, archive_entry_hardlink);
-        if (root && !hardlink.isEmpty() && QDir::isRelativePath(hardlink)) {
-            const QString joined = QDir::cleanPath(QDir(*root).filePath(hardlink));
-            archive_entry_set_hardlink_utf8(entry, joined.toUtf8().constData());
-        }
+        rename(entry, targetName, root);
     }
     if (root) {
         if (auto inside = checkLinkInsideRoot(entry, *root); !inside)

@@ -64,6 +64,9 @@ public:
         // of any entry, also one kept from earlier in the walk (renaming and the root check included; a
         // refused entry touches nothing), then the current entry's data and the end of the entry. An
         // entry without data ends with finishEntry instead.
+        // Gives the entry the name targetName; with a root folder, a relative hard link target is
+        // taken below the root. For an entry of one's own or the walk's current one.
+        static void rename(archive_entry* entry, const QString& targetName, const std::optional<QString>& root);
         static std::expected<void, QString> writeHeader(archive* out,
                                                         archive_entry* entry,
                                                         const QString& targetName,

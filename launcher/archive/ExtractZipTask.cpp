@@ -3,6 +3,8 @@
 #include "archive/Extraction.h"
 #include "filesystem/FileOps.h"
 
+#include <atomic>
+
 namespace TVSZip {
 
 ExtractZipTask::ExtractZipTask(QString input, QDir outputDir, QString subdirectory)
@@ -30,44 +32,60 @@ void ExtractZipTask::discard()
 
 ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
 {
-    const auto warnEmpty = [this] {
+    const auto cancelled = [&promise]() -> Result {
+        if (promise.isCanceled())
+            return std::unexpected(QStringLiteral("Cancelled"));
+        return {};
+    };
+    // The progress total, the regular files, is counted beside the extraction rather than before it;
+    // steps are reported once it is known.
+    std::atomic<qint64> total = -1;
+    qint64 current = 0;
+    qint64 reported = -1;
+    const auto report = [&] {
+        if (const qint64 known = total; known >= 0 && reported != current) {
+            relay().setProgress(current, known);
+            reported = current;
+        }
+    };
+    ExtractionHooks hooks;
+    hooks.wrapWriteErrors = true;
+    hooks.empty = [this] {
         QMetaObject::invokeMethod(
             this, [this] { logWarning(tr("Extracting empty archives seems odd...")); }, Qt::QueuedConnection);
     };
-    // The progress total: the regular files, counted without keeping their names.
-    qint64 total = 0;
-    const auto count = [&total](ArchiveReader::File* file) {
-        if (file->isFile())
-            ++total;
-        return file->skip();
-    };
-    if (auto counted = m_input.parse(ArchiveReader::WalkCallback(count)); !counted)
-        return std::unexpected(counted.error());
-    if (total == 0) {
-        warnEmpty();
-        return {};
-    }
-
-    qint64 current = 0;
-    ExtractionHooks hooks;
-    hooks.wrapWriteErrors = true;
-    hooks.empty = warnEmpty;
     hooks.started = [&] {
         relay().setStatus(QStringLiteral("Extracting files..."));
-        relay().setProgress(current, total);
+        report();
     };
     hooks.nextEntry = [&]() -> Result {
-        if (promise.isCanceled())
-            return std::unexpected(QStringLiteral("Cancelled"));
-        relay().setProgress(++current, total);
+        if (auto go = cancelled(); !go)
+            return go;
+        ++current;
+        report();
         return {};
     };
     hooks.unpacking = [this](const QString& name) { relay().setStatus(QStringLiteral("Unpacking: ") + name); };
+    hooks.meanwhile = [&] {
+        qint64 files = 0;
+        const auto count = [&](ArchiveReader::File* file) -> Result {
+            if (file->isFile())
+                ++files;
+            if (auto go = cancelled(); !go)
+                return go;
+            return file->skip();
+        };
+        if (ArchiveReader(m_input.getZipName()).parse(ArchiveReader::WalkCallback(count)))
+            total = files;
+    };
 
     auto extracted = extractEntries(m_input, m_subdirectory, m_outputDir.absolutePath(), hooks);
     if (!extracted)
         return std::unexpected(extracted.error());
     m_written = *extracted;
+    // The walk may have ended before the count; an archive without files has no progress.
+    if (total > 0)
+        report();
     return {};
 }
 

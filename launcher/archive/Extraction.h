@@ -28,6 +28,8 @@ struct ExtractionHooks {
     std::function<std::expected<void, QString>()> nextEntry;
     // With the name below the sub-folder of every entry about to be extracted.
     std::function<void(const QString& name)> unpacking;
+    // On the calling thread while the walk and the hooks above run on a thread of their own.
+    std::function<void()> meanwhile;
 };
 
 // Extracts the entries whose names begin with subFolder (a plain text prefix; empty for all) into

@@ -47,6 +47,7 @@ struct PackProfileData {
     bool interactionDisabled = true;
     // The file on disk could not be read or parsed: it is kept as it is until a load succeeds.
     bool fileUnreadable = false;
+    bool autoUpdateFollowed = false;
 };
 
 PackProfile::PackProfile(GameInstance* instance) : d(std::make_unique<PackProfileData>())
@@ -57,8 +58,6 @@ PackProfile::PackProfile(GameInstance* instance) : d(std::make_unique<PackProfil
     d->saveTimer.setSingleShot(true);
     d->saveTimer.setInterval(5000);
     connect(&d->saveTimer, &QTimer::timeout, this, &PackProfile::save_internal);
-    // The instance's own settings are registered on their first use, after construction.
-    QTimer::singleShot(0, this, &PackProfile::connectAutoUpdateSetting);
 }
 
 PackProfile::~PackProfile()
@@ -66,9 +65,21 @@ PackProfile::~PackProfile()
     saveNow();
 }
 
-void PackProfile::connectAutoUpdateSetting()
+// The list follows the setting from its first read on, not from its construction: asking for the
+// instance's settings registers all of them, which for every instance at start-up costs much memory.
+bool PackProfile::followsLatestGame() const
 {
-    const auto setting = d->instance->settings()->getSetting(QStringLiteral("UseLatestMinecraftVersion"));
+    SettingsObject* settings = d->instance->settings();
+    if (!d->autoUpdateFollowed) {
+        d->autoUpdateFollowed = true;
+        const_cast<PackProfile*>(this)->connectAutoUpdateSetting(settings);
+    }
+    return settings->get(QStringLiteral("UseLatestMinecraftVersion")).toBool();
+}
+
+void PackProfile::connectAutoUpdateSetting(SettingsObject* settings)
+{
+    const auto setting = settings->getSetting(QStringLiteral("UseLatestMinecraftVersion"));
     if (!setting)
         return;
     connect(setting.get(), &Setting::SettingChanged, this, [this] {
@@ -607,7 +618,7 @@ QVariant PackProfile::data(const QModelIndex& index, int role) const
             if (index.column() == 1) {
                 if (component.isCustom())
                     return QStringLiteral("%1 (Custom)").arg(component.getVersion());
-                if (component.getID() == minecraftUid && d->instance->settings()->get(QStringLiteral("UseLatestMinecraftVersion")).toBool())
+                if (component.getID() == minecraftUid && followsLatestGame())
                     return QStringLiteral("%1 (auto-update)").arg(component.getVersion());
                 return component.getVersion();
             }

@@ -18,6 +18,7 @@
 #include <memory>
 
 class GameInstance;
+class SettingsObject;
 namespace Meta {
 class Index;
 }
@@ -148,7 +149,8 @@ private:
                          const char* failed);
     void moveRows(qsizetype from, qsizetype to);
     void connectComponent(Component* component);
-    void connectAutoUpdateSetting();
+    bool followsLatestGame() const;
+    void connectAutoUpdateSetting(SettingsObject* settings);
 
     std::unique_ptr<PackProfileData> d;
 };

@@ -5,18 +5,31 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace FS {
 
 namespace {
 
 const QString g_badChars = QStringLiteral("<>:\"|?*\r\n!");
 
+bool isForbidden(QChar c, const QString& extra)
+{
+    const auto among = [c](const QString& set) { return std::find(set.cbegin(), set.cend(), c) != set.cend(); };
+    // Every character from the space to "~" is printable.
+    return c.unicode() < 32 || (c.unicode() > 126 && !c.isPrint()) || among(g_badChars) || among(extra);
+}
+
 QString replaceForbidden(const QString& text, QChar replacement, const QString& extra)
 {
+    // Most names hold nothing to replace: they are handed back without a copy.
+    const auto first = std::find_if(text.cbegin(), text.cend(), [&extra](QChar c) { return isForbidden(c, extra); });
+    if (first == text.cend())
+        return text;
     QString result = text;
-    for (auto& c : result) {
-        if (c.unicode() < 32 || !c.isPrint() || g_badChars.contains(c) || extra.contains(c))
-            c = replacement;
+    for (auto c = result.begin() + (first - text.cbegin()); c != result.end(); ++c) {
+        if (isForbidden(*c, extra))
+            *c = replacement;
     }
     return result;
 }

@@ -65,10 +65,11 @@ int iconIndexOf(const QString& key)
 }  // namespace
 
 BaseInstance::BaseInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir)
-    : m_rootDir(rootDir), m_settings(std::move(settings)), m_globalSettings(globalSettings)
+    : m_rootDir(rootDir), m_id(QFileInfo(rootDir).fileName()), m_settings(std::move(settings)), m_globalSettings(globalSettings)
 {
     m_runtimeContext.system = SysInfo::currentSystem();
     registerCommonSettings();
+    followKeptValues();
 }
 
 BaseInstance::~BaseInstance() = default;
@@ -120,6 +121,22 @@ void BaseInstance::registerCommonSettings()
         s->registerSetting(QString::fromLatin1(key), QString());
 }
 
+void BaseInstance::followKeptValues()
+{
+    for (const char* key : {"name", "lastLaunchTime"}) {
+        const auto setting = m_settings->getSetting(QString::fromLatin1(key));
+        connect(setting.get(), &Setting::SettingChanged, this, &BaseInstance::refreshKeptValues);
+        connect(setting.get(), &Setting::settingReset, this, &BaseInstance::refreshKeptValues);
+    }
+    refreshKeptValues();
+}
+
+void BaseInstance::refreshKeptValues()
+{
+    m_name = m_settings->get(QStringLiteral("name")).toString();
+    m_lastLaunch = m_settings->get(QStringLiteral("lastLaunchTime")).toLongLong();
+}
+
 // A key the icon list knows is kept even when it is a legacy key.
 void BaseInstance::migrateLegacyIconKey()
 {
@@ -143,7 +160,7 @@ void BaseInstance::registerPassthrough(const QString& key, const std::shared_ptr
 
 QString BaseInstance::id() const
 {
-    return QFileInfo(m_rootDir).fileName();
+    return m_id;
 }
 
 QString BaseInstance::instanceRoot() const
@@ -158,7 +175,7 @@ QString BaseInstance::instanceType() const
 
 QString BaseInstance::name() const
 {
-    return m_settings->get(QStringLiteral("name")).toString();
+    return m_name;
 }
 
 void BaseInstance::setName(const QString& name)
@@ -219,7 +236,10 @@ SettingsObject* BaseInstance::settings()
 
 bool BaseInstance::reloadSettings()
 {
-    return m_settings->reload();
+    // A value read anew from the file is not announced as a change.
+    const bool reloaded = m_settings->reload();
+    refreshKeptValues();
+    return reloaded;
 }
 
 QStringList BaseInstance::extraArguments()
@@ -249,7 +269,7 @@ QString BaseInstance::getPreLoadCommand()
 
 qint64 BaseInstance::lastLaunch() const
 {
-    return m_settings->get(QStringLiteral("lastLaunchTime")).toLongLong();
+    return m_lastLaunch;
 }
 
 void BaseInstance::setLastLaunch(qint64 msecsSinceEpoch)

@@ -17,6 +17,7 @@
 
 class LaunchController;
 class LaunchTask;
+class QMenu;
 class QWidget;
 class Setting;
 class SettingsObject;
@@ -153,6 +154,10 @@ public:
     virtual QList<shared_qobject_ptr<Task>> createUpdateTask();
     virtual bool canEdit() const = 0;
     virtual bool canExport() const = 0;
+    // The one line the main window's status bar shows for the instance.
+    virtual QString getStatusbarDescription() = 0;
+    // Adds the instance's launch entries to the menu, which owns them.
+    virtual void populateLaunchMenu(QMenu* menu) = 0;
     // The environment of programs started for the instance (its commands), and that of the game; the
     // program's cleaned environment here.
     virtual QProcessEnvironment createEnvironment();
@@ -184,11 +189,17 @@ protected:
 
 private:
     void registerCommonSettings();
+    void followKeptValues();
+    void refreshKeptValues();
     void replaceLaunchController(LaunchController* controller, std::unique_ptr<QObject> owner);
     void migrateLegacyIconKey();
 
     QString m_rootDir;
+    QString m_id;
     std::unique_ptr<SettingsObject> m_settings;
+    // Views sort and filter by these for every row: kept here, refreshed when their settings change.
+    QString m_name;
+    qint64 m_lastLaunch = 0;
     bool m_isRunning = false;
     QDateTime m_timeStarted;
     QString m_uuid;

@@ -11,3 +11,10 @@ void InstanceEnvironment::setCurrent(InstanceEnvironment* environment)
 {
     ProcessCurrent<InstanceEnvironment>::set(environment);
 }
+
+void InstanceEnvironment::launch(MinecraftInstance*, bool, const shared_qobject_ptr<MinecraftAccount>&) {}
+
+AccountList* InstanceEnvironment::accounts() const
+{
+    return nullptr;
+}

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "instances/InstanceTask.h"
+#include "utils/QObjectPtr.h"
 
 #include <QString>
 #include <QStringList>
 
+class AccountList;
 class IconList;
+class MinecraftAccount;
+class MinecraftInstance;
 class QIcon;
 class QWidget;
 class SettingsObject;
@@ -36,6 +40,12 @@ public:
     virtual bool keepsImportedLaunchSettings(QWidget* parent, const QStringList& found) = 0;
     // A warning that does not wait for the user.
     virtual void showWarning(const QString& title, const QString& text) = 0;
+
+    // What an instance's launch menu starts: a launch of the instance, offline or not, with the account
+    // (null: the default one). Nothing happens where no launches run.
+    virtual void launch(MinecraftInstance* instance, bool offline, const shared_qobject_ptr<MinecraftAccount>& account);
+    // The accounts the launch menu offers; null where the program keeps none.
+    virtual AccountList* accounts() const;
 
     // The environment set by setCurrent, else the running application object when it is one, else null.
     static InstanceEnvironment* current();

@@ -4,6 +4,7 @@
 #include "filesystem/FileIO.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
+#include "instances/InstanceLogging.h"
 #include "instances/InstanceStaging.h"
 #include "instances/InstanceTask.h"
 #include "instances/MinecraftInstance.h"
@@ -205,9 +206,9 @@ std::unique_ptr<MinecraftInstance> InstanceList::loadInstance(const QString& id)
         return nullptr;
     }
     auto instance = std::make_unique<MinecraftInstance>(m_globalSettings, std::move(settings), folder);
-    qDebug() << "Loaded instance" << instance->name() << "from" << instance->instanceRoot();
+    qCDebug(instanceLoadLogC) << "Loaded instance" << instance->name() << "from" << instance->instanceRoot();
     if (const auto shortcuts = instance->shortcuts(); !shortcuts.isEmpty())
-        qDebug() << "Loaded" << shortcuts.size() << "shortcut(s) for instance" << instance->name();
+        qCDebug(instanceLoadLogC) << "Loaded" << shortcuts.size() << "shortcut(s) for instance" << instance->name();
     return instance;
 }
 
@@ -524,8 +525,11 @@ void InstanceList::loadGroupList()
     const bool fromLegacy = !FS::entryExists(path);
     if (fromLegacy) {
         path = FS::PathCombine(m_instanceDirs.value(0), groupFileName);
-        if (!QFileInfo::exists(path))
+        // No file is no groups: nothing to read again at the next instance's load.
+        if (!QFileInfo::exists(path)) {
+            m_groupsLoaded = true;
             return;
+        }
         qInfo() << "Migrating instance groups from legacy location" << path;
     }
     // A file of ours that cannot be used is kept: it may be damaged, or come from a newer launcher. The

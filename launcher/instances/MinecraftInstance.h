@@ -120,11 +120,12 @@ public:
 
     // The lines that open a launch log; no session value is written.
     QStringList verboseDescription(const AuthSessionPtr& session, const MinecraftTarget::Ptr& targetToJoin);
-    QString getStatusbarDescription();
     QStringList getLogFileSearchPaths();
-    // The entries of the instance's launch button, added to the menu, which owns them. This least form
-    // holds the normal launch only; the offline, account and profiler entries come with the launch pipeline.
-    void populateLaunchMenu(QMenu* menu);
+    // "Minecraft <version>", the play times when "ShowGameTime" is on, and a note of a crash.
+    QString getStatusbarDescription() override;
+    // Launch, Launch Offline, and Launch As with every account when there are two or more.
+    // The profiler entries come with the launch pipeline.
+    void populateLaunchMenu(QMenu* menu) override;
 
 private:
     void dropDataPackList();

@@ -44,3 +44,10 @@ bool NullInstance::canExport() const
 {
     return false;
 }
+
+QString NullInstance::getStatusbarDescription()
+{
+    return tr("Unknown instance type");
+}
+
+void NullInstance::populateLaunchMenu(QMenu*) {}

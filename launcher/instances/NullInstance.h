@@ -18,4 +18,6 @@ public:
     bool canLaunch() const override;
     bool canEdit() const override;
     bool canExport() const override;
+    QString getStatusbarDescription() override;
+    void populateLaunchMenu(QMenu* menu) override;
 };

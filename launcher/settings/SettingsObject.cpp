@@ -95,8 +95,18 @@ bool SettingsObject::reload()
 
 void SettingsObject::connectSignals(const Setting& setting)
 {
-    connect(&setting, &Setting::SettingChanged, this, &SettingsObject::changeSetting, Qt::DirectConnection);
-    connect(&setting, &Setting::SettingChanged, this, &SettingsObject::SettingChanged, Qt::DirectConnection);
-    connect(&setting, &Setting::settingReset, this, &SettingsObject::resetSetting, Qt::DirectConnection);
-    connect(&setting, &Setting::settingReset, this, &SettingsObject::settingReset, Qt::DirectConnection);
+    connect(&setting, &Setting::SettingChanged, this, &SettingsObject::storeAndAnnounceChange, Qt::DirectConnection);
+    connect(&setting, &Setting::settingReset, this, &SettingsObject::storeAndAnnounceReset, Qt::DirectConnection);
+}
+
+void SettingsObject::storeAndAnnounceChange(const Setting& setting, const QVariant& value)
+{
+    changeSetting(setting, value);
+    Q_EMIT SettingChanged(setting, value);
+}
+
+void SettingsObject::storeAndAnnounceReset(const Setting& setting)
+{
+    resetSetting(setting);
+    Q_EMIT settingReset(setting);
 }

@@ -63,6 +63,9 @@ protected:
 
 private:
     std::shared_ptr<Setting> adopt(std::shared_ptr<Setting> setting);
+    // One connection per signal of every setting: an instance registers dozens of settings.
+    void storeAndAnnounceChange(const Setting& setting, const QVariant& value);
+    void storeAndAnnounceReset(const Setting& setting);
 
     QMap<QString, std::shared_ptr<Setting>> m_settings;
 };

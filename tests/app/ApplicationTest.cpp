@@ -1,6 +1,7 @@
 #include "EventLoop.h"
 #include "FileFixtures.h"
 #include "ModalAnswers.h"
+#include "TestHttpServer.h"
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "java/JavaInstallList.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -44,6 +46,7 @@ class ApplicationTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dataDir;
+    TestHttpServer m_feed;
 
     // Makes a fresh data directory holding a settings file with the given values and loads the settings from it.
     SettingsObject* loadSettings(const Values& stored)
@@ -69,6 +72,14 @@ class ApplicationTest : public QObject {
     }
 
 private Q_SLOTS:
+    // Main windows read their news from a loopback feed of the test's own.
+    void initTestCase()
+    {
+        QVERIFY(m_feed.start());
+        m_feed.serve(QStringLiteral("/feed.xml"), TestHttpServer::Reply::withStatus(404));
+        launcherApplication()->setNewsFeedUrl(m_feed.url(QStringLiteral("/feed.xml")).toString());
+    }
+
     void savePathsAreCountedPerText()
     {
         auto* app = launcherApplication();
@@ -346,7 +357,10 @@ private Q_SLOTS:
         QFETCH(QVariantList, answers);
         auto* app = launcherApplication();
         loadSettings(Values{});
+        app->initServices();
         QPointer<MainWindow> window = app->showMainWindow(false);
+        auto* news = window->findChild<QToolButton*>(QStringLiteral("newsButton"));
+        QTRY_COMPARE(news->text(), QStringLiteral("No news available."));
         QVariantList received;
         const auto connection = app->connectOAuthReply(window, [&](const QVariantMap& values) { received.append(values); });
         window->processURLs({QUrl(link)});

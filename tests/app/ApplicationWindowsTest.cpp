@@ -4,6 +4,7 @@
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "TinyGameLaunches.h"
+#include "TestHttpServer.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
 #include "app/ApplicationMessage.h"
@@ -52,6 +53,7 @@ class ApplicationWindowsTest : public QObject {
 
     QTemporaryDir m_dataDir;
     QTemporaryDir m_gameDir;
+    TestHttpServer m_feed;
     Application* m_app = nullptr;
 
     // The instance's game exits as FAKEGAME_EXIT says: a code, "hold" or "file" (until finishGame).
@@ -72,6 +74,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_app = launcherApplication();
+        // Main windows read their news from a loopback feed of the test's own.
+        QVERIFY(m_feed.start());
+        m_feed.serve(QStringLiteral("/feed.xml"), TestHttpServer::Reply::withStatus(404));
+        m_app->setNewsFeedUrl(m_feed.url(QStringLiteral("/feed.xml")).toString());
         QVERIFY(QDir::setCurrent(m_dataDir.path()));
         // Both instances run the tiny game of the tests.
         const QString jar = FakeGame::buildJar(m_gameDir.path());

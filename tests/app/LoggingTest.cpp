@@ -1,6 +1,7 @@
 // The message handler of a started program: every line reaches the launcher's log model, the log file
 // and the console once, in the order the handler ran, from any thread.
 
+#include "TestHttpServer.h"
 #include "app/Application.h"
 #include "launch/LogModel.h"
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QToolButton>
 
 namespace {
 
@@ -52,6 +54,14 @@ private Q_SLOTS:
     {
         // Qt Test puts its own handler in place; the program's is the one under test.
         qInstallMessageHandler(s_launcherHandler);
+        // The main window's news load logs as it goes; it ends before lines are counted.
+        QToolButton* news = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* button = window->findChild<QToolButton*>(QStringLiteral("newsButton")))
+                news = button;
+        }
+        QVERIFY(news);
+        QTRY_COMPARE(news->text(), QStringLiteral("No news available."));
     }
 
     void modelTakesItsLimitsFromTheSettings()
@@ -102,6 +112,12 @@ int main(int argc, char** argv)
     char* arguments[] = {program.data(), dirOption.data(), dirValue.data(), nullptr};
     int count = 3;
     Application app(count, arguments);
+    // The main window reads its news from a loopback feed of the test's own.
+    TestHttpServer feed;
+    if (!feed.start())
+        return 1;
+    feed.serve(QStringLiteral("/feed.xml"), TestHttpServer::Reply::withStatus(404));
+    app.setNewsFeedUrl(feed.url(QStringLiteral("/feed.xml")).toString());
     app.startUp();
     if (app.status() != Application::Initialized)
         return 1;

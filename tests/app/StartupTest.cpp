@@ -428,6 +428,8 @@ private Q_SLOTS:
         // A link in the temporary folder is removed as a link: what it points to stays.
         writeText(dir.filePath(QStringLiteral("keep/precious")), "x");
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("keep")), dir.filePath(QStringLiteral("instances/.tmp/link"))));
+        // The lines of each load beyond the one finding the instance are written when the rules ask for them.
+        writeText(dir.filePath(QStringLiteral("qtlogging.ini")), "[Rules]\nlauncher.instance.load.debug=true\n");
 
         QCOMPARE(startAndStop({QStringLiteral("--dir"), dir.path()}, dir.path()).exitCode, 128 + SIGTERM);
         const QString log = logOf(dir.path());

@@ -94,6 +94,22 @@ private slots:
         QCOMPARE(contentsBelow(fresh), QStringList{"a.txt=a"});
     }
 
+    // The extraction works in the target on a thread of its own: relative paths given still count from
+    // the process's working folder, which stays as it was.
+    void relativePathsCountFromTheWorkingFolder()
+    {
+        QTemporaryDir dir;
+        const QString before = QDir::currentPath();
+        QVERIFY(QFile::copy(archive({makeFile("d/a.txt", "a")}), dir.filePath(QStringLiteral("pack.zip"))));
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const auto result = TVSZip::extractDir(QStringLiteral("pack.zip"), QStringLiteral("out"));
+        const QString during = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
+        QCOMPARE(during, QFileInfo(dir.path()).canonicalFilePath());
+        QCOMPARE(contentsBelow(dir.filePath(QStringLiteral("out"))), QStringList{"d/a.txt=a"});
+    }
+
     // libarchive refuses to write through links; a target reached through one must still work.
     void targetBelowALinkedFolder()
     {
@@ -217,6 +233,18 @@ private slots:
         QCOMPARE(result.error(), QStringLiteral("File is outside root"));
         QCOMPARE(readFile(sandbox.target() + "/link"), QByteArray("mine"));
         QCOMPARE(sandbox.filesInTarget(), QStringList{"link"});
+    }
+
+    // A folder the run made may be replaced by a link later in the same run: a file through that link
+    // is refused, and taking the run back must not reach through the link.
+    void folderReplacedByALinkInTheRun()
+    {
+        Sandbox sandbox;
+        QVERIFY(TestSupport::writeFile(sandbox.target() + "/b/x.txt", "mine"));
+        const auto result = TVSZip::extractDir(archive({makeFolder("a/"), makeSymlink("a", "b"), makeFile("a/x.txt", "evil")}, Format::Tar),
+                                               sandbox.target());
+        QVERIFY(!result);
+        QCOMPARE(readFile(sandbox.target() + "/b/x.txt"), QByteArray("mine"));
     }
 
     void extractFile_data()

@@ -432,7 +432,7 @@ private Q_SLOTS:
     void gameVersionShowsTheAutoUpdate()
     {
         QVERIFY(loadList(threeComponents));
-        QCoreApplication::processEvents();  // the list follows the setting from the first turn of the event loop
+        // The list follows the setting from its first read on.
         QCOMPARE(list()->index(0, 1).data().toString(), QStringLiteral("1.20.1"));
         QSignalSpy changed(list(), &QAbstractItemModel::dataChanged);
         m_fixture.instance()->settings()->set(QStringLiteral("UseLatestMinecraftVersion"), true);

@@ -76,6 +76,8 @@ private slots:
                                       << QString::fromUtf8("Émile ñ 中");
         QTest::newRow("format character") << QString::fromUtf8("a\u200Eb") << "a-b"
                                           << "a-b";
+        QTest::newRow("delete character") << QString::fromUtf8("a\x7F~") << "a-~"
+                                          << "a-~";
     }
     void replaceForbidden()
     {

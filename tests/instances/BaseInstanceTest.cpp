@@ -361,6 +361,27 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::readFile(configOf(QStringLiteral("a"))), broken);
     }
 
+    // The name and the last launch are kept beside their settings for the views: every way a value
+    // changes reaches them.
+    void nameAndLastLaunchFollowTheirSettings()
+    {
+        QVERIFY(m_data.writeInstance(QStringLiteral("a"), "name=First\nlastLaunchTime=5\n"));
+        auto instance = m_data.open(QStringLiteral("a"));
+        QCOMPARE(instance->name(), QStringLiteral("First"));
+        QCOMPARE(instance->lastLaunch(), 5);
+        instance->settings()->set(QStringLiteral("name"), QStringLiteral("Set"));
+        QCOMPARE(instance->name(), QStringLiteral("Set"));
+        instance->settings()->reset(QStringLiteral("name"));
+        QCOMPARE(instance->name(), QStringLiteral("Unnamed Instance"));
+        instance->setLastLaunch(7);
+        QCOMPARE(instance->lastLaunch(), 7);
+
+        QVERIFY(TestSupport::writeFile(configOf(QStringLiteral("a")), "name=From file\nlastLaunchTime=9\n"));
+        QVERIFY(instance->reloadSettings());
+        QCOMPARE(instance->name(), QStringLiteral("From file"));
+        QCOMPARE(instance->lastLaunch(), 9);
+    }
+
     void aLegacyKeyTheIconListKnowsIsKept()
     {
         QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("icons/brick_legacy.png")), "png"));

@@ -121,6 +121,30 @@ private Q_SLOTS:
         QCOMPARE(log.count(QtDebugMsg, QStringLiteral("has invalid type")), listed ? 0 : 1);
     }
 
+    // A long list starts with little work per instance: one line each at the default level, the group
+    // list looked for once when there is none, and no instance's own settings loaded on the way.
+    void loadingIsQuietAndLeavesTheSettingsUnloaded()
+    {
+        const QStringList ids{"one", "two", "three"};
+        for (const QString& id : ids)
+            QVERIFY(m_data.writeInstance(QStringLiteral("instances/") + id, "name=Named " + id.toUtf8() + "\n"));
+        auto list = makeList({QStringLiteral("instances")});
+        LogCapture log;
+        list->loadList();
+        QCoreApplication::processEvents();
+        QCOMPARE(list->rowCount(), ids.size());
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Will load group list now.")), 1);
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Instance-type specific settings were loaded!")), 0);
+        const QList<LogCapture::Entry> entries = log.entries();
+        for (const QString& id : ids) {
+            const auto mentions = std::count_if(entries.cbegin(), entries.cend(), [&id](const LogCapture::Entry& entry) {
+                return entry.message.contains(QLatin1Char('"') + id + QLatin1Char('"')) ||
+                       entry.message.contains(QStringLiteral("Named ") + id);
+            });
+            QVERIFY2(mentions <= 1, qPrintable(id));
+        }
+    }
+
     void linksIntoAConfiguredRootAreIgnored()
     {
         QVERIFY(m_data.writeInstance(QStringLiteral("second/Real")));

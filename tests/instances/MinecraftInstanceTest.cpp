@@ -273,6 +273,31 @@ private Q_SLOTS:
         QCOMPARE(instance->getPackProfile()->componentsFilePath(), m_data.path(QStringLiteral("a/tvs-pack.json")));
     }
 
+    void statusBarDescriptionNamesVersionPlayTimeAndCrash_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("crashed");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("never played") << QByteArray() << false << "Minecraft 1.20.1";
+        QTest::newRow("played before") << QByteArray("totalTimePlayed=3725\n") << false << "Minecraft 1.20.1, total played for 1h 2min";
+        QTest::newRow("play time hidden") << QByteArray("totalTimePlayed=3725\nOverrideGameTime=true\nShowGameTime=false\n") << false
+                                          << "Minecraft 1.20.1";
+        QTest::newRow("crashed") << QByteArray() << true << "Minecraft 1.20.1, has crashed.";
+    }
+    void statusBarDescriptionNamesVersionPlayTimeAndCrash()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, crashed);
+        QFETCH(QString, description);
+        QVERIFY(m_data.writeInstance(QStringLiteral("a"), config));
+        QVERIFY(TestSupport::writeFile(
+            m_data.path(QStringLiteral("a/tvs-pack.json")),
+            R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1", "cachedVersion": "1.20.1"}]})"));
+        auto instance = m_data.open(QStringLiteral("a"));
+        instance->setCrashed(crashed);
+        QCOMPARE(instance->getStatusbarDescription(), description);
+    }
+
     void dataPacksFolderFollowsItsSetting_data()
     {
         QTest::addColumn<QString>("setting");

@@ -2,17 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
+#include <QDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
-#include <QWizard>
 
 #include <functional>
 
-// Answers the message boxes, file dialogs and wizards that a test makes the program show modally, one
-// handler per window in the order they show, and the account dialogs of a launch; other modal windows
-// (progress) are left alone.
+// Answers the modal dialogs that a test makes the program show (message boxes, file dialogs, wizards,
+// input and any other dialogs), one handler per window in the order they show. Progress dialogs end by
+// themselves and are left alone.
 class ModalAnswers : public QObject {
 public:
     using Handler = std::function<void(QWidget*)>;
@@ -38,24 +39,44 @@ public:
         };
     }
 
-private:
-    // The launch's account dialogs, known by class name so tests below the shell need not link them.
-    static bool isAccountDialog(QWidget* widget)
+    // Accepts any dialog, or rejects it.
+    static Handler accept()
     {
-        for (const char* name : {"ChooseOfflineNameDialog", "ProfileSelectDialog", "ProfileSetupDialog", "MSALoginDialog"}) {
-            if (widget->inherits(name))
-                return true;
-        }
-        return false;
+        return [](QWidget* widget) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                dialog->accept();
+        };
+    }
+    static Handler reject()
+    {
+        return [](QWidget* widget) {
+            if (auto* dialog = qobject_cast<QDialog*>(widget))
+                dialog->reject();
+        };
+    }
+
+    // Enters the text into an input dialog and accepts it.
+    static Handler enter(const QString& text)
+    {
+        return [text](QWidget* widget) {
+            auto* dialog = qobject_cast<QInputDialog*>(widget);
+            if (!dialog)
+                return;
+            dialog->setTextValue(text);
+            dialog->accept();
+        };
+    }
+
+private:
+    static bool isAnswerable(QWidget* modal)
+    {
+        return qobject_cast<QDialog*>(modal) && !qobject_cast<QProgressDialog*>(modal) && !modal->inherits("ProgressDialog");
     }
 
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_last || m_answered >= m_handlers.size())
-            return;
-        if (!qobject_cast<QMessageBox*>(modal) && !qobject_cast<QWizard*>(modal) && !qobject_cast<QFileDialog*>(modal) &&
-            !isAccountDialog(modal))
+        if (!modal || modal == m_last || m_answered >= m_handlers.size() || !isAnswerable(modal))
             return;
         m_last = modal;
         m_handlers.at(m_answered++)(modal);

@@ -10,7 +10,7 @@
 
 namespace TestSupport {
 
-QImage grabToPng(QWidget* widget, const QString& name, QSize size)
+QImage grabToPng(QWidget* widget, const QString& name, QSize size, const QString& folderPath)
 {
     if (!size.isValid())
         size = widget->sizeHint().expandedTo(widget->minimumSize());
@@ -19,7 +19,7 @@ QImage grabToPng(QWidget* widget, const QString& name, QSize size)
     // Layouts settle and deferred updates run before the picture is taken.
     QApplication::processEvents();
     const QImage picture = widget->grab().toImage();
-    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots"));
+    const QDir folder(folderPath.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots") : folderPath);
     folder.mkpath(QStringLiteral("."));
     picture.save(folder.filePath(name + QStringLiteral(".png")));
     return picture;

@@ -9,8 +9,9 @@ class QWidget;
 namespace TestSupport {
 
 // Shows the widget offscreen at the size (the widget's own size hint when the size is empty), grabs it,
-// writes "<name>.png" into the "screenshots" folder beside the test program and returns the picture.
-QImage grabToPng(QWidget* widget, const QString& name, QSize size = QSize());
+// writes "<name>.png" into the folder (by default "screenshots" beside the test program) and returns
+// the picture.
+QImage grabToPng(QWidget* widget, const QString& name, QSize size = QSize(), const QString& folder = QString());
 
 // Makes the compiled-in icon theme the current one, as the program does; for programs that link the
 // themes library, which holds the icons.

@@ -30,7 +30,7 @@ public:
     bool requestClose() override;
 
     // Applies every page, as before a launch; false when one refuses.
-    bool saveAll();
+    virtual bool saveAll();
     QString instanceId() const;
 
 Q_SIGNALS:

@@ -23,10 +23,11 @@ namespace GridTests {
 class AppData {
 public:
     // A fresh data directory, made the working directory, with the global settings, the services and
-    // the icon theme of the launcher.
-    bool prepare()
+    // the icon theme of the launcher. It is made in parent when given, else in the system temp folder.
+    bool prepare(const QString& parent = QString())
     {
-        m_dir = std::make_unique<QTemporaryDir>();
+        m_dir = parent.isEmpty() ? std::make_unique<QTemporaryDir>()
+                                 : std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("data-XXXXXX")));
         if (!m_dir->isValid() || !QDir::setCurrent(m_dir->path()))
             return false;
         launcherApplication()->initGlobalSettings();

@@ -1,0 +1,132 @@
+// Starts the real program headless over a data folder of 1,000 instances, as a user starts it: the time
+// from its start to the shown main window, and its resident memory then and some seconds later, when
+// whatever start-up left for the event loop has run. A first run warms the disk cache and is not counted;
+// the medians of the runs after it are shown.
+//   StartupBench [--instances N] [--runs N] [--settle SECONDS]
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "BenchSupport.h"
+
+namespace {
+
+const QByteArray mainWindowShown = "<> Main window shown.";
+
+struct Startup {
+    double shownMs = 0;
+    double shownMiB = 0;
+    double settledMiB = 0;
+};
+
+// The resident memory of the process in MiB; 0 when it cannot be read.
+double residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// One start of the program over dataDir, stopped settleMs after its main window was shown.
+Startup startOnce(const QString& dataDir, int settleMs)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("QUORLAUNCHER_DATA_DIR"));
+    program.setProcessEnvironment(environment);
+    program.setProgram(QStringLiteral(QUOR_LAUNCHER_PATH));
+    program.setArguments({QStringLiteral("--dir"), dataDir});
+    program.setStandardOutputFile(QProcess::nullDevice());
+
+    Startup result;
+    QByteArray console;
+    QElapsedTimer clock;
+    QEventLoop loop;
+    QTimer settle;
+    settle.setSingleShot(true);
+    QObject::connect(&settle, &QTimer::timeout, &loop, [&] {
+        result.settledMiB = residentMiB(program.processId());
+        program.terminate();
+    });
+    // The program writes every log line to its console as it logs it.
+    QObject::connect(&program, &QProcess::readyReadStandardError, &loop, [&] {
+        console += program.readAllStandardError();
+        if (result.shownMs == 0 && console.contains(mainWindowShown)) {
+            result.shownMs = clock.nsecsElapsed() / 1e6;
+            result.shownMiB = residentMiB(program.processId());
+            settle.start(settleMs);
+        }
+    });
+    QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(settleMs + 60000, &loop, [&program] { program.kill(); });
+
+    clock.start();
+    program.start();
+    if (!program.waitForStarted())
+        BenchSupport::fail(QStringLiteral("%1 could not be started").arg(program.program()));
+    loop.exec();
+    if (result.shownMs == 0 || result.settledMiB == 0)
+        BenchSupport::fail(QStringLiteral("the main window was not shown:\n") + QString::fromLocal8Bit(console.right(4000)));
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"instances", "Number of instance folders.", "N", "1000"});
+    parser.addOption({"runs", "Counted runs; the medians are shown.", "N", "5"});
+    parser.addOption({"settle", "Seconds from the shown main window to the second memory reading.", "SECONDS", "10"});
+    parser.process(app);
+    const int count = parser.value("instances").toInt();
+    const int runs = std::max(1, parser.value("runs").toInt());
+    const int settleMs = parser.value("settle").toInt() * 1000;
+
+    QTemporaryDir dir;
+    const QString dataDir = dir.filePath(QStringLiteral("data"));
+    if (!BenchSupport::writeInstanceFolders(QDir(dataDir).filePath(QStringLiteral("instances")), count))
+        BenchSupport::fail(QStringLiteral("the instance folders could not be written"));
+
+    startOnce(dataDir, 0);
+    QList<double> shownMs;
+    QList<double> shownMiB;
+    QList<double> settledMiB;
+    for (int run = 0; run < runs; ++run) {
+        const Startup startup = startOnce(dataDir, settleMs);
+        shownMs.append(startup.shownMs);
+        shownMiB.append(startup.shownMiB);
+        settledMiB.append(startup.settledMiB);
+    }
+
+    const auto span = [](const QList<double>& values, int decimals) {
+        return QStringLiteral("%1 (from %2 to %3)")
+            .arg(QString::number(BenchSupport::median(values), 'f', decimals),
+                 QString::number(*std::min_element(values.cbegin(), values.cend()), 'f', decimals),
+                 QString::number(*std::max_element(values.cbegin(), values.cend()), 'f', decimals));
+    };
+    // Memory in MiB, as ps and top count it.
+    auto& out = BenchSupport::out();
+    out << "start-up over " << count << " instances, medians of " << runs << " runs" << Qt::endl;
+    out << "  start to the shown main window, ms:    " << span(shownMs, 0) << Qt::endl;
+    out << "  resident memory at the window, MiB:    " << span(shownMiB, 1) << Qt::endl;
+    out << "  resident memory " << settleMs / 1000 << " s later, MiB:      " << span(settledMiB, 1) << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,220 @@
+// Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
+// empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
+// and the settings dialog. Runs offscreen and under a real X server alike.
+
+#include "FileFixtures.h"
+#include "Screenshot.h"
+#include "TestHttpServer.h"
+#include "accounts/AccountList.h"
+#include "app/Application.h"
+#include "instances/InstanceList.h"
+#include "instances/MinecraftInstance.h"
+#include "settings/SettingsObject.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewLogWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+struct SeedInstance {
+    QString id;
+    QString name;
+    QString group;
+    QString icon;
+    int seconds = 0;
+    QString version = QStringLiteral("1.21.1");
+};
+
+// Twelve instances in three groups and two without one; their play times add up to 1h 2min 5s.
+const QList<SeedInstance> seed{
+    {"vanilla-1", "Vanilla 1.21", "Vanilla", "grass", 1800},
+    {"vanilla-2", "Snapshot Fun", "Vanilla", "diamond", 600, "24w14a"},
+    {"vanilla-3", "Old Times 1.8.9", "Vanilla", "dirt", 0, "1.8.9"},
+    {"vanilla-4", "Creative World", "Vanilla", "planks", 300},
+    {"modded-1", "Fabric Tech", "Modded", "fabricmc", 900},
+    {"modded-2", "All The Mods And Then Some More Mods For A Long Weekend", "Modded", "forge", 125},
+    {"modded-3", "Quilt Kitchen", "Modded", "quiltmc", 0},
+    {"modded-4", "NeoForge Magic", "Modded", "neoforged", 0},
+    {"modded-5", "Skyblock", "Modded", "enderpearl", 0},
+    {"testing-1", "Test Server", "Testing", "gear", 0},
+    {"testing-2", "Crash Test", "Testing", "tnt", 0},
+    {"testing-3", "Broken Mods", "Testing", "herobrine", 0},
+    {"loose-1", "Speedrun", "", "chicken", 0},
+    {"loose-2", "Hardcore", "", "creeper", 0},
+};
+
+QByteArray groupsFile()
+{
+    QMap<QString, QJsonArray> members;
+    for (const SeedInstance& instance : seed) {
+        if (!instance.group.isEmpty())
+            members[instance.group].append(instance.id);
+    }
+    QJsonObject groups;
+    for (auto it = members.cbegin(); it != members.cend(); ++it)
+        groups.insert(it.key(), QJsonObject{{"hidden", it.key() == QLatin1String("Testing")}, {"instances", it.value()}});
+    return QJsonDocument(QJsonObject{{"formatVersion", "1"}, {"groups", groups}}).toJson();
+}
+
+QByteArray feed()
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n<title>Quor news</title>\n"
+           "<entry><title>Quor Launcher 12 brings a new main window</title><content>Read all about it.</content>"
+           "<id>https://quorlauncher.org/news/12</id></entry>\n</feed>\n";
+}
+
+QString reviewFolder()
+{
+    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+}
+
+// The window with the popup menu drawn where it opened.
+QImage withPopup(QWidget* window, QMenu* menu)
+{
+    QImage picture = window->grab().toImage();
+    QPainter painter(&picture);
+    painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), menu->grab());
+    return picture;
+}
+
+}  // namespace
+
+class ScreenshotTest : public QObject {
+    Q_OBJECT
+
+    TestHttpServer m_feed;
+    QString m_work;
+
+    Application* app() const { return launcherApplication(); }
+
+    // A data folder of the test's own, outside the system temp folder, with the services over it.
+    bool enterDataFolder(const QString& name)
+    {
+        QDir folder(QDir(m_work).filePath(name));
+        if (!folder.removeRecursively() || !QDir().mkpath(folder.path()) || !QDir::setCurrent(folder.path()))
+            return false;
+        return true;
+    }
+    void startServices()
+    {
+        app()->initGlobalSettings();
+        // Metadata the instances ask for comes from the loopback server, which has none.
+        app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
+        app()->initServices();
+        TestSupport::useBuiltInIconTheme();
+    }
+
+    MainWindow* showMainWindow()
+    {
+        MainWindow* window = app()->showMainWindow();
+        window->resize(1280, 800);
+        return window;
+    }
+
+    QImage shoot(QWidget* widget, const QString& name) { return TestSupport::grabToPng(widget, name, widget->size(), reviewFolder()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_work = QDir::currentPath();
+        // A tracked window stays open, so closing a main window does not end the program and its event loops.
+        app()->showLogWindow()->hide();
+        QVERIFY(m_feed.start());
+        m_feed.serve(QStringLiteral("/feed.xml"), TestHttpServer::Reply::ok(feed()));
+        app()->setNewsFeedUrl(m_feed.url(QStringLiteral("/feed.xml")).toString());
+    }
+
+    void emptyDataFolder()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("empty-data")));
+        startServices();
+        MainWindow* window = showMainWindow();
+        auto* news = window->findChild<QToolButton*>(QStringLiteral("newsButton"));
+        QTRY_VERIFY(news->isEnabled());
+        shoot(window, QStringLiteral("mainwindow-empty"));
+        window->close();
+    }
+
+    void seededDataFolder()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("seeded-data")));
+        for (const SeedInstance& instance : seed) {
+            const QByteArray config = "name=" + instance.name.toUtf8() + "\niconKey=" + instance.icon.toUtf8() +
+                                      "\ntotalTimePlayed=" + QByteArray::number(instance.seconds) + "\n";
+            QVERIFY(TestSupport::writeFile(QStringLiteral("instances/%1/instance.cfg").arg(instance.id), config));
+            const QJsonObject game{{"uid", "net.minecraft"}, {"version", instance.version}, {"cachedVersion", instance.version}};
+            const QByteArray components = QJsonDocument(QJsonObject{{"formatVersion", 1}, {"components", QJsonArray{game}}}).toJson();
+            QVERIFY(TestSupport::writeFile(QStringLiteral("instances/%1/tvs-pack.json").arg(instance.id), components));
+        }
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instgroups.json"), groupsFile()));
+        startServices();
+        InstanceList* instances = app()->instances();
+        QCOMPARE(instances->rowCount(), seed.size());
+        QCOMPARE(instances->getTotalPlayTime(), 3725);
+
+        MinecraftAccountPtr account = MinecraftAccount::createOffline(QStringLiteral("Steve"));
+        app()->accounts()->addAccount(account);
+        app()->accounts()->setDefaultAccount(account);
+        auto* running = qobject_cast<MinecraftInstance*>(instances->getInstanceById(QStringLiteral("modded-1")));
+        QVERIFY(app()->launch(running));
+        QTRY_VERIFY(running->isRunning());
+        instances->getInstanceById(QStringLiteral("vanilla-2"))->setCrashed(true);
+
+        MainWindow* window = showMainWindow();
+        auto* news = window->findChild<QToolButton*>(QStringLiteral("newsButton"));
+        QTRY_VERIFY(news->isEnabled());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("statusCenter"))->text(), QStringLiteral("Total playtime: 1h 2min"));
+        shoot(window, QStringLiteral("mainwindow-seeded"));
+
+        window->setSelectedInstanceById(QStringLiteral("vanilla-1"));
+        QVERIFY(window->selectedInstance());
+        shoot(window, QStringLiteral("mainwindow-selected"));
+
+        QAction* accounts = window->findChild<QAction*>(QStringLiteral("actionAccountsButton"));
+        auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+        QWidget* button = toolBar->widgetForAction(accounts);
+        QMenu* menu = accounts->menu();
+        menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
+        QTRY_VERIFY(menu->isVisible());
+        QApplication::processEvents();
+        QVERIFY(withPopup(window, menu).save(QDir(reviewFolder()).filePath(QStringLiteral("mainwindow-accounts-menu.png"))));
+        menu->close();
+
+        QString settingsPicture;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QWidget* dialog = QApplication::activeModalWidget();
+            dialog->resize(1000, 700);
+            settingsPicture = QStringLiteral("settings-dialog");
+            shoot(dialog, settingsPicture);
+            dialog->close();
+        });
+        app()->ShowGlobalSettings(window, QStringLiteral("global-settings"));
+        QCOMPARE(settingsPicture, QStringLiteral("settings-dialog"));
+
+        app()->kill(running);
+        QTRY_VERIFY(!running->isRunning());
+        window->close();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
+    Application app(argc, argv);
+    ScreenshotTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "ScreenshotTest.moc"

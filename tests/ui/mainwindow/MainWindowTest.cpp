@@ -1,0 +1,823 @@
+// The main window over a data directory of the test's own, outside the system temp folder: its form, the
+// selection and the instance actions, accounts, play time, news, keys, closing and the start-up check.
+
+#include "GridTestSupport.h"
+#include "ModalAnswers.h"
+#include "Screenshot.h"
+#include "TestHttpServer.h"
+#include "UrlSpy.h"
+#include "accounts/AccountList.h"
+#include "components/Component.h"
+#include "components/PackProfile.h"
+#include "filesystem/FileOps.h"
+#include "instances/MinecraftInstance.h"
+#include "launch/LaunchController.h"
+#include "tasks/Task.h"
+#include "ui/framework/EditableLabel.h"
+#include "ui/framework/WideBar.h"
+#include "ui/mainwindow/InstanceWindow.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/ViewLogWindow.h"
+
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+using Reply = TestHttpServer::Reply;
+
+QByteArray feed(const QByteArray& entries)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n<title>Quor news</title>\n" +
+           entries + "</feed>\n";
+}
+
+QByteArray entry(const QByteArray& title)
+{
+    return "<entry><title>" + title + "</title><content>Text</content><id>https://quorlauncher.org/news</id></entry>\n";
+}
+
+// A task that runs until it is told to end.
+class PendingTask : public Task {
+public:
+    PendingTask() : Task(true) { setAbortable(true); }
+
+protected:
+    void executeTask() override {}
+};
+
+// Refuses to store its pages, as a page with an invalid entry does.
+class RefusingInstanceWindow : public InstanceWindow {
+public:
+    using InstanceWindow::InstanceWindow;
+    bool saveAll() override { return false; }
+};
+
+QStringList texts(const QList<QAction*>& actions)
+{
+    QStringList result;
+    for (const QAction* action : actions)
+        result.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    return result;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    GridTests::AppData m_data;
+    QString m_work;
+    TestHttpServer m_feed;
+    UrlSpy m_urls{{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}};
+    QList<QPointer<MainWindow>> m_windows;
+
+    Application* app() const { return launcherApplication(); }
+    InstanceList* list() const { return m_data.list(); }
+    SettingsObject* settings() const { return m_data.settings(); }
+
+    MainWindow* openWindow(const Config& build = BuildConfig)
+    {
+        auto* window = new MainWindow(build, nullptr);
+        m_windows.append(window);
+        window->resize(1000, 700);
+        window->show();
+        return window;
+    }
+
+    static QAction* action(MainWindow* window, const char* name) { return window->findChild<QAction*>(QLatin1String(name)); }
+    template <typename T>
+    static T* child(MainWindow* window, const char* name)
+    {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    static QString nameLabelText(MainWindow* window)
+    {
+        return child<EditableLabel>(window, "nameLabel")->findChild<QTextEdit*>()->toPlainText();
+    }
+    static QString playTime(MainWindow* window) { return child<QLabel>(window, "statusCenter")->text(); }
+
+    MinecraftInstance* instance(const QString& id) const { return qobject_cast<MinecraftInstance*>(list()->getInstanceById(id)); }
+    bool addInstance(const QString& id, const QString& name = QString(), const QString& group = QString(), const QByteArray& config = {})
+    {
+        return m_data.addInstance(id, name.isEmpty() ? id : name, group, config);
+    }
+    QString instancePath(const QString& id) const { return m_data.path(QStringLiteral("instances/") + id); }
+
+    bool runGame(MinecraftInstance* game)
+    {
+        app()->launch(game);
+        return QTest::qWaitFor([game] { return game->isRunning(); });
+    }
+    void stopGame(MinecraftInstance* game)
+    {
+        app()->kill(game);
+        QTRY_VERIFY(!game->isRunning());
+    }
+
+    // The window shows the confirmation of deleting the selected instance; the handlers answer it and what follows.
+    void deleteSelected(MainWindow* window, QList<ModalAnswers::Handler> answers)
+    {
+        ModalAnswers modal(answers);
+        action(window, "actionDeleteInstance")->trigger();
+        QCOMPARE(modal.answered(), answers.size());
+    }
+
+    MinecraftAccountPtr addAccount(const QString& name)
+    {
+        MinecraftAccountPtr account = MinecraftAccount::createOffline(name);
+        app()->accounts()->addAccount(account);
+        return account;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_work = QDir::currentPath();
+        // A tracked window stays open, so a game that ends does not end the program and its event loops.
+        app()->showLogWindow()->hide();
+        QVERIFY(m_feed.start());
+        m_feed.serve(QStringLiteral("/feed.xml"), Reply::ok(feed(entry("Quor 12 is out") + entry("Older news"))));
+        m_feed.serve(QStringLiteral("/broken.xml"), Reply::withStatus(500));
+        m_feed.serve(QStringLiteral("/slow.xml"), Reply::slow(feed(entry("Slow news")), 64, 20));
+    }
+
+    void init()
+    {
+        QVERIFY(m_data.prepare(m_work));
+        // Each data folder has its own trash, so a test that breaks it leaves the others theirs.
+        qputenv("XDG_DATA_HOME", m_data.path(QStringLiteral("share")).toUtf8());
+        app()->setNewsFeedUrl(m_feed.url(QStringLiteral("/feed.xml")).toString());
+        settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
+        // Metadata a new instance asks for comes from the loopback server, which has none.
+        settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
+    }
+
+    void cleanup()
+    {
+        // The next test's services replace the network, which must have no download left running.
+        for (MainWindow* window : m_windows) {
+            if (window)
+                QTRY_VERIFY(child<QToolButton>(window, "newsButton")->text() != QStringLiteral("Loading news..."));
+        }
+        qDeleteAll(m_windows);
+        m_windows.clear();
+    }
+
+    // Form
+
+    void formHasTheTextsAndShortcutsOfItsActions()
+    {
+        MainWindow* window = openWindow();
+        QCOMPARE(action(window, "actionAbout")->text(), QStringLiteral("&About Quor Launcher"));
+        QCOMPARE(action(window, "actionAbout")->toolTip(), QStringLiteral("View information about Quor Launcher."));
+        QCOMPARE(action(window, "actionKillInstance")->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
+        QCOMPARE(action(window, "actionExportInstanceZip")->text(), QStringLiteral("Zelth Launcher (zip)"));
+        QCOMPARE(texts(window->menuBar()->actions()), (QStringList{"&File", "&Edit", "&View", "F&olders", "&Accounts", "&Help"}));
+
+        QMenu* helpButtonMenu = action(window, "actionHelpButton")->menu();
+        QVERIFY(!helpButtonMenu->actions().contains(action(window, "actionCheckUpdate")));
+        QVERIFY(helpButtonMenu->actions().contains(action(window, "actionAbout")));
+        QVERIFY(child<QMenu>(window, "helpMenu")->actions().contains(action(window, "actionCheckUpdate")));
+        QCOMPARE(child<QToolButton>(window, "changeIconButton")->toolTip(), QStringLiteral("Change the selected instance's icon."));
+    }
+
+    void communityLinkWithoutAddressIsHidden()
+    {
+        Config build = BuildConfig;
+        build.discordUrl.clear();
+        MainWindow* window = openWindow(build);
+        QVERIFY(!action(window, "actionDISCORD")->isVisible());
+        QVERIFY(action(window, "actionMATRIX")->isVisible());
+
+        action(window, "actionMATRIX")->trigger();
+        action(window, "actionViewLogsFolder")->trigger();
+        QCOMPARE(m_urls.opened.size(), 2);
+        QCOMPARE(m_urls.opened.at(0), QUrl(BuildConfig.matrixUrl));
+        QVERIFY(m_urls.opened.at(1).toLocalFile().endsWith(QStringLiteral("/logs")));
+        QVERIFY(QFileInfo(m_data.path(QStringLiteral("logs"))).isDir());
+        m_urls.opened.clear();
+    }
+
+    void horizontalInstanceToolBarShowsRenameAndIconBeforeLaunch()
+    {
+        MainWindow* window = openWindow();
+        auto* bar = child<WideBar>(window, "instanceToolBar");
+        window->addToolBar(Qt::TopToolBarArea, bar);
+        std::unique_ptr<QMenu> entries(bar->createContextMenu());
+        QCOMPARE(texts(entries->actions()).mid(0, 4), (QStringList{"Rename", "Change Icon", "|", "&Launch"}));
+        QVERIFY(!child<QWidget>(window, "instanceToolsWidget")->isVisibleTo(window));
+
+        window->addToolBar(Qt::RightToolBarArea, bar);
+        entries.reset(bar->createContextMenu());
+        QCOMPARE(texts(entries->actions()).mid(0, 2), (QStringList{"|", "&Launch"}));
+        QTRY_VERIFY(child<QWidget>(window, "instanceToolsWidget")->isVisibleTo(window));
+    }
+
+    // Selection
+
+    void nothingSelectedDisablesTheInstanceActions()
+    {
+        MainWindow* window = openWindow();
+        QCOMPARE(nameLabelText(window), QStringLiteral("No Instance Selected"));
+        QCOMPARE(child<QLabel>(window, "statusLeft")->text(), QStringLiteral("No instance selected"));
+        for (const char* name : {"actionEditInstance", "actionChangeInstGroup", "actionViewSelectedInstFolder", "actionExportInstance",
+                                 "actionDeleteInstance", "actionCopyInstance", "actionCreateInstanceShortcut"})
+            QVERIFY2(!action(window, name)->isEnabled(), name);
+        QCOMPARE(playTime(window), QStringLiteral("Total playtime: 0s"));
+    }
+
+    void selectionFollowsTheInstanceAndIsRemembered()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("Alpha")));
+        QVERIFY(addInstance(QStringLiteral("B"), QStringLiteral("Beta")));
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("A"));
+        QCOMPARE(nameLabelText(window), QStringLiteral("Alpha"));
+        QVERIFY(child<QLabel>(window, "statusLeft")->text().startsWith(QStringLiteral("Minecraft ")));
+        QVERIFY(action(window, "actionLaunchInstance")->isEnabled());
+        QVERIFY(!action(window, "actionKillInstance")->isEnabled());
+        QVERIFY(action(window, "actionDeleteInstance")->isEnabled());
+        QVERIFY(!action(window, "actionLaunchInstance")->menu()->actions().isEmpty());
+
+        QVERIFY(runGame(instance(QStringLiteral("A"))));
+        QVERIFY(!action(window, "actionLaunchInstance")->isEnabled());
+        QVERIFY(action(window, "actionKillInstance")->isEnabled());
+        action(window, "actionKillInstance")->trigger();
+        QTRY_VERIFY(action(window, "actionLaunchInstance")->isEnabled());
+        QVERIFY(!action(window, "actionKillInstance")->isEnabled());
+
+        window->setSelectedInstanceById(QStringLiteral("B"));
+        QVERIFY(TestSupport::readFile(QStringLiteral("quorlauncher.cfg")).contains("SelectedInstance=B"));
+        QCOMPARE(openWindow()->selectedInstance(), list()->getInstanceById(QStringLiteral("B")));
+
+        // An id that names no instance any more is left as it is.
+        settings()->set(QStringLiteral("SelectedInstance"), QStringLiteral("Gone"));
+        QCOMPARE(openWindow()->selectedInstance(), nullptr);
+        QCOMPARE(settings()->get(QStringLiteral("SelectedInstance")).toString(), QStringLiteral("Gone"));
+    }
+
+    void addInstanceCreatesTheInstanceTheDialogAsksFor()
+    {
+        MainWindow* window = openWindow();
+        ModalAnswers modal({[](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"))->setText(QStringLiteral("Made"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("versionTextBox"))->setText(QStringLiteral("1.20.1"));
+            qobject_cast<QDialog*>(dialog)->accept();
+        }});
+        action(window, "actionAddInstance")->trigger();
+        QCOMPARE(modal.answered(), 1);
+        QTRY_COMPARE(window->selectedInstance() ? window->selectedInstance()->name() : QString(), QStringLiteral("Made"));
+        const QString folder = window->selectedInstance()->instanceRoot();
+        QVERIFY(TestSupport::readFile(folder + QStringLiteral("/tvs-pack.json")).contains("\"1.20.1\""));
+    }
+
+    // Accounts
+
+    void accountsMenuWithoutAccounts()
+    {
+        MainWindow* window = openWindow();
+        const QList<QAction*> entries = child<QMenu>(window, "accountsMenu")->actions();
+        QCOMPARE(texts(entries),
+                 (QStringList{"No accounts added!", "|", "No Default Account", "|", "Manage &Skins...", "&Manage Accounts..."}));
+        QVERIFY(!entries.at(0)->isEnabled());
+        QVERIFY(entries.at(2)->isChecked());
+        QVERIFY(!entries.at(4)->isEnabled());
+        QCOMPARE(action(window, "actionAccountsButton")->text(), QStringLiteral("Accounts"));
+        QCOMPARE(texts(action(window, "actionAccountsButton")->menu()->actions()), texts(entries));
+    }
+
+    void accountsMenuListsTheAccounts()
+    {
+        for (int i = 1; i <= 12; ++i)
+            addAccount(QStringLiteral("Player%1").arg(i));
+        MinecraftAccountPtr special = addAccount(QStringLiteral("A&B"));
+        MainWindow* window = openWindow();
+        QList<QAction*> entries = child<QMenu>(window, "accountsMenu")->actions();
+        QCOMPARE(entries.at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+1")));
+        QCOMPARE(entries.at(8)->shortcut(), QKeySequence(QStringLiteral("Ctrl+9")));
+        QCOMPARE(entries.at(9)->shortcut(), QKeySequence());
+        QCOMPARE(entries.at(12)->iconText(), QStringLiteral("A&B"));
+
+        // A pick becomes the default, in the accounts file too.
+        entries.at(12)->trigger();
+        AccountList reread(nullptr);
+        reread.setListFilePath(QStringLiteral("accounts.json"), false);
+        QVERIFY(reread.loadList());
+        QCOMPARE(reread.defaultAccount()->profileName(), QStringLiteral("A&B"));
+        QCOMPARE(action(window, "actionAccountsButton")->iconText(), QStringLiteral("A&B"));
+
+        // A game holds the account.
+        {
+            ScopedUse use(special.get());
+            entries = child<QMenu>(window, "accountsMenu")->actions();
+            QCOMPARE(entries.at(12)->iconText(), QStringLiteral("A&B (in use)"));
+            QCOMPARE(action(window, "actionAccountsButton")->iconText(), QStringLiteral("A&B (in use)"));
+            // Offline accounts have no skins to manage.
+            QVERIFY(!action(window, "actionManageSkins")->isEnabled());
+        }
+        action(window, "actionNoDefaultAccount")->trigger();
+        QCOMPARE(app()->accounts()->defaultAccount(), nullptr);
+        QCOMPARE(action(window, "actionAccountsButton")->text(), QStringLiteral("Accounts"));
+    }
+
+    // Play time and news
+
+    void playTimeShowsTheTotal_data()
+    {
+        QTest::addColumn<QByteArray>("seconds");
+        QTest::addColumn<bool>("withoutDays");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hours") << QByteArray("3725") << false << "Total playtime: 1h 2min";
+        QTest::newRow("days") << QByteArray("90000") << false << "Total playtime: 1d 1h 0min";
+        QTest::newRow("without days") << QByteArray("90000") << true << "Total playtime: 25h 0min";
+        QTest::newRow("under a minute") << QByteArray("59") << false << "Total playtime: 0min 59s";
+    }
+    void playTimeShowsTheTotal()
+    {
+        QFETCH(QByteArray, seconds);
+        QFETCH(bool, withoutDays);
+        QFETCH(QString, text);
+        settings()->set(QStringLiteral("ShowGameTimeWithoutDays"), withoutDays);
+        QVERIFY(addInstance(QStringLiteral("Played"), QString(), QString(), "totalTimePlayed=" + seconds + "\n"));
+        MainWindow* window = openWindow();
+        QCOMPARE(playTime(window), text);
+
+        // The last played instance goes: the total goes with it.
+        window->setSelectedInstanceById(QStringLiteral("Played"));
+        deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes)});
+        QTRY_VERIFY(!instance(QStringLiteral("Played")));
+        QCOMPARE(playTime(window), QStringLiteral("Total playtime: 0s"));
+    }
+
+    void statusBarAndAppearanceFollowTheirSettings()
+    {
+        settings()->set(QStringLiteral("ShowGlobalGameTime"), false);
+        settings()->set(QStringLiteral("EnableCat"), false);
+        settings()->set(QStringLiteral("TheCat"), true);
+        MainWindow* window = openWindow();
+        QVERIFY(!child<QLabel>(window, "statusCenter")->isVisibleTo(window));
+        QCOMPARE(settings()->get(QStringLiteral("TheCat")).toBool(), false);
+        QVERIFY(!action(window, "actionCAT")->isVisible());
+
+        action(window, "actionToggleStatusBar")->setChecked(false);
+        QVERIFY(!window->statusBar()->isVisibleTo(window));
+        QCOMPARE(settings()->get(QStringLiteral("StatusBarVisible")).toBool(), false);
+
+        // Picking a theme checks that entry alone and stores it.
+        const QList<QAction*> themes = action(window, "actionChangeTheme")->menu()->actions();
+        QVERIFY(themes.size() > 1);
+        QAction* picked = themes.last();
+        picked->trigger();
+        QCOMPARE(settings()->get(QStringLiteral("ApplicationTheme")).toString(), picked->data().toString());
+        for (QAction* theme : themes)
+            QCOMPARE(theme->isChecked(), theme == picked);
+    }
+
+    void newsLineShowsTheFirstArticle()
+    {
+        MainWindow* window = openWindow();
+        auto* news = child<QToolButton>(window, "newsButton");
+        QCOMPARE(news->text(), QStringLiteral("Loading news..."));
+        QVERIFY(!news->isEnabled());
+        QVERIFY(!action(window, "actionMoreNews")->isVisible());
+        QTRY_COMPARE(news->text(), QStringLiteral("Quor 12 is out"));
+        QVERIFY(news->isEnabled());
+        QVERIFY(action(window, "actionMoreNews")->isVisible());
+    }
+
+    void failedNewsDownloadEndsTheLoadingState()
+    {
+        app()->setNewsFeedUrl(m_feed.url(QStringLiteral("/broken.xml")).toString());
+        MainWindow* window = openWindow();
+        auto* news = child<QToolButton>(window, "newsButton");
+        QTRY_COMPARE(news->text(), QStringLiteral("No news available."));
+        QVERIFY(!news->isEnabled());
+        QVERIFY(!action(window, "actionMoreNews")->isVisible());
+    }
+
+    // The window goes while its feed still arrives; the download goes with it and the next window reads the feed.
+    void windowClosedWhileTheNewsLoad()
+    {
+        app()->setNewsFeedUrl(m_feed.url(QStringLiteral("/slow.xml")).toString());
+        MainWindow* window = openWindow();
+        QVERIFY(QTest::qWaitFor([this] { return m_feed.hits(QStringLiteral("/slow.xml")) > 0; }));
+        m_windows.removeOne(window);
+        delete window;
+        auto* news = child<QToolButton>(openWindow(), "newsButton");
+        QTRY_COMPARE(news->text(), QStringLiteral("Slow news"));
+    }
+
+    // Delete and undo
+
+    void deleteSendsToTheTrashAndUndoRestores()
+    {
+        QVERIFY(addInstance(QStringLiteral("N"), QStringLiteral("Nether"), QStringLiteral("G")));
+        for (const QString& name : {QStringLiteral("One"), QStringLiteral("Two")}) {
+            const QString path = m_data.path(QStringLiteral("Desktop/%1.desktop").arg(name));
+            QVERIFY(TestSupport::writeFile(path, "[Desktop Entry]\n"));
+            instance(QStringLiteral("N"))->registerShortcut({name, path, ShortcutTarget::Desktop});
+        }
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("N"));
+        QString question;
+        deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes, &question)});
+        QCOMPARE(question,
+                 QStringLiteral("You are about to delete \"Nether\" and its 2 registered shortcut(s).\nThe instance will be sent to "
+                                "your Recycle Bin if possible. If this fails the instance will be permanently deleted!\n\nAre "
+                                "you sure?"));
+        QVERIFY(!QFileInfo::exists(instancePath(QStringLiteral("N"))));
+        QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("Desktop/One.desktop"))));
+        QVERIFY(action(window, "actionUndoTrashInstance")->isEnabled());
+        QCOMPARE(window->selectedInstance(), nullptr);
+
+        action(window, "actionUndoTrashInstance")->trigger();
+        QVERIFY(QFileInfo::exists(instancePath(QStringLiteral("N")) + QStringLiteral("/instance.cfg")));
+        QVERIFY(QFileInfo::exists(m_data.path(QStringLiteral("Desktop/One.desktop"))));
+        QVERIFY(!action(window, "actionUndoTrashInstance")->isEnabled());
+        QTRY_VERIFY(instance(QStringLiteral("N")));
+        QCOMPARE(list()->getInstanceGroup(QStringLiteral("N")), QStringLiteral("G"));
+    }
+
+    void deleteShowsTheNameAsPlainText()
+    {
+        QVERIFY(addInstance(QStringLiteral("X"), QStringLiteral("<b>x</b>")));
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("X"));
+        Qt::TextFormat format = Qt::RichText;
+        QString question;
+        deleteSelected(window, {[&](QWidget* widget) {
+                           auto* box = qobject_cast<QMessageBox*>(widget);
+                           format = box->textFormat();
+                           question = box->text();
+                           box->button(QMessageBox::No)->click();
+                       }});
+        QCOMPARE(format, Qt::PlainText);
+        QVERIFY(question.startsWith(QStringLiteral("You are about to delete \"<b>x</b>\".\n")));
+        QVERIFY(instance(QStringLiteral("X")));
+    }
+
+    // A launch that starts while the questions are open, say from a second copy of the program, keeps the instance.
+    void instanceThatStartedDuringTheQuestionIsNotDeleted()
+    {
+        QVERIFY(addInstance(QStringLiteral("R")));
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("R"));
+        MinecraftInstance* game = instance(QStringLiteral("R"));
+        QString refusal;
+        deleteSelected(window, {[&](QWidget* widget) {
+                                    QVERIFY(runGame(game));
+                                    qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Yes)->click();
+                                },
+                                [&](QWidget* widget) {
+                                    refusal = widget->windowTitle();
+                                    qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Ok)->click();
+                                }});
+        QCOMPARE(refusal, QStringLiteral("Cannot Delete Running Instance"));
+        QVERIFY(QFileInfo::exists(instancePath(QStringLiteral("R"))));
+        stopGame(game);
+    }
+
+    void instanceGoneDuringTheQuestionIsLeftAlone()
+    {
+        QVERIFY(addInstance(QStringLiteral("G")));
+        QVERIFY(addInstance(QStringLiteral("H")));
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("G"));
+        deleteSelected(window, {[&](QWidget* widget) {
+                           QVERIFY(FS::deletePath(instancePath(QStringLiteral("G"))));
+                           list()->loadList();
+                           // The selection moves on meanwhile; the answer must not reach the instance now selected.
+                           window->setSelectedInstanceById(QStringLiteral("H"));
+                           qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Yes)->click();
+                       }});
+        QVERIFY(instance(QStringLiteral("H")));
+        QVERIFY(QFileInfo::exists(instancePath(QStringLiteral("H"))));
+        QVERIFY(!action(window, "actionUndoTrashInstance")->isEnabled());
+    }
+
+    // A trash that refuses the folder: the user decides once more, and the group stays with a kept instance.
+    void refusedTrashAsksBeforeDeletingForGood_data()
+    {
+        QTest::addColumn<bool>("deleteForGood");
+        QTest::newRow("keep") << false;
+        QTest::newRow("delete for good") << true;
+    }
+    void refusedTrashAsksBeforeDeletingForGood()
+    {
+        QFETCH(bool, deleteForGood);
+        QVERIFY(addInstance(QStringLiteral("T"), QStringLiteral("Tundra"), QStringLiteral("G")));
+        const QString trash = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Trash"));
+        QVERIFY(FS::deletePath(trash));
+        QVERIFY(TestSupport::writeFile(trash, "not a folder"));
+        const auto restoreTrash = qScopeGuard([&trash] { FS::deletePath(trash); });
+
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("T"));
+        QString second;
+        deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes),
+                                ModalAnswers::click(deleteForGood ? QMessageBox::Yes : QMessageBox::No, &second)});
+        QVERIFY(second.startsWith(QStringLiteral("\"Tundra\" could not be moved to your Recycle Bin.")));
+        QCOMPARE(QFileInfo::exists(instancePath(QStringLiteral("T"))), !deleteForGood);
+        QCOMPARE(list()->getInstanceGroup(QStringLiteral("T")), deleteForGood ? QString() : QStringLiteral("G"));
+        QVERIFY(!action(window, "actionUndoTrashInstance")->isEnabled());
+    }
+
+    // Renaming
+
+    void renameMovesTheFolderAsTheModeSays_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+        QTest::addColumn<bool>("remember");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("storedMode");
+        using Buttons = QList<QMessageBox::StandardButton>;
+        QTest::newRow("physical") << "PhysicalDir" << Buttons{} << false << "Renamed"
+                                  << "PhysicalDir";
+        QTest::newRow("metadata only") << "MetadataOnly" << Buttons{} << false << "Old"
+                                       << "MetadataOnly";
+        QTest::newRow("ask, yes") << "AskEverytime" << Buttons{QMessageBox::Yes} << false << "Renamed"
+                                  << "AskEverytime";
+        QTest::newRow("ask, no, remembered") << "AskEverytime" << Buttons{QMessageBox::No} << true << "Old"
+                                             << "MetadataOnly";
+        QTest::newRow("ask, yes, remembered") << "AskEverytime" << Buttons{QMessageBox::Yes} << true << "Renamed"
+                                              << "PhysicalDir";
+    }
+    void renameMovesTheFolderAsTheModeSays()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QList<QMessageBox::StandardButton>, answers);
+        QFETCH(bool, remember);
+        QFETCH(QString, id);
+        QFETCH(QString, storedMode);
+        settings()->set(QStringLiteral("InstRenamingMode"), mode);
+        QVERIFY(addInstance(QStringLiteral("Old"), QStringLiteral("Old"), QStringLiteral("G")));
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("Old"));
+
+        QList<ModalAnswers::Handler> handlers;
+        for (QMessageBox::StandardButton button : answers)
+            handlers.append([button, remember](QWidget* widget) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                box->checkBox()->setChecked(remember);
+                box->button(button)->click();
+            });
+        ModalAnswers modal(handlers);
+        emit child<EditableLabel>(window, "nameLabel")->textChanged(QStringLiteral("Renamed"));
+        QCOMPARE(modal.answered(), handlers.size());
+
+        QCOMPARE(window->selectedInstance()->id(), id);
+        QCOMPARE(window->selectedInstance()->name(), QStringLiteral("Renamed"));
+        QCOMPARE(nameLabelText(window), QStringLiteral("Renamed"));
+        QCOMPARE(list()->getInstanceGroup(id), QStringLiteral("G"));
+        QVERIFY(QFileInfo::exists(instancePath(id) + QStringLiteral("/instance.cfg")));
+        QCOMPARE(QFileInfo::exists(instancePath(QStringLiteral("Old"))), id == QLatin1String("Old"));
+        QVERIFY(TestSupport::readFile(instancePath(id) + QStringLiteral("/instance.cfg")).contains("name=Renamed"));
+        QCOMPARE(settings()->get(QStringLiteral("InstRenamingMode")).toString(), storedMode);
+    }
+
+    void renameKeepsTheFolderWhenItCannotMove_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("target exists") << "target"
+                                       << "Cannot rename instance";
+        QTest::newRow("running") << "running"
+                                 << "Cannot rename instance folder";
+        QTest::newRow("window refuses to save") << "window"
+                                                << "Cannot rename instance folder";
+    }
+    void renameKeepsTheFolderWhenItCannotMove()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, warning);
+        settings()->set(QStringLiteral("InstRenamingMode"), QStringLiteral("PhysicalDir"));
+        QVERIFY(addInstance(QStringLiteral("Old")));
+        MinecraftInstance* old = instance(QStringLiteral("Old"));
+        // Something that takes the name and is no folder: a link to nowhere.
+        if (obstacle == QLatin1String("target"))
+            QVERIFY(QFile::link(QStringLiteral("nowhere"), instancePath(QStringLiteral("Renamed"))));
+        if (obstacle == QLatin1String("running"))
+            QVERIFY(runGame(old));
+        std::unique_ptr<RefusingInstanceWindow> refusing;
+        if (obstacle == QLatin1String("window")) {
+            refusing = std::make_unique<RefusingInstanceWindow>(old);
+            old->setInstanceWindow(refusing.get());
+        }
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("Old"));
+
+        QString title;
+        ModalAnswers modal({[&title](QWidget* widget) {
+            title = widget->windowTitle();
+            qobject_cast<QMessageBox*>(widget)->button(QMessageBox::Ok)->click();
+        }});
+        emit child<EditableLabel>(window, "nameLabel")->textChanged(QStringLiteral("Renamed"));
+        QCOMPARE(title, warning);
+        QVERIFY(QFileInfo::exists(instancePath(QStringLiteral("Old"))));
+        QCOMPARE(old->name(), QStringLiteral("Renamed"));
+        if (refusing)
+            old->setInstanceWindow(nullptr);
+        if (old->isRunning())
+            stopGame(old);
+    }
+
+    void renameAndDeleteListLinkedInstances()
+    {
+        settings()->set(QStringLiteral("InstRenamingMode"), QStringLiteral("PhysicalDir"));
+        QVERIFY(addInstance(QStringLiteral("Base")));
+        for (const QString& id : {QStringLiteral("L1"), QStringLiteral("L2")}) {
+            QVERIFY(addInstance(id));
+            instance(id)->setLinkedInstances({QStringLiteral("Base")});
+        }
+        QCOMPARE(list()->getLinkedInstancesById(QStringLiteral("Base")).size(), 2);
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("Base"));
+
+        QString question;
+        ModalAnswers modal({ModalAnswers::click(QMessageBox::No, &question)});
+        emit child<EditableLabel>(window, "nameLabel")->textChanged(QStringLiteral("Renamed"));
+        QVERIFY2(
+            question.startsWith(QStringLiteral("The following instance(s) might reference files in this instance:\n\nL1\nL2\n\nRenaming")),
+            qPrintable(question));
+        QVERIFY(QFileInfo::exists(instancePath(QStringLiteral("Base"))));
+
+        deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes), ModalAnswers::click(QMessageBox::No, &question)});
+        QVERIFY(question.contains(QStringLiteral("\n\nDeleting it could break")));
+        QVERIFY(QFileInfo::exists(instancePath(QStringLiteral("Base"))));
+    }
+
+    // Keys
+
+    void hiddenKeySequenceTogglesTheGradients()
+    {
+        MainWindow* window = openWindow();
+        auto* view = child<QWidget>(window, "instanceView");
+        const QList<Qt::Key> sequence{Qt::Key_Up,    Qt::Key_Up,   Qt::Key_Down,  Qt::Key_Down, Qt::Key_Left,
+                                      Qt::Key_Right, Qt::Key_Left, Qt::Key_Right, Qt::Key_B,    Qt::Key_A};
+        const auto type = [view](const QList<Qt::Key>& keys) {
+            for (Qt::Key key : keys)
+                QTest::keyClick(view, key);
+        };
+        auto* bar = child<QToolBar>(window, "mainToolBar");
+        type(QList<Qt::Key>{Qt::Key_Up} + sequence);
+        QVERIFY(bar->styleSheet().isEmpty());
+        type(sequence);
+        QVERIFY(bar->styleSheet().startsWith(QStringLiteral("background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0,")));
+        QVERIFY(child<QWidget>(window, "centralWidget")->styleSheet().contains(QStringLiteral("x2:1, y2:1,")));
+        type(sequence);
+        for (const char* name : {"mainToolBar", "instanceToolBar", "centralWidget", "newsToolBar", "statusBar"})
+            QVERIFY2(child<QWidget>(window, name)->styleSheet().isEmpty(), name);
+    }
+
+    void functionKeysOfTheInstanceView()
+    {
+        QVERIFY(addInstance(QStringLiteral("A")));
+        MainWindow* window = openWindow();
+        auto* view = child<QWidget>(window, "instanceView");
+        const auto press = [&](Qt::Key key) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+            return window->eventFilter(view, &event);
+        };
+        QVERIFY(press(Qt::Key_F2));
+        QVERIFY(!press(Qt::Key_Space));
+
+        QVERIFY(TestSupport::writeFile(instancePath(QStringLiteral("New")) + QStringLiteral("/instance.cfg"), "name=New\n"));
+        QVERIFY(press(Qt::Key_F5));
+        QVERIFY(instance(QStringLiteral("New")));
+
+        window->setSelectedInstanceById(QStringLiteral("A"));
+        ModalAnswers modal({ModalAnswers::click(QMessageBox::No)});
+        QVERIFY(press(Qt::Key_Delete));
+        QCOMPARE(modal.answered(), 1);
+    }
+
+    void altTogglesTheMenuBarUnlessItReplacesTheToolbar()
+    {
+        MainWindow* window = openWindow();
+        QVERIFY(!window->menuBar()->isVisible());
+        QTest::keyRelease(window, Qt::Key_Alt);
+        QVERIFY(window->menuBar()->isVisible());
+        QTest::keyRelease(window, Qt::Key_Alt);
+        QVERIFY(!window->menuBar()->isVisible());
+
+        settings()->set(QStringLiteral("MenuBarInsteadOfToolBar"), true);
+        window->updateMainToolBar();
+        QVERIFY(window->menuBar()->isVisible());
+        QVERIFY(!child<QToolBar>(window, "mainToolBar")->isVisible());
+        QTest::keyRelease(window, Qt::Key_Alt);
+        QVERIFY(window->menuBar()->isVisible());
+    }
+
+    // Close, start-up and the remaining actions
+
+    void closingStoresTheWindowStateOnce()
+    {
+        QPointer<MainWindow> window = openWindow();
+        QSignalSpy closing(window.data(), &MainWindow::isClosing);
+        window->close();
+        window->close();
+        QCOMPARE(closing.count(), 1);
+        const QByteArray state = QByteArray::fromBase64(settings()->get(QStringLiteral("MainWindowState")).toByteArray());
+        QVERIFY(!state.isEmpty());
+        QVERIFY(!QByteArray::fromBase64(settings()->get(QStringLiteral("MainWindowGeometry")).toByteArray()).isEmpty());
+        QTRY_VERIFY(!window);
+    }
+
+    void startUpCheckWarnsAboutTheInstanceFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("warnings");
+        const QString temp = QDir::tempPath();
+        const QString inTemp = QStringLiteral("Your instance folder is in a temporary folder: '%1'!").arg(temp);
+        const QString bang = QStringLiteral("Your instance folder contains '!' and this is known to cause Java problems!");
+        QTest::newRow("temporary") << temp + "/instances" << QStringList{inTemp};
+        QTest::newRow("'!' in the temporary folder") << temp + "/a!b" << QStringList{bang, inTemp};
+        QTest::newRow("not extracted") << "unpacked/rar$ex01/instances"
+                                       << QStringList{
+                                              "Your instance folder contains 'Rar$' - that means you haven't extracted the "
+                                              "launcher archive!"};
+        QTest::newRow("other case of TempState") << "app/tempstate/instances" << QStringList{};
+        QTest::newRow("plain") << "instances" << QStringList{};
+    }
+    void startUpCheckWarnsAboutTheInstanceFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, warnings);
+        settings()->set(QStringLiteral("InstanceDir"), folder);
+        MainWindow* window = openWindow();
+        QStringList shown(2);
+        ModalAnswers modal({ModalAnswers::click(QMessageBox::Ok, &shown[0]), ModalAnswers::click(QMessageBox::Ok, &shown[1])});
+        window->checkInstancePathForProblems();
+        QCOMPARE(modal.answered(), warnings.size());
+        QCOMPARE(shown.mid(0, warnings.size()), warnings);
+    }
+
+    void curseForgeExportRefusesSnapshots_data()
+    {
+        QTest::addColumn<QByteArray>("components");
+        QTest::addColumn<QString>("shown");
+        const QByteArray snapshot = R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "24w14a"}]})";
+        QTest::newRow("snapshot") << snapshot << "Snapshots are currently not supported by CurseForge modpacks.";
+        QTest::newRow("no component list") << QByteArray()
+                                           << "Exporting an instance as a CurseForge modpack is not available in this version yet.";
+        const QByteArray noGame = R"({"formatVersion": 1, "components": []})";
+        QTest::newRow("no game") << noGame << "Exporting an instance as a CurseForge modpack is not available in this version yet.";
+    }
+    void curseForgeExportRefusesSnapshots()
+    {
+        QFETCH(QByteArray, components);
+        QFETCH(QString, shown);
+        QVERIFY(addInstance(QStringLiteral("S")));
+        if (!components.isEmpty()) {
+            QVERIFY(TestSupport::writeFile(instancePath(QStringLiteral("S")) + QStringLiteral("/tvs-pack.json"), components));
+            QVERIFY(TestSupport::writeFile(
+                instancePath(QStringLiteral("S")) + QStringLiteral("/patches/net.minecraft.json"),
+                R"({"formatVersion": 1, "uid": "net.minecraft", "version": "24w14a", "type": "snapshot", "name": "Minecraft"})"));
+            PackProfile* profile = instance(QStringLiteral("S"))->getPackProfile();
+            QVERIFY(profile->reload(Net::Mode::Offline));
+            if (components.contains("net.minecraft"))
+                QTRY_VERIFY(profile->getComponent(QStringLiteral("net.minecraft")) &&
+                            profile->getComponent(QStringLiteral("net.minecraft"))->getVersionFile());
+        }
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("S"));
+        QString text;
+        ModalAnswers modal({ModalAnswers::click(QMessageBox::Ok, &text)});
+        action(window, "actionExportInstanceFlamePack")->trigger();
+        QCOMPARE(text, shown);
+    }
+
+    void abortedBackgroundTaskIsDeleted()
+    {
+        MainWindow* window = openWindow();
+        QPointer<Task> task = new PendingTask;
+        window->startTask(task);
+        QVERIFY(task->isRunning());
+        task->abort();
+        QTRY_VERIFY(!task);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
+    Application app(argc, argv);
+    TestSupport::useBuiltInIconTheme();
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "MainWindowTest.moc"
