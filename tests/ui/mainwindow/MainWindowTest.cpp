@@ -13,6 +13,7 @@
 #include "components/Component.h"
 #include "components/PackProfile.h"
 #include "filesystem/FileOps.h"
+#include "filesystem/platform/DesktopEntry.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"
 #include "launch/LaunchTask.h"
@@ -442,7 +443,10 @@ private Q_SLOTS:
         QVERIFY(addInstance(QStringLiteral("N"), QStringLiteral("Nether"), QStringLiteral("G")));
         for (const QString& name : {QStringLiteral("One"), QStringLiteral("Two")}) {
             const QString path = m_data.path(QStringLiteral("Desktop/%1.desktop").arg(name));
-            QVERIFY(TestSupport::writeFile(path, "[Desktop Entry]\n"));
+            // Only the launcher's own shortcuts of the instance go with it.
+            const QString entry = FS::Platform::desktopEntryText(name, QCoreApplication::applicationFilePath(),
+                                                                 {QStringLiteral("--launch"), QStringLiteral("N")}, QString(), QString());
+            QVERIFY(TestSupport::writeFile(path, entry.toUtf8()));
             instance(QStringLiteral("N"))->registerShortcut({name, path, ShortcutTarget::Desktop});
         }
         MainWindow* window = openWindow();
