@@ -1,9 +1,12 @@
 // The main window over a data directory of the test's own, outside the system temp folder: its form, the
 // selection and the instance actions, accounts, play time, news, keys, closing and the start-up check.
 
+#include "../../app/TinyGameLaunches.h"
+#include "FakeGame.h"
 #include "GridTestSupport.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
+#include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
 #include "UrlSpy.h"
 #include "accounts/AccountList.h"
@@ -13,6 +16,7 @@
 #include "filesystem/platform/DesktopEntry.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"
+#include "launch/LaunchTask.h"
 #include "tasks/Task.h"
 #include "ui/framework/EditableLabel.h"
 #include "ui/framework/WideBar.h"
@@ -117,15 +121,23 @@ class MainWindowTest : public QObject {
     }
     QString instancePath(const QString& id) const { return m_data.path(QStringLiteral("instances/") + id); }
 
+    // The instance plays the tiny game, which waits until it is killed.
     bool runGame(MinecraftInstance* game)
     {
-        app()->launch(game);
-        return QTest::qWaitFor([game] { return game->isRunning(); });
+        static QTemporaryDir gameDir;
+        static const QString jar = FakeGame::buildJar(gameDir.path());
+        TinyGameLaunches::prepare(app());
+        if (!FakeGame::makeGame(game->instanceRoot(), QDir::current().absoluteFilePath(QStringLiteral("libraries")), jar) ||
+            !TestSupport::writeFile(QDir(game->gameRoot()).filePath(QStringLiteral("fakegame-mode")), "hold") ||
+            !TinyGameLaunches::launch(app(), game))
+            return false;
+        return QTest::qWaitFor([game] { return game->getLaunchTask() && game->getLaunchTask()->pid() > 0; }, 60000);
     }
     void stopGame(MinecraftInstance* game)
     {
+        ScriptedQuestions killAnswer;  // "Kill Minecraft?": its default, Yes
         app()->kill(game);
-        QTRY_VERIFY(!game->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!game->isRunning(), 30000);
     }
 
     // The window shows the confirmation of deleting the selected instance; the handlers answer it and what follows.
@@ -256,8 +268,11 @@ private Q_SLOTS:
         QVERIFY(runGame(instance(QStringLiteral("A"))));
         QVERIFY(!action(window, "actionLaunchInstance")->isEnabled());
         QVERIFY(action(window, "actionKillInstance")->isEnabled());
-        action(window, "actionKillInstance")->trigger();
-        QTRY_VERIFY(action(window, "actionLaunchInstance")->isEnabled());
+        {
+            ScriptedQuestions killAnswer;  // "Kill Minecraft?": its default, Yes
+            action(window, "actionKillInstance")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(action(window, "actionLaunchInstance")->isEnabled(), 30000);
+        }
         QVERIFY(!action(window, "actionKillInstance")->isEnabled());
 
         // Written shortly after the selection, and by closing at the latest.
@@ -823,7 +838,6 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
     Application app(argc, argv);
     TestSupport::useBuiltInIconTheme();
     MainWindowTest test;
