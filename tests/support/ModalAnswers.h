@@ -89,6 +89,12 @@ private:
         }
         if (!modal || modal == m_last || m_answered >= m_handlers.size() || !isAnswerable(modal))
             return;
+        // A dialog can be seen while it is still being shown, before its exec() loop runs; an answer then
+        // would be lost and the loop never end. It is answered at the next look.
+        if (modal != m_seen) {
+            m_seen = modal;
+            return;
+        }
         m_last = modal;
         m_handlers.at(m_answered++)(modal);
     }
@@ -97,5 +103,6 @@ private:
     QList<const char*> m_rejected;
     QTimer m_poll;
     QPointer<QWidget> m_last;
+    QPointer<QWidget> m_seen;
     int m_answered = 0;
 };
