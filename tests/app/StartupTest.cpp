@@ -746,6 +746,9 @@ private Q_SLOTS:
         const Result result = launch.run();
         for (const QString& folder : {dataDir, QDir(dataDir).filePath(QStringLiteral("logs"))})
             ::chmod(QFile::encodeName(folder).constData(), 0755);
+        // Under a home folder that nobody may enter, the program cannot even start as nobody.
+        if (::geteuid() == 0 && result.exitCode == -1)
+            QSKIP("The program cannot be started as nobody from this build folder");
 
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(QStringLiteral("The launcher couldn't create a log file - Permission denied.")),
