@@ -246,7 +246,7 @@ private Q_SLOTS:
     {
         const QStringList javas = JavaTests::realJavas();
         const auto java17 = std::find_if(javas.cbegin(), javas.cend(), [](const QString& java) {
-            return JavaTests::selfReport(java).value(QStringLiteral("java.specification.version")) == QLatin1String("17");
+            return JavaTests::selfReport(java).value(QStringLiteral("java.version")).section(QLatin1Char('.'), 0, 0) == QLatin1String("17");
         });
         if (java17 == javas.cend())
             QSKIP("no Java 17 on this machine");
