@@ -47,6 +47,7 @@
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -293,6 +294,8 @@ void MainWindow::setUpInstanceView()
     m_instanceView->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_instanceView->installEventFilter(this);
     connect(m_instanceView, &InstanceView::droppedURLs, this, &MainWindow::processURLs, Qt::QueuedConnection);
+    m_instanceView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_instanceView, &QWidget::customContextMenuRequested, this, &MainWindow::showInstanceContextMenu);
 
     m_proxyModel = new InstanceProxyModel(this);
     m_proxyModel->setSourceModel(instanceList());
@@ -1301,6 +1304,93 @@ void MainWindow::checkInstancePathForProblems()
                                 problem);
     else if (path.startsWith(QDir::tempPath()) || path.contains(QLatin1String("/TempState/")))
         warnAboutInstanceFolder(this, tr("Your instance folder is in a temporary folder: '%1'!").arg(QDir::tempPath()), problem);
+}
+
+// Groups and the grid's menu
+
+void MainWindow::renameGroup(const QString& group)
+{
+    bool accepted = false;
+    const QString name =
+        QInputDialog::getText(this, tr("Rename group"), tr("Enter a new group name."), QLineEdit::Normal, group, &accepted).simplified();
+    if (!accepted || name == group)
+        return;
+    const bool caseOnly = name.compare(group, Qt::CaseInsensitive) == 0;
+    if (name.isEmpty() || (!caseOnly && instanceList()->getGroups().contains(name, Qt::CaseInsensitive))) {
+        QMessageBox::warning(this, tr("Cannot rename group"),
+                             name.isEmpty() ? tr("Cannot set empty name.") : tr("Group already exists. :/"), QMessageBox::Ok);
+        return;
+    }
+    instanceList()->renameGroup(group, name);
+}
+
+void MainWindow::deleteGroup(const QString& group)
+{
+    // The group name is the user's own text: shown as typed, never as markup.
+    QMessageBox question(QMessageBox::Question, tr("Delete group"), tr("Are you sure you want to delete the group '%1'?").arg(group),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setTextFormat(Qt::PlainText);
+    question.setDefaultButton(QMessageBox::NoButton);
+    if (question.exec() == QMessageBox::Yes)
+        instanceList()->deleteGroup(group);
+}
+
+void MainWindow::setGroupIcon(const QString& group)
+{
+    IconPickerDialog dialog(this);
+    if (dialog.execWithSelection(instanceList()->getGroupIconKey(group)) != QDialog::Accepted)
+        return;
+    instanceList()->setGroupIconKey(group, dialog.selectedIconKey);
+    refreshGroupHeaders();
+}
+
+void MainWindow::removeGroupIcon(const QString& group)
+{
+    instanceList()->setGroupIconKey(group, QString());
+    refreshGroupHeaders();
+}
+
+void MainWindow::refreshGroupHeaders()
+{
+    m_instanceView->updateGeometries();
+    m_instanceView->viewport()->update();
+}
+
+void MainWindow::showInstanceContextMenu(const QPoint& pos)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("instanceContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+
+    const QModelIndex index = m_instanceView->indexAt(pos);
+    if (index.isValid()) {
+        const QString name = m_selectedInstance ? m_selectedInstance->name() : index.data(Qt::DisplayRole).toString();
+        menu->addAction(menuText(name))->setEnabled(false);
+        menu->addAction(separator);
+        menu->addActions({ui.actionRenameInstance, ui.actionChangeInstIcon});
+        // The File menu's instance entries: without "Add instance" before and the window entries after.
+        const QList<QAction*> fileActions = ui.fileMenu->actions();
+        menu->addActions(fileActions.mid(1, fileActions.size() - 3));
+    } else {
+        const QString group = m_instanceView->groupNameAt(pos);
+        menu->addAction(group.isEmpty() ? menuText(m_build.launcherDisplayName) : menuText(group))->setEnabled(false);
+        menu->addAction(separator);
+        QAction* create = menu->addAction(tr("&Create instance"));
+        create->setToolTip(ui.actionAddInstance->toolTip());
+        if (!group.isEmpty())
+            create->setData(QVariantMap{{QStringLiteral("group"), group}});
+        connect(create, &QAction::triggered, this, &MainWindow::on_actionAddInstance_triggered);
+        if (!group.isEmpty()) {
+            connect(menu->addAction(tr("&Delete group")), &QAction::triggered, this, [this, group] { deleteGroup(group); });
+            connect(menu->addAction(tr("&Rename group")), &QAction::triggered, this, [this, group] { renameGroup(group); });
+            connect(menu->addAction(tr("Change group &icon")), &QAction::triggered, this, [this, group] { setGroupIcon(group); });
+            if (!instanceList()->getGroupIconKey(group).isEmpty())
+                connect(menu->addAction(tr("Delete &group icon")), &QAction::triggered, this, [this, group] { removeGroupIcon(group); });
+        }
+    }
+    menu->popup(m_instanceView->viewport()->mapToGlobal(pos));
 }
 
 // Links and files

@@ -137,6 +137,12 @@ public Q_SLOTS:
     void lockToolbars(bool locked);
     void refreshCurrentInstance();
     void updatesAllowedChanged(bool allowed);
+    void deleteGroup(const QString& group);
+    void renameGroup(const QString& group);
+    void setGroupIcon(const QString& group);
+    void removeGroupIcon(const QString& group);
+    // The grid's menu: the instance actions over a tile, the group actions over a group, else creation.
+    void showInstanceContextMenu(const QPoint& pos);
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -165,6 +171,8 @@ private:
     // Removes the instance's folder when the trash refused it, as far as the user agrees.
     void deleteAfterFailedTrash(const QPointer<BaseInstance>& instance, const QString& id);
     void storeWindowState();
+    // Lays the grid out again after a group header changed.
+    void refreshGroupHeaders();
 
     Ui_MainWindow ui;
     Config m_build;

@@ -15,15 +15,19 @@
 #include "tasks/Task.h"
 #include "ui/framework/EditableLabel.h"
 #include "ui/framework/WideBar.h"
+#include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -133,6 +137,30 @@ class MainWindowTest : public QObject {
         ModalAnswers modal(answers);
         action(window, "actionDeleteInstance")->trigger();
         QCOMPARE(modal.answered(), answers.size());
+    }
+
+    // The grid's menu as a right click at the viewport point opens it.
+    static QMenu* contextMenuAt(MainWindow* window, const QPoint& point)
+    {
+        QWidget* viewport = child<InstanceView>(window, "instanceView")->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &event);
+        return child<QMenu>(window, "instanceContextMenu");
+    }
+    static QPoint groupHeader(MainWindow* window, const QString& group)
+    {
+        auto* view = child<InstanceView>(window, "instanceView");
+        view->updateGeometries();
+        const VisualGroup* header = view->category(group);
+        return header ? QPoint(60, header->verticalPosition() + 3) : QPoint();
+    }
+    static QAction* menuEntry(QMenu* menu, const QString& text)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
     }
 
     MinecraftAccountPtr addAccount(const QString& name)
@@ -799,6 +827,169 @@ private Q_SLOTS:
         ModalAnswers modal({ModalAnswers::click(QMessageBox::Ok, &text)});
         action(window, "actionExportInstanceFlamePack")->trigger();
         QCOMPARE(text, shown);
+    }
+
+    // The grid's menu and groups
+
+    void contextMenuOnATileOffersTheInstanceActions()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("Salt & Pepper"), QStringLiteral("G")));
+        MainWindow* window = openWindow();
+        auto* view = child<InstanceView>(window, "instanceView");
+        const QPoint tile = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, tile);
+        QMenu* menu = contextMenuAt(window, tile);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        const QList<QAction*> entries = menu->actions();
+        QCOMPARE(entries.first()->text(), QStringLiteral("Salt && Pepper"));
+        QVERIFY(!entries.first()->isEnabled());
+        QStringList names;
+        for (QAction* action : entries.mid(1))
+            names.append(action->isSeparator() ? QStringLiteral("|") : action->objectName());
+        QCOMPARE(names,
+                 (QStringList{"|", "actionRenameInstance", "actionChangeInstIcon", "|", "actionLaunchInstance", "actionKillInstance", "|",
+                              "actionEditInstance", "actionChangeInstGroup", "actionViewSelectedInstFolder", "actionExportInstance",
+                              "actionCopyInstance", "actionDeleteInstance", "actionCreateInstanceShortcut", "|"}));
+        QVERIFY(action(window, "actionDeleteInstance")->isEnabled());
+        menu->close();
+        QTRY_VERIFY(!child<QMenu>(window, "instanceContextMenu"));
+    }
+
+    void contextMenuOnEmptySpaceOnlyCreates()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("G")));
+        MainWindow* window = openWindow();
+        QMenu* menu = contextMenuAt(window, QPoint(400, 600));
+        QVERIFY(menu);
+        QCOMPARE(texts(menu->actions()), (QStringList{"Quor Launcher", "|", "&Create instance"}));
+        QCOMPARE(menu->actions().last()->toolTip(), action(window, "actionAddInstance")->toolTip());
+        menu->close();
+    }
+
+    void contextMenuOnAGroupOffersItsActions()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("Mods & More")));
+        MainWindow* window = openWindow();
+        QMenu* menu = contextMenuAt(window, groupHeader(window, QStringLiteral("Mods & More")));
+        QVERIFY(menu);
+        QCOMPARE(texts(menu->actions()),
+                 (QStringList{"Mods && More", "|", "&Create instance", "&Delete group", "&Rename group", "Change group &icon"}));
+        menu->close();
+        QTRY_VERIFY(!child<QMenu>(window, "instanceContextMenu"));
+
+        list()->setGroupIconKey(QStringLiteral("Mods & More"), QStringLiteral("diamond"));
+        menu = contextMenuAt(window, groupHeader(window, QStringLiteral("Mods & More")));
+        QVERIFY(menuEntry(menu, QStringLiteral("Delete &group icon")));
+        menuEntry(menu, QStringLiteral("Delete &group icon"))->trigger();
+        QVERIFY(list()->getGroupIconKey(QStringLiteral("Mods & More")).isEmpty());
+        menu->close();
+        QTRY_VERIFY(!child<QMenu>(window, "instanceContextMenu"));
+
+        // Creating from the group's menu preselects the group.
+        menu = contextMenuAt(window, groupHeader(window, QStringLiteral("Mods & More")));
+        QString preselected;
+        ModalAnswers modal({[&](QWidget* dialog) {
+            preselected = dialog->findChild<QComboBox*>(QStringLiteral("groupBox"))->currentText();
+            qobject_cast<QDialog*>(dialog)->reject();
+        }});
+        menuEntry(menu, QStringLiteral("&Create instance"))->trigger();
+        QCOMPARE(modal.answered(), 1);
+        QCOMPARE(preselected, QStringLiteral("Mods & More"));
+        menu->close();
+    }
+
+    void renameGroupRefusesEmptyAndTakenNames_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("letter case only") << "modded"
+                                          << "" << QStringList{"modded", "Vanilla"};
+        QTest::newRow("taken in another case") << "vanilla"
+                                               << "Group already exists. :/" << QStringList{"Modded", "Vanilla"};
+        QTest::newRow("blanks") << "   "
+                                << "Cannot set empty name." << QStringList{"Modded", "Vanilla"};
+        QTest::newRow("markup is a name") << " <b>g</b> "
+                                          << "" << QStringList{"<b>g</b>", "Vanilla"};
+    }
+
+    void renameGroupRefusesEmptyAndTakenNames()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, groups);
+        QVERIFY(addInstance(QStringLiteral("M"), QStringLiteral("M"), QStringLiteral("Modded")));
+        QVERIFY(addInstance(QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("Vanilla")));
+        MainWindow* window = openWindow();
+        QString shown;
+        QString title;
+        ModalAnswers modal({ModalAnswers::enter(answer), [&](QWidget* widget) {
+                                title = widget->windowTitle();
+                                ModalAnswers::click(QMessageBox::Ok, &shown)(widget);
+                            }});
+        window->renameGroup(QStringLiteral("Modded"));
+        QCOMPARE(modal.answered(), warning.isEmpty() ? 1 : 2);
+        QCOMPARE(shown, warning);
+        if (!warning.isEmpty())
+            QCOMPARE(title, QStringLiteral("Cannot rename group"));
+        QStringList now = list()->getGroups();
+        now.sort(Qt::CaseInsensitive);
+        QCOMPARE(now, groups);
+        if (warning.isEmpty()) {
+            const QString renamed = answer.simplified();
+            QCOMPARE(list()->getInstanceGroup(QStringLiteral("M")), renamed);
+            const QPoint header = groupHeader(window, renamed);
+            QVERIFY(!header.isNull());
+            QMenu* menu = contextMenuAt(window, header);
+            QCOMPARE(menu->actions().first()->text(), renamed);
+            menu->close();
+        }
+    }
+
+    void deleteGroupAsksAndKeepsTheInstances()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("<i>G</i>")));
+        MainWindow* window = openWindow();
+        Qt::TextFormat format = Qt::RichText;
+        QString question;
+        ModalAnswers no({[&](QWidget* widget) {
+            format = qobject_cast<QMessageBox*>(widget)->textFormat();
+            ModalAnswers::click(QMessageBox::No, &question)(widget);
+        }});
+        window->deleteGroup(QStringLiteral("<i>G</i>"));
+        QCOMPARE(no.answered(), 1);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(question, QStringLiteral("Are you sure you want to delete the group '<i>G</i>'?"));
+        QCOMPARE(list()->getInstanceGroup(QStringLiteral("A")), QStringLiteral("<i>G</i>"));
+
+        ModalAnswers yes({ModalAnswers::click(QMessageBox::Yes)});
+        window->deleteGroup(QStringLiteral("<i>G</i>"));
+        QCOMPARE(yes.answered(), 1);
+        QVERIFY(list()->getGroups().isEmpty());
+        QVERIFY(instance(QStringLiteral("A")));
+        QCOMPARE(list()->getInstanceGroup(QStringLiteral("A")), QString());
+    }
+
+    void setGroupIconTakesThePickedIcon()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("G")));
+        MainWindow* window = openWindow();
+        ModalAnswers rejected({ModalAnswers::reject()});
+        window->setGroupIcon(QStringLiteral("G"));
+        QCOMPARE(rejected.answered(), 1);
+        QVERIFY(list()->getGroupIconKey(QStringLiteral("G")).isEmpty());
+
+        ModalAnswers picked({[](QWidget* widget) {
+            auto* icons = widget->findChild<QListView*>(QStringLiteral("iconView"));
+            const QModelIndexList found =
+                icons->model()->match(icons->model()->index(0, 0), Qt::UserRole, QStringLiteral("diamond"), 1, Qt::MatchExactly);
+            icons->setCurrentIndex(found.value(0));
+            qobject_cast<QDialog*>(widget)->accept();
+        }});
+        window->setGroupIcon(QStringLiteral("G"));
+        QCOMPARE(picked.answered(), 1);
+        QCOMPARE(list()->getGroupIconKey(QStringLiteral("G")), QStringLiteral("diamond"));
     }
 
     void abortedBackgroundTaskIsDeleted()
