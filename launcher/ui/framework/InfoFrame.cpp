@@ -1,6 +1,9 @@
 #include "ui/framework/InfoFrame.h"
 
+#include "resources/DataPack.h"
+#include "resources/Mod.h"
 #include "resources/Resource.h"
+#include "resources/TexturePack.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/framework/LinkToolTip.h"
 #include "ui/framework/WebLinks.h"
@@ -103,6 +106,67 @@ InfoFrame::InfoFrame(QWidget* parent) : QFrame(parent), ui(new Ui::InfoFrame)
 InfoFrame::~InfoFrame()
 {
     delete ui;
+}
+
+void InfoFrame::updateWithMod(Mod& mod)
+{
+    const QString link = mod.homepage();
+    const QString name = mod.name().isEmpty() ? mod.fileinfo().fileName().toHtmlEscaped() : renderColorCodes(mod.name());
+    QString title = link.isEmpty() ? name : anchor(QString::fromUtf8(QUrl(link).toEncoded(QUrl::FullyEncoded)), name);
+    if (!mod.authors().isEmpty())
+        title += QStringLiteral(" by ") + mod.authors().join(QStringLiteral(", ")).toHtmlEscaped();
+    setName(title);
+
+    setDescription(mod.description().isEmpty() ? QString() : renderColorCodes(mod.description()));
+    showIconOf(mod);
+
+    QString licenses;
+    for (const ModLicense& license : mod.licenses()) {
+        if (!licenses.isEmpty())
+            licenses += QLatin1Char('\n');
+        if (!license.name.isEmpty() && !license.url.isEmpty())
+            licenses += anchor(license.url, license.name.toHtmlEscaped());
+        else if (!license.name.isEmpty())
+            licenses += license.name.toHtmlEscaped();
+        else if (!license.url.isEmpty())
+            licenses += anchor(license.url, license.url.toHtmlEscaped());
+        if (!license.description.isEmpty() && license.description != license.name)
+            licenses += QLatin1Char(' ') + license.description.toHtmlEscaped();
+    }
+    setLicense(licenses.isEmpty() ? QString() : tr("License: %1").arg(licenses));
+
+    const QString tracker = mod.issueTracker();
+    setIssueTracker(tracker.isEmpty() ? QString() : tr("Report issues to: ") + anchor(tracker, tracker.toHtmlEscaped()));
+}
+
+void InfoFrame::updateWithDataPack(DataPack& pack)
+{
+    updateWithPack(pack, pack.description());
+}
+
+void InfoFrame::updateWithTexturePack(TexturePack& pack)
+{
+    updateWithPack(pack, pack.description());
+}
+
+void InfoFrame::updateWithPack(Resource& pack, const QString& description)
+{
+    const QString name = renderColorCodes(pack.name());
+    const QString homepage = pack.homepage();
+    setName(homepage.isEmpty() ? name : anchor(homepage, name));
+    setDescription(renderColorCodes(description));
+    showIconOf(pack);
+}
+
+void InfoFrame::showIconOf(Resource& resource)
+{
+    constexpr QSize iconSize(64, 64);
+    QPixmap icon = resource.icon(iconSize);
+    if (icon.isNull()) {
+        resource.loadIcon();
+        icon = resource.fallbackIcon().pixmap(iconSize, QIcon::Normal, QIcon::Off);
+    }
+    setImage(icon);
 }
 
 void InfoFrame::updateWithResource(const Resource& resource)

@@ -7,7 +7,10 @@
 class QLabel;
 class QMessageBox;
 class QPixmap;
+class DataPack;
+class Mod;
 class Resource;
+class TexturePack;
 
 namespace Ui {
 class InfoFrame;
@@ -23,8 +26,13 @@ public:
     explicit InfoFrame(QWidget* parent = nullptr);
     ~InfoFrame() override;
 
+    // Every part from the mod: linked name with authors, description, icon, licences, issue tracker.
+    void updateWithMod(Mod& mod);
     // The resource's name, linked to its homepage; the icon is hidden and the other parts stay.
     void updateWithResource(const Resource& resource);
+    // Linked name, description (shown even when empty) and icon; licence and issue tracker stay.
+    void updateWithDataPack(DataPack& pack);
+    void updateWithTexturePack(TexturePack& pack);
 
     // Empties every part; the frame ends hidden.
     void clear();
@@ -50,6 +58,9 @@ public Q_SLOTS:
     void boxClosed(int result);
 
 private:
+    void updateWithPack(Resource& pack, const QString& description);
+    // The resource's icon at 64 x 64, else its fallback icon while the icon loads.
+    void showIconOf(Resource& resource);
     void linkActivated(QLabel* label, const QString& link);
     // Shows the text in the one full-text box, opening it when none is open.
     void showFullText(const QString& text);

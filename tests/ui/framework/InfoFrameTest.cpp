@@ -1,13 +1,19 @@
 #include "ui/framework/InfoFrame.h"
 
+#include "FileFixtures.h"
 #include "Screenshot.h"
+#include "TestSupport.h"
 #include "UrlSpy.h"
 #include "platforms/Packwiz.h"
+#include "resources/DataPack.h"
+#include "resources/Mod.h"
 #include "resources/Resource.h"
+#include "resources/TexturePack.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -34,6 +40,24 @@ private:
     QString m_name;
     QString m_homepage;
 };
+
+ModDetails exampleDetails()
+{
+    ModDetails details;
+    details.modId = QStringLiteral("tools");
+    details.name = QStringLiteral("§aGreen §lMod§r Tools");
+    details.homepage = QStringLiteral("https://quor.example/mod page");
+    details.authors = {QStringLiteral("Alex"), QStringLiteral("Sam <3")};
+    details.description = QStringLiteral(
+        "§6Adds <3 hearts & more.§r A long description of what the mod does to the world, its blocks, its items, its creatures "
+        "and the way the nights go, which keeps going on and on past the point where the panel stops showing it, so that the "
+        "reader needs the dots at its end to read the rest of it in the box that opens for the full text, where nothing is cut.");
+    details.issueTracker = QStringLiteral("https://quor.example/issues");
+    details.licenses = {
+        ModLicense(QStringLiteral("MIT"), QStringLiteral("MIT"), QStringLiteral("https://quor.example/mit"), QStringLiteral("MIT")),
+        ModLicense(QStringLiteral("Extra"), QString(), QString(), QStringLiteral("with an exception"))};
+    return details;
+}
 
 }  // namespace
 
@@ -253,6 +277,115 @@ private Q_SLOTS:
         frame.updateWithResource(PageResource(QStringLiteral("Pack"), QStringLiteral("file:///etc/passwd")));
         emit label(frame, "nameLabel")->linkActivated(QStringLiteral("file:///etc/passwd"));
         QVERIFY(m_spy.opened.isEmpty());
+    }
+
+    void aModFillsEveryPart()
+    {
+        Mod mod(QFileInfo(QStringLiteral("/nowhere/mods/tools.jar")));
+        mod.setDetails(exampleDetails());
+        InfoFrame frame;
+        frame.updateWithMod(mod);
+        QCOMPARE(label(frame, "nameLabel")->text(),
+                 QStringLiteral("<a href=\"https://quor.example/mod%20page\"><html><span style=\"color: #55FF55;\">Green <b>Mod</b></span> "
+                                "Tools</html></a> by Alex, Sam &lt;3"));
+        QVERIFY(plainTextOf(label(frame, "descriptionLabel")->text()).startsWith(QStringLiteral("Adds <3 hearts & more. A long")));
+        QVERIFY(plainTextOf(label(frame, "descriptionLabel")->text()).endsWith(QStringLiteral("...")));
+        // A licence whose description is its name shows it once; licences go on lines of their own.
+        QCOMPARE(label(frame, "licenseLabel")->text(),
+                 QStringLiteral("License: <a href=\"https://quor.example/mit\">MIT</a>\nExtra with an exception"));
+        QCOMPARE(label(frame, "issueTrackerLabel")->text(),
+                 QStringLiteral("Report issues to: <a href=\"https://quor.example/issues\">https://quor.example/issues</a>"));
+        // No icon in the archive: the loader's fallback icon.
+        QVERIFY(!label(frame, "iconLabel")->isHidden());
+        QVERIFY(!label(frame, "iconLabel")->pixmap().isNull());
+    }
+
+    void aModWithoutDetails()
+    {
+        Mod mod(QFileInfo(QStringLiteral("/nowhere/mods/plain-mod.jar")));
+        InfoFrame frame;
+        frame.setLicense(QStringLiteral("License: earlier"));
+        frame.setIssueTracker(QStringLiteral("Report issues to: earlier"));
+        frame.updateWithMod(mod);
+        // Not on disk, the file gives no name either: the file name stands in.
+        QCOMPARE(plainTextOf(label(frame, "nameLabel")->text()), QStringLiteral("plain-mod.jar"));
+        QVERIFY(!label(frame, "nameLabel")->text().contains(QStringLiteral("href")));
+        QVERIFY(label(frame, "descriptionLabel")->isHidden());
+        QVERIFY(label(frame, "licenseLabel")->isHidden());
+        QVERIFY(label(frame, "issueTrackerLabel")->isHidden());
+        QVERIFY(!frame.isHidden());
+    }
+
+    void aLicenceWithOnlyAnAddress()
+    {
+        ModDetails details;
+        details.name = QStringLiteral("Mod");
+        details.licenses = {ModLicense(QString(), QString(), QStringLiteral("https://quor.example/licence"), QString())};
+        Mod mod(QFileInfo(QStringLiteral("/nowhere/mods/mod.jar")));
+        mod.setDetails(details);
+        InfoFrame frame;
+        frame.updateWithMod(mod);
+        QCOMPARE(label(frame, "licenseLabel")->text(),
+                 QStringLiteral("License: <a href=\"https://quor.example/licence\">https://quor.example/licence</a>"));
+    }
+
+    // Packs show their description even when it is empty, and keep the licence and issue tracker shown before.
+    void packsShowNameDescriptionAndIcon()
+    {
+        QTemporaryDir dir;
+        QVERIFY(TestSupport::writeFile(dir.filePath(QStringLiteral("data.zip"))));
+        QVERIFY(TestSupport::writeFile(dir.filePath(QStringLiteral("old.zip"))));
+        DataPack data(QFileInfo(dir.filePath(QStringLiteral("data.zip"))));
+        data.setDescription(QString());
+        TexturePack texture(QFileInfo(dir.filePath(QStringLiteral("old.zip"))));
+        texture.setDescription(QStringLiteral("§eOld <pack>"));
+        InfoFrame frame;
+        frame.setLicense(QStringLiteral("License: kept"));
+
+        frame.updateWithDataPack(data);
+        QCOMPARE(label(frame, "nameLabel")->text(), QStringLiteral("<html>data</html>"));
+        QVERIFY(!label(frame, "descriptionLabel")->isHidden());
+        QCOMPARE(label(frame, "descriptionLabel")->text(), QStringLiteral("<html></html>"));
+        QVERIFY(!label(frame, "iconLabel")->pixmap().isNull());
+        QCOMPARE(label(frame, "licenseLabel")->text(), QStringLiteral("License: kept"));
+
+        frame.updateWithTexturePack(texture);
+        QCOMPARE(label(frame, "descriptionLabel")->text(),
+                 QStringLiteral("<html><span style=\"color: #FFFF55;\">Old &lt;pack&gt;</span></html>"));
+        QVERIFY(!label(frame, "iconLabel")->isHidden());
+    }
+
+    void packScreenshots()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Bushy Leaves"));
+        QVERIFY(TestSupport::writeFile(
+            folder + QStringLiteral("/pack.png"),
+            TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/packmeta/resourcepack-bushy-leaves.pack.png")))));
+        DataPack pack{QFileInfo(folder)};
+        pack.setDescription(QString::fromUtf8("§eBushier Leaves for Faithful 32x for Everyone"));
+        InfoFrame frame;
+        frame.updateWithDataPack(pack);
+        // The pack's own picture arrives in the background.
+        QTRY_VERIFY(!pack.icon(QSize(64, 64)).isNull());
+        frame.updateWithDataPack(pack);
+        TestSupport::grabToPng(&frame, QStringLiteral("info-frame-data-pack"), QSize(560, 120));
+
+        QVERIFY(TestSupport::writeFile(dir.filePath(QStringLiteral("Classic.zip"))));
+        TexturePack texture{QFileInfo(dir.filePath(QStringLiteral("Classic.zip")))};
+        texture.setDescription(QStringLiteral("The §cclassic§r look, as it was before 1.6"));
+        frame.updateWithTexturePack(texture);
+        TestSupport::grabToPng(&frame, QStringLiteral("info-frame-texture-pack"), QSize(560, 120));
+    }
+
+    void modScreenshot()
+    {
+        Mod mod(QFileInfo(QStringLiteral("/nowhere/mods/tools.jar")));
+        mod.setDetails(exampleDetails());
+        InfoFrame frame;
+        frame.updateWithMod(mod);
+        const QImage picture = TestSupport::grabToPng(&frame, QStringLiteral("info-frame-mod"), QSize(560, 120));
+        QCOMPARE(picture.size(), QSize(560, 120));
     }
 
     void screenshot()

@@ -1,0 +1,42 @@
+#include "resources/TexturePack.h"
+
+#include <QMutexLocker>
+
+#include "resources/PackFiles.h"
+
+TexturePack::TexturePack(const QFileInfo& file) : Resource(file)
+{
+    connect(&m_iconCache, &ResourceIconCache::iconLoaded, this, &Resource::iconChanged);
+}
+
+void TexturePack::setDescription(QString description)
+{
+    QMutexLocker locker(&m_lock);
+    m_description = std::move(description);
+}
+
+QString TexturePack::description() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_description;
+}
+
+bool TexturePack::valid() const
+{
+    return !description().isEmpty();
+}
+
+QPixmap TexturePack::icon(QSize size) const
+{
+    return m_iconCache.icon(size);
+}
+
+QIcon TexturePack::fallbackIcon() const
+{
+    return QIcon::fromTheme(QStringLiteral("resourcepacks"));
+}
+
+void TexturePack::loadIcon()
+{
+    m_iconCache.loadIcon([type = type(), path = m_file_info.absoluteFilePath()] { return PackFiles::readPicture(type, path); });
+}
