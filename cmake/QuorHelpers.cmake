@@ -54,3 +54,12 @@ function(quor_add_benchmark name)
     add_executable(${name} "${name}.cpp" ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test quor_benchsupport ${ARG_LIBS})
 endfunction()
+
+# quor_test_uses_program_jars(<test>)
+# A test program whose application object looks for the program's jars beside itself: the build's
+# "jars" folder is linked there, and the jars are built first.
+function(quor_test_uses_program_jars name)
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E create_symlink "${PROJECT_BINARY_DIR}/jars" "$<TARGET_FILE_DIR:${name}>/jars")
+    add_dependencies(${name} JavaCheck NewLaunch NewLaunchLegacy)
+endfunction()

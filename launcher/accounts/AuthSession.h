@@ -1,5 +1,7 @@
 #pragma once
 
+#include "accounts/LaunchMode.h"
+
 #include <QString>
 
 #include <memory>
@@ -20,6 +22,8 @@ struct AuthSession {
     QString uuid;
     // "msa", "offline" or "unknown".
     QString user_type;
+    // Settled by the launch controller; the launch steps read it.
+    LaunchMode launchMode = LaunchMode::Normal;
 };
 
 using AuthSessionPtr = std::shared_ptr<AuthSession>;

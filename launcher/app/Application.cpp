@@ -9,6 +9,7 @@
 #include "app/DataMigration.h"
 #include "app/GlobalSettings.h"
 #include "app/LauncherInstanceEnvironment.h"
+#include "app/LauncherLaunchEnvironment.h"
 #include "app/LauncherLog.h"
 #include "app/LauncherNetEnvironment.h"
 #include "app/LauncherPaths.h"
@@ -115,6 +116,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_newsFeedUrl = BuildConfig.newsFeedUrl;
     m_instanceEnvironment = std::make_unique<LauncherInstanceEnvironment>(this);
     InstanceEnvironment::setCurrent(m_instanceEnvironment.get());
+    m_launchEnvironment = std::make_unique<LauncherLaunchEnvironment>(this);
+    LaunchEnvironment::setCurrent(m_launchEnvironment.get());
     m_netEnvironment = std::make_unique<LauncherNetEnvironment>(this);
     Net::Environment::setCurrent(m_netEnvironment.get());
 }
@@ -125,6 +128,8 @@ Application::~Application()
         m_log->stop();
     if (InstanceEnvironment::current() == m_instanceEnvironment.get())
         InstanceEnvironment::setCurrent(nullptr);
+    if (LaunchEnvironment::current() == m_launchEnvironment.get())
+        LaunchEnvironment::setCurrent(nullptr);
     if (Net::Environment::current() == m_netEnvironment.get())
         Net::Environment::setCurrent(nullptr);
     delete m_mainWindow;

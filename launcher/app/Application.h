@@ -38,6 +38,7 @@ class JavaInstallList;
 class InstanceList;
 class InstanceWindow;
 class LauncherInstanceEnvironment;
+class LauncherLaunchEnvironment;
 class LauncherLog;
 class LocalPeer;
 class LogModel;
@@ -242,6 +243,7 @@ private:
     std::unique_ptr<GenericPageProvider> m_globalSettingsProvider;
     std::unique_ptr<ThemeManager> m_themeManager;
     std::unique_ptr<LauncherInstanceEnvironment> m_instanceEnvironment;
+    std::unique_ptr<LauncherLaunchEnvironment> m_launchEnvironment;
     std::unique_ptr<LauncherNetEnvironment> m_netEnvironment;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
 

@@ -550,6 +550,12 @@ QString BaseInstance::gameRoot() const
 
 void BaseInstance::updateRuntimeContext() {}
 
+void BaseInstance::setLaunchTask(shared_qobject_ptr<LaunchTask> task)
+{
+    m_launchTask = std::move(task);
+    emit launchTaskChanged(m_launchTask);
+}
+
 QProcessEnvironment BaseInstance::createEnvironment()
 {
     return CleanEnviroment();

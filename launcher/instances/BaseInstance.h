@@ -16,6 +16,7 @@
 #include <memory>
 
 class LaunchController;
+class LaunchTask;
 class QMenu;
 class QWidget;
 class Setting;
@@ -102,6 +103,10 @@ public:
         replaceLaunchController(typed, std::unique_ptr<QObject>(controller.release()));
     }
     void setLaunchController(std::nullptr_t) { replaceLaunchController(nullptr, nullptr); }
+
+    // The latest launch task the launch pipeline assembled for this instance; it replaces the one before.
+    shared_qobject_ptr<LaunchTask> getLaunchTask() const { return m_launchTask; }
+    void setLaunchTask(shared_qobject_ptr<LaunchTask> task);
     // The instance's open window, kept by the application; null when none is open.
     QWidget* instanceWindow() const;
     void setInstanceWindow(QWidget* window);
@@ -161,6 +166,7 @@ public:
 Q_SIGNALS:
     void propertiesChanged();
     void runningStatusChanged(bool running);
+    void launchTaskChanged(shared_qobject_ptr<LaunchTask> task);
     void profilerChanged();
     void statusChanged(BaseInstance::Status from, BaseInstance::Status to);
 
@@ -201,6 +207,7 @@ private:
     bool m_crashed = false;
     bool m_versionBroken = false;
     SettingsObject* m_globalSettings;
+    shared_qobject_ptr<LaunchTask> m_launchTask;
     LaunchController* m_launchController = nullptr;
     std::unique_ptr<QObject> m_launchControllerObject;
     QWidget* m_instanceWindow = nullptr;

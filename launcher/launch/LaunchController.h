@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accounts/AuthSession.h"
 #include "accounts/MinecraftAccount.h"
 #include "launch/LaunchMode.h"
 #include "launch/MinecraftTarget.h"
@@ -9,12 +10,12 @@
 #include <QWidget>
 
 class BaseProfilerFactory;
+class LaunchTask;
 class MinecraftInstance;
 
-// Stand-in for the launch controller: it takes what the application hands it, logs the launch and
-// ends as the environment variable QUOR_TEST_LAUNCH_OUTCOME says: "succeed", "fail", or "hold" (keeps
-// running until finishHeldLaunch() or abort()). Without it the launch fails, since no game can be
-// started yet. Account choice, sign-in and the game process come with the launch pipeline.
+// One launch as the user asked for it: it chooses the account, settles whether the game plays online or
+// offline, fills the session, has the instance assemble its launch task and answers the task's requests
+// for the user's go-ahead and for progress dialogs. It ends when the launch task ends.
 class LaunchController : public Task {
     Q_OBJECT
 
@@ -37,8 +38,7 @@ public:
     void setParentWidget(QWidget* widget);
     QWidget* parentWidget() const;
 
-    // Ends a launch held running, as the game ending would.
-    void finishHeldLaunch(bool succeeded);
+    LaunchTask* launchTask() const { return m_launcher; }
 
 public Q_SLOTS:
     bool abort() override;
@@ -46,14 +46,32 @@ public Q_SLOTS:
 protected:
     void executeTask() override;
 
+private Q_SLOTS:
+    void readyForLaunch();
+    void onSucceeded();
+    void onFailed(QString reason);
+    void onProgressRequested(Task* task) const;
+
 private:
-    void endLaunch();
+    enum class Decision { Again, Continue, Abort };
+
+    void decideAccount();
+    Decision decideLaunchMode();
+    QString askOfflineName(const QString& suggestion, bool* ok);
+    void login();
+    bool reauthenticateAccount(const MinecraftAccountPtr& account, const QString& reason);
+    void launchInstance();
+    // Waits in a progress dialog for the account's sign-in; false when the user aborted it.
+    bool waitForSignIn(const MinecraftAccountPtr& account);
 
     MinecraftInstance* m_instance = nullptr;
-    LaunchMode m_launchMode = LaunchMode::Normal;
+    LaunchMode m_wantedLaunchMode = LaunchMode::Normal;
+    LaunchMode m_actualLaunchMode = LaunchMode::Normal;
     BaseProfilerFactory* m_profiler = nullptr;
-    MinecraftTarget::Ptr m_targetToJoin;
-    MinecraftAccountPtr m_accountToUse;
     QString m_offlineName;
     QPointer<QWidget> m_parentWidget;
+    MinecraftAccountPtr m_accountToUse;
+    AuthSessionPtr m_session;
+    LaunchTask* m_launcher = nullptr;
+    MinecraftTarget::Ptr m_targetToJoin;
 };

@@ -1,6 +1,4 @@
 #pragma once
 
-#include <QtGlobal>
-
-// Whether a launch plays with a signed-in session or offline.
-enum class LaunchMode : quint8 { Normal = 0, Offline = 1 };
+// The session carries its launch mode, so the mode lives with the accounts.
+#include "accounts/LaunchMode.h"

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -135,4 +136,14 @@ void IconList::addIconsOf(const QString& folder, bool builtIn)
         if (IconUtils::isIconSuffix(file.suffix()) && rowOf(file.completeBaseName()) < 0)
             m_icons.append(TVSIcon(file.completeBaseName(), file.absoluteFilePath(), builtIn));
     }
+}
+
+bool IconList::saveIcon(const QString& key, const QString& path, const char* format) const
+{
+    const QIcon icon = getIcon(key);
+    if (icon.isNull())
+        return false;
+    const QList<QSize> sizes = icon.availableSizes();
+    const QSize size = sizes.isEmpty() ? QSize(128, 128) : sizes.last();
+    return icon.pixmap(size).save(path, format);
 }

@@ -28,6 +28,8 @@ public:
     const TVSIcon* icon(const QString& key) const;
     // The picture of the key; "grass" for a key the list does not hold, and a null icon without that.
     QIcon getIcon(const QString& key) const;
+    // Writes the icon of the key (the default one when unknown) to path in that image format.
+    bool saveIcon(const QString& key, const QString& path, const char* format) const;
     // The absolute path of the custom icon folder.
     QString getDirectory() const;
     // Whether the key has a file in the custom icon folder.

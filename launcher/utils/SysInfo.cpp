@@ -2,6 +2,8 @@
 
 #include "utils/HardwareInfo.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
 
 namespace SysInfo {
@@ -59,6 +61,22 @@ QString javaArchitectureFor(const QString& system, const QString& architecture)
         if (architecture.contains(QLatin1StringView("86")))
             return QStringLiteral("mac-os-x86");
         return QLatin1StringView("mac-os-") + architecture;
+    }
+    return {};
+}
+
+QString systemLibraryPath(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return {};
+    QStringList folders = qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    folders << QStringLiteral("/usr/local/lib") << QStringLiteral("/usr/lib/%1-linux-gnu").arg(QSysInfo::currentCpuArchitecture())
+            << QStringLiteral("/usr/lib/x86_64-linux-gnu") << QStringLiteral("/usr/lib/aarch64-linux-gnu") << QStringLiteral("/usr/lib64")
+            << QStringLiteral("/usr/lib") << QStringLiteral("/lib64") << QStringLiteral("/lib");
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(fileName);
+        if (QFileInfo(path).isFile())
+            return path;
     }
     return {};
 }

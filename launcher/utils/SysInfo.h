@@ -17,5 +17,8 @@ int defaultMaxJvmMem(quint64 totalRamMiB);
 QString getSupportedJavaArchitecture();
 // The runtime platform id of the given system id and architecture.
 QString javaArchitectureFor(const QString& system, const QString& architecture);
+// The full path of a system library of that file name ("libglfw.so.3"), searched in LD_LIBRARY_PATH and
+// the system's library folders; empty when none is found.
+QString systemLibraryPath(const QString& fileName);
 
 }  // namespace SysInfo

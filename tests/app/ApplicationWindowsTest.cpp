@@ -1,8 +1,10 @@
 // Windows, launches and messages of the application object, in one process.
 
 #include "EventLoop.h"
+#include "FakeGame.h"
 #include "FileFixtures.h"
 #include "TestHttpServer.h"
+#include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
 #include "app/ApplicationMessage.h"
@@ -10,6 +12,7 @@
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"
+#include "launch/LaunchTask.h"
 #include "launch/MinecraftTarget.h"
 #include "settings/SettingsObject.h"
 #include "ui/framework/BasePage.h"
@@ -20,6 +23,8 @@
 #include "ui/mainwindow/ViewLogWindow.h"
 
 #include "../tasks/LogCapture.h"
+#include "ModalAnswers.h"
+#include "ScriptedQuestions.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,6 +32,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,7 +53,20 @@ class ApplicationWindowsTest : public QObject {
 
     QTemporaryDir m_dataDir;
     TestHttpServer m_feed;
+    QTemporaryDir m_gameDir;
     Application* m_app = nullptr;
+
+    // The instance's game exits as FAKEGAME_EXIT says: a code, "hold" or "file" (until finishGame).
+    void setGame(MinecraftInstance* instance, const QString& mode)
+    {
+        QFile::remove(QDir(instance->gameRoot()).filePath(QStringLiteral("fakegame-exit")));
+        instance->settings()->set(QStringLiteral("OverrideEnv"), true);
+        instance->settings()->set(QStringLiteral("Env"), QStringLiteral("{\"FAKEGAME_EXIT\": \"%1\"}").arg(mode));
+    }
+    void finishGame(MinecraftInstance* instance, bool succeeds) { QVERIFY(FakeGame::finish(instance->gameRoot(), succeeds ? 0 : 1)); }
+    static constexpr int launchTimeout = 60000;
+    // A launch with the default offline account under its name, so no name is asked.
+    bool launchGame(MinecraftInstance* instance) { return TinyGameLaunches::launch(m_app, instance); }
 
     MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
 
@@ -60,11 +79,16 @@ private Q_SLOTS:
         m_feed.serve(QStringLiteral("/feed.xml"), TestHttpServer::Reply::withStatus(404));
         m_app->setNewsFeedUrl(m_feed.url(QStringLiteral("/feed.xml")).toString());
         QVERIFY(QDir::setCurrent(m_dataDir.path()));
-        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Alpha/instance.cfg"), "name=Alpha\n"));
-        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Beta/instance.cfg"), "name=Beta\n"));
+        // Both instances run the tiny game of the tests.
+        const QString jar = FakeGame::buildJar(m_gameDir.path());
+        QVERIFY(!jar.isEmpty());
+        const QString libraries = QDir::current().absoluteFilePath(QStringLiteral("libraries"));
+        QVERIFY(FakeGame::writeInstance(QDir::current().absoluteFilePath(QStringLiteral("instances/Alpha")), libraries, jar, {}, "Alpha"));
+        QVERIFY(FakeGame::writeInstance(QDir::current().absoluteFilePath(QStringLiteral("instances/Beta")), libraries, jar, {}, "Beta"));
         QVERIFY(TestSupport::writeFile(QStringLiteral("pack.zip"), "zip"));
         m_app->initGlobalSettings();
         m_app->initServices();
+        TinyGameLaunches::prepare(m_app);
         QVERIFY(instance(QStringLiteral("Alpha")));
     }
 
@@ -133,40 +157,43 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(int, status);
 
-        qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
         QSignalSpy allowed(m_app, &Application::updateAllowedChanged);
         MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
         MinecraftInstance* beta = instance(QStringLiteral("Beta"));
-        const int code = exitCodeOf([&] {
-            MainWindow* main = m_app->showMainWindow();
-            QVERIFY(m_app->launch(alpha));
-            QVERIFY(m_app->launch(beta));
-            QVERIFY(!m_app->updatesAreAllowed());
-            QTRY_VERIFY(alpha->isRunning() && beta->isRunning());
-            LaunchController* alphaLaunch = alpha->launchController();
-            QCOMPARE(alphaLaunch->parentWidget(), main);
+        setGame(alpha, QStringLiteral("file"));
+        setGame(beta, QStringLiteral("file"));
+        const int code = exitCodeOf(
+            [&] {
+                MainWindow* main = m_app->showMainWindow();
+                QVERIFY(launchGame(alpha));
+                QVERIFY(launchGame(beta));
+                QVERIFY(!m_app->updatesAreAllowed());
+                QTRY_VERIFY(alpha->isRunning() && beta->isRunning());
+                LaunchController* alphaLaunch = alpha->launchController();
+                QCOMPARE(alphaLaunch->parentWidget(), main);
 
-            // A running instance is not launched twice: its console opens instead.
-            QVERIFY(m_app->launch(alpha));
-            QCOMPARE(alpha->launchController(), alphaLaunch);
-            auto* console = qobject_cast<InstanceWindow*>(alpha->instanceWindow());
-            QVERIFY(console);
-            QCOMPARE(console->selectedPage()->id(), QStringLiteral("console"));
-            QCOMPARE(alphaLaunch->parentWidget(), console);
+                // A running instance is not launched twice: its console opens instead.
+                QVERIFY(launchGame(alpha));
+                QCOMPARE(alpha->launchController(), alphaLaunch);
+                auto* console = qobject_cast<InstanceWindow*>(alpha->instanceWindow());
+                QVERIFY(console);
+                QCOMPARE(console->selectedPage()->id(), QStringLiteral("console"));
+                QCOMPARE(alphaLaunch->parentWidget(), console);
 
-            // Closing every window while games run keeps the program going.
-            console->close();
-            QCOMPARE(alphaLaunch->parentWidget(), main);
-            // A closed window never stays the parent of the launch's dialogs.
-            main->close();
-            QTRY_COMPARE(alphaLaunch->parentWidget(), nullptr);
-            QVERIFY(!m_app->shouldExitNow());
+                // Closing every window while games run keeps the program going.
+                console->close();
+                QCOMPARE(alphaLaunch->parentWidget(), main);
+                // A closed window never stays the parent of the launch's dialogs.
+                main->close();
+                QTRY_COMPARE(alphaLaunch->parentWidget(), nullptr);
+                QVERIFY(!m_app->shouldExitNow());
 
-            alphaLaunch->finishHeldLaunch(true);
-            QVERIFY(!m_app->updatesAreAllowed());
-            beta->launchController()->finishHeldLaunch(lastSucceeds);
-        });
-        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+                finishGame(alpha, true);
+                QTRY_VERIFY_WITH_TIMEOUT(!alpha->launchController(), launchTimeout);
+                QVERIFY(!m_app->updatesAreAllowed());
+                finishGame(beta, lastSucceeds);
+            },
+            launchTimeout);
         QCOMPARE(code, exitCode);
         QCOMPARE(int(m_app->status()), status);
         QVERIFY(m_app->updatesAreAllowed());
@@ -178,33 +205,37 @@ private Q_SLOTS:
 
     void launchHandsItsInputsToTheController()
     {
-        qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
         MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
         alpha->settings()->set(QStringLiteral("Profiler"), QStringLiteral("generic"));
+        setGame(alpha, QStringLiteral("hold"));
+        // The profiler's go-ahead and the kill question get their default answers.
+        ScriptedQuestions questions;
         LogCapture log;
-        const int code = exitCodeOf([&] {
-            InstanceWindow* window = m_app->showInstanceWindow(alpha);
-            auto target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(QStringLiteral("mc.example.org"), false));
-            const auto account = MinecraftAccount::createOffline(QStringLiteral("Steve"));
-            QVERIFY(m_app->launch(alpha, LaunchMode::Offline, target, account, QStringLiteral("Alex")));
-            LaunchController* controller = alpha->launchController();
-            QCOMPARE(controller->instance(), alpha);
-            QCOMPARE(controller->launchMode(), LaunchMode::Offline);
-            QCOMPARE(controller->targetToJoin(), target);
-            QCOMPARE(controller->accountToUse(), account);
-            QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
-            QCOMPARE(controller->profiler(), m_app->profilers().value(QStringLiteral("generic")).get());
-            QCOMPARE(controller->parentWidget(), window);
-            // The launch starts on the next pass of the event loop.
-            QVERIFY(!controller->isRunning());
-            QTRY_VERIFY(alpha->isRunning());
+        const int code = exitCodeOf(
+            [&] {
+                InstanceWindow* window = m_app->showInstanceWindow(alpha);
+                // An explicit port: no address lookup.
+                auto target = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(QStringLiteral("127.0.0.1:25570"), false));
+                const auto account = MinecraftAccount::createOffline(QStringLiteral("Steve"));
+                QVERIFY(m_app->launch(alpha, LaunchMode::Offline, target, account, QStringLiteral("Alex")));
+                LaunchController* controller = alpha->launchController();
+                QCOMPARE(controller->instance(), alpha);
+                QCOMPARE(controller->launchMode(), LaunchMode::Offline);
+                QCOMPARE(controller->targetToJoin(), target);
+                QCOMPARE(controller->accountToUse(), account);
+                QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
+                QCOMPARE(controller->profiler(), m_app->profilers().value(QStringLiteral("generic")).get());
+                QCOMPARE(controller->parentWidget(), window);
+                // The launch starts on the next pass of the event loop.
+                QVERIFY(!controller->isRunning());
+                QTRY_VERIFY_WITH_TIMEOUT(alpha->getLaunchTask() && alpha->getLaunchTask()->pid() > 0 && alpha->isRunning(), launchTimeout);
 
-            QVERIFY(m_app->kill(alpha));
-            QVERIFY(!alpha->isRunning());
-            QVERIFY(!m_app->kill(alpha));
-            window->close();
-        });
-        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+                QVERIFY(m_app->kill(alpha));
+                QTRY_VERIFY_WITH_TIMEOUT(!alpha->isRunning(), launchTimeout);
+                QVERIFY(!m_app->kill(alpha));
+                window->close();
+            },
+            launchTimeout);
         alpha->settings()->set(QStringLiteral("Profiler"), QString());
         QCOMPARE(code, 0);
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Attempted to kill instance \"Alpha\" , which isn't running.")), 1);
@@ -212,14 +243,15 @@ private Q_SLOTS:
 
     void profilerIsFoundByItsExactName()
     {
-        qputenv("QUOR_TEST_LAUNCH_OUTCOME", "succeed");
         MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
         alpha->settings()->set(QStringLiteral("Profiler"), QStringLiteral("Generic"));
-        const int code = exitCodeOf([&] {
-            QVERIFY(m_app->launch(alpha));
-            QCOMPARE(alpha->launchController()->profiler(), nullptr);
-        });
-        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+        setGame(alpha, QStringLiteral("0"));
+        const int code = exitCodeOf(
+            [&] {
+                QVERIFY(launchGame(alpha));
+                QCOMPARE(alpha->launchController()->profiler(), nullptr);
+            },
+            launchTimeout);
         alpha->settings()->set(QStringLiteral("Profiler"), QString());
         QCOMPARE(code, 0);
     }
@@ -247,21 +279,22 @@ private Q_SLOTS:
         QFETCH(bool, succeeds);
 
         m_app->settings()->set(QStringLiteral("AutoCloseConsole"), true);
-        qputenv("QUOR_TEST_LAUNCH_OUTCOME", succeeds ? "succeed" : "fail");
         MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        setGame(alpha, succeeds ? QStringLiteral("0") : QStringLiteral("1"));
         bool windowStayed = false;
-        const int code = exitCodeOf([&] {
-            MainWindow* main = m_app->showMainWindow();
-            QPointer<InstanceWindow> window = m_app->showInstanceWindow(alpha);
-            QVERIFY(m_app->launch(alpha));
-            QTRY_VERIFY(!alpha->launchController());
-            QTest::qWait(20);
-            windowStayed = !window.isNull();
-            if (window)
-                window->close();
-            main->close();
-        });
-        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+        const int code = exitCodeOf(
+            [&] {
+                MainWindow* main = m_app->showMainWindow();
+                QPointer<InstanceWindow> window = m_app->showInstanceWindow(alpha);
+                QVERIFY(launchGame(alpha));
+                QTRY_VERIFY_WITH_TIMEOUT(!alpha->launchController(), launchTimeout);
+                QTest::qWait(20);
+                windowStayed = !window.isNull();
+                if (window)
+                    window->close();
+                main->close();
+            },
+            launchTimeout);
         m_app->settings()->reset(QStringLiteral("AutoCloseConsole"));
         QCOMPARE(code, 0);
         QCOMPARE(windowStayed, !succeeds);
@@ -278,55 +311,59 @@ private Q_SLOTS:
 
     void messagesActOnceStartUpHasFinished()
     {
-        qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
-        m_app->accounts()->addAccount(MinecraftAccount::createOffline(QStringLiteral("Steve")));
         MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
+        MinecraftInstance* beta = instance(QStringLiteral("Beta"));
+        setGame(alpha, QStringLiteral("file"));
+        setGame(beta, QStringLiteral("file"));
         LogCapture log;
-        const int code = exitCodeOf([&] {
-            m_app->performMainStartupAction();
-            QCOMPARE(m_app->status(), Application::Initialized);
-            m_app->messageReceived(message(QStringLiteral("import"), {{"url", "pack.zip"}}));
-            const QString packUrl = QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("pack.zip"))).toString();
-            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"%1\")").arg(packUrl)), 1);
+        const int code = exitCodeOf(
+            [&] {
+                m_app->performMainStartupAction();
+                QCOMPARE(m_app->status(), Application::Initialized);
+                m_app->messageReceived(message(QStringLiteral("import"), {{"url", "pack.zip"}}));
+                const QString packUrl = QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("pack.zip"))).toString();
+                QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"%1\")").arg(packUrl)), 1);
 
-            m_app->messageReceived(message(QStringLiteral("launch"), {{"id", "Alpha"},
-                                                                      {"server", "mc.example.org:25570"},
-                                                                      {"world", "W"},
-                                                                      {"profile", "Steve"},
-                                                                      {"offline_enabled", "TRUE"},
-                                                                      {"offline_name", "Alex"}}));
-            LaunchController* controller = alpha->launchController();
-            QVERIFY(controller);
-            QCOMPARE(controller->targetToJoin()->address, QStringLiteral("mc.example.org"));
-            QCOMPARE(controller->targetToJoin()->port, quint16(25570));
-            QCOMPARE(controller->accountToUse()->profileName(), QStringLiteral("Steve"));
-            QCOMPARE(controller->launchMode(), LaunchMode::Normal);
-            QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
-            QTRY_VERIFY(alpha->isRunning());
-            controller->finishHeldLaunch(true);
+                m_app->messageReceived(message(QStringLiteral("launch"), {{"id", "Alpha"},
+                                                                          {"server", "mc.example.org:25570"},
+                                                                          {"world", "W"},
+                                                                          {"profile", "Steve"},
+                                                                          {"offline_enabled", "TRUE"},
+                                                                          {"offline_name", "Alex"}}));
+                LaunchController* controller = alpha->launchController();
+                QVERIFY(controller);
+                QCOMPARE(controller->targetToJoin()->address, QStringLiteral("mc.example.org"));
+                QCOMPARE(controller->targetToJoin()->port, quint16(25570));
+                QCOMPARE(controller->accountToUse()->profileName(), QStringLiteral("Steve"));
+                QCOMPARE(controller->launchMode(), LaunchMode::Normal);
+                QCOMPARE(controller->offlineName(), QStringLiteral("Alex"));
+                QTRY_VERIFY(alpha->isRunning());
+                finishGame(alpha, true);
 
-            m_app->messageReceived(
-                message(QStringLiteral("launch"), {{"id", "Beta"}, {"world", "W"}, {"offline_enabled", "true"}, {"offline_name", ""}}));
-            controller = instance(QStringLiteral("Beta"))->launchController();
-            QVERIFY(controller);
-            QCOMPARE(controller->targetToJoin()->world, QStringLiteral("W"));
-            QCOMPARE(controller->accountToUse(), nullptr);
-            QCOMPARE(controller->launchMode(), LaunchMode::Offline);
-            QTRY_VERIFY(controller->isRunning());
-            controller->finishHeldLaunch(true);
+                // Without an offline name the name dialog asks, suggesting the account's name.
+                ModalAnswers answers({[](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->accept(); }});
+                m_app->messageReceived(
+                    message(QStringLiteral("launch"), {{"id", "Beta"}, {"world", "W"}, {"offline_enabled", "true"}, {"offline_name", ""}}));
+                controller = instance(QStringLiteral("Beta"))->launchController();
+                QVERIFY(controller);
+                QCOMPARE(controller->targetToJoin()->world, QStringLiteral("W"));
+                QCOMPARE(controller->accountToUse(), nullptr);
+                QCOMPARE(controller->launchMode(), LaunchMode::Offline);
+                QTRY_VERIFY(controller->isRunning());
+                finishGame(beta, true);
 
-            // A file opened through the desktop goes the same way as an import.
-            QFileOpenEvent open(QUrl(QStringLiteral("https://example.org/opened.zip")));
-            QCoreApplication::sendEvent(m_app, &open);
-            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"https://example.org/opened.zip\")")), 1);
+                // A file opened through the desktop goes the same way as an import.
+                QFileOpenEvent open(QUrl(QStringLiteral("https://example.org/opened.zip")));
+                QCoreApplication::sendEvent(m_app, &open);
+                QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"https://example.org/opened.zip\")")), 1);
 
-            // "activate" raises the window that is there.
-            MainWindow* main = m_app->showMainWindow();
-            m_app->messageReceived(message(QStringLiteral("activate")));
-            QCOMPARE(m_app->showMainWindow(), main);
-            main->close();
-        });
-        qunsetenv("QUOR_TEST_LAUNCH_OUTCOME");
+                // "activate" raises the window that is there.
+                MainWindow* main = m_app->showMainWindow();
+                m_app->messageReceived(message(QStringLiteral("activate")));
+                QCOMPARE(m_app->showMainWindow(), main);
+                main->close();
+            },
+            launchTimeout);
         QCOMPARE(code, 0);
     }
 

@@ -1,6 +1,7 @@
 // Two real copies of the program on one data directory: the second hands its request to the first.
 
 #include "ChannelClient.h"
+#include "FakeGame.h"
 #include "FileFixtures.h"
 #include "ProgramRun.h"
 #include "app/ApplicationId.h"
@@ -22,16 +23,23 @@ using Result = ProgramRun::Result;
 
 const QString unableToRedirect = QStringLiteral("Unable to redirect command to already running instance");
 
-// A data directory with settings that ask nothing at start-up and one instance, "Alpha".
+// The tiny game, built once for the whole test program.
+QString gameJar()
+{
+    static QTemporaryDir folder;
+    static const QString jar = FakeGame::buildJar(folder.path());
+    return jar;
+}
+
+// A data directory with settings that ask nothing at start-up, a default offline account and one
+// instance, "Alpha", whose game keeps running until the program ends.
 struct Installation {
     QTemporaryDir dir;
     QString dataDir = dir.filePath(QStringLiteral("data"));
 
     Installation()
     {
-        TestSupport::writeFile(QDir(dataDir).filePath(QStringLiteral("quorlauncher.cfg")),
-                               "[General]\nConfigVersion=1.3\nLanguage=en_US\n");
-        TestSupport::writeFile(QDir(dataDir).filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
+        FakeGame::writeDataDir(dataDir, gameJar(), {QStringLiteral("Alpha")}, "hold");
         QDir().mkpath(dir.filePath(QStringLiteral("start")));
     }
 
@@ -44,7 +52,6 @@ struct Installation {
     std::unique_ptr<ProgramRun> startPrimary() const
     {
         auto primary = std::make_unique<ProgramRun>(QStringList{QStringLiteral("--dir"), dataDir}, dir.path());
-        primary->setEnvironment(QStringLiteral("QUOR_TEST_LAUNCH_OUTCOME"), QStringLiteral("hold"));
         if (!primary->start() || !primary->waitUntilUp())
             return nullptr;
         return primary;

@@ -1,5 +1,6 @@
 // Runs the real program, headless, the way a user starts it.
 
+#include "FakeGame.h"
 #include "FileFixtures.h"
 #include "ProgramRun.h"
 #include "app/buildconfig/BuildConfig.h"
@@ -39,6 +40,14 @@ int modeOf(const QString& path)
 QString readText(const QString& path)
 {
     return QString::fromUtf8(TestSupport::readFile(path));
+}
+
+// The tiny game, built once for the whole test program.
+QString gameJar()
+{
+    static QTemporaryDir folder;
+    static const QString jar = FakeGame::buildJar(folder.path());
+    return jar;
 }
 
 void writeText(const QString& path, const QByteArray& text)
@@ -439,7 +448,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString dataDir = dir.filePath(QStringLiteral("data"));
-        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
+        QVERIFY(FakeGame::writeDataDir(dataDir, gameJar(), {QStringLiteral("Alpha")}, "0"));
         const auto offline = [](const char* name, const char* id) {
             return QJsonObject{{"type", "Offline"},
                                {"ygg", QJsonObject{{"token", "0"}}},
@@ -455,9 +464,8 @@ private Q_SLOTS:
         writeText(accountsFile, QJsonDocument(QJsonObject{{"formatVersion", 3}, {"accounts", accounts}}).toJson());
 
         ProgramRun program({QStringLiteral("--dir"), dataDir, QStringLiteral("--launch"), QStringLiteral("Alpha"), QStringLiteral("-a"),
-                            QStringLiteral("Alex")},
+                            QStringLiteral("Alex"), QStringLiteral("-o"), QStringLiteral("Alex")},
                            dir.path());
-        program.setEnvironment(QStringLiteral("QUOR_TEST_LAUNCH_OUTCOME"), QStringLiteral("succeed"));
         const Result result = program.run();
         QCOMPARE(result.exitCode, 0);
         const QString log = logOf(dataDir);
@@ -497,40 +505,40 @@ private Q_SLOTS:
     void startupActionFollowsLaunchAndShow_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("outcome");  // of the game, QUOR_TEST_LAUNCH_OUTCOME
+        QTest::addColumn<QString>("outcome");  // of the game: its exit code, or "hold"
         QTest::addColumn<QString>("readyText");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("logged");
         QTest::addColumn<QStringList>("notLogged");
 
-        const QString launched = QStringLiteral("Launching instance Alpha: mode normal, target none");
+        const QString launched = QStringLiteral("Launching instance Alpha: mode offline, target none");
         const QString cleanUp = QStringLiteral("<> Importing from url:");
+        // The program ends with its last game: 0 when the game succeeded, 1 when it did not.
         QTest::newRow("game succeeds, no window")
-            << QStringList{"--launch", "Alpha", "-I", "pack.zip"} << "succeed"
+            << QStringList{"--launch", "Alpha", "-o", "Steve", "-I", "pack.zip"} << "0"
             << "" << 0 << QStringList{"<> Instance \"Alpha\" launching", launched} << QStringList{mainWindowShown, cleanUp};
-        QTest::newRow("game fails, no window") << QStringList{"--launch", "Alpha"} << "fail"
+        QTest::newRow("game fails, no window") << QStringList{"--launch", "Alpha", "-o", "Steve"} << "3"
                                                << "" << 1 << QStringList{launched} << QStringList{mainWindowShown};
-        QTest::newRow("no game yet") << QStringList{"--launch", "Alpha"} << ""
-                                     << "" << 1 << QStringList{launched, "Games cannot be launched by this version yet."} << QStringList{};
-        QTest::newRow("server and world") << QStringList{"--launch", "Alpha", "-s", "[::1]:25570", "-w", "W"} << "succeed"
+        QTest::newRow("server and world") << QStringList{"--launch", "Alpha", "-o", "Steve", "-s", "[::1]:25570", "-w", "W"} << "0"
                                           << "" << 0 << QStringList{"   Launching with server \"[::1]:25570\"", "target server ::1:25570"}
                                           << QStringList{"Launching with world"};
-        QTest::newRow("unknown instance") << QStringList{"--launch", "Nope", "-I", "pack.zip"} << "succeed" << mainWindowShown
-                                          << 128 + SIGTERM << QStringList{mainWindowShown, cleanUp} << QStringList{"launching"};
-        QTest::newRow("unknown profile") << QStringList{"--launch", "Alpha", "-a", "Nobody"} << "succeed"
+        QTest::newRow("unknown instance") << QStringList{"--launch", "Nope", "-I", "pack.zip"} << "0" << mainWindowShown << 128 + SIGTERM
+                                          << QStringList{mainWindowShown, cleanUp} << QStringList{"launching"};
+        QTest::newRow("unknown profile") << QStringList{"--launch", "Alpha", "-a", "Nobody"} << "0"
                                          << "No account has the profile name" << 128 + SIGTERM << QStringList{}
                                          << QStringList{"Launching instance", mainWindowShown};
         // The launch itself starts on the event loop, after the rest of the start-up action.
-        QTest::newRow("launch and main window") << QStringList{"--launch", "Alpha", "--show-window", "-I", "pack.zip"} << "hold" << launched
-                                                << 128 + SIGTERM << QStringList{mainWindowShown, cleanUp, launched} << QStringList{};
+        QTest::newRow("launch and main window")
+            << QStringList{"--launch", "Alpha", "-o", "Steve", "--show-window", "-I", "pack.zip"} << "hold" << launched << 128 + SIGTERM
+            << QStringList{mainWindowShown, cleanUp, launched} << QStringList{};
         QTest::newRow("launch and another's window")
-            << QStringList{"--launch", "Alpha", "--show-window", "--show", "Beta"} << "hold" << launched << 128 + SIGTERM
+            << QStringList{"--launch", "Alpha", "-o", "Steve", "--show-window", "--show", "Beta"} << "hold" << launched << 128 + SIGTERM
             << QStringList{"<> Showing window of instance  \"Beta\"", launched} << QStringList{mainWindowShown};
-        QTest::newRow("instance window only") << QStringList{"--show", "Beta", "-I", "pack.zip"} << ""
+        QTest::newRow("instance window only") << QStringList{"--show", "Beta", "-I", "pack.zip"} << "hold"
                                               << "<> Showing window of instance" << 128 + SIGTERM
                                               << QStringList{"<> Showing window of instance  \"Beta\""}
                                               << QStringList{mainWindowShown, cleanUp};
-        QTest::newRow("unknown instance window") << QStringList{"--show", "Nope"} << "" << mainWindowShown << 128 + SIGTERM
+        QTest::newRow("unknown instance window") << QStringList{"--show", "Nope"} << "hold" << mainWindowShown << 128 + SIGTERM
                                                  << QStringList{mainWindowShown} << QStringList{"<> Showing window"};
     }
     void startupActionFollowsLaunchAndShow()
@@ -544,12 +552,10 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString dataDir = dir.filePath(QStringLiteral("data"));
-        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Alpha/instance.cfg")), "name=Alpha\n");
-        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Beta/instance.cfg")), "name=Beta\n");
+        QVERIFY(FakeGame::writeDataDir(dataDir, gameJar(), {QStringLiteral("Alpha"), QStringLiteral("Beta")}, outcome.toUtf8()));
         writeText(QDir(dataDir).filePath(QStringLiteral("instances/.tmp/left-over")), "x");
         writeText(dir.filePath(QStringLiteral("pack.zip")), "zip");
         ProgramRun program(QStringList{QStringLiteral("--dir"), dataDir} + arguments, dir.path());
-        program.setEnvironment(QStringLiteral("QUOR_TEST_LAUNCH_OUTCOME"), outcome);
         if (!readyText.isEmpty())
             program.setReadyText(readyText);
         const Result result = program.run(readyText.isEmpty() ? 0 : SIGTERM);

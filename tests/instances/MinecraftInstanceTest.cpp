@@ -1,8 +1,13 @@
+#include "FakeGame.h"
 #include "InstanceTestSupport.h"
+#include "app/buildconfig/BuildConfig.h"
 #include "components/PackProfile.h"
+#include "resources/DataPackFolderModel.h"
+#include "resources/ModFolderModel.h"
 #include "settings/INIFile.h"
 #include "settings/SettingsObject.h"
 #include "tasks/Task.h"
+#include "worlds/WorldList.h"
 
 #include "../tasks/LogCapture.h"
 
@@ -15,8 +20,219 @@ class MinecraftInstanceTest : public QObject {
 
     DataDir m_data;
 
+    // An instance "g" whose game component names the main class FakeGame, the argument template with
+    // the player name and token, and its main jar in the library store.
+    std::unique_ptr<MinecraftInstance> gameInstance(const QByteArray& config = {})
+    {
+        const QString jar = m_data.path(QStringLiteral("game.jar"));
+        if (!TestSupport::writeFile(jar, "jar") ||
+            !FakeGame::writeInstance(m_data.path(QStringLiteral("g")), m_data.path(QStringLiteral("libraries")), jar, config))
+            return nullptr;
+        auto instance = m_data.open(QStringLiteral("g"));
+        if (!instance->getPackProfile()->reload(Net::Mode::Offline))
+            return nullptr;
+        return instance;
+    }
+
+    static AuthSessionPtr offlineSession(const QString& name)
+    {
+        auto session = std::make_shared<AuthSession>();
+        session->session = QStringLiteral("-");
+        session->access_token = QStringLiteral("0");
+        session->player_name = name;
+        session->uuid = QStringLiteral("0123456789abcdef0123456789abcdef");
+        session->user_type = QStringLiteral("offline");
+        return session;
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(m_data.prepare()); }
+
+    void launchScriptOfAnOfflineSession()
+    {
+        auto instance = gameInstance();
+        QVERIFY(instance);
+        const auto script = instance->createLaunchScript(offlineSession(QStringLiteral("Steve")), nullptr);
+        QVERIFY2(script, qPrintable(script.error()));
+        const QStringList expected{
+            "mainClass FakeGame",
+            "param --username",
+            "param Steve",
+            "param --accessToken",
+            "param 0",
+            "windowTitle " + BuildConfig.launcherDisplayName + ": Test",
+            "windowParams 854x480",
+            "launcherBrand " + BuildConfig.launcherName,
+            "launcherVersion " + BuildConfig.printableVersionString(),
+            "instanceName Test",
+            "instanceIconKey Test",
+            "instanceIconPath icon.png",
+            "userName Steve",
+            "sessionId -",
+        };
+        QStringList lines = script->split(u'\n');
+        QCOMPARE(lines.takeLast(), QString());
+        QCOMPARE(lines.takeLast(), QStringLiteral("launcher standard"));
+        QCOMPARE(lines.mid(0, expected.size()), expected);
+        for (const QString& trait : lines.mid(expected.size()))
+            QVERIFY2(trait.startsWith(QStringLiteral("traits ")), qPrintable(trait));
+    }
+
+    void launchScriptOfTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("isWorld");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("world") << "New World" << true << QStringList{"worldName New World"} << QStringList{"serverAddress", "serverPort"};
+        QTest::newRow("server") << "host:25570" << false
+                                << QStringList{"serverAddress host", "serverPort 25570",
+                                               "param --server\nparam host\nparam --port\nparam 25570"}
+                                << QStringList{"worldName"};
+    }
+    void launchScriptOfTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, isWorld);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        auto instance = gameInstance();
+        QVERIFY(instance);
+        auto parsed = std::make_shared<MinecraftTarget>(MinecraftTarget::parse(target, isWorld));
+        parsed->world = isWorld ? parsed->world : QStringLiteral("ignored");
+        const auto script = instance->createLaunchScript(nullptr, parsed);
+        QVERIFY(script);
+        for (const QString& text : present)
+            QVERIFY2(script->contains(text), qPrintable(text));
+        for (const QString& text : absent)
+            QVERIFY2(!script->contains(text), qPrintable(text));
+        // Without a session no session line, and tokens without a value are dropped.
+        QVERIFY(!script->contains(QStringLiteral("userName")));
+        QVERIFY(script->contains(QStringLiteral("param --username\nparam \nparam --accessToken")));
+    }
+
+    // A value with a line break would add lines of its own to the script.
+    void launchScriptRefusesLineBreaks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("world");
+        QTest::newRow("LF in the player name") << "Steve\nlaunch"
+                                               << "";
+        QTest::newRow("CR in the player name") << "Steve\rmainClass Evil"
+                                               << "";
+        QTest::newRow("LF in a world name") << "Steve"
+                                            << "W\nparam --evil";
+    }
+    void launchScriptRefusesLineBreaks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, world);
+        auto instance = gameInstance();
+        QVERIFY(instance);
+        const auto target = world.isEmpty() ? nullptr : std::make_shared<MinecraftTarget>(MinecraftTarget::parse(world, true));
+        const auto script = instance->createLaunchScript(offlineSession(name), target);
+        QVERIFY(!script);
+        QVERIFY(script.error().contains(QStringLiteral("line break")));
+    }
+
+    void javaArgumentsOrderTheHeap_data()
+    {
+        QTest::addColumn<int>("min");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("xms");
+        QTest::addColumn<QString>("xmx");
+        QTest::newRow("ascending") << 1024 << 4096 << "-Xms1024m"
+                                   << "-Xmx4096m";
+        QTest::newRow("swapped") << 4096 << 1024 << "-Xms1024m"
+                                 << "-Xmx4096m";
+        QTest::newRow("equal") << 2048 << 2048 << "-Xms2048m"
+                               << "-Xmx2048m";
+    }
+    void javaArgumentsOrderTheHeap()
+    {
+        QFETCH(int, min);
+        QFETCH(int, max);
+        QFETCH(QString, xms);
+        QFETCH(QString, xmx);
+        auto instance = gameInstance(QStringLiteral("OverrideMemory=true\nMinMemAlloc=%1\nMaxMemAlloc=%2\nOverrideJavaArgs=true\n"
+                                                    "JvmArgs=-Dfirst=1 -Dsecond=2\n")
+                                         .arg(min)
+                                         .arg(max)
+                                         .toUtf8());
+        QVERIFY(instance);
+        const QStringList expected{"-Dfirst=1", "-Dsecond=2",
+                                   "-XX:HeapDumpPath=MojangTricksIntelDriversForPerformance_javaw.exe_minecraft.exe.heapdump", xms, xmx};
+        QCOMPARE(instance->javaArguments(), expected);
+    }
+
+    void censorFilterHidesOnlineValues()
+    {
+        auto instance = gameInstance();
+        QVERIFY(instance);
+        QCOMPARE(instance->createCensorFilterFromSession(offlineSession(QStringLiteral("Steve"))),
+                 (QMap<QString, QString>{{"0123456789abcdef0123456789abcdef", "<PROFILE ID>"}}));
+        auto online = offlineSession(QStringLiteral("Steve"));
+        online->access_token = QStringLiteral("secret-token");
+        online->session = QStringLiteral("token:secret-token:0123456789abcdef0123456789abcdef");
+        QCOMPARE(instance->createCensorFilterFromSession(online).size(), 3);
+        QVERIFY(instance->createCensorFilterFromSession(nullptr).isEmpty());
+    }
+
+    void environmentCarriesTheInstanceAndTheUser()
+    {
+        auto instance = gameInstance("OverrideEnv=true\n");
+        QVERIFY(instance);
+        instance->settings()->set(QStringLiteral("Env"), QStringLiteral("{\"INST_NAME\": \"Other\", \"EXTRA\": 5}"));
+        qputenv("LAUNCHER_X", "x");
+        qputenv("JAVA_HOME", "/nowhere");
+        const QProcessEnvironment env = instance->createEnvironment();
+        qunsetenv("LAUNCHER_X");
+        qunsetenv("JAVA_HOME");
+        QCOMPARE(env.value(QStringLiteral("INST_NAME")), QStringLiteral("Other"));
+        QCOMPARE(env.value(QStringLiteral("EXTRA")), QStringLiteral("5"));
+        QCOMPARE(env.value(QStringLiteral("INST_ID")), QStringLiteral("g"));
+        QCOMPARE(env.value(QStringLiteral("NO_COLOR")), QStringLiteral("1"));
+        QVERIFY(!env.contains(QStringLiteral("LAUNCHER_X")) && !env.contains(QStringLiteral("JAVA_HOME")));
+        QCOMPARE(instance->createLaunchEnvironment().toStringList(), instance->createEnvironment().toStringList());
+    }
+
+    void descriptionListsComponentsAndMods()
+    {
+        auto instance = gameInstance();
+        QVERIFY(instance);
+        QVERIFY(TestSupport::writeFile(QDir(instance->modsRoot()).filePath(QStringLiteral("a.jar"))));
+        QVERIFY(TestSupport::writeFile(QDir(instance->modsRoot()).filePath(QStringLiteral("b.jar.disabled"))));
+        instance->loaderModList()->update();
+        QTRY_COMPARE(instance->loaderModList()->rowCount(), 2);
+        const QStringList lines = instance->verboseDescription(offlineSession(QStringLiteral("Steve")), nullptr);
+        QCOMPARE(lines.mid(0, 3), (QStringList{"Components:", "  1) Minecraft (net.minecraft) 1.20.1", ""}));
+        const qsizetype mods = lines.indexOf(QStringLiteral("Mods:"));
+        QVERIFY(mods > 0);
+        QCOMPARE(lines.mid(mods + 1, 3), (QStringList{"  [✔] a.jar", "  [✘] b.jar.disabled (disabled)", ""}));
+        // No session value reaches the log's description.
+        const qsizetype arguments = lines.indexOf(QStringLiteral("Minecraft arguments:"));
+        QCOMPARE(lines.at(arguments + 1), QStringLiteral("  --username  --accessToken "));
+        QVERIFY(!lines.contains(QStringLiteral("Core Mods:")));
+    }
+
+    void dataPacksFollowTheirSwitch()
+    {
+        auto instance = gameInstance();
+        QVERIFY(instance);
+        QVERIFY(!instance->dataPackList());
+        QCOMPARE(instance->resourceLists().size(), 7);
+        QCOMPARE(instance->resourceLists().last(), nullptr);
+        QVERIFY(!QFileInfo::exists(instance->nilModsDir()));
+        QVERIFY(QFileInfo::exists(instance->modsRoot()));
+        instance->settings()->set(QStringLiteral("GlobalDataPacksEnabled"), true);
+        QVERIFY(instance->dataPackList());
+        instance->settings()->set(QStringLiteral("GlobalDataPacksPath"), QStringLiteral("elsewhere"));
+        QVERIFY(instance->dataPackList());
+        QCOMPARE(instance->dataPackList()->dir().absolutePath(), QDir(instance->gameRoot()).absoluteFilePath(QStringLiteral("elsewhere")));
+        QVERIFY(TestSupport::writeFile(QDir(instance->worldDir()).filePath(QStringLiteral("New World/level.dat"))));
+        instance->worldList()->update();
+        QCOMPARE(instance->worldList()->data(instance->worldList()->index(0), Qt::DisplayRole).toString(), QStringLiteral("New World"));
+    }
 
     void gameFolderPrefersTheVisibleOne_data()
     {

@@ -1,11 +1,17 @@
 #include "ui/mainwindow/InstanceWindow.h"
 
+#include "../../app/TinyGameLaunches.h"
+#include "FakeGame.h"
 #include "FileFixtures.h"
 #include "Screenshot.h"
+#include "ScriptedQuestions.h"
+#include "accounts/AccountList.h"
 #include "app/Application.h"
+#include "app/LauncherLaunchEnvironment.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"
+#include "launch/LaunchTask.h"
 #include "launch/LogModel.h"
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/ManagedPackPage.h"
@@ -20,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -59,11 +66,31 @@ void fillConsole(LogModel& console)
 
 }  // namespace
 
+// The application's launch environment, but the offline name is answered with the suggested one, as a
+// user who accepts the name dialog would.
+class AcceptingLaunchEnvironment : public LauncherLaunchEnvironment {
+public:
+    using LauncherLaunchEnvironment::LauncherLaunchEnvironment;
+    std::optional<QString> askOfflineName(QWidget*, const QString&, const QString&, const QString& name) override { return name; }
+};
+
 class InstanceWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dataDir;
+    QTemporaryDir m_gameDir;
     Application* m_app = nullptr;
+    // The kill question gets its default answer, Yes.
+    std::unique_ptr<ScriptedQuestions> m_questions;
+    std::unique_ptr<AcceptingLaunchEnvironment> m_launchEnvironment;
+
+    // A launch with the default offline account under its name, so no name is asked.
+    bool launchGame(MinecraftInstance* instance) { return TinyGameLaunches::launch(m_app, instance); }
+    // Until the game process runs, when a kill can stop it.
+    static bool gameRuns(MinecraftInstance* instance)
+    {
+        return QTest::qWaitFor([instance] { return instance->getLaunchTask() && instance->getLaunchTask()->pid() > 0; }, 60000);
+    }
 
     MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
 
@@ -73,21 +100,35 @@ private Q_SLOTS:
         TestSupport::useBuiltInIconTheme();
         m_app = launcherApplication();
         QVERIFY(QDir::setCurrent(m_dataDir.path()));
-        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Alpha/instance.cfg"), "name=Alpha\n"));
-        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Packed/instance.cfg"),
-                                       "name=Packed\nManagedPack=true\nManagedPackType=modrinth\nManagedPackName=Fabulously Optimized\n"));
+        // The instances run the tiny game of the tests, which waits until it is killed.
+        const QString jar = FakeGame::buildJar(m_gameDir.path());
+        QVERIFY(!jar.isEmpty());
+        const QString libraries = QDir::current().absoluteFilePath(QStringLiteral("libraries"));
+        QVERIFY(FakeGame::writeInstance(QDir::current().absoluteFilePath(QStringLiteral("instances/Alpha")), libraries, jar, {}, "Alpha"));
+        QVERIFY(FakeGame::writeInstance(QDir::current().absoluteFilePath(QStringLiteral("instances/Packed")), libraries, jar,
+                                        "ManagedPack=true\nManagedPackType=modrinth\nManagedPackName=Fabulously Optimized\n", "Packed"));
+        for (const char* game : {"instances/Alpha/minecraft/fakegame-mode", "instances/Packed/minecraft/fakegame-mode"})
+            QVERIFY(TestSupport::writeFile(QString::fromLatin1(game), "hold"));
         QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Doomed/instance.cfg"), "name=Doomed\n"));
         m_app->initGlobalSettings();
         m_app->initServices();
         QVERIFY(instance(QStringLiteral("Alpha")));
-        qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
+        TinyGameLaunches::prepare(m_app);
+        m_questions = std::make_unique<ScriptedQuestions>();
+        m_launchEnvironment = std::make_unique<AcceptingLaunchEnvironment>(m_app);
+        LaunchEnvironment::setCurrent(m_launchEnvironment.get());
     }
+
+    void cleanupTestCase() { LaunchEnvironment::setCurrent(nullptr); }
 
     void cleanup()
     {
         for (const QString& id : {QStringLiteral("Alpha"), QStringLiteral("Packed")}) {
-            if (MinecraftInstance* running = instance(id); running && running->isRunning())
+            if (MinecraftInstance* running = instance(id); running && running->isRunning()) {
+                gameRuns(running);
                 m_app->kill(running);
+                QTRY_VERIFY_WITH_TIMEOUT(!running->isRunning(), 30000);
+            }
         }
     }
 
@@ -126,8 +167,9 @@ private Q_SLOTS:
         MinecraftInstance* packed = instance(QStringLiteral("Packed"));
         InstanceWindow* window = m_app->showInstanceWindow(packed, QStringLiteral("managed_pack"));
         QCOMPARE(window->selectedPage()->id(), QStringLiteral("managed_pack"));
-        QVERIFY(m_app->launch(packed));
+        QVERIFY(launchGame(packed));
         QTRY_VERIFY(packed->isRunning());
+        QVERIFY(gameRuns(packed));
         // No page is called "log": the container falls back to the first, the console.
         QCOMPARE(window->selectedPage()->id(), QStringLiteral("console"));
         QVERIFY(!launchButton(*window)->isVisible());
@@ -150,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         // The shortcut presses the button visibly, so the kill follows a moment later.
         QTest::keyClick(window->windowHandle(), Qt::Key_K, Qt::ControlModifier);
-        QTRY_VERIFY(!packed->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!packed->isRunning(), 30000);
         QVERIFY(!button(*window, "&Kill")->isEnabled());
         QVERIFY(launchButton(*window)->isVisible());
         window->close();
@@ -161,14 +203,14 @@ private Q_SLOTS:
         MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
         InstanceWindow* window = m_app->showInstanceWindow(alpha);
         LogCapture log;
-        QVERIFY(m_app->launch(alpha));
-        QTRY_VERIFY(alpha->isRunning());
-        QSignalSpy aborted(alpha->launchController(), &Task::aborted);
+        QVERIFY(launchGame(alpha));
+        QVERIFY(gameRuns(alpha));
+        QSignalSpy ended(alpha->launchController(), &Task::finished);
 
         button(*window, "&Restart")->click();
-        QCOMPARE(aborted.count(), 1);
-        QVERIFY(!alpha->isRunning());
-        QTRY_VERIFY(alpha->isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(alpha->isRunning(), 30000);
+        QVERIFY(gameRuns(alpha));
         QTest::qWait(50);
         QCOMPARE(log.count(QtInfoMsg, QStringLiteral("Launching instance Alpha")), 2);
         QVERIFY(button(*window, "&Restart")->isEnabled());
@@ -180,12 +222,13 @@ private Q_SLOTS:
         MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
         QPointer<InstanceWindow> window = m_app->showInstanceWindow(alpha);
         LogCapture log;
-        QVERIFY(m_app->launch(alpha));
-        QTRY_VERIFY(alpha->isRunning());
+        QVERIFY(launchGame(alpha));
+        QVERIFY(gameRuns(alpha));
         button(*window, "&Restart")->click();
         window->close();
         QTRY_VERIFY(!window);
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!alpha->isRunning(), 30000);
+        QTest::qWait(200);
         QVERIFY(!alpha->isRunning());
         QCOMPARE(log.count(QtInfoMsg, QStringLiteral("Launching instance Alpha")), 1);
     }
@@ -202,9 +245,11 @@ private Q_SLOTS:
         QCOMPARE(menu->actions().first()->text(), QStringLiteral("&Launch"));
         menu->actions().first()->trigger();
         QTRY_VERIFY(alpha->isRunning());
+        QVERIFY(gameRuns(alpha));
         QCOMPARE(launchButton(*window)->menu(), menu);
         QCOMPARE(menu->actions().size(), entries);
         m_app->kill(alpha);
+        QTRY_VERIFY_WITH_TIMEOUT(!alpha->isRunning(), 30000);
         QCOMPARE(menu->actions().size(), entries);
         emit m_app->globalSettingsApplied();
         emit alpha->profilerChanged();

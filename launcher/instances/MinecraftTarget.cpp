@@ -1,4 +1,4 @@
-#include "launch/MinecraftTarget.h"
+#include "instances/MinecraftTarget.h"
 
 #include <QStringList>
 

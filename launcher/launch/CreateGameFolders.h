@@ -1,0 +1,15 @@
+#pragma once
+
+#include "launch/LaunchStep.h"
+
+// Makes the game folder and its "server-resource-packs" folder.
+class CreateGameFolders : public LaunchStep {
+    Q_OBJECT
+
+public:
+    explicit CreateGameFolders(LaunchTask* parent) : LaunchStep(parent) {}
+    bool canAbort() const override { return false; }
+
+protected:
+    void executeTask() override;
+};

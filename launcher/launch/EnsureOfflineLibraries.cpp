@@ -1,0 +1,31 @@
+#include "launch/EnsureOfflineLibraries.h"
+
+#include "components/PackProfile.h"
+#include "instances/MinecraftInstance.h"
+#include "launch/LaunchTask.h"
+#include "versionfiles/LaunchProfile.h"
+
+#include <QFileInfo>
+
+void EnsureOfflineLibraries::executeTask()
+{
+    MinecraftInstance* instance = m_parent->instance();
+    QStringList files;
+    if (const auto profile = instance->getPackProfile()->getProfile())
+        profile->getLibraryFiles(instance->runtimeContext(), files, files, instance->getLocalLibraryPath(), instance->binRoot(), false);
+    QStringList missing;
+    for (const QString& file : files) {
+        if (!QFileInfo::exists(file))
+            missing << QStringLiteral("  ") + file;
+    }
+    if (missing.isEmpty()) {
+        emitSucceeded();
+        return;
+    }
+    emit logLine(QStringLiteral("Missing libraries:"), MessageLevel::Error);
+    emit logLines(missing, MessageLevel::Error);
+    emit logLine(tr("\nThis instance cannot be launched because some libraries are missing or have not been downloaded yet. Please try "
+                    "again in online mode with a working Internet connection"),
+                 MessageLevel::Fatal);
+    emitFailed(QStringLiteral("Required libraries are missing"));
+}
