@@ -1,7 +1,8 @@
 #include "instances/MinecraftInstance.h"
 
-#include "accounts/AccountList.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "accounts/AccountList.h"
+
 #include "components/AssetUpdateTask.h"
 #include "components/AssetsUtils.h"
 #include "components/Component.h"
@@ -743,32 +744,33 @@ QStringList MinecraftInstance::verboseDescription(const AuthSessionPtr&, const M
     return out;
 }
 
-QString MinecraftInstance::getStatusbarDescription()
-{
-    QString version = m_components->getComponentVersion(QStringLiteral("net.minecraft"));
-    if (version.isEmpty()) {
-        if (auto result = m_components->reload(Net::Mode::Offline); !result)
-            qWarning().noquote() << "Failed to reload components:" << result.error();
-        version = m_components->getComponentVersion(QStringLiteral("net.minecraft"));
-    }
-    QString text = tr("Minecraft %1").arg(version);
-    if (settings()->get(QStringLiteral("ShowGameTime")).toBool()) {
-        const bool withoutDays = globalSettings() && globalSettings()->get(QStringLiteral("ShowGameTimeWithoutDays")).toBool();
-        if (lastTimePlayed() > 0 && lastLaunch() > 0)
-            text += tr(", last played on %1 for %2")
-                        .arg(QLocale().toString(QDateTime::fromMSecsSinceEpoch(lastLaunch()), QLocale::ShortFormat),
-                             Time::prettifyDuration(lastTimePlayed(), withoutDays));
-        if (totalTimePlayed() > 0)
-            text += tr(", total played for %1").arg(Time::prettifyDuration(totalTimePlayed(), withoutDays));
-    }
-    if (hasCrashed())
-        text += tr(", has crashed.");
-    return text;
-}
-
 QStringList MinecraftInstance::getLogFileSearchPaths()
 {
     return {FS::PathCombine(gameRoot(), QStringLiteral("crash-reports")), FS::PathCombine(gameRoot(), QStringLiteral("logs")), gameRoot()};
+}
+
+QString MinecraftInstance::getStatusbarDescription()
+{
+    const QString gameUid = QStringLiteral("net.minecraft");
+    QString version = m_components->getComponentVersion(gameUid);
+    if (version.isEmpty()) {
+        if (const auto reloaded = m_components->reload(Net::Mode::Offline); !reloaded)
+            qWarning() << "Failed to reload components:" << reloaded.error();
+        version = m_components->getComponentVersion(gameUid);
+    }
+    QString description = tr("Minecraft %1").arg(version);
+    if (settings()->get(QStringLiteral("ShowGameTime")).toBool()) {
+        const bool withoutDays = globalSettings() && globalSettings()->get(QStringLiteral("ShowGameTimeWithoutDays")).toBool();
+        if (lastTimePlayed() > 0 && lastLaunch() > 0) {
+            const QString when = QLocale().toString(QDateTime::fromMSecsSinceEpoch(lastLaunch()), QLocale::ShortFormat);
+            description += tr(", last played on %1 for %2").arg(when, Time::prettifyDuration(lastTimePlayed(), withoutDays));
+        }
+        if (totalTimePlayed() > 0)
+            description += tr(", total played for %1").arg(Time::prettifyDuration(totalTimePlayed(), withoutDays));
+    }
+    if (hasCrashed())
+        description += tr(", has crashed.");
+    return description;
 }
 
 void MinecraftInstance::populateLaunchMenu(QMenu* menu)

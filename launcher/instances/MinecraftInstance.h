@@ -120,8 +120,9 @@ public:
 
     // The lines that open a launch log; no session value is written.
     QStringList verboseDescription(const AuthSessionPtr& session, const MinecraftTarget::Ptr& targetToJoin);
-    QString getStatusbarDescription() override;
     QStringList getLogFileSearchPaths();
+    // "Minecraft <version>", the play times when "ShowGameTime" is on, and a note of a crash.
+    QString getStatusbarDescription() override;
     // Launch, Launch Offline, and Launch As with every account when there are two or more.
     // The profiler entries come with the launch pipeline.
     void populateLaunchMenu(QMenu* menu) override;

@@ -3,8 +3,8 @@
 #include "EventLoop.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
-#include "TestHttpServer.h"
 #include "TinyGameLaunches.h"
+#include "TestHttpServer.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
 #include "app/ApplicationMessage.h"
@@ -52,8 +52,8 @@ class ApplicationWindowsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dataDir;
-    TestHttpServer m_feed;
     QTemporaryDir m_gameDir;
+    TestHttpServer m_feed;
     Application* m_app = nullptr;
 
     // The instance's game exits as FAKEGAME_EXIT says: a code, "hold" or "file" (until finishGame).
