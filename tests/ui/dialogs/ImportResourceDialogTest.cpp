@@ -13,18 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-
-QByteArray components(const QString& game, const QString& loaderUid = QString())
-{
-    QByteArray list = "{\"uid\": \"net.minecraft\", \"version\": \"" + game.toUtf8() + "\", \"cachedVersion\": \"" + game.toUtf8() + "\"}";
-    if (!loaderUid.isEmpty())
-        list += ", {\"uid\": \"" + loaderUid.toUtf8() + "\", \"version\": \"1.0\", \"cachedVersion\": \"1.0\"}";
-    return "{\"formatVersion\": 1, \"components\": [" + list + "]}";
-}
-
-}  // namespace
-
 class ImportResourceDialogTest : public QObject {
     Q_OBJECT
 
@@ -46,10 +34,9 @@ class ImportResourceDialogTest : public QObject {
         return ids;
     }
 
-    bool addInstance(const QString& id, const QString& game, const QString& loaderUid = QString())
+    bool addInstance(const QString& id, const QString& game, const QString& loaderUid)
     {
-        return TestSupport::writeFile(m_data.path(QStringLiteral("instances/%1/tvs-pack.json").arg(id)), components(game, loaderUid)) &&
-               m_data.addInstance(id, id);
+        return m_data.addInstanceWithComponents(id, game, loaderUid);
     }
 
 private Q_SLOTS:

@@ -1066,17 +1066,9 @@ private Q_SLOTS:
         environment.flameKey = QStringLiteral("secret-key");
         environment.addresses.flameApiBaseUrl = curseForge.url(QStringLiteral("/v1")).toString();
 
-        const auto components = [](const char* loader, const char* game) {
-            return "{\"formatVersion\": 1, \"components\": [{\"uid\": \"net.minecraft\", \"version\": \"" + QByteArray(game) +
-                   "\", \"cachedVersion\": \"" + game + "\"}, {\"uid\": \"" + loader +
-                   "\", \"version\": \"1\", \"cachedVersion\": \"1\"}]}";
-        };
-        QVERIFY(TestSupport::writeFile(instancePath(QStringLiteral("fits")) + QStringLiteral("/tvs-pack.json"),
-                                       components("net.fabricmc.fabric-loader", "1.20.1")));
-        QVERIFY(TestSupport::writeFile(instancePath(QStringLiteral("forge")) + QStringLiteral("/tvs-pack.json"),
-                                       components("net.minecraftforge", "1.20.1")));
-        QVERIFY(addInstance(QStringLiteral("fits")));
-        QVERIFY(addInstance(QStringLiteral("forge")));
+        QVERIFY(m_data.addInstanceWithComponents(QStringLiteral("fits"), QStringLiteral("1.20.1"),
+                                                 QStringLiteral("net.fabricmc.fabric-loader")));
+        QVERIFY(m_data.addInstanceWithComponents(QStringLiteral("forge"), QStringLiteral("1.20.1"), QStringLiteral("net.minecraftforge")));
         MainWindow* window = openWindow();
 
         QStringList seen;
