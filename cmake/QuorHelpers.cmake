@@ -43,9 +43,12 @@ function(quor_add_test name)
     set(work "${CMAKE_CURRENT_BINARY_DIR}/work/${name}")
     file(MAKE_DIRECTORY "${work}/home" "${work}/tmp")
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${work}")
-    set_tests_properties(${name} PROPERTIES
-        TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${work}/home;XDG_DATA_HOME=${work}/home/.local/share;XDG_CONFIG_HOME=${work}/home/.config;XDG_CACHE_HOME=${work}/home/.cache;TMPDIR=${work}/tmp;QUOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    set(environment "QT_QPA_PLATFORM=offscreen;HOME=${work}/home;XDG_DATA_HOME=${work}/home/.local/share;XDG_CONFIG_HOME=${work}/home/.config;XDG_CACHE_HOME=${work}/home/.cache;TMPDIR=${work}/tmp;QUOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    if(QUOR_SANITIZE)
+        # libarchive's zip writer leaks a compression state after a failed write; leaks are not checked.
+        list(APPEND environment "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()
 
 # quor_add_benchmark(<Name> [SOURCES ...] [LIBS ...]): built with the project, never run by CTest.

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/platform/Console.h"
+#include "app/platform/Display.h"
 
 #include <QPixmapCache>
 
@@ -7,8 +8,19 @@ int main(int argc, char* argv[])
 {
     // Destroyed after the application object.
     console::WindowsConsoleGuard consoleGuard;
-    QPixmapCache::setCacheLimit(20480);
 
+    // Qt ends a graphical program at once when it finds no display; help, version and wrong options
+    // are answered without one.
+    if (!display::available(argc, argv)) {
+        Application::setIdentity();
+        CommandLineOptions::answerWithoutDisplay(argc, argv);
+        console::writeToStandardError(
+            QStringLiteral("No display to show windows on (DISPLAY or WAYLAND_DISPLAY is unset); to run without one, "
+                           "set QT_QPA_PLATFORM=offscreen\n"));
+        return 1;
+    }
+
+    QPixmapCache::setCacheLimit(20480);
     Application app(argc, argv);
     app.startUp();
     switch (app.status()) {

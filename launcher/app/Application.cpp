@@ -19,6 +19,7 @@
 #include "app/buildconfig/BuildConfig.h"
 #include "app/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
+#include "app/platform/SingleInstance.h"
 #include "filesystem/DesktopServices.h"
 #include "filesystem/FileIO.h"
 #include "filesystem/FileOps.h"
@@ -68,10 +69,17 @@
 #include <QFileOpenEvent>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 
 #include <cstdlib>
 
 namespace {
+
+// How long a later copy waits for the running copy's answer to each message.
+constexpr int handOverTimeout = 2000;
+// A message is acted on only with this much time left before its sender stops waiting, so that the
+// answer reaches the sender in time.
+constexpr qint64 lateAnswerMargin = 100;
 
 // Without a display nobody could close a message box, and start-up would hang.
 bool hasDisplay()
@@ -84,10 +92,11 @@ bool hasDisplay()
 // Qt keeps the permissions of an existing file when it saves it again.
 void restrictToOwner(const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    if (!FS::entryExists(path))
         FS::Platform::createPrivateFile(path);
-    if (QFileInfo::exists(path) && !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        qWarning() << "Could not restrict the permissions of" << path;
+    if (const auto restricted = FS::Platform::restrictToOwner(path); !restricted)
+        qWarning().noquote()
+            << QStringLiteral("The permissions of the settings file \"%1\" are left as they are: %2").arg(path, restricted.error());
 }
 
 // The server to join, else the world to join, else none.
@@ -102,7 +111,7 @@ std::shared_ptr<MinecraftTarget> targetToJoin(const QString& server, const QStri
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+void Application::setIdentity()
 {
     setOrganizationName(BuildConfig.launcherName);
     setApplicationName(BuildConfig.launcherName);
@@ -110,6 +119,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationDisplayName(QStringLiteral("%1 %2").arg(BuildConfig.launcherDisplayName, BuildConfig.printableVersionString()));
     setApplicationVersion(BuildConfig.printableVersionString() + QLatin1Char('\n') + BuildConfig.gitCommit);
     setDesktopFileName(BuildConfig.launcherAppId);
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setIdentity();
     // When to end is decided by the open windows and running games, not by Qt.
     setQuitOnLastWindowClosed(false);
     setQuitLockEnabled(false);
@@ -139,6 +153,8 @@ Application::~Application()
 void Application::startUp()
 {
     m_quitOnSignal = new QuitOnSignal(this);
+    m_quitOnSignal->setStartingUp(true);
+    const auto startUpEnded = qScopeGuard([this] { m_quitOnSignal->setStartingUp(false); });
 
     if (!parseCommandLine())
         return;
@@ -158,15 +174,19 @@ void Application::startUp()
     m_peerInstance =
         new LocalPeer(this, ApplicationId::fromPathAndVersion(QDir::current().canonicalPath(), BuildConfig.printableVersionString()));
     connect(m_peerInstance, &LocalPeer::messageReceived, this, &Application::messageReceived);
+    m_peerInstance->setCheck([this](const QByteArray& message) { return checkMessage(message); });
     if (m_peerInstance->isClient()) {
         handOverToRunningCopy();
         return;
     }
+    m_quitOnSignal->setLastWords([lockFile = m_peerInstance->lockFilePath()] { QFile::remove(lockFile); });
 
     if (!initLogging())
         return;
     m_log->loadRules(m_dataPath, m_rootPath, choice.perUser);
     qInfo() << "<> Log initialized.";
+    for (const QString& path : std::as_const(m_options.missingImports))
+        qWarning().noquote() << CommandLineOptions::missingImportText(path);
 
     // Nobody could answer the questions of the migration, the update markers and the wizard without a
     // display; they wait for a start with one.
@@ -390,15 +410,25 @@ void Application::reportMissingCredentials()
 
 void Application::handOverToRunningCopy()
 {
-    const QList<ApplicationMessage> messages = m_options.messagesForRunningCopy();
-    // Every message counts: the user is told when any part of the request may not have arrived.
-    bool allAcknowledged = true;
-    for (const ApplicationMessage& message : std::as_const(messages))
-        allAcknowledged = m_peerInstance->sendMessage(message.serialize(), 2000) && allAcknowledged;
-    if (!allAcknowledged) {
-        console::writeToStandardError(QStringLiteral("Unable to redirect command to already running instance\n"));
-        std::exit(1);
+    for (const QString& path : std::as_const(m_options.missingImports))
+        console::writeToStandardError(CommandLineOptions::missingImportText(path) + QLatin1Char('\n'));
+    QList<ApplicationMessage> messages = m_options.messagesForRunningCopy();
+    // Every message counts: the user is told when any part of the request may not have arrived, or
+    // why the running copy refused it.
+    bool allTaken = true;
+    for (ApplicationMessage& message : messages) {
+        // The running copy acts on a message only while this copy still waits for its answer.
+        message.deadline = singleinstance::sharedClockMilliseconds() + handOverTimeout;
+        const auto sent = m_peerInstance->sendMessage(message.serialize(), handOverTimeout);
+        if (sent)
+            continue;
+        allTaken = false;
+        const QString reason =
+            sent.error().isEmpty() ? QStringLiteral("Unable to redirect command to already running instance") : sent.error();
+        console::writeToStandardError(reason + QLatin1Char('\n'));
     }
+    if (!allTaken)
+        std::exit(1);
     m_status = Succeeded;
 }
 
@@ -432,25 +462,14 @@ void Application::performMainStartupAction()
     m_status = Initialized;
 
     if (!m_options.instanceToLaunch.isEmpty()) {
-        if (auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(m_options.instanceToLaunch))) {
-            qDebug() << "<> Instance" << m_options.instanceToLaunch << "launching";
-            if (!m_options.serverToJoin.isEmpty())
-                qDebug() << "   Launching with server" << m_options.serverToJoin;
-            else if (!m_options.worldToJoin.isEmpty())
-                qDebug() << "   Launching with world" << m_options.worldToJoin;
-            MinecraftAccountPtr account;
-            if (!m_options.profileToUse.isEmpty()) {
-                account = m_accounts->getAccountByProfileName(m_options.profileToUse);
-                if (!account) {
-                    qWarning() << "No account has the profile name" << m_options.profileToUse << "; nothing is launched";
-                    return;
-                }
-                qDebug() << "   Launching with account" << m_options.profileToUse;
-            }
-            launch(instance, m_options.offline ? LaunchMode::Offline : LaunchMode::Normal,
-                   targetToJoin(m_options.serverToJoin, m_options.worldToJoin), account, m_options.offlineName);
-            if (!m_options.showMainWindow)
-                return;
+        const bool launched = launchFromCommandLine();
+        if (launched && !m_options.showMainWindow)
+            return;
+        // A start that was asked for nothing but this launch has failed.
+        if (!launched && !m_options.showMainWindow && m_options.instanceToShowWindowOf.isEmpty() && m_options.urlsToImport.isEmpty()) {
+            QMetaObject::invokeMethod(
+                this, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            return;
         }
     }
 
@@ -484,6 +503,46 @@ void Application::performMainStartupAction()
         qDebug() << "<> Importing from url:" << shown;
         m_mainWindow->processURLs(m_options.urlsToImport);
     }
+}
+
+bool Application::launchFromCommandLine()
+{
+    const QString& id = m_options.instanceToLaunch;
+    const auto request = resolveLaunch(id, m_options.profileToUse);
+    if (!request) {
+        qCritical().noquote() << request.error();
+        return false;
+    }
+    qDebug() << "<> Instance" << id << "launching";
+    if (!m_options.serverToJoin.isEmpty())
+        qDebug() << "   Launching with server" << m_options.serverToJoin;
+    else if (!m_options.worldToJoin.isEmpty())
+        qDebug() << "   Launching with world" << m_options.worldToJoin;
+    if (request->account)
+        qDebug() << "   Launching with account" << m_options.profileToUse;
+    return launch(request->instance, m_options.offline ? LaunchMode::Offline : LaunchMode::Normal,
+                  targetToJoin(m_options.serverToJoin, m_options.worldToJoin), request->account, m_options.offlineName);
+}
+
+std::expected<Application::LaunchRequest, QString> Application::resolveLaunch(const QString& id, const QString& profile) const
+{
+    BaseInstance* found = m_instances->getInstanceById(id);
+    auto* instance = qobject_cast<MinecraftInstance*>(found);
+    if (!instance) {
+        // The list leaves out folders whose instance type it cannot launch.
+        const bool listedFolder =
+            found || (FS::plainFileName(id) == id &&
+                      QFileInfo::exists(FS::PathCombine(m_instances->rootDirOf(id), id, QStringLiteral("instance.cfg"))));
+        if (listedFolder)
+            return std::unexpected(QStringLiteral("Cannot launch \"%1\": instances of its type cannot be launched").arg(id));
+        return std::unexpected(QStringLiteral("Cannot launch \"%1\": no instance has that ID").arg(id));
+    }
+    if (profile.isEmpty())
+        return LaunchRequest{instance, nullptr};
+    MinecraftAccountPtr account = m_accounts->getAccountByProfileName(profile);
+    if (!account)
+        return std::unexpected(QStringLiteral("Cannot launch \"%1\": no account has the profile name \"%2\"").arg(id, profile));
+    return LaunchRequest{instance, account};
 }
 
 void Application::showFatalErrorMessage(const QString& title, const QString& content)
@@ -686,6 +745,32 @@ void Application::subRunningInstance()
         emit updateAllowedChanged(true);
 }
 
+QString Application::checkMessage(const QByteArray& message) const
+{
+    const QString refusal = refusalOf(message);
+    if (!refusal.isEmpty())
+        qWarning().noquote() << "Refused a request of a later copy:" << refusal;
+    return refusal;
+}
+
+QString Application::refusalOf(const QByteArray& message) const
+{
+    ApplicationMessage received;
+    if (const auto parsed = received.parse(message); !parsed)
+        return QStringLiteral("The running copy cannot read the request: %1").arg(parsed.error());
+    // Its sender has reported failure by now, and a user who tries again would get it twice.
+    if (received.deadline != 0 && singleinstance::sharedClockMilliseconds() + lateAnswerMargin > received.deadline)
+        return QStringLiteral("The running copy answered the %1 request too late").arg(received.command);
+    // Until start-up ends every message is taken and dropped (messageReceived).
+    if (m_status != Initialized || received.command != QLatin1String("launch"))
+        return QString();
+    const QString id = received.args.value(QStringLiteral("id"));
+    if (id.isEmpty())
+        return QStringLiteral("Launch command called without an instance ID");
+    const auto request = resolveLaunch(id, received.args.value(QStringLiteral("profile")));
+    return request ? QString() : request.error();
+}
+
 void Application::messageReceived(const QByteArray& message)
 {
     ApplicationMessage received;
@@ -733,21 +818,13 @@ void Application::launchFromMessage(const QHash<QString, QString>& args)
         qWarning() << "Launch command called without an instance ID...";
         return;
     }
-    auto* instance = qobject_cast<MinecraftInstance*>(m_instances->getInstanceById(id));
-    if (!instance) {
-        qWarning() << "Launch command requires an valid instance ID. " << id << "resolves to nothing.";
+    const auto request = resolveLaunch(id, profile);
+    if (!request) {
+        qWarning().noquote() << request.error();
         return;
     }
-    MinecraftAccountPtr account;
-    if (!profile.isEmpty()) {
-        account = m_accounts->getAccountByProfileName(profile);
-        if (!account) {
-            qWarning() << "Launch command requires the specified profile to be valid. " << profile << "does not resolve to any account.";
-            return;
-        }
-    }
     const bool offline = args.value(QStringLiteral("offline_enabled")) == QLatin1String("true");
-    launch(instance, offline ? LaunchMode::Offline : LaunchMode::Normal, targetToJoin(server, world), account,
+    launch(request->instance, offline ? LaunchMode::Offline : LaunchMode::Normal, targetToJoin(server, world), request->account,
            args.value(QStringLiteral("offline_name")));
 }
 

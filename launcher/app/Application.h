@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <expected>
 #include <memory>
 
 class AccountList;
@@ -82,6 +83,8 @@ public:
     Application(int& argc, char** argv);
     ~Application() override;
 
+    // The names and version the program gives Qt (and --version prints); needs no application object.
+    static void setIdentity();
     // The start-up sequence: command line, data directory, logging, global settings, services, and the
     // start-up action. Ends early with the status Failed (or, for --help and --version, ends the process).
     void startUp();
@@ -218,7 +221,22 @@ protected:
 private:
     bool parseCommandLine();
     bool enterDataDirectory();
+    // The instance and account a launch names.
+    struct LaunchRequest {
+        MinecraftInstance* instance = nullptr;
+        shared_qobject_ptr<MinecraftAccount> account;
+    };
+
     void handOverToRunningCopy();
+    // Launches what --launch names; false, with the reason logged, when nothing was launched.
+    bool launchFromCommandLine();
+    // The instance of that id and the account of that profile name (none for an empty name), or what the
+    // user is told when there is no such instance, it cannot be launched, or no account has that name.
+    std::expected<LaunchRequest, QString> resolveLaunch(const QString& id, const QString& profile) const;
+    // The answer to a later copy's message before it is acted on: empty to take it, else the reason,
+    // which is logged.
+    QString checkMessage(const QByteArray& message) const;
+    QString refusalOf(const QByteArray& message) const;
     void launchFromMessage(const QHash<QString, QString>& args);
     bool initLogging();
     void logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy);

@@ -15,6 +15,7 @@ std::expected<void, QString> ApplicationMessage::parse(const QByteArray& input)
     const QJsonObject arguments = root.value(QStringLiteral("args")).toObject();
     for (auto it = arguments.constBegin(); it != arguments.constEnd(); ++it)
         args.insert(it.key(), it.value().toString());
+    deadline = root.value(QStringLiteral("deadline")).toInteger();
     return {};
 }
 
@@ -26,5 +27,7 @@ QByteArray ApplicationMessage::serialize() const
     QJsonObject root;
     root.insert(QStringLiteral("command"), command);
     root.insert(QStringLiteral("args"), arguments);
+    if (deadline != 0)
+        root.insert(QStringLiteral("deadline"), deadline);
     return Json::toText(root);
 }

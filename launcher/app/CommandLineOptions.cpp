@@ -1,9 +1,23 @@
 #include "app/CommandLineOptions.h"
 
 #include "app/buildconfig/BuildConfig.h"
+#include "app/platform/Console.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include <cstdlib>
+
+namespace {
+
+// "https://host/pack.zip", "curseforge://install?..." and the program's own links; a drive letter is no scheme.
+bool hasScheme(const QString& text)
+{
+    const QUrl url(text);
+    return url.isValid() && url.scheme().size() > 1;
+}
+
+}  // namespace
 
 std::expected<CommandLineOptions, QString> CommandLineOptions::parse(const QStringList& arguments)
 {
@@ -51,14 +65,49 @@ std::expected<CommandLineOptions, QString> CommandLineOptions::parse(const QStri
     options.instanceToShowWindowOf = parser.value(QStringLiteral("show"));
     options.showMainWindow = parser.isSet(QStringLiteral("show-window"));
     const QStringList imports = parser.values(QStringLiteral("import")) + parser.positionalArguments();
-    for (const QString& url : imports)
-        options.urlsToImport.append(importUrl(url));
+    for (const QString& url : imports) {
+        // On the command line a text without a scheme is a path, never a web address.
+        if (hasScheme(url) || QFileInfo::exists(url))
+            options.urlsToImport.append(importUrl(url));
+        else
+            options.missingImports.append(QFileInfo(url).absoluteFilePath());
+    }
 
     const bool launchOptions =
         !options.serverToJoin.isEmpty() || !options.worldToJoin.isEmpty() || !options.profileToUse.isEmpty() || options.offline;
     if (options.instanceToLaunch.isEmpty() && launchOptions)
         return std::unexpected(QStringLiteral("--server, --profile and --offline can only be used in combination with --launch!\n"));
+    const bool somethingElseAsked =
+        !options.instanceToLaunch.isEmpty() || !options.instanceToShowWindowOf.isEmpty() || !options.urlsToImport.isEmpty();
+    if (!options.missingImports.isEmpty() && !somethingElseAsked) {
+        QString text;
+        for (const QString& path : std::as_const(options.missingImports))
+            text += missingImportText(path) + QLatin1Char('\n');
+        return std::unexpected(text);
+    }
     return options;
+}
+
+void CommandLineOptions::answerWithoutDisplay(int& argc, char** argv)
+{
+    const QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    // A window system platform is Qt's option, which only a graphical application takes away.
+    for (qsizetype i = 1; i + 1 < arguments.size();) {
+        if (arguments.at(i) == QLatin1String("-platform") || arguments.at(i) == QLatin1String("--platform"))
+            arguments.remove(i, 2);
+        else
+            ++i;
+    }
+    if (const auto options = parse(arguments); !options) {
+        console::writeToStandardError(options.error());
+        std::exit(1);
+    }
+}
+
+QString CommandLineOptions::missingImportText(const QString& path)
+{
+    return QStringLiteral("Cannot import %1: file not found").arg(path);
 }
 
 QUrl CommandLineOptions::importUrl(const QString& url)

@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 
 namespace {
@@ -53,6 +54,26 @@ QString testedRulesPath(const QString& path)
     return QFileInfo::exists(path) ? path : QString();
 }
 
+// A message keeps at most this many characters: a value read from a file or the system may be of any
+// length (a settings line of 200 MB), and the log and the console get its start.
+constexpr qsizetype g_longestMessage = 1000;
+
+QString capped(const QString& message)
+{
+    if (message.size() <= g_longestMessage)
+        return message;
+    return message.left(g_longestMessage) + QStringLiteral("... (cut at %1 of %2 characters)").arg(g_longestMessage).arg(message.size());
+}
+
+// Fails with the system's reason when no file can be made in the folder.
+std::expected<void, QString> canCreateFilesIn(const QString& folder)
+{
+    QTemporaryFile probe(FS::PathCombine(folder, QStringLiteral(".write-test-XXXXXX")));
+    if (!probe.open())
+        return std::unexpected(probe.errorString());
+    return {};
+}
+
 // The log whose handler is installed.
 LauncherLog* s_current = nullptr;
 
@@ -68,7 +89,12 @@ LauncherLog::~LauncherLog()
 std::expected<void, QString> LauncherLog::start()
 {
     const QString logsFolder = QStringLiteral("logs");
-    if (FS::ensureFolderPathExists(logsFolder)) {
+    const bool haveFolder = FS::ensureFolderPathExists(logsFolder);
+    // A folder that takes no files would fail every move below, each with lines of its own, and then
+    // the log file with the same cause: it is said once, before anything is moved.
+    if (const auto writable = canCreateFilesIn(haveFolder ? logsFolder : QStringLiteral(".")); !writable)
+        return writable;
+    if (haveFolder) {
         // Older versions kept the logs in the data directory itself.
         for (int n = 0; n <= 4; ++n)
             moveIfPresent(LauncherPaths::logFilePath(QString(), n), LauncherPaths::logFilePath(logsFolder, n));
@@ -152,7 +178,8 @@ void LauncherLog::write(QtMsgType type, const QMessageLogContext& context, const
         QMutexLocker locker(&m_mutex);
         if (m_ansiConsole)
             qSetMessagePattern(g_defaultLogFormat);
-        const QString line = qFormatLogMessage(type, context, message);
+        const QString shown = capped(message);
+        const QString line = qFormatLogMessage(type, context, shown);
 
         // The model lives on the GUI thread; lines from other threads reach it in order through a queue.
         if (m_model) {
@@ -176,7 +203,7 @@ void LauncherLog::write(QtMsgType type, const QMessageLogContext& context, const
         QString consoleLine = line;
         if (m_ansiConsole) {
             qSetMessagePattern(g_ansiLogFormat);
-            consoleLine = qFormatLogMessage(type, context, message);
+            consoleLine = qFormatLogMessage(type, context, shown);
         }
         console::writeToStandardError(consoleLine + QLatin1Char('\n'));
     }

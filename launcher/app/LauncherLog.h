@@ -15,8 +15,8 @@ class LogModel;
 class QFile;
 
 // The launcher's own log: the five rotated files in "logs/", the Qt message handler that gives every
-// message to the newest file, to standard error (coloured on a terminal) and to the log model, and the
-// logging rules of a "qtlogging.ini".
+// message (cut, with its length said, beyond 1000 characters) to the newest file, to standard error
+// (coloured on a terminal) and to the log model, and the logging rules of a "qtlogging.ini".
 class LauncherLog : public QObject {
     Q_OBJECT
 
@@ -25,7 +25,8 @@ public:
     ~LauncherLog() override;
 
     // Moves the files older versions kept in the data directory into "logs/", shifts the numbered files
-    // up, opens the newest and installs the message handler; fails with the file's error.
+    // up, opens the newest and installs the message handler; fails with the file's error, or before
+    // anything is moved with the reason no file can be made there.
     std::expected<void, QString> start();
     // Takes the rules of the first "qtlogging.ini" found in the data directory, in the per-user data
     // location (only for a per-user data directory) and in the program's folder.

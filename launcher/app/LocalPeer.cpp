@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -15,11 +16,46 @@
 namespace {
 
 const QByteArray ackText = QByteArrayLiteral("ack");
+const QByteArray nakText = QByteArrayLiteral("nak");
 // How long a connection may stay silent before its length arrives, and then between parts of its body.
 constexpr int headerTimeout = 30000;
 constexpr int bodyTimeout = 2000;
 // How long the primary waits for the client to close after the answer.
 constexpr int closeTimeout = 1000;
+
+// A 32-bit big-endian length and the bytes, as QDataStream writes a byte array.
+QByteArray framed(const QByteArray& bytes)
+{
+    QByteArray frame;
+    QDataStream stream(&frame, QIODevice::WriteOnly);
+    stream.writeBytes(bytes.constData(), uint(bytes.size()));
+    return frame;
+}
+
+// Up to count bytes, fewer when the deadline passes first.
+QByteArray readUpTo(QLocalSocket& socket, qint64 count, const QDeadlineTimer& deadline)
+{
+    QByteArray bytes;
+    while (bytes.size() < count) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+        bytes += socket.read(count - bytes.size());
+    }
+    return bytes;
+}
+
+// The reason that follows a refusal; empty when it does not arrive whole.
+QString readReason(QLocalSocket& socket, const QDeadlineTimer& deadline)
+{
+    const QByteArray length = readUpTo(socket, sizeof(quint32), deadline);
+    if (length.size() != sizeof(quint32))
+        return QString();
+    const quint32 size = qFromBigEndian<quint32>(length.constData());
+    if (size > LocalPeer::maxMessageSize)
+        return QString();
+    const QByteArray reason = readUpTo(socket, size, deadline);
+    return reason.size() == qsizetype(size) ? QString::fromUtf8(reason) : QString();
+}
 
 }  // namespace
 
@@ -34,7 +70,28 @@ LocalPeer::LocalPeer(QObject* parent, const ApplicationId& id)
 
 LocalPeer::~LocalPeer()
 {
+    // Removed while still locked: a copy that opened it meanwhile finds it gone once it has the lock.
+    if (m_lockFile->isLocked())
+        QFile::remove(m_lockFile->fileName());
     m_lockFile.reset();
+}
+
+bool LocalPeer::lockCurrentFile()
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!m_lockFile->lock(LockedFile::WriteLock, false))
+            return false;
+        // A primary that ended removes its file: a lock on the file it had would lock nothing that a
+        // later copy opens.
+        if (singleinstance::isFileAtPath(m_lockFile->handle(), m_lockFile->fileName()))
+            return true;
+        m_lockFile->unlock();
+        m_lockFile->close();
+        if (!m_lockFile->open(QIODevice::ReadWrite))
+            break;
+    }
+    // No lock file that lasts: this copy runs alone, as without one.
+    return true;
 }
 
 bool LocalPeer::isClient()
@@ -45,7 +102,7 @@ bool LocalPeer::isClient()
     // handing its request to nobody.
     if (!m_lockFile->isOpen())
         return false;
-    if (!m_lockFile->lock(LockedFile::WriteLock, false))
+    if (!lockCurrentFile())
         return true;
 
     // Whoever held the lock before has ended, so a socket file still there was left by a crash.
@@ -57,10 +114,16 @@ bool LocalPeer::isClient()
     return false;
 }
 
-bool LocalPeer::sendMessage(const QByteArray& message, int timeout)
+void LocalPeer::setCheck(Check check)
 {
+    m_check = std::move(check);
+}
+
+std::expected<void, QString> LocalPeer::sendMessage(const QByteArray& message, int timeout)
+{
+    const auto unanswered = std::unexpected(QString());
     if (!isClient())
-        return false;
+        return unanswered;
 
     QLocalSocket socket;
     bool connected = false;
@@ -71,33 +134,34 @@ bool LocalPeer::sendMessage(const QByteArray& message, int timeout)
         connected = socket.waitForConnected(timeout / 2);
     }
     if (!connected)
-        return false;
+        return unanswered;
     // A socket of that name made by another user would hear the request and could answer it.
     if (!singleinstance::peerIsCurrentUser(socket.socketDescriptor())) {
         qWarning() << "The local socket" << socket.fullServerName() << "belongs to another user; nothing was sent";
-        return false;
+        return unanswered;
     }
 
-    QByteArray frame;
-    QDataStream stream(&frame, QIODevice::WriteOnly);
-    stream.writeBytes(message.constData(), uint(message.size()));
-    socket.write(frame);
+    socket.write(framed(message));
     if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeout))
-        return false;
+        return unanswered;
 
-    QByteArray answer;
-    QDeadlineTimer deadline(timeout);
-    while (answer.size() < ackText.size()) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
-            break;
-        answer += socket.read(ackText.size() - answer.size());
-    }
-    return answer == ackText;
+    const QDeadlineTimer deadline(timeout);
+    const QByteArray answer = readUpTo(socket, ackText.size(), deadline);
+    if (answer == ackText)
+        return {};
+    if (answer == nakText)
+        return std::unexpected(readReason(socket, deadline));
+    return unanswered;
 }
 
 ApplicationId LocalPeer::applicationId() const
 {
     return m_id;
+}
+
+QString LocalPeer::lockFilePath() const
+{
+    return m_lockFile->fileName();
 }
 
 void LocalPeer::receiveConnection()
@@ -165,7 +229,8 @@ void LocalPeer::receive(QLocalSocket* socket)
         const QByteArray message = socket->read(state->length);
         state->done = true;
         silence->stop();
-        socket->write(ackText);
+        const QString refusal = m_check ? m_check(message) : QString();
+        socket->write(refusal.isEmpty() ? ackText : nakText + framed(refusal.toUtf8().left(maxMessageSize)));
         socket->flush();
         // The client closes once it has read the answer; one that does not is let go.
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -173,6 +238,7 @@ void LocalPeer::receive(QLocalSocket* socket)
             socket->abort();
             socket->deleteLater();
         });
-        emit messageReceived(message);
+        if (refusal.isEmpty())
+            emit messageReceived(message);
     });
 }

@@ -19,7 +19,30 @@ bool tooLong(const QString& path)
     return QFile::encodeName(path).size() > Platform::MaxPathLength;
 }
 
+// A shortcut is a few hundred bytes; anything much larger is something else.
+constexpr qint64 g_largestShortcut = 64 * 1024;
+
+bool sameProgram(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 }  // namespace
+
+bool isShortcutTo(const QString& path, const QString& program, const QStringList& firstArgs)
+{
+    const QFileInfo info(path);
+    if (!path.endsWith(Platform::ShortcutSuffix) || info.isSymLink() || !info.isFile() || info.size() > g_largestShortcut)
+        return false;
+    const auto content = FS::read(path);
+    if (!content)
+        return false;
+    const QStringList command = Platform::desktopEntryCommand(QString::fromUtf8(*content));
+    return command.size() > firstArgs.size() && sameProgram(command.first(), program) && command.mid(1, firstArgs.size()) == firstArgs;
+}
 
 QString shortcutSuffix()
 {

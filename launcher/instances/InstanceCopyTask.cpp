@@ -157,6 +157,8 @@ void InstanceCopyTask::copyFinished()
     instance.setName(name());
     instance.setIconKey(iconKey());
     instance.regenerateUuid();
+    // The source's shortcuts start the source; deleting the copy must not take them.
+    instance.setShortcuts({});
     if (!m_keepPlaytime)
         instance.resetTimePlayed();
     if (m_useLinks) {

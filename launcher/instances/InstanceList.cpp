@@ -4,6 +4,7 @@
 #include "filesystem/FileIO.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
+#include "filesystem/Shortcuts.h"
 #include "instances/InstanceLogging.h"
 #include "instances/InstanceStaging.h"
 #include "instances/InstanceTask.h"
@@ -12,6 +13,7 @@
 #include "settings/SettingsObject.h"
 #include "utils/Json.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -783,9 +785,24 @@ bool InstanceList::trashInstance(const QString& id, TrashResult* result)
     return report(TrashResult::Trashed);
 }
 
+QList<ShortcutData> InstanceList::ownShortcuts(const BaseInstance& instance)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    QList<ShortcutData> own;
+    for (const ShortcutData& shortcut : instance.shortcuts()) {
+        if (FS::isShortcutTo(shortcut.filePath, program, {QStringLiteral("--launch"), instance.uuid()}) ||
+            FS::isShortcutTo(shortcut.filePath, program, {QStringLiteral("--launch"), instance.id()}))
+            own.append(shortcut);
+        else
+            qWarning() << "Shortcut" << shortcut.name << "at path" << shortcut.filePath << "for instance" << instance.id()
+                       << "is no shortcut of this instance made by the launcher; it is left alone";
+    }
+    return own;
+}
+
 void InstanceList::trashShortcuts(const BaseInstance& instance, TrashHistoryItem& item)
 {
-    for (const ShortcutData& shortcut : instance.shortcuts()) {
+    for (const ShortcutData& shortcut : ownShortcuts(instance)) {
         QString trashPath;
         if (FS::trash(shortcut.filePath, &trashPath)) {
             qDebug() << "Shortcut" << shortcut.name << "at path" << shortcut.filePath << "for instance" << item.id
@@ -862,7 +879,7 @@ bool InstanceList::deleteInstance(const QString& id)
         return false;
     }
     const QString instanceId = instance->id();
-    const QList<ShortcutData> shortcuts = instance->shortcuts();
+    const QList<ShortcutData> shortcuts = ownShortcuts(*instance);
     qDebug() << "Will delete instance" << instanceId;
     if (!FS::deletePath(instance->instanceRoot())) {
         qWarning() << "Deletion of instance" << instanceId << "has not been completely successful...";

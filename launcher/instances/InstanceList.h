@@ -154,6 +154,9 @@ private:
 
     // Moves the staged folder to a free destination; a failure leaves nothing there.
     static bool moveStagedFolder(const QString& stagingPath, const QString& destination);
+    // The recorded shortcuts that are the launcher's shortcut files of this instance. A record may name any
+    // path (an imported or hand-edited setting), and only those files are ever trashed or deleted.
+    static QList<ShortcutData> ownShortcuts(const BaseInstance& instance);
     void trashShortcuts(const BaseInstance& instance, TrashHistoryItem& item);
     static void deleteShortcut(const ShortcutData& shortcut, const QString& id, const char* failureEnding);
 

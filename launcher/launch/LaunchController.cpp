@@ -87,6 +87,18 @@ void LaunchController::executeTask()
         emitFailed(tr("No instance specified!"));
         return;
     }
+    // A settings file that became unreadable since it was loaded is never launched with what was read before.
+    if (!m_instance->reloadSettings()) {
+        UserQuestions::Question box;
+        box.parent = m_parentWidget;
+        box.title = tr("Error!");
+        box.text = tr("Couldn't load the instance profile.");
+        box.icon = UserQuestions::Icon::Critical;
+        box.modal = false;
+        UserQuestions::askCurrent(box);
+        emitFailed(box.text);
+        return;
+    }
     qInfo().noquote() << QStringLiteral("Launching instance %1: mode %2, target %3, account %4, offline name \"%5\", profiler %6")
                              .arg(m_instance->id(),
                                   m_wantedLaunchMode == LaunchMode::Offline ? QStringLiteral("offline") : QStringLiteral("normal"),
@@ -285,11 +297,6 @@ QString LaunchController::askOfflineName(const QString& suggestion, bool* ok)
 
 void LaunchController::launchInstance()
 {
-    if (!m_instance->reloadSettings()) {
-        ask(m_parentWidget, UserQuestions::Icon::Critical, tr("Error!"), tr("Couldn't load the instance profile."), UserQuestions::Ok);
-        emitFailed(tr("Couldn't load the instance profile."));
-        return;
-    }
     auto task = LaunchAssembly::createLaunchTask(m_instance, m_session, m_targetToJoin);
     m_launcher = task.get();
     if (!m_launcher) {

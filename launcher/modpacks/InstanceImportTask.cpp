@@ -434,6 +434,8 @@ void InstanceImportTask::processTarvoss()
     NullInstance instance(globalSettings(), std::make_unique<INISettingsObject>(configPath), stagingPath());
     instance.resetTimePlayed();
     instance.regenerateUuid();
+    // Shortcut records name files that deleting the instance removes; an archive has none of the user's.
+    instance.setShortcuts({});
     instance.setName(name());
     if (iconKey() != QLatin1String("default")) {
         instance.setIconKey(iconKey());

@@ -65,5 +65,5 @@ QIcon DataPack::fallbackIcon() const
 
 void DataPack::loadIcon()
 {
-    m_iconCache.loadIcon([type = type(), path = m_file_info.absoluteFilePath()] { return PackFiles::readPicture(type, path); });
+    PackFiles::loadPicture(m_iconCache, *this);
 }

@@ -63,4 +63,10 @@ QImage readPicture(ResourceType type, const QString& packPath)
     return reader.read();
 }
 
+void loadPicture(ResourceIconCache& cache, const Resource& pack)
+{
+    // Copies, so that the load never touches the record.
+    cache.loadIcon([type = pack.type(), path = pack.fileinfo().absoluteFilePath()] { return readPicture(type, path); });
+}
+
 }  // namespace PackFiles

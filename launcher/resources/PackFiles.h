@@ -7,6 +7,7 @@
 #include <expected>
 
 #include "resources/Resource.h"
+#include "resources/ResourceIconCache.h"
 
 // Reading one file at the top of a pack, whether the pack is a zip archive or a folder.
 namespace PackFiles {
@@ -20,5 +21,7 @@ std::expected<QByteArray, QString> read(ResourceType type, const QString& packPa
 bool hasFolder(ResourceType type, const QString& packPath, const QString& name);
 // The pack's "pack.png", or a null image.
 QImage readPicture(ResourceType type, const QString& packPath);
+// Starts loading the pack's "pack.png" into the cache, off the GUI thread.
+void loadPicture(ResourceIconCache& cache, const Resource& pack);
 
 }  // namespace PackFiles

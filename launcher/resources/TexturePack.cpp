@@ -38,5 +38,5 @@ QIcon TexturePack::fallbackIcon() const
 
 void TexturePack::loadIcon()
 {
-    m_iconCache.loadIcon([type = type(), path = m_file_info.absoluteFilePath()] { return PackFiles::readPicture(type, path); });
+    PackFiles::loadPicture(m_iconCache, *this);
 }

@@ -14,29 +14,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<Arguments>("args");
+        QTest::addColumn<qint64>("deadline");
         QTest::addColumn<QByteArray>("body");
 
-        QTest::newRow("activate") << "activate" << Arguments{} << QByteArray("{\"args\":{},\"command\":\"activate\"}");
-        QTest::newRow("import") << "import" << Arguments{{"url", "file:///home/a b.zip"}}
+        QTest::newRow("activate") << "activate" << Arguments{} << qint64(0) << QByteArray("{\"args\":{},\"command\":\"activate\"}");
+        QTest::newRow("import") << "import" << Arguments{{"url", "file:///home/a b.zip"}} << qint64(0)
                                 << QByteArray("{\"args\":{\"url\":\"file:///home/a b.zip\"},\"command\":\"import\"}");
         QTest::newRow("launch") << "launch"
                                 << Arguments{{"world", "W"}, {"id", "Alpha"}, {"offline_name", "Ünï"}, {"offline_enabled", "true"}}
+                                << qint64(0)
                                 << QByteArray(
                                        "{\"args\":{\"id\":\"Alpha\",\"offline_enabled\":\"true\",\"offline_name\":\"Ünï\",\"world\":\"W\"},"
                                        "\"command\":\"launch\"}");
+        QTest::newRow("with its sender's deadline") << "activate" << Arguments{} << qint64(987654321012)
+                                                    << QByteArray("{\"args\":{},\"command\":\"activate\",\"deadline\":987654321012}");
     }
     void serializesCompactWithSortedKeys()
     {
         QFETCH(QString, command);
         QFETCH(Arguments, args);
+        QFETCH(qint64, deadline);
         QFETCH(QByteArray, body);
 
-        const ApplicationMessage message{command, args};
+        const ApplicationMessage message{command, args, deadline};
         QCOMPARE(message.serialize(), body);
-        ApplicationMessage read;
+        ApplicationMessage read{QStringLiteral("old"), {}, 5};
         QVERIFY(read.parse(body));
         QCOMPARE(read.command, command);
         QCOMPARE(read.args, args);
+        QCOMPARE(read.deadline, deadline);
     }
 
     void readsWhatItCanOfOddObjects_data()

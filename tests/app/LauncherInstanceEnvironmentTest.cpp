@@ -87,12 +87,20 @@ private Q_SLOTS:
         QVERIFY(text.startsWith(QStringLiteral("One or more of your instances are from this same modpack (version 1.2). Do you want")));
     }
 
+    // Names come from a pack's author: markup in them shows as written.
     void nameChangeQuestion()
     {
         QString text;
-        ModalAnswers answers({ModalAnswers::click(QMessageBox::Yes, &text), closeBox()});
-        QCOMPARE(askForChangingInstanceName(nullptr, QStringLiteral("Pack 1.0"), QStringLiteral("Pack 2.0")), NameChangeAnswer::Change);
-        QVERIFY(text.endsWith(QStringLiteral("Old name: Pack 1.0\nNew name: Pack 2.0")));
+        Qt::TextFormat format = Qt::AutoText;
+        ModalAnswers answers({[&](QWidget* widget) {
+                                  format = qobject_cast<QMessageBox*>(widget)->textFormat();
+                                  ModalAnswers::click(QMessageBox::Yes, &text)(widget);
+                              },
+                              closeBox()});
+        QCOMPARE(askForChangingInstanceName(nullptr, QStringLiteral("<b>Pack</b> 1.0"), QStringLiteral("Pack 2.0")),
+                 NameChangeAnswer::Change);
+        QVERIFY(text.endsWith(QStringLiteral("Old name: <b>Pack</b> 1.0\nNew name: Pack 2.0")));
+        QCOMPARE(format, Qt::PlainText);
         QCOMPARE(askForChangingInstanceName(nullptr, QStringLiteral("a"), QStringLiteral("b")), NameChangeAnswer::Keep);
     }
 };

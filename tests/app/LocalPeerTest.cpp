@@ -113,9 +113,27 @@ private Q_SLOTS:
         QCOMPARE(second.applicationId().toString(), id.toString());
         QVERIFY(QFileInfo::exists(lockPath(id)));
 
-        // The primary ended: the next one to ask takes its place.
+        // The primary ended, taking its lock file along: the next one to ask takes its place, on the file
+        // that is there now, so a copy after it is its client.
         primary.reset();
+        QVERIFY(!QFileInfo::exists(lockPath(id)));
         QVERIFY(!second.isClient());
+        QVERIFY(QFileInfo::exists(lockPath(id)));
+        LocalPeer third(nullptr, id);
+        QVERIFY(third.isClient());
+    }
+
+    void onlyThePrimaryRemovesTheLockFile()
+    {
+        const ApplicationId id = freshId();
+        LocalPeer primary(nullptr, id);
+        QVERIFY(!primary.isClient());
+        {
+            LocalPeer client(nullptr, id);
+            QVERIFY(client.isClient());
+        }
+        QVERIFY(QFileInfo::exists(lockPath(id)));
+        QCOMPARE(primary.lockFilePath(), lockPath(id));
     }
 
     // A copy that cannot open its lock file cannot know of another; it runs rather than handing its
@@ -215,6 +233,30 @@ private Q_SLOTS:
         QCOMPARE(received.count(), 0);
     }
 
+    // The primary's check answers before the message is acted on: a refusal carries its reason.
+    void refusedMessageIsAnsweredWithItsReason()
+    {
+        Primary primary;
+        QByteArray checked;
+        primary.peer.setCheck([&checked](const QByteArray& message) {
+            checked = message;
+            return message == "launch Nope" ? QStringLiteral("No instance has the ID \"Nope\"") : QString();
+        });
+        const auto refused = primary.client(framed("launch Nope"));
+        QVERIFY(refused);
+        const QByteArray reason = QStringLiteral("No instance has the ID \"Nope\"").toUtf8();
+        QTRY_COMPARE(refused->bytesAvailable(), qint64(3 + 4 + reason.size()));
+        QCOMPARE(refused->readAll(), QByteArray("nak") + framed(reason));
+        QCOMPARE(checked, QByteArray("launch Nope"));
+        QCOMPARE(primary.received.count(), 0);
+
+        const auto taken = primary.client(framed("activate"));
+        QVERIFY(taken);
+        QTRY_COMPARE(taken->bytesAvailable(), qint64(3));
+        QCOMPARE(taken->readAll(), QByteArray("ack"));
+        QCOMPARE(primary.received.count(), 1);
+    }
+
     void messageInPartsArrivesWhole()
     {
         Primary primary;
@@ -260,16 +302,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("delivered");
+        QTest::addColumn<QString>("reason");  // of a refusal; empty when there was no answer
 
-        QTest::newRow("ack") << QByteArray("ack") << true;
-        QTest::newRow("other answer") << QByteArray("nak") << false;
-        QTest::newRow("answer cut short") << QByteArray("ac") << false;
-        QTest::newRow("no answer") << QByteArray() << false;
+        QTest::newRow("ack") << QByteArray("ack") << true << QString();
+        QTest::newRow("refused") << QByteArray("nak") + framed("Cannot launch \"Nope\"") << false << "Cannot launch \"Nope\"";
+        QTest::newRow("refusal without its reason") << QByteArray("nak") << false << QString();
+        QTest::newRow("refusal with its reason cut short") << QByteArray("nak") + framed("Cannot").left(6) << false << QString();
+        QTest::newRow("other answer") << QByteArray("yes") << false << QString();
+        QTest::newRow("answer cut short") << QByteArray("ac") << false << QString();
+        QTest::newRow("no answer") << QByteArray() << false << QString();
     }
     void sendsAndTrustsOnlyAnAck()
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, delivered);
+        QFETCH(QString, reason);
 
         const ApplicationId id = freshId();
         LockedFile lock(lockPath(id));
@@ -281,7 +328,10 @@ private Q_SLOTS:
         LocalPeer client(nullptr, id);
         QVERIFY(client.isClient());
         const QByteArray body = "{\"args\":{},\"command\":\"activate\"}";
-        QCOMPARE(client.sendMessage(body, 400), delivered);
+        const auto sent = client.sendMessage(body, 400);
+        QCOMPARE(sent.has_value(), delivered);
+        if (!sent)
+            QCOMPARE(sent.error(), reason);
         QVERIFY(primary.wait(5000));
         QCOMPARE(primary.received(), framed(body));
     }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <grp.h>
 #include <unistd.h>
 #include <csignal>
 
@@ -41,9 +42,20 @@ void ProgramRun::setEnvironment(const QString& name, const QString& value)
     m_environment.insert(name, value);
 }
 
+void ProgramRun::unsetEnvironment(const QString& name)
+{
+    m_environment.remove(name);
+}
+
 void ProgramRun::setStandardErrorTerminal(int terminal)
 {
-    m_process.setChildProcessModifier([terminal] { ::dup2(terminal, STDERR_FILENO); });
+    m_terminal = terminal;
+}
+
+void ProgramRun::setUser(int uid, int gid)
+{
+    m_uid = uid;
+    m_gid = gid;
 }
 
 void ProgramRun::setReadyLog(const QString& path)
@@ -59,6 +71,12 @@ void ProgramRun::setReadyText(const QString& text)
 bool ProgramRun::start()
 {
     m_process.setProcessEnvironment(m_environment);
+    m_process.setChildProcessModifier([terminal = m_terminal, uid = m_uid, gid = m_gid] {
+        if (terminal >= 0)
+            ::dup2(terminal, STDERR_FILENO);
+        if (uid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(gid)) != 0 || ::setuid(uid_t(uid)) != 0))
+            ::_exit(127);
+    });
     m_process.start();
     return m_process.waitForStarted();
 }

@@ -28,7 +28,10 @@ public:
     ProgramRun(const QStringList& arguments, const QString& workDir, const QString& program = programPath());
 
     void setEnvironment(const QString& name, const QString& value);
+    void unsetEnvironment(const QString& name);
     void setStandardErrorTerminal(int terminal);
+    // Run as that user and group, which a test run by root needs to meet permissions.
+    void setUser(int uid, int gid);
     // The program counts as up once its console, or this log file, shows the ready text.
     void setReadyLog(const QString& path);
     void setReadyText(const QString& text);
@@ -51,6 +54,9 @@ private:
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     QByteArray m_out;
     QByteArray m_err;
+    int m_terminal = -1;
+    int m_uid = -1;
+    int m_gid = -1;
     QString m_readyLog;
     QString m_readyText = mainWindowShown;
 };

@@ -2,13 +2,17 @@
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
 // the grid's menu on a tile and on a group header, and the settings dialog. Runs offscreen and under a real X server alike.
 
+#include "FakeGame.h"
 #include "FileFixtures.h"
 #include "Screenshot.h"
+#include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
+#include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
+#include "launch/LaunchTask.h"
 #include "settings/SettingsObject.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -166,12 +170,15 @@ private Q_SLOTS:
         QCOMPARE(instances->rowCount(), seed.size());
         QCOMPARE(instances->getTotalPlayTime(), 3725);
 
-        MinecraftAccountPtr account = MinecraftAccount::createOffline(QStringLiteral("Steve"));
-        app()->accounts()->addAccount(account);
-        app()->accounts()->setDefaultAccount(account);
+        TinyGameLaunches::prepare(app());
         auto* running = qobject_cast<MinecraftInstance*>(instances->getInstanceById(QStringLiteral("modded-1")));
-        QVERIFY(app()->launch(running));
-        QTRY_VERIFY(running->isRunning());
+        // The running instance plays the tiny game, which waits until it is killed.
+        QTemporaryDir gameDir;
+        const QString jar = FakeGame::buildJar(gameDir.path());
+        QVERIFY(FakeGame::makeGame(running->instanceRoot(), QDir::current().absoluteFilePath(QStringLiteral("libraries")), jar));
+        QVERIFY(TestSupport::writeFile(QDir(running->gameRoot()).filePath(QStringLiteral("fakegame-mode")), "hold"));
+        QVERIFY(TinyGameLaunches::launch(app(), running));
+        QTRY_VERIFY_WITH_TIMEOUT(running->getLaunchTask() && running->getLaunchTask()->pid() > 0, 60000);
         instances->getInstanceById(QStringLiteral("vanilla-2"))->setCrashed(true);
 
         MainWindow* window = showMainWindow();
@@ -223,15 +230,15 @@ private Q_SLOTS:
         app()->ShowGlobalSettings(window, QStringLiteral("global-settings"));
         QCOMPARE(settingsPicture, QStringLiteral("settings-dialog"));
 
+        ScriptedQuestions killAnswer;  // "Kill Minecraft?": its default, Yes
         app()->kill(running);
-        QTRY_VERIFY(!running->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!running->isRunning(), 30000);
         window->close();
     }
 };
 
 int main(int argc, char** argv)
 {
-    qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
     Application app(argc, argv);
     ScreenshotTest test;
     return QTest::qExec(&test, argc, argv);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -123,13 +124,6 @@ private Q_SLOTS:
         QTest::newRow("launch with an empty offline name")
             << QStringList{"--launch", "Alpha", "-o", ""} << QStringList{"mode offline, target none, account none, offline name \"\""}
             << QStringList{};
-        QTest::newRow("launch of an unknown instance")
-            << QStringList{"--launch", "Nope"} << QStringList{"Launch command requires an valid instance ID.", "resolves to nothing."}
-            << QStringList{launched};
-        QTest::newRow("launch with an unknown profile")
-            << QStringList{"--launch", "Alpha", "--profile", "Nobody"}
-            << QStringList{"Launch command requires the specified profile to be valid.", "does not resolve to any account."}
-            << QStringList{launched};
     }
     void handsTheRequestToTheRunningCopy()
     {
@@ -157,6 +151,67 @@ private Q_SLOTS:
         QCOMPARE(QDir(QDir(installation.dataDir).filePath(QStringLiteral("logs"))).entryList(QDir::Files),
                  QStringList{"QuorLauncher-0.log"});
         QVERIFY(!QFileInfo::exists(QDir(installation.dataDir).filePath(QStringLiteral("live.check"))));
+    }
+
+    // A launch the running copy cannot make is refused with its reason, which the second copy says
+    // before it ends with 1.
+    void refusedLaunchFailsTheSecondCopy_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("unknown instance") << QStringList{"--launch", "Nope"} << "Cannot launch \"Nope\": no instance has that ID";
+        QTest::newRow("type that cannot launch")
+            << QStringList{"--launch", "Other"} << "Cannot launch \"Other\": instances of its type cannot be launched";
+        QTest::newRow("unknown profile") << QStringList{"--launch", "Alpha", "--profile", "Nobody"}
+                                         << "Cannot launch \"Alpha\": no account has the profile name \"Nobody\"";
+    }
+    void refusedLaunchFailsTheSecondCopy()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, reason);
+
+        Installation installation;
+        TestSupport::writeFile(QDir(installation.dataDir).filePath(QStringLiteral("instances/Other/instance.cfg")),
+                               "InstanceType=Legacy\n");
+        auto primary = installation.startPrimary();
+        QVERIFY(primary);
+
+        const Result second = installation.runSecond(QStringList{QStringLiteral("--dir"), installation.dataDir} + arguments);
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(second.err.contains(reason), qPrintable(second.err));
+        QVERIFY(!second.err.contains(unableToRedirect));
+        QVERIFY2(logShowsInOrder(installation, {QStringLiteral("Refused a request of a later copy: ") + reason}),
+                 qPrintable(installation.log()));
+        QCOMPARE(stop(*primary).exitCode, 128 + SIGTERM);
+        QVERIFY(!installation.log().contains(QStringLiteral("Launching instance")));
+    }
+
+    // A hand-over reported as failed is never carried out later: the user who tries again gets one launch.
+    void stoppedRunningCopyDoesNotActLater()
+    {
+        Installation installation;
+        auto primary = installation.startPrimary();
+        QVERIFY(primary);
+        primary->sendSignal(SIGSTOP);
+        const Result second =
+            installation.runSecond({QStringLiteral("--dir"), installation.dataDir, QStringLiteral("--launch"), QStringLiteral("Alpha")});
+        primary->sendSignal(SIGCONT);
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(second.err.contains(unableToRedirect), qPrintable(second.err));
+
+        QVERIFY2(
+            logShowsInOrder(installation,
+                            {QStringLiteral("Refused a request of a later copy: The running copy answered the launch request too late")}),
+            qPrintable(installation.log()));
+        // The retry is carried out, once.
+        QCOMPARE(
+            installation.runSecond({QStringLiteral("--dir"), installation.dataDir, QStringLiteral("--launch"), QStringLiteral("Alpha")})
+                .exitCode,
+            0);
+        QVERIFY(logShowsInOrder(installation, {QStringLiteral("Launching instance Alpha")}));
+        QCOMPARE(stop(*primary).exitCode, 128 + SIGTERM);
+        QCOMPARE(installation.log().count(QStringLiteral("Launching instance Alpha")), 1);
     }
 
     // How the second copy names the same data directory, from its start folder.
@@ -204,28 +259,31 @@ private Q_SLOTS:
         QCOMPARE(stop(*next).exitCode, 128 + SIGTERM);
     }
 
-    // Bytes written straight to the running copy's socket; whether it answers, and what it logs.
+    // Bytes written straight to the running copy's socket; how it answers ("ack", "nak" with a reason,
+    // or not at all), and what it logs.
     void strayMessagesAreLoggedAndAnswered_data()
     {
         QTest::addColumn<QByteArray>("sent");
-        QTest::addColumn<bool>("acknowledged");
+        QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("logged");
 
-        QTest::newRow("not JSON") << framed("activate") << true << "Received invalid message: \"ApplicationMessage: Error parsing JSON";
-        QTest::newRow("JSON array") << framed("[\"activate\"]") << true
-                                    << "Received invalid message: \"ApplicationMessage is not an object\"";
-        QTest::newRow("unknown command") << framed("{\"command\":\"explode\"}") << true
+        const QString refused = QStringLiteral("Refused a request of a later copy: ");
+        QTest::newRow("not JSON") << framed("activate") << QByteArray("nak")
+                                  << refused + "The running copy cannot read the request: ApplicationMessage: Error parsing JSON";
+        QTest::newRow("JSON array") << framed("[\"activate\"]") << QByteArray("nak")
+                                    << refused + "The running copy cannot read the request: ApplicationMessage is not an object";
+        QTest::newRow("unknown command") << framed("{\"command\":\"explode\"}") << QByteArray("ack")
                                          << "Received invalid message \"{\\\"command\\\":\\\"explode\\\"}\"";
-        QTest::newRow("import without url") << framed("{\"command\":\"import\",\"args\":{}}") << true
+        QTest::newRow("import without url") << framed("{\"command\":\"import\",\"args\":{}}") << QByteArray("ack")
                                             << "Received \"import\" message without a zip path/URL.";
-        QTest::newRow("launch without id") << framed("{\"command\":\"launch\",\"args\":{\"server\":\"x\"}}") << true
-                                           << "Launch command called without an instance ID...";
-        QTest::newRow("too long") << lengthOnly(1 << 20) + "{" << false << "A message of 1048576 bytes was announced";
+        QTest::newRow("launch without id") << framed("{\"command\":\"launch\",\"args\":{\"server\":\"x\"}}") << QByteArray("nak")
+                                           << refused + "Launch command called without an instance ID";
+        QTest::newRow("too long") << lengthOnly(1 << 20) + "{" << QByteArray() << "A message of 1048576 bytes was announced";
     }
     void strayMessagesAreLoggedAndAnswered()
     {
         QFETCH(QByteArray, sent);
-        QFETCH(bool, acknowledged);
+        QFETCH(QByteArray, answer);
         QFETCH(QString, logged);
 
         Installation installation;
@@ -233,9 +291,9 @@ private Q_SLOTS:
         QVERIFY(primary);
         const auto socket = connectAndWrite(installation.channelName(), sent);
         QVERIFY(socket);
-        if (acknowledged) {
-            QTRY_COMPARE(socket->bytesAvailable(), qint64(3));
-            QCOMPARE(socket->readAll(), QByteArray("ack"));
+        if (!answer.isEmpty()) {
+            QTRY_VERIFY(socket->bytesAvailable() >= 3);
+            QCOMPARE(socket->read(3), answer);
         } else {
             QTRY_COMPARE(socket->state(), QLocalSocket::UnconnectedState);
             QCOMPARE(socket->readAll(), QByteArray());
@@ -304,6 +362,13 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode, exitCode);
         QCOMPARE(second.err.contains(unableToRedirect), exitCode != 0);
         const QString url = QUrl::fromLocalFile(installation.dir.filePath(QStringLiteral("start/pack.zip"))).toString();
+        // Each message carries the moment its sender stops waiting for the answer.
+        static const QRegularExpression deadline(QStringLiteral(",\"deadline\":[1-9][0-9]*}$"));
+        QCOMPARE(bodies.size(), 2);
+        for (QByteArray& body : bodies) {
+            QVERIFY2(deadline.match(QString::fromUtf8(body)).hasMatch(), body.constData());
+            body = QString::fromUtf8(body).replace(deadline, QStringLiteral("}")).toUtf8();
+        }
         QCOMPARE(bodies, (QList<QByteArray>{"{\"args\":{},\"command\":\"activate\"}",
                                             QStringLiteral("{\"args\":{\"url\":\"%1\"},\"command\":\"import\"}").arg(url).toUtf8()}));
         QVERIFY(!QFileInfo::exists(QDir(installation.dataDir).filePath(QStringLiteral("logs"))));

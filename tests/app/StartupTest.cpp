@@ -70,6 +70,12 @@ QString copyProgramTo(const QString& folder)
     return ProgramRun::copyProgramTo(folder);
 }
 
+// The lock files in the program's temporary folder (its TMPDIR).
+QStringList lockFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*-lockfile")}, QDir::Files);
+}
+
 }  // namespace
 
 class StartupTest : public QObject {
@@ -522,11 +528,27 @@ private Q_SLOTS:
         QTest::newRow("server and world") << QStringList{"--launch", "Alpha", "-o", "Steve", "-s", "[::1]:25570", "-w", "W"} << "0"
                                           << "" << 0 << QStringList{"   Launching with server \"[::1]:25570\"", "target server ::1:25570"}
                                           << QStringList{"Launching with world"};
-        QTest::newRow("unknown instance") << QStringList{"--launch", "Nope", "-I", "pack.zip"} << "0" << mainWindowShown << 128 + SIGTERM
-                                          << QStringList{mainWindowShown, cleanUp} << QStringList{"launching"};
+        // A launch that cannot start is said; a start asked for nothing else then ends with 1.
+        const QString noSuchInstance = QStringLiteral("Critical: Cannot launch \"Nope\": no instance has that ID");
+        QTest::newRow("unknown instance") << QStringList{"--launch", "Nope"} << "0"
+                                          << "" << 1 << QStringList{noSuchInstance} << QStringList{"launching", mainWindowShown};
+        QTest::newRow("unknown instance and an import")
+            << QStringList{"--launch", "Nope", "-I", "pack.zip"} << "0" << mainWindowShown << 128 + SIGTERM
+            << QStringList{noSuchInstance, mainWindowShown, cleanUp} << QStringList{"launching"};
+        QTest::newRow("type that cannot launch")
+            << QStringList{"--launch", "Other"} << "0"
+            << "" << 1 << QStringList{"Critical: Cannot launch \"Other\": instances of its type cannot be launched"}
+            << QStringList{"launching", mainWindowShown};
+        QTest::newRow("unreadable instance settings")
+            << QStringList{"--launch", "Broken"} << "0"
+            << "" << 1 << QStringList{"Couldn't load the instance profile."} << QStringList{"Launching instance", mainWindowShown};
         QTest::newRow("unknown profile") << QStringList{"--launch", "Alpha", "-a", "Nobody"} << "0"
-                                         << "No account has the profile name" << 128 + SIGTERM << QStringList{}
+                                         << "" << 1
+                                         << QStringList{"Critical: Cannot launch \"Alpha\": no account has the profile name \"Nobody\""}
                                          << QStringList{"Launching instance", mainWindowShown};
+        QTest::newRow("unknown profile and the main window")
+            << QStringList{"--launch", "Alpha", "-a", "Nobody", "--show-window"} << "0" << mainWindowShown << 128 + SIGTERM
+            << QStringList{"no account has the profile name", mainWindowShown} << QStringList{"Launching instance"};
         // The launch itself starts on the event loop, after the rest of the start-up action.
         QTest::newRow("launch and main window")
             << QStringList{"--launch", "Alpha", "-o", "Steve", "--show-window", "-I", "pack.zip"} << "hold" << launched << 128 + SIGTERM
@@ -553,6 +575,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString dataDir = dir.filePath(QStringLiteral("data"));
         QVERIFY(FakeGame::writeDataDir(dataDir, gameJar(), {QStringLiteral("Alpha"), QStringLiteral("Beta")}, outcome.toUtf8()));
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Other/instance.cfg")), "InstanceType=Legacy\n");
+        writeText(QDir(dataDir).filePath(QStringLiteral("instances/Broken/instance.cfg")), "[General\nname=Broken\n");
         writeText(QDir(dataDir).filePath(QStringLiteral("instances/.tmp/left-over")), "x");
         writeText(dir.filePath(QStringLiteral("pack.zip")), "zip");
         ProgramRun program(QStringList{QStringLiteral("--dir"), dataDir} + arguments, dir.path());
@@ -570,8 +594,242 @@ private Q_SLOTS:
         }
         for (const QString& text : notLogged)
             QVERIFY2(!log.contains(text), qPrintable(text));
+        // What cannot be launched is said on the console too.
+        for (const QString& text : logged) {
+            if (text.contains(QStringLiteral("Cannot launch")))
+                QVERIFY2(result.err.contains(text), qPrintable(result.err));
+        }
         // Only the full start-up action clears the instances' temporary folder.
         QCOMPARE(QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("instances/.tmp"))), !log.contains(mainWindowShown));
+    }
+
+    // Help and version need no display; anything else says in one line how to run headless.
+    void withoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "-l, --launch <instance>"
+                              << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << BuildConfig.printableVersionString() << "";
+        QTest::newRow("wrong option") << QStringList{"--bogus"} << 1 << ""
+                                      << "Unknown option 'bogus'.";
+        QTest::newRow("start") << QStringList{"--dir", "data"} << 1 << ""
+                               << "No display to show windows on (DISPLAY or WAYLAND_DISPLAY is unset); to run without one, set "
+                                  "QT_QPA_PLATFORM=offscreen\n";
+        QTest::newRow("chosen X11 platform") << QStringList{"--dir", "data", "-platform", "xcb"} << 1 << ""
+                                             << "QT_QPA_PLATFORM=offscreen";
+    }
+    void withoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+
+        QTemporaryDir dir;
+        ProgramRun launch(arguments, dir.path());
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            launch.unsetEnvironment(QString::fromLatin1(name));
+        const Result result = launch.run();
+        QCOMPARE(result.exitStatus, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.out.contains(out), qPrintable(result.out));
+        QVERIFY2(result.err.contains(err), qPrintable(result.err));
+        if (exitCode != 0 && out.isEmpty() && err.endsWith(QLatin1Char('\n')))
+            QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("data"))));
+    }
+
+    // On the command line a text without a scheme is a path, never a web address.
+    void importsThatNameNoFile_data()
+    {
+        QTest::addColumn<QStringList>("imports");
+        QTest::addColumn<QString>("missing");  // relative to the start folder
+        QTest::addColumn<int>("exitCode");
+
+        QTest::newRow("relative, alone") << QStringList{"-I", "a.zip"} << "a.zip" << 1;
+        QTest::newRow("absolute, alone") << QStringList{"-I", "%1/gone/a.zip"} << "gone/a.zip" << 1;
+        QTest::newRow("positional, alone") << QStringList{"example.org/pack.zip"} << "example.org/pack.zip" << 1;
+        QTest::newRow("beside one that exists") << QStringList{"-I", "a.zip", "-I", "pack.zip"} << "a.zip" << 128 + SIGTERM;
+    }
+    void importsThatNameNoFile()
+    {
+        QFETCH(QStringList, imports);
+        QFETCH(QString, missing);
+        QFETCH(int, exitCode);
+
+        QTemporaryDir dir;
+        writeText(dir.filePath(QStringLiteral("pack.zip")), "zip");
+        for (QString& argument : imports)
+            argument = argument.arg(dir.path());
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        const Result result = startAndStop(QStringList{QStringLiteral("--dir"), dataDir} + imports, dir.path());
+        QCOMPARE(result.exitCode, exitCode);
+        const QString said = QStringLiteral("Cannot import %1: file not found").arg(dir.filePath(missing));
+        QVERIFY2(result.err.contains(said), qPrintable(result.err));
+        QVERIFY(!result.err.contains(QStringLiteral("http://")));
+        if (exitCode != 1) {
+            QVERIFY(logOf(dataDir).contains(said));
+            QVERIFY(logOf(dataDir).contains(QUrl::fromLocalFile(dir.filePath(QStringLiteral("pack.zip"))).toString()));
+        }
+    }
+
+    // The settings file's mode is set on the file itself, never through a link, and only on a file.
+    void settingsFileThatIsNoPlainFile_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("link to a file elsewhere") << true << "it is a symbolic link, and what it leads to is not changed";
+        QTest::newRow("folder") << false << "it is a folder, not a file";
+    }
+    void settingsFileThatIsNoPlainFile()
+    {
+        QFETCH(bool, link);
+        QFETCH(QString, said);
+
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        const QString settingsFile = QDir(dataDir).filePath(QStringLiteral("quorlauncher.cfg"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.cfg"));
+        if (link) {
+            writeText(elsewhere, "[General]\nConfigVersion=1.3\nLanguage=en_US\n");
+            QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            QVERIFY(QDir().mkpath(dataDir));
+            QVERIFY(QFile::link(elsewhere, settingsFile));
+        } else {
+            QVERIFY(QDir().mkpath(settingsFile));
+        }
+        const QString changed = link ? elsewhere : settingsFile;
+        const int modeBefore = modeOf(changed);
+
+        QCOMPARE(startAndStop({QStringLiteral("--dir"), dataDir}, dir.path()).exitCode, 128 + SIGTERM);
+        QCOMPARE(modeOf(changed), modeBefore);
+        const QString log = logOf(dataDir);
+        QVERIFY2(log.contains(QStringLiteral("The permissions of the settings file \"quorlauncher.cfg\" are left as they are: ") + said),
+                 qPrintable(log));
+    }
+
+    // A data folder that takes no files is said once, with its cause, before anything is moved.
+    void readOnlyDataFolder_data()
+    {
+        QTest::addColumn<bool>("populated");
+        QTest::newRow("empty") << false;
+        QTest::newRow("populated") << true;
+    }
+    void readOnlyDataFolder()
+    {
+        QFETCH(bool, populated);
+
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(dataDir));
+        if (populated) {
+            writeText(QDir(dataDir).filePath(QStringLiteral("quorlauncher.cfg")), "[General]\nConfigVersion=1.3\n");
+            for (int number = 0; number <= 4; ++number)
+                writeText(QDir(dataDir).filePath(QStringLiteral("logs/QuorLauncher-%1.log").arg(number)), "old");
+        }
+        const QString lockFolder = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(lockFolder));
+        QVERIFY(::chmod(QFile::encodeName(lockFolder).constData(), 01777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        for (const QString& folder : {dataDir, QDir(dataDir).filePath(QStringLiteral("logs"))})
+            ::chmod(QFile::encodeName(folder).constData(), 0555);
+
+        ProgramRun launch({QStringLiteral("--dir"), dataDir}, dir.path());
+        launch.setEnvironment(QStringLiteral("TMPDIR"), lockFolder);
+        // Permissions do not stop root: the program runs as nobody then.
+        if (::geteuid() == 0)
+            launch.setUser(65534, 65534);
+        const Result result = launch.run();
+        for (const QString& folder : {dataDir, QDir(dataDir).filePath(QStringLiteral("logs"))})
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("The launcher couldn't create a log file - Permission denied.")),
+                 qPrintable(result.err));
+        QCOMPARE(result.err.count(QStringLiteral("Permission denied")), 1);
+        QVERIFY2(!result.err.contains(QStringLiteral("move")) && !result.err.contains(QStringLiteral("copy")), qPrintable(result.err));
+        if (populated)
+            QCOMPARE(logOf(dataDir, 4), QStringLiteral("old"));
+    }
+
+    // However the program ends, it takes its lock file with it.
+    void lockFileGoesWithTheProgram_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("signal") << QStringList{} << int(SIGTERM) << 128 + SIGTERM;
+        QTest::newRow("failed launch") << QStringList{"--launch", "Nope"} << 0 << 1;
+    }
+    void lockFileGoesWithTheProgram()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, signal);
+        QFETCH(int, exitCode);
+
+        QTemporaryDir dir;
+        const QString lockFolder = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(lockFolder));
+        ProgramRun launch(QStringList{QStringLiteral("--dir"), dir.filePath(QStringLiteral("data"))} + arguments, dir.path());
+        launch.setEnvironment(QStringLiteral("TMPDIR"), lockFolder);
+        QVERIFY(launch.start());
+        QVERIFY(launch.waitUntilUp() || signal == 0);
+        QVERIFY(!lockFilesIn(lockFolder).isEmpty() || signal == 0);
+        launch.sendSignal(signal);
+        QCOMPARE(launch.finish().exitCode, exitCode);
+        QCOMPARE(lockFilesIn(lockFolder), QStringList());
+    }
+
+    // Start-up does not run the event loop; a signal during it ends the program at once. The logging
+    // rules are a named pipe that nobody writes: start-up waits there for as long as the test likes.
+    void signalDuringAStalledStartUpEndsIt_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void signalDuringAStalledStartUpEndsIt()
+    {
+        QFETCH(int, signal);
+
+        QTemporaryDir dir;
+        const QString lockFolder = dir.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(lockFolder));
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("qtlogging.ini"))).constData(), 0600) == 0);
+        ProgramRun launch({QStringLiteral("--dir"), dir.path()}, dir.path());
+        launch.setEnvironment(QStringLiteral("TMPDIR"), lockFolder);
+        launch.setReadyText(QStringLiteral("Loading logging rules from:"));
+        QVERIFY(launch.start());
+        QVERIFY(launch.waitUntilUp());
+        launch.sendSignal(signal);
+        const Result result = launch.finish(10000);
+        QCOMPARE(result.exitStatus, QProcess::NormalExit);
+        QCOMPARE(result.exitCode, 128 + signal);
+        const QString log = logOf(dir.path());
+        QVERIFY2(log.contains(QStringLiteral("Quitting on signal %1 during start-up").arg(signal)), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("<> Settings loaded.")));
+        QCOMPARE(lockFilesIn(lockFolder), QStringList());
+    }
+
+    // A value of any length reaches the log and the console cut, with its length said.
+    void longValuesAreCutInTheLog()
+    {
+        QTemporaryDir dir;
+        const QByteArray value(2 * 1024 * 1024, 'y');
+        writeText(dir.filePath(QStringLiteral("quorlauncher.cfg")), "[General]\nConfigVersion=1.3\nLanguage=" + value + "\n");
+        const Result result = startAndStop({QStringLiteral("--dir"), dir.path()}, dir.path());
+        QCOMPARE(result.exitCode, 128 + SIGTERM);
+        const QString log = logOf(dir.path());
+        QVERIFY(log.contains(QStringLiteral("Your language is")));
+        QVERIFY2(log.contains(QStringLiteral("... (cut at 1000 of ")), qPrintable(log.left(5000)));
+        for (const QString& text : {log, result.err}) {
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                QVERIFY2(line.size() < 1300, qPrintable(line.left(200)));
+        }
     }
 
     void terminalGetsColouredLinesWhileTheFileStaysPlain()

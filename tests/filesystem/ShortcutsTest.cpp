@@ -82,6 +82,48 @@ private slots:
         QCOMPARE(splitExec(unescapeValue(entry.value("Exec"))), expected);
     }
 
+    // Only a file that createShortcut could have written, starting that program with those arguments.
+    void recognisesItsOwnShortcuts_data()
+    {
+        QTest::addColumn<QString>("arrangement");
+        QTest::addColumn<QStringList>("firstArgs");
+        QTest::addColumn<bool>("recognised");
+        const QStringList odd{"--launch", "we\\ird \"one\" 50%"};
+        QTest::newRow("its own") << "entry" << odd << true;
+        QTest::newRow("other arguments") << "entry" << QStringList{"--launch", "other"} << false;
+        QTest::newRow("fewer arguments than asked") << "entry" << (odd + QStringList{"--world"}) << false;
+        QTest::newRow("a link to it") << "link" << odd << false;
+        QTest::newRow("another ending") << "renamed" << odd << false;
+        QTest::newRow("a folder") << "folder" << odd << false;
+        QTest::newRow("broken quoting") << "broken" << QStringList{"--launch"} << false;
+    }
+    void recognisesItsOwnShortcuts()
+    {
+        QFETCH(QString, arrangement);
+        QFETCH(QStringList, firstArgs);
+        QFETCH(bool, recognised);
+        QTemporaryDir dir;
+        const auto program = dir.filePath("odd folder/$x/quorlauncher");
+        QVERIFY(writeFile(program));
+        const auto entry =
+            FS::createShortcut(dir.filePath("entry"), program, {"--launch", "we\\ird \"one\" 50%", "--server", "s"}, "E", "");
+        QVERIFY(!entry.isEmpty());
+        QString path = entry;
+        if (arrangement == "link") {
+            path = dir.filePath("link.desktop");
+            QVERIFY(QFile::link(entry, path));
+        } else if (arrangement == "renamed") {
+            path = dir.filePath("entry.txt");
+            QVERIFY(QFile::rename(entry, path));
+        } else if (arrangement == "folder") {
+            path = dir.filePath("folder.desktop");
+            QVERIFY(QDir().mkpath(path));
+        } else if (arrangement == "broken") {
+            QVERIFY(writeFile(path, "[Desktop Entry]\nExec=\"" + QFile::encodeName(program) + " --launch\n"));
+        }
+        QCOMPARE(FS::isShortcutTo(path, program, firstArgs), recognised);
+    }
+
     void nameCannotAddKeys()
     {
         QTemporaryDir dir;

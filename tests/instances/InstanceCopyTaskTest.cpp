@@ -2,6 +2,7 @@
 #include "XfsVolume.h"
 #include "filesystem/FilesystemInfo.h"
 #include "filesystem/Links.h"
+#include "filesystem/Shortcuts.h"
 #include "instances/InstanceCopyTask.h"
 #include "instances/InstanceList.h"
 
@@ -213,6 +214,23 @@ private Q_SLOTS:
         QCOMPARE(source()->name(), QStringLiteral("Source"));
         QCOMPARE(source()->uuid(), sourceUuid);
         QCOMPARE(stagingLeftovers(), QStringList());
+    }
+
+    // The source's shortcuts start the source: the copy has none, and deleting it leaves them.
+    void copyOwnsNoneOfTheSourcesShortcuts()
+    {
+        QVERIFY(makeSource());
+        const QString shortcut = FS::createShortcut(m_data.path(QStringLiteral("Desktop/Source")), QCoreApplication::applicationFilePath(),
+                                                    {QStringLiteral("--launch"), source()->uuid()}, QStringLiteral("Source"), QString());
+        QVERIFY(!shortcut.isEmpty());
+        source()->registerShortcut({QStringLiteral("Source"), shortcut, ShortcutTarget::Desktop});
+
+        BaseInstance* copied = copy({});
+        QVERIFY2(copied, qPrintable(m_failure));
+        QCOMPARE(copied->shortcuts(), QList<ShortcutData>());
+        QVERIFY(m_list->deleteInstance(copied->id()));
+        QVERIFY(QFileInfo(shortcut).isFile());
+        QCOMPARE(source()->shortcuts().size(), 1);
     }
 
     void leftOut_data()

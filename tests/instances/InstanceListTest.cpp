@@ -1,6 +1,7 @@
 #include "InstanceTestSupport.h"
 #include "components/PackProfile.h"
 #include "filesystem/FileOps.h"
+#include "filesystem/Shortcuts.h"
 #include "instances/InstanceList.h"
 #include "settings/Setting.h"
 
@@ -54,13 +55,20 @@ class InstanceListTest : public QObject {
     static bool writeGroups(const QByteArray& content) { return TestSupport::writeFile(QStringLiteral("instgroups.json"), content); }
     static QJsonObject readGroups() { return QJsonDocument::fromJson(TestSupport::readFile(QStringLiteral("instgroups.json"))).object(); }
 
-    // A shortcut file of the instance, registered with it.
+    // A shortcut file that starts this program on the instance, as the launcher writes it.
+    QString writeShortcut(const BaseInstance& instance, const QString& relative, const QString& program)
+    {
+        QString path = m_data.path(relative);
+        path.chop(FS::shortcutSuffix().size());
+        return FS::createShortcut(path, program, {QStringLiteral("--launch"), instance.uuid()}, QFileInfo(path).fileName(), QString());
+    }
+    // The same, registered with the instance.
     QString addShortcut(InstanceList& list, const QString& id, const QString& relative)
     {
-        const QString path = m_data.path(relative);
-        if (!TestSupport::writeFile(path, "[Desktop Entry]\n"))
-            return QString();
-        list.getInstanceById(id)->registerShortcut({QFileInfo(path).completeBaseName(), path, ShortcutTarget::Desktop});
+        BaseInstance* instance = list.getInstanceById(id);
+        const QString path = writeShortcut(*instance, relative, QCoreApplication::applicationFilePath());
+        if (!path.isEmpty())
+            instance->registerShortcut({QFileInfo(path).completeBaseName(), path, ShortcutTarget::Desktop});
         return path;
     }
 
@@ -721,6 +729,61 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(m_data.path(QStringLiteral("source/instance.cfg"))));
         QCOMPARE(readGroups().value("groups").toObject(), QJsonObject());
         QVERIFY(!list->trashedSomething());
+    }
+
+    // A shortcut record may name any path (an imported or hand-edited setting): removing the instance
+    // takes only the launcher's own shortcut files of that instance.
+    void onlyTheInstancesOwnShortcutFilesGo_data()
+    {
+        QTest::addColumn<QString>("foreign");
+        QTest::addColumn<bool>("trash");
+        for (const bool trash : {false, true}) {
+            const char* how = trash ? "trash" : "delete";
+            for (const char* foreign :
+                 {"a folder", "a file", "a link to a shortcut", "another program's shortcut", "another instance's shortcut"})
+                QTest::addRow("%s, %s", how, foreign) << QString::fromLatin1(foreign) << trash;
+        }
+    }
+    void onlyTheInstancesOwnShortcutFilesGo()
+    {
+        QFETCH(QString, foreign);
+        QFETCH(bool, trash);
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/A")));
+        QVERIFY(m_data.writeInstance(QStringLiteral("instances/B")));
+        auto list = makeList({QStringLiteral("instances")});
+        list->loadList();
+        BaseInstance* instance = list->getInstanceById(QStringLiteral("A"));
+        const QString own = addShortcut(*list, QStringLiteral("A"), QStringLiteral("Desktop/A.desktop"));
+        QVERIFY(!own.isEmpty());
+
+        QString path;
+        if (foreign == QLatin1String("a folder")) {
+            path = m_data.path(QStringLiteral("home/Documents"));
+            QVERIFY(TestSupport::writeFile(path + QStringLiteral("/thesis.odt"), "years of work"));
+        } else if (foreign == QLatin1String("a file")) {
+            path = m_data.path(QStringLiteral("home/notes.desktop"));
+            QVERIFY(TestSupport::writeFile(path, "[Desktop Entry]\nExec=somewhere\n"));
+        } else if (foreign == QLatin1String("a link to a shortcut")) {
+            const QString target = writeShortcut(*instance, QStringLiteral("home/Real.desktop"), QCoreApplication::applicationFilePath());
+            path = m_data.path(QStringLiteral("Desktop/Link.desktop"));
+            QVERIFY(QFile::link(target, path));
+        } else if (foreign == QLatin1String("another program's shortcut")) {
+            QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("bin/editor")), "program"));
+            path = writeShortcut(*instance, QStringLiteral("Desktop/Editor.desktop"), m_data.path(QStringLiteral("bin/editor")));
+        } else {
+            path = writeShortcut(*list->getInstanceById(QStringLiteral("B")), QStringLiteral("Desktop/B.desktop"),
+                                 QCoreApplication::applicationFilePath());
+        }
+        QVERIFY(QFileInfo::exists(path));
+        instance->setShortcuts(instance->shortcuts() << ShortcutData{QStringLiteral("x"), path, ShortcutTarget::Other});
+
+        LogCapture log;
+        QVERIFY(trash ? list->trashInstance(QStringLiteral("A")) : list->deleteInstance(QStringLiteral("A")));
+        QVERIFY(!QFileInfo::exists(own));
+        QVERIFY(QFileInfo::exists(path));
+        if (foreign == QLatin1String("a folder"))
+            QCOMPARE(TestSupport::readFile(path + QStringLiteral("/thesis.odt")), QByteArray("years of work"));
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("is no shortcut of this instance made by the launcher")), 1);
     }
 
     void failedDeleteKeepsTheGroupAndTheShortcuts()

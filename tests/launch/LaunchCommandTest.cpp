@@ -63,9 +63,9 @@ private Q_SLOTS:
     // Variables are expanded after splitting, and nothing of their values reaches a shell.
     void variablesStayOneArgument()
     {
-        qputenv("INST_NAME", "My World; touch hacked");
-        auto launch = run(QStringLiteral(R"(sh -c 'printf "%s|\\n" "$@"; pwd' x $INST_NAME)"));
-        qunsetenv("INST_NAME");
+        qputenv("QUOR_TEST_WORLD", "My World; touch hacked");
+        auto launch = run(QStringLiteral(R"(sh -c 'printf "%s|\\n" "$@"; pwd' x $QUOR_TEST_WORLD)"));
+        qunsetenv("QUOR_TEST_WORLD");
         QVERIFY(launch->wasSuccessful());
         const QStringList lines = consoleLines(*launch);
         QVERIFY2(lines.contains(QStringLiteral("My World; touch hacked|")), qPrintable(lines.join(u'\n')));

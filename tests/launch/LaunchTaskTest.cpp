@@ -303,11 +303,11 @@ private Q_SLOTS:
 
     void commandsAreSplitWithoutAShell()
     {
-        qputenv("INST_NAME", "My World");
+        qputenv("QUOR_TEST_WORLD", "My World");
         auto launch = newLaunch();
-        QCOMPARE(launch->substituteVariables(QStringLiteral("echo 'a b' c;rm $INST_NAME"), false),
+        QCOMPARE(launch->substituteVariables(QStringLiteral("echo 'a b' c;rm $QUOR_TEST_WORLD"), false),
                  (QStringList{"echo", "a b", "c;rm", "My World"}));
-        qunsetenv("INST_NAME");
+        qunsetenv("QUOR_TEST_WORLD");
     }
 };
 

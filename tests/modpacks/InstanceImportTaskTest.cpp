@@ -2,6 +2,7 @@
 #include "ArchiveFixtures.h"
 #include "TestHttpServer.h"
 #include "filesystem/FileOps.h"
+#include "filesystem/Shortcuts.h"
 #include "instances/InstanceList.h"
 #include "modpacks/FlameCreationTask.h"
 #include "modpacks/InstanceImportTask.h"
@@ -14,6 +15,9 @@
 
 #include <QMessageBox>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -96,6 +100,23 @@ class InstanceImportTaskTest : public QObject {
                                                       ArchiveFixtures::Format format = ArchiveFixtures::Format::Zip)
     {
         return importTask(QUrl::fromLocalFile(m_archives->archive(entries, format)));
+    }
+
+    // The archive through the list's staging, as the main window runs it: "From Archive" in "Imports", or
+    // null when the import failed.
+    BaseInstance* importIntoList(InstanceList& list, const QList<Entry>& entries)
+    {
+        list.loadList();
+        auto task = std::make_unique<InstanceImportTask>(QUrl::fromLocalFile(m_archives->archive(entries)), false);
+        task->setName(QStringLiteral("From Archive"));
+        task->setGroup(QStringLiteral("Imports"));
+        task->setIconKey(QStringLiteral("default"));
+        auto staging = list.wrapInstanceTask(std::move(task));
+        if (!runToEnd(*staging) || !staging->wasSuccessful()) {
+            qWarning() << "The import failed:" << staging->failReason();
+            return nullptr;
+        }
+        return list.getInstanceById(QStringLiteral("From Archive"));
     }
 
 private Q_SLOTS:
@@ -433,23 +454,54 @@ private Q_SLOTS:
     void importedInstanceIsListed()
     {
         InstanceList list(m_data.global(), {m_data.path(QStringLiteral("instances"))}, nullptr);
-        list.loadList();
-        auto task = std::make_unique<InstanceImportTask>(
-            QUrl::fromLocalFile(
-                m_archives->archive({makeFile("Pack/instance.cfg", ownConfig), makeFile("Pack/minecraft/options.txt", "o")})),
-            false);
-        task->setName(QStringLiteral("From Archive"));
-        task->setGroup(QStringLiteral("Imports"));
-        task->setIconKey(QStringLiteral("default"));
-        auto staging = list.wrapInstanceTask(std::move(task));
-        QVERIFY(runToEnd(*staging));
-        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
-        BaseInstance* instance = list.getInstanceById(QStringLiteral("From Archive"));
+        BaseInstance* instance =
+            importIntoList(list, {makeFile("Pack/instance.cfg", ownConfig), makeFile("Pack/minecraft/options.txt", "o")});
         QVERIFY(instance);
         QCOMPARE(instance->name(), QStringLiteral("From Archive"));
         QCOMPARE(instance->notes(), QStringLiteral("keep me"));
         QCOMPARE(list.getInstanceGroup(instance->id()), QStringLiteral("Imports"));
         QCOMPARE(TestSupport::readFile(QDir(instance->instanceRoot()).filePath(QStringLiteral("minecraft/options.txt"))), QByteArray("o"));
+    }
+
+    // An archive's shortcut records would name the files that deleting the instance removes.
+    void anImportedInstanceOwnsNoShortcuts_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a folder of the user") << "home/Documents";
+        QTest::newRow("a file of the user") << "home/notes.txt";
+        QTest::newRow("a shortcut naming the instance") << "Desktop/From Archive.desktop";
+    }
+    void anImportedInstanceOwnsNoShortcuts()
+    {
+        QFETCH(QString, named);
+        const QString path = m_data.path(named);
+        if (named.endsWith(FS::shortcutSuffix())) {
+            QString base = path;
+            base.chop(FS::shortcutSuffix().size());
+            QVERIFY(!FS::createShortcut(base, QCoreApplication::applicationFilePath(),
+                                        {QStringLiteral("--launch"), QStringLiteral("From Archive")}, QStringLiteral("x"), QString())
+                         .isEmpty());
+        } else {
+            QVERIFY(TestSupport::writeFile(named.contains(QLatin1Char('.')) ? path : path + QStringLiteral("/thesis.odt"), "mine"));
+        }
+        const QString records = QString::fromUtf8(
+            QJsonDocument(QJsonArray{QJsonObject{{"name", "a"}, {"filePath", path}, {"target", 0}}}).toJson(QJsonDocument::Compact));
+        INIFile archived;
+        QVERIFY(archived.loadFile(ownConfig));
+        archived.set(QStringLiteral("shortcuts"), records);
+        const QString configFile = m_data.path(QStringLiteral("archived.cfg"));
+        QVERIFY(archived.saveFile(configFile));
+
+        InstanceList list(m_data.global(), {m_data.path(QStringLiteral("instances"))}, nullptr);
+        BaseInstance* instance = importIntoList(list, {makeFile("MyPack/instance.cfg", TestSupport::readFile(configFile))});
+        QVERIFY(instance);
+        QCOMPARE(instance->shortcuts(), QList<ShortcutData>());
+
+        QVERIFY(list.deleteInstance(instance->id()));
+        QVERIFY(QFileInfo::exists(path));
+        QFile::remove(configFile);
+        FS::deletePath(m_data.path(QStringLiteral("home")));
+        FS::deletePath(m_data.path(QStringLiteral("Desktop")));
     }
 };
 

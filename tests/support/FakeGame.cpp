@@ -87,11 +87,7 @@ QString buildJar(const QString& folder)
     return jar;
 }
 
-bool writeInstance(const QString& folder,
-                   const QString& librariesFolder,
-                   const QString& jar,
-                   const QByteArray& extraConfig,
-                   const QByteArray& name)
+bool makeGame(const QString& folder, const QString& librariesFolder, const QString& jar)
 {
     const QString mainJar = QDir(librariesFolder).filePath(QStringLiteral("com/mojang/minecraft/1.20.1/minecraft-1.20.1-client.jar"));
     QDir().mkpath(QFileInfo(mainJar).path());
@@ -110,9 +106,17 @@ bool writeInstance(const QString& folder,
 })";
     const QByteArray pack = R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1", "important": true}]})";
     return TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("patches/net.minecraft.json")), component) &&
-           TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("tvs-pack.json")), pack) &&
-           TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("instance.cfg")),
-                                  "name=" + name + "\nInstanceType=OneSix\n" + extraConfig);
+           TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("tvs-pack.json")), pack);
+}
+
+bool writeInstance(const QString& folder,
+                   const QString& librariesFolder,
+                   const QString& jar,
+                   const QByteArray& extraConfig,
+                   const QByteArray& name)
+{
+    return makeGame(folder, librariesFolder, jar) && TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("instance.cfg")),
+                                                                            "name=" + name + "\nInstanceType=OneSix\n" + extraConfig);
 }
 
 bool writeDataDir(const QString& dataDir, const QString& jar, const QStringList& instances, const QByteArray& mode)

@@ -17,6 +17,9 @@ inline const QStringList reportedVariables{"JAVA_HOME", "CLASSPATH", "JAVA_TOOL_
 // Compiles the game into folder/FakeGame.jar (once per folder); its path, empty when javac or jar failed.
 QString buildJar(const QString& folder);
 
+// Makes the instance in folder (absolute) run the game: its component files and the main jar under
+// librariesFolder; its settings are left alone.
+bool makeGame(const QString& folder, const QString& librariesFolder, const QString& jar);
 // An instance "folder" (absolute) that runs the game: a local component file naming the main class, the
 // game jar in place as the main jar under librariesFolder, and an argument template with the player
 // name and access token. Returns false on failure.

@@ -134,8 +134,9 @@ private Q_SLOTS:
         BaseVersion& base = *meta;
         QVERIFY(base < other);
         QVERIFY(!(base > other));
-        BaseVersion& sameVersionOtherName = *runtime("a", 8);
-        QVERIFY(base > sameVersionOtherName);
+        // Held, so the reference does not outlive the runtime.
+        const auto sameVersionOtherName = runtime("a", 8);
+        QVERIFY(base > static_cast<BaseVersion&>(*sameVersionOtherName));
     }
 
     void sortJavasPutsTheGreatestFirst()

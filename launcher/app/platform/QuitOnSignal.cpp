@@ -2,16 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QSocketNotifier>
+#include <QMutexLocker>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
-// A signal handler may only write to a descriptor; the event loop reads the other end.
+// A signal handler may only write to a descriptor; the watching thread reads the other end.
 int s_signalWriteFd = -1;
 
 void forwardSignal(int signal)
@@ -29,6 +32,12 @@ void setHandler(int signal, void (*handler)(int))
     ::sigaction(signal, &action, nullptr);
 }
 
+void setHandlers(void (*handler)(int))
+{
+    setHandler(SIGINT, handler);
+    setHandler(SIGTERM, handler);
+}
+
 }  // namespace
 
 QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent)
@@ -41,30 +50,54 @@ QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent)
     m_readFd = fds[0];
     s_signalWriteFd = fds[1];
     ::fcntl(s_signalWriteFd, F_SETFL, O_NONBLOCK);
-    m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::onSignal);
-    setHandler(SIGINT, forwardSignal);
-    setHandler(SIGTERM, forwardSignal);
+    // A thread of its own hears the signal even while start-up keeps the event loop from running.
+    m_watcher.reset(QThread::create([this] { watch(); }));
+    m_watcher->start();
+    setHandlers(forwardSignal);
 }
 
 QuitOnSignal::~QuitOnSignal()
 {
     if (m_readFd < 0)
         return;
-    setHandler(SIGINT, SIG_DFL);
-    setHandler(SIGTERM, SIG_DFL);
-    ::close(s_signalWriteFd);
+    setHandlers(SIG_DFL);
+    const int writeFd = s_signalWriteFd;
     s_signalWriteFd = -1;
+    // The watcher reads the end of the stream and returns.
+    ::close(writeFd);
+    m_watcher->wait();
     ::close(m_readFd);
 }
 
-void QuitOnSignal::onSignal()
+void QuitOnSignal::setStartingUp(bool startingUp)
+{
+    m_startingUp = startingUp;
+}
+
+void QuitOnSignal::setLastWords(std::function<void()> lastWords)
+{
+    QMutexLocker locker(&m_lastWordsMutex);
+    m_lastWords = std::move(lastWords);
+}
+
+void QuitOnSignal::watch()
 {
     unsigned char number = 0;
-    if (::read(m_readFd, &number, 1) != 1)
+    ssize_t got = 0;
+    do {
+        got = ::read(m_readFd, &number, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got != 1)
         return;
-    setHandler(SIGINT, SIG_DFL);
-    setHandler(SIGTERM, SIG_DFL);
+    setHandlers(SIG_DFL);
+    if (m_startingUp) {
+        qInfo() << "Quitting on signal" << number << "during start-up";
+        QMutexLocker locker(&m_lastWordsMutex);
+        if (m_lastWords)
+            m_lastWords();
+        std::_Exit(128 + number);
+    }
     qInfo() << "Quitting on signal" << number;
-    QCoreApplication::exit(128 + number);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [number] { QCoreApplication::exit(128 + number); }, Qt::QueuedConnection);
 }

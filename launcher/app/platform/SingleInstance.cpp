@@ -4,9 +4,11 @@
 
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace singleinstance {
 
@@ -28,6 +30,22 @@ bool unlockFile(int fd)
         return true;
     qWarning("QtLockedFile::unlock(): flock failed: %s", std::strerror(errno));
     return false;
+}
+
+bool isFileAtPath(int fd, const QString& path)
+{
+    struct stat open = {};
+    struct stat named = {};
+    if (::fstat(fd, &open) != 0 || ::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+qint64 sharedClockMilliseconds()
+{
+    struct timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 bool peerIsCurrentUser(qintptr socketDescriptor)

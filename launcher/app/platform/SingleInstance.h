@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -12,6 +13,13 @@ namespace singleinstance {
 // the file is closed or the process ends, however it ends, so a crashed copy never keeps it.
 bool lockFile(int fd, bool exclusive, bool block);
 bool unlockFile(int fd);
+// Whether the open file is the one the path names now (it may have been removed or replaced since it
+// was opened).
+bool isFileAtPath(int fd, const QString& path);
+
+// Milliseconds of a clock that every process of the machine shares and that never jumps, so a deadline
+// one copy sets means the same to another.
+qint64 sharedClockMilliseconds();
 
 // Whether the process at the other end of a connected local socket runs as this process's user.
 bool peerIsCurrentUser(qintptr socketDescriptor);

@@ -26,6 +26,60 @@ QString escapeValue(const QString& value)
     return escaped;
 }
 
+// Undoes escapeValue, and the "\s" a desktop writes for a blank.
+QString unescapeValue(const QString& value)
+{
+    static const QString escaped = QStringLiteral("sntr");
+    static const QString meant = QStringLiteral(" \n\t\r");
+    QString plain;
+    plain.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) != QLatin1Char('\\') || i + 1 == value.size()) {
+            plain += value.at(i);
+            continue;
+        }
+        const QChar next = value.at(++i);
+        const qsizetype known = escaped.indexOf(next);
+        plain += known >= 0 ? meant.at(known) : next;
+    }
+    return plain;
+}
+
+// Undoes quoteExecArgument for every argument of the line.
+QStringList splitExecLine(const QString& line)
+{
+    QStringList arguments;
+    QString current;
+    bool started = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        const QChar next = i + 1 < line.size() ? line.at(i + 1) : QChar();
+        if (c == QLatin1Char('%') && next == QLatin1Char('%')) {
+            current += line.at(++i);
+            started = true;
+        } else if (quoted && c == QLatin1Char('\\') && !next.isNull()) {
+            current += line.at(++i);
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            started = true;
+        } else if (!quoted && c == QLatin1Char(' ')) {
+            if (started)
+                arguments.append(current);
+            current.clear();
+            started = false;
+        } else {
+            current += c;
+            started = true;
+        }
+    }
+    if (quoted)
+        return {};
+    if (started)
+        arguments.append(current);
+    return arguments;
+}
+
 }  // namespace
 
 QString quoteExecArgument(const QString& argument)
@@ -67,6 +121,18 @@ QString desktopEntryText(const QString& name,
     if (!icon.isEmpty())
         lines.append(QStringLiteral("Icon=") + escapeValue(icon));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QStringList desktopEntryCommand(const QString& text)
+{
+    bool inMainGroup = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inMainGroup = line.trimmed() == QLatin1String("[Desktop Entry]");
+        else if (inMainGroup && line.startsWith(QLatin1String("Exec=")))
+            return splitExecLine(unescapeValue(line.mid(5)));
+    }
+    return {};
 }
 
 }  // namespace FS::Platform

@@ -21,4 +21,8 @@ QString desktopEntryText(const QString& name,
                          const QString& workingFolder,
                          const QString& icon);
 
+// The program and arguments that the Exec line of a desktop entry's main group starts, as a desktop reads
+// them; empty when there is none or its quoting is broken.
+QStringList desktopEntryCommand(const QString& text);
+
 }  // namespace FS::Platform

@@ -39,4 +39,22 @@ bool createPrivateFile(const QString& path)
     return true;
 }
 
+std::expected<void, QString> restrictToOwner(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(encoded.constData(), &status) != 0)
+        return std::unexpected(qt_error_string(errno));
+    if (S_ISLNK(status.st_mode))
+        return std::unexpected(QStringLiteral("it is a symbolic link, and what it leads to is not changed"));
+    if (S_ISDIR(status.st_mode))
+        return std::unexpected(QStringLiteral("it is a folder, not a file"));
+    if (!S_ISREG(status.st_mode))
+        return std::unexpected(QStringLiteral("it is not a regular file"));
+    // Should the entry have become a link meanwhile, this fails rather than follow it.
+    if (::fchmodat(AT_FDCWD, encoded.constData(), S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::unexpected(qt_error_string(errno));
+    return {};
+}
+
 }  // namespace FS::Platform

@@ -18,5 +18,9 @@ bool setTimesToNow(const QString& path);
 // Creates an empty file that only its owner may read and write; false when something is there already
 // or it cannot be made.
 bool createPrivateFile(const QString& path);
+// Lets only the owner read and write the regular file at path. The mode of the entry itself changes,
+// never that of what a link leads to; fails with what the entry is instead (a link, a folder, something
+// else) or the system's reason.
+std::expected<void, QString> restrictToOwner(const QString& path);
 
 }  // namespace FS::Platform

@@ -5,6 +5,9 @@
 #include "Screenshot.h"
 #include "TestHttpServer.h"
 #include "app/Application.h"
+#include "components/PackProfile.h"
+#include "instances/InstanceList.h"
+#include "instances/MinecraftInstance.h"
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/NetworkJobFailedDialog.h"
 #include "ui/framework/PageContainer.h"
@@ -20,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,27 +86,26 @@ int rows(VersionSelectWidget* chooser)
     return chooser->view()->model()->rowCount();
 }
 
-// Makes the row whose version has that descriptor current; false when there is none.
-bool choose(VersionSelectWidget* chooser, const QString& descriptor)
+// Makes the first row whose version gives that text current; false when there is none.
+bool chooseBy(VersionSelectWidget* chooser, const QString& text, QString (BaseVersion::*field)() const)
 {
     QAbstractItemModel* model = chooser->view()->model();
     for (int row = 0; row < model->rowCount(); row++) {
         chooser->view()->setCurrentIndex(model->index(row, 0));
-        if (chooser->selectedVersion() && chooser->selectedVersion()->descriptor() == descriptor)
+        if (chooser->selectedVersion() && (chooser->selectedVersion().get()->*field)() == text)
             return true;
     }
     return false;
 }
 
+bool choose(VersionSelectWidget* chooser, const QString& descriptor)
+{
+    return chooseBy(chooser, descriptor, &BaseVersion::descriptor);
+}
+
 bool chooseRuntime(VersionSelectWidget* chooser, const QString& name)
 {
-    QAbstractItemModel* model = chooser->view()->model();
-    for (int row = 0; row < model->rowCount(); row++) {
-        chooser->view()->setCurrentIndex(model->index(row, 0));
-        if (chooser->selectedVersion() && chooser->selectedVersion()->name() == name)
-            return true;
-    }
-    return false;
+    return chooseBy(chooser, name, &BaseVersion::name);
 }
 
 }  // namespace
@@ -126,6 +129,7 @@ class InstallDialogTest : public QObject {
         QTRY_COMPARE(rows(page->majorChooser()), 2);
         QVERIFY(choose(page->majorChooser(), QStringLiteral("java17")));
         QTRY_COMPARE(rows(page->runtimeChooser()), 3);
+        QTRY_VERIFY(page->runtimeChooser()->findChild<QProgressBar*>()->isHidden());
     }
 
 private Q_SLOTS:
@@ -135,6 +139,16 @@ private Q_SLOTS:
         QVERIFY(!m_platform.isEmpty());
         QVERIFY(m_server.start());
         QVERIFY(QDir::setCurrent(m_dataDir.path()));
+        // The game of one instance needs Java 21; the other instance has no game component.
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Modern/instance.cfg"), "name=Modern\n"));
+        QVERIFY(TestSupport::writeFile(
+            QStringLiteral("instances/Modern/tvs-pack.json"),
+            R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.5", "important": true}]})"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Modern/patches/net.minecraft.json"),
+                                       R"({"formatVersion": 1, "uid": "net.minecraft", "version": "1.20.5", "name": "Minecraft",
+                                           "compatibleJavaMajors": [21]})"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Bare/instance.cfg"), "name=Bare\n"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Bare/tvs-pack.json"), R"({"formatVersion": 1, "components": []})"));
         Application* app = launcherApplication();
         app->initGlobalSettings();
         app->initServices();
@@ -204,6 +218,28 @@ private Q_SLOTS:
         QTRY_COMPARE(rows(selectedPage(dialog)->majorChooser()), 2);
         dialog.findChild<QCheckBox*>()->setChecked(true);
         QCOMPARE(rows(selectedPage(dialog)->majorChooser()), 1);
+    }
+
+    void recommendedFollowsTheInstance_data()
+    {
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<int>("majors");
+        QTest::newRow("needs Java 21") << "Modern" << 1;
+        QTest::newRow("no game component") << "Bare" << 4;
+    }
+    void recommendedFollowsTheInstance()
+    {
+        QFETCH(QString, instance);
+        QFETCH(int, majors);
+        auto* minecraft = qobject_cast<MinecraftInstance*>(launcherApplication()->instances()->getInstanceById(instance));
+        QVERIFY(minecraft);
+        QVERIFY(minecraft->getPackProfile()->reload(Net::Mode::Offline));
+        Java::InstallDialog dialog(QStringLiteral("net.adoptium.java"), minecraft);
+        dialog.show();
+        QVERIFY(dialog.findChild<QCheckBox*>()->isChecked());
+        QTRY_COMPARE(rows(selectedPage(dialog)->majorChooser()), majors);
+        if (majors == 1)
+            QVERIFY(choose(selectedPage(dialog)->majorChooser(), QStringLiteral("java21")));
     }
 
     // Only this machine's runtimes are offered, and only a runtime can be downloaded.

@@ -1,10 +1,13 @@
 // The main window over a data directory of the test's own, outside the system temp folder: its form, the
 // selection and the instance actions, accounts, play time, news, keys, closing and the start-up check.
 
+#include "../../app/TinyGameLaunches.h"
 #include "ArchiveFixtures.h"
+#include "FakeGame.h"
 #include "GridTestSupport.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
+#include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
 #include "UrlSpy.h"
@@ -12,8 +15,10 @@
 #include "components/Component.h"
 #include "components/PackProfile.h"
 #include "filesystem/FileOps.h"
+#include "filesystem/platform/DesktopEntry.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"
+#include "launch/LaunchTask.h"
 #include "net/HttpMetaCache.h"
 #include "resources/ModFolderModel.h"
 #include "tasks/Task.h"
@@ -128,15 +133,23 @@ class MainWindowTest : public QObject {
     }
     QString instancePath(const QString& id) const { return m_data.path(QStringLiteral("instances/") + id); }
 
+    // The instance plays the tiny game, which waits until it is killed.
     bool runGame(MinecraftInstance* game)
     {
-        app()->launch(game);
-        return QTest::qWaitFor([game] { return game->isRunning(); });
+        static QTemporaryDir gameDir;
+        static const QString jar = FakeGame::buildJar(gameDir.path());
+        TinyGameLaunches::prepare(app());
+        if (!FakeGame::makeGame(game->instanceRoot(), QDir::current().absoluteFilePath(QStringLiteral("libraries")), jar) ||
+            !TestSupport::writeFile(QDir(game->gameRoot()).filePath(QStringLiteral("fakegame-mode")), "hold") ||
+            !TinyGameLaunches::launch(app(), game))
+            return false;
+        return QTest::qWaitFor([game] { return game->getLaunchTask() && game->getLaunchTask()->pid() > 0; }, 60000);
     }
     void stopGame(MinecraftInstance* game)
     {
+        ScriptedQuestions killAnswer;  // "Kill Minecraft?": its default, Yes
         app()->kill(game);
-        QTRY_VERIFY(!game->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!game->isRunning(), 30000);
     }
 
     // The window shows the confirmation of deleting the selected instance; the handlers answer it and what follows.
@@ -351,8 +364,11 @@ private Q_SLOTS:
         QVERIFY(runGame(instance(QStringLiteral("A"))));
         QVERIFY(!action(window, "actionLaunchInstance")->isEnabled());
         QVERIFY(action(window, "actionKillInstance")->isEnabled());
-        action(window, "actionKillInstance")->trigger();
-        QTRY_VERIFY(action(window, "actionLaunchInstance")->isEnabled());
+        {
+            ScriptedQuestions killAnswer;  // "Kill Minecraft?": its default, Yes
+            action(window, "actionKillInstance")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(action(window, "actionLaunchInstance")->isEnabled(), 30000);
+        }
         QVERIFY(!action(window, "actionKillInstance")->isEnabled());
 
         window->setSelectedInstanceById(QStringLiteral("B"));
@@ -523,7 +539,10 @@ private Q_SLOTS:
         QVERIFY(addInstance(QStringLiteral("N"), QStringLiteral("Nether"), QStringLiteral("G")));
         for (const QString& name : {QStringLiteral("One"), QStringLiteral("Two")}) {
             const QString path = m_data.path(QStringLiteral("Desktop/%1.desktop").arg(name));
-            QVERIFY(TestSupport::writeFile(path, "[Desktop Entry]\n"));
+            // Only the launcher's own shortcuts of the instance go with it.
+            const QString entry = FS::Platform::desktopEntryText(name, QCoreApplication::applicationFilePath(),
+                                                                 {QStringLiteral("--launch"), QStringLiteral("N")}, QString(), QString());
+            QVERIFY(TestSupport::writeFile(path, entry.toUtf8()));
             instance(QStringLiteral("N"))->registerShortcut({name, path, ShortcutTarget::Desktop});
         }
         MainWindow* window = openWindow();
@@ -1306,7 +1325,6 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    qputenv("QUOR_TEST_LAUNCH_OUTCOME", "hold");
     Application app(argc, argv);
     TestSupport::useBuiltInIconTheme();
     MainWindowTest test;
