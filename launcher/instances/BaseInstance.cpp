@@ -123,7 +123,7 @@ void BaseInstance::registerCommonSettings()
 
 void BaseInstance::followKeptValues()
 {
-    for (const char* key : {"name", "lastLaunchTime"}) {
+    for (const char* key : {"name", "lastLaunchTime", "totalTimePlayed", "CountGameTime"}) {
         const auto setting = m_settings->getSetting(QString::fromLatin1(key));
         connect(setting.get(), &Setting::SettingChanged, this, &BaseInstance::refreshKeptValues);
         connect(setting.get(), &Setting::settingReset, this, &BaseInstance::refreshKeptValues);
@@ -135,6 +135,8 @@ void BaseInstance::refreshKeptValues()
 {
     m_name = m_settings->get(QStringLiteral("name")).toString();
     m_lastLaunch = m_settings->get(QStringLiteral("lastLaunchTime")).toLongLong();
+    m_totalTimePlayed = m_settings->get(QStringLiteral("totalTimePlayed")).toLongLong();
+    m_countTimePlayed = m_settings->get(QStringLiteral("CountGameTime")).toBool();
 }
 
 // A key the icon list knows is kept even when it is a legacy key.
@@ -292,13 +294,12 @@ qint64 BaseInstance::lastTimePlayed() const
 
 qint64 BaseInstance::totalTimePlayed() const
 {
-    const qint64 recorded = m_settings->get(QStringLiteral("totalTimePlayed")).toLongLong();
-    return m_isRunning ? recorded + secondsSinceStart() : recorded;
+    return m_isRunning ? m_totalTimePlayed + secondsSinceStart() : m_totalTimePlayed;
 }
 
 bool BaseInstance::countTimePlayed() const
 {
-    return m_settings->get(QStringLiteral("CountGameTime")).toBool();
+    return m_countTimePlayed;
 }
 
 void BaseInstance::resetTimePlayed()
@@ -318,7 +319,7 @@ void BaseInstance::setMinecraftRunning(bool running)
         return;
     }
     const qint64 played = secondsSinceStart();
-    s->set(QStringLiteral("totalTimePlayed"), s->get(QStringLiteral("totalTimePlayed")).toLongLong() + played);
+    s->set(QStringLiteral("totalTimePlayed"), m_totalTimePlayed + played);
     s->set(QStringLiteral("lastTimePlayed"), played);
     emit propertiesChanged();
 }

@@ -197,9 +197,11 @@ private:
     QString m_rootDir;
     QString m_id;
     std::unique_ptr<SettingsObject> m_settings;
-    // Views sort and filter by these for every row: kept here, refreshed when their settings change.
+    // Views sort and filter by these for every row, and the play-time total sums them: kept here, refreshed when their settings change.
     QString m_name;
     qint64 m_lastLaunch = 0;
+    qint64 m_totalTimePlayed = 0;
+    bool m_countTimePlayed = true;
     bool m_isRunning = false;
     QDateTime m_timeStarted;
     QString m_uuid;

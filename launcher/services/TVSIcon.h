@@ -12,10 +12,17 @@ public:
     QString key() const { return m_key; }
     QString getFilePath() const { return m_filePath; }
     bool isBuiltIn() const { return m_builtIn; }
-    QIcon icon() const { return QIcon(m_filePath); }
+    // Made once: views ask for it for every tile, and making it reads and parses the file.
+    QIcon icon() const
+    {
+        if (m_icon.isNull())
+            m_icon = QIcon(m_filePath);
+        return m_icon;
+    }
 
 private:
     QString m_key;
     QString m_filePath;
     bool m_builtIn;
+    mutable QIcon m_icon;
 };

@@ -55,24 +55,24 @@ bool INISettingsObject::reload()
     if (!load())
         return false;
     // The values this stores (defaults among them) are written with the next save for another reason.
-    const bool suspended = m_suspendSave;
     const bool pending = m_savePending;
-    m_suspendSave = true;
+    ++m_saveSuspensions;
     SettingsObject::reload();
-    m_suspendSave = suspended;
+    --m_saveSuspensions;
     m_savePending = pending;
     return true;
 }
 
 void INISettingsObject::suspendSave()
 {
-    m_suspendSave = true;
+    ++m_saveSuspensions;
 }
 
 void INISettingsObject::resumeSave()
 {
-    m_suspendSave = false;
-    if (m_savePending)
+    if (m_saveSuspensions > 0)
+        --m_saveSuspensions;
+    if (m_saveSuspensions == 0 && m_savePending)
         save();
 }
 
@@ -122,7 +122,7 @@ QVariant INISettingsObject::retrieveValue(const Setting& setting)
 
 void INISettingsObject::doSave()
 {
-    if (m_suspendSave) {
+    if (m_saveSuspensions > 0) {
         m_savePending = true;
         return;
     }

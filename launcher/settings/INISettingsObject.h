@@ -3,8 +3,8 @@
 #include "settings/INIFile.h"
 #include "settings/SettingsObject.h"
 
-// Settings kept in one INI file, written whenever a value changes (or once, at resumeSave, while
-// saving is suspended). A file that exists but fails to load is never overwritten: changes are then
+// Settings kept in one INI file, written whenever a value changes (or once, at the last resumeSave,
+// while saving is suspended). A file that exists but fails to load is never overwritten: changes are then
 // kept in memory until a reload succeeds or the file is gone.
 class INISettingsObject : public SettingsObject {
     Q_OBJECT

@@ -39,6 +39,7 @@ public:
     // Sets every setting to its own value, in id order, so defaults with nothing stored get stored.
     virtual bool reload();
 
+    // Suspensions nest: writing resumes when each suspendSave has had its resumeSave.
     virtual void suspendSave() = 0;
     virtual void resumeSave() = 0;
 
@@ -58,7 +59,7 @@ protected:
     // The store hears of a change before the container's listeners do, and they before the setting's own.
     void connectSignals(const Setting& setting);
 
-    bool m_suspendSave = false;
+    int m_saveSuspensions = 0;
     bool m_savePending = false;
 
 private:

@@ -382,6 +382,42 @@ private Q_SLOTS:
         QCOMPARE(instance->lastLaunch(), 9);
     }
 
+    // The play-time total sums these over every instance, so they are kept beside their settings too.
+    void playTimeValuesFollowTheirSettings_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("inFile");
+        QTest::addColumn<QVariant>("set");
+        QTest::addColumn<QVariant>("byDefault");
+        QTest::addColumn<QVariant>("reloaded");
+        QTest::newRow("total") << "totalTimePlayed" << QVariant(qint64(10)) << QVariant(qint64(20)) << QVariant(qint64(0))
+                               << QVariant(qint64(30));
+        QTest::newRow("counted") << "CountGameTime" << QVariant(false) << QVariant(true) << QVariant(true) << QVariant(false);
+    }
+    void playTimeValuesFollowTheirSettings()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, inFile);
+        QFETCH(QVariant, set);
+        QFETCH(QVariant, byDefault);
+        QFETCH(QVariant, reloaded);
+        const auto line = [&](const QVariant& value) { return (key + QLatin1Char('=') + value.toString() + QLatin1Char('\n')).toUtf8(); };
+        const auto kept = [&](const BaseInstance& instance) {
+            return key == QLatin1String("CountGameTime") ? QVariant(instance.countTimePlayed()) : QVariant(instance.totalTimePlayed());
+        };
+        QVERIFY(m_data.writeInstance(QStringLiteral("a"), line(inFile)));
+        auto instance = m_data.open(QStringLiteral("a"));
+        QCOMPARE(kept(*instance), inFile);
+        instance->settings()->set(key, set);
+        QCOMPARE(kept(*instance), set);
+        instance->settings()->reset(key);
+        QCOMPARE(kept(*instance), byDefault);
+
+        QVERIFY(TestSupport::writeFile(configOf(QStringLiteral("a")), line(reloaded)));
+        QVERIFY(instance->reloadSettings());
+        QCOMPARE(kept(*instance), reloaded);
+    }
+
     void aLegacyKeyTheIconListKnowsIsKept()
     {
         QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("icons/brick_legacy.png")), "png"));

@@ -52,6 +52,26 @@ private Q_SLOTS:
         QCOMPARE(updated.at(0).at(0).toString(), QString());
         QVERIFY(list.iconFileExists(QStringLiteral("mine")));
     }
+
+    // Icons are kept once made; a rescan drops them, so a replaced file shows its new picture.
+    void aRescanShowsAReplacedPicture()
+    {
+        QTemporaryDir custom;
+        IconList list({builtinFolder}, custom.path());
+        const QString file = QDir(custom.path()).filePath(QStringLiteral("mine.png"));
+        const auto writePicture = [&](Qt::GlobalColor color) {
+            QImage picture(32, 32, QImage::Format_ARGB32);
+            picture.fill(color);
+            return picture.save(file);
+        };
+        QVERIFY(writePicture(Qt::red));
+        list.directoryChanged(custom.path());
+        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("mine"))).pixelColor(16, 16), QColor(Qt::red));
+        QVERIFY(QFile::remove(file));
+        QVERIFY(writePicture(Qt::blue));
+        list.directoryChanged(custom.path());
+        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("mine"))).pixelColor(16, 16), QColor(Qt::blue));
+    }
 };
 
 QTEST_MAIN(IconListTest)

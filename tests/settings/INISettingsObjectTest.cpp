@@ -128,6 +128,21 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(file));
     }
 
+    // Two holders suspend apart (a dialog and a deferred write): the first resume must not end the other's.
+    void nestedSuspensionsWriteOnTheLastResume()
+    {
+        const QString file = path(QStringLiteral("quorlauncher.cfg"));
+        INISettingsObject settings(file);
+        settings.registerSetting(QStringLiteral("A"));
+        settings.suspendSave();
+        settings.suspendSave();
+        settings.set(QStringLiteral("A"), 1);
+        settings.resumeSave();
+        QVERIFY(!QFile::exists(file));
+        settings.resumeSave();
+        QCOMPARE(loaded(file).value(QStringLiteral("A")).toInt(), 1);
+    }
+
     void reloadTakesOverOutsideEditsWithoutWriting()
     {
         const QString file = path(QStringLiteral("instance.cfg"));

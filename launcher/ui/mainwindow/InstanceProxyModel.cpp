@@ -26,6 +26,22 @@ InstanceProxyModel::InstanceProxyModel(QObject* parent) : QSortFilterProxyModel(
     const Application* app = launcherApplication();
     if (app && app->settings())
         m_sortMode = app->settings()->getSetting(QStringLiteral("InstSortMode"));
+    if (!m_sortMode)
+        return;
+    connect(m_sortMode.get(), &Setting::SettingChanged, this, &InstanceProxyModel::readSortMode);
+    connect(m_sortMode.get(), &Setting::settingReset, this, &InstanceProxyModel::readSortMode);
+    readSortMode();
+}
+
+void InstanceProxyModel::readSortMode()
+{
+    const QString mode = m_sortMode->get().toString();
+    if (mode == QLatin1String("LastLaunch"))
+        m_sortKey = SortKey::LastLaunch;
+    else if (mode == QLatin1String("Playtime"))
+        m_sortKey = SortKey::Playtime;
+    else
+        m_sortKey = SortKey::Name;
 }
 
 void InstanceProxyModel::setSearchTerm(const QString& term)
@@ -90,10 +106,9 @@ bool InstanceProxyModel::subSortLessThan(const QModelIndex& left, const QModelIn
 {
     const BaseInstance* a = instanceOf(left);
     const BaseInstance* b = instanceOf(right);
-    const QString mode = m_sortMode ? m_sortMode->get().toString() : QString();
-    if (mode == QLatin1String("LastLaunch"))
+    if (m_sortKey == SortKey::LastLaunch)
         return a->lastLaunch() > b->lastLaunch();
-    if (mode == QLatin1String("Playtime") && a->totalTimePlayed() != b->totalTimePlayed())
+    if (m_sortKey == SortKey::Playtime && a->totalTimePlayed() != b->totalTimePlayed())
         return a->totalTimePlayed() > b->totalTimePlayed();
     return m_collator.compare(a->name(), b->name()) < 0;
 }

@@ -33,10 +33,14 @@ protected:
     bool subSortLessThan(const QModelIndex& left, const QModelIndex& right) const;
 
 private:
+    enum class SortKey : quint8 { Name, LastLaunch, Playtime };
+    void readSortMode();
+
     QCollator m_collator;
     QString m_searchTerm;
     QStringList m_versionFilter;
     QSet<ModLoaderType> m_loaderFilter;
-    // "InstSortMode", looked up once so that a comparison only reads its value.
     std::shared_ptr<Setting> m_sortMode;
+    // "InstSortMode" as last set: a sort compares rows thousands of times.
+    SortKey m_sortKey = SortKey::Name;
 };

@@ -65,6 +65,7 @@
 #include <QMessageBox>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -223,6 +224,7 @@ MainWindow::MainWindow(const Config& build, QWidget* parent) : QMainWindow(paren
 
 MainWindow::~MainWindow()
 {
+    saveRememberedSelection();
     m_newsChecker->deleteLater();
 }
 
@@ -451,6 +453,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_closed = true;
     storeWindowState();
     settings()->set(QStringLiteral("MainWindowGeometry"), QString::fromLatin1(saveGeometry().toBase64()));
+    saveRememberedSelection();
     emit isClosing();
 }
 
@@ -831,7 +834,7 @@ void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
     m_selectedInstance =
         current.isValid() ? instanceList()->getInstanceById(current.data(InstanceList::InstanceIDRole).toString()) : nullptr;
     if (!m_selectedInstance) {
-        settings()->set(QStringLiteral("SelectedInstance"), QString());
+        rememberSelection(QString());
         selectionBad();
         return;
     }
@@ -846,9 +849,29 @@ void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
     updateStatusCenter();
     updateInstanceToolIcon(instance->iconKey());
     updateLaunchButton();
-    settings()->set(QStringLiteral("SelectedInstance"), instance->id());
+    rememberSelection(instance->id());
     connect(instance, &BaseInstance::runningStatusChanged, this, &MainWindow::refreshCurrentInstance);
     connect(instance, &BaseInstance::profilerChanged, this, &MainWindow::refreshCurrentInstance);
+}
+
+// Selections come in runs (arrow keys, a reload): the settings file is written once for a run, a
+// second after its start, or on closing. The value itself is in the settings at once.
+void MainWindow::rememberSelection(const QString& id)
+{
+    if (!m_selectionSaveHeld) {
+        m_selectionSaveHeld = settings();
+        m_selectionSaveHeld->suspendSave();
+        QTimer::singleShot(1000, this, &MainWindow::saveRememberedSelection);
+    }
+    settings()->set(QStringLiteral("SelectedInstance"), id);
+}
+
+void MainWindow::saveRememberedSelection()
+{
+    if (!m_selectionSaveHeld)
+        return;
+    m_selectionSaveHeld->resumeSave();
+    m_selectionSaveHeld = nullptr;
 }
 
 void MainWindow::selectionBad()

@@ -26,6 +26,7 @@ class MinecraftAccount;
 class NewsChecker;
 class QLabel;
 class QToolButton;
+class SettingsObject;
 class Task;
 
 // The launcher's main window: the instance grid with the instance toolbar that acts on the selected
@@ -194,6 +195,8 @@ private:
     // Removes the instance's folder when the trash refused it, as far as the user agrees.
     void deleteAfterFailedTrash(const QPointer<BaseInstance>& instance, const QString& id);
     void storeWindowState();
+    void rememberSelection(const QString& id);
+    void saveRememberedSelection();
     // Lays the grid out again after a group header changed.
     void refreshGroupHeaders();
 
@@ -217,4 +220,6 @@ private:
     QString m_currentIconKey;
     QPointer<Task> m_currentTask;
     bool m_closed = false;
+    // The settings whose saving is suspended until the remembered selection is written; null when none.
+    QPointer<SettingsObject> m_selectionSaveHeld;
 };

@@ -74,6 +74,10 @@ private Q_SLOTS:
         proxy.invalidate();
         proxy.sort(0);
         QCOMPARE(shownNames(proxy), QStringList({"Beta", "Alpha"}));
+        m_data.settings()->reset(QStringLiteral("InstSortMode"));
+        proxy.invalidate();
+        proxy.sort(0);
+        QCOMPARE(shownNames(proxy), QStringList({"Alpha", "Beta"}));
     }
 
     void searchIgnoresCase()

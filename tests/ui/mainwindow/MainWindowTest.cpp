@@ -371,8 +371,13 @@ private Q_SLOTS:
         }
         QVERIFY(!action(window, "actionKillInstance")->isEnabled());
 
+        // Written shortly after the selection, and by closing at the latest.
         window->setSelectedInstanceById(QStringLiteral("B"));
-        QVERIFY(TestSupport::readFile(QStringLiteral("quorlauncher.cfg")).contains("SelectedInstance=B"));
+        QTRY_VERIFY(TestSupport::readFile(QStringLiteral("quorlauncher.cfg")).contains("SelectedInstance=B"));
+        window->setSelectedInstanceById(QStringLiteral("A"));
+        window->close();
+        QVERIFY(TestSupport::readFile(QStringLiteral("quorlauncher.cfg")).contains("SelectedInstance=A"));
+        window->setSelectedInstanceById(QStringLiteral("B"));
         QCOMPARE(openWindow()->selectedInstance(), list()->getInstanceById(QStringLiteral("B")));
 
         // An id that names no instance any more is left as it is.
