@@ -26,6 +26,10 @@ public:
 
     int answered() const { return m_answered; }
 
+    // Rejects every dialog of this class whenever it shows, outside the handlers' order: for questions that
+    // come only sometimes, such as the network retry question of a failed request.
+    void alwaysReject(const char* className) { m_rejected.append(className); }
+
     // Clicks the button of a message box and keeps its text.
     static Handler click(QMessageBox::StandardButton button, QString* text = nullptr)
     {
@@ -76,14 +80,29 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        for (const char* className : m_rejected) {
+            if (modal && modal->inherits(className)) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                return;
+            }
+        }
         if (!modal || modal == m_last || m_answered >= m_handlers.size() || !isAnswerable(modal))
             return;
+        // A dialog can be seen while it is still being shown, before its exec() loop runs; an answer then
+        // would be lost and the loop never end. It is answered at the next look.
+        if (modal != m_seen) {
+            m_seen = modal;
+            return;
+        }
         m_last = modal;
         m_handlers.at(m_answered++)(modal);
     }
 
     QList<Handler> m_handlers;
+    QList<const char*> m_rejected;
     QTimer m_poll;
     QPointer<QWidget> m_last;
+    QPointer<QWidget> m_seen;
     int m_answered = 0;
 };

@@ -267,6 +267,7 @@ private Q_SLOTS:
         select(dialog, QStringLiteral("steve"));
         QString message;
         ModalAnswers answers({ModalAnswers::click(QMessageBox::Ok, &message)});
+        answers.alwaysReject("NetworkJobFailedDialog");
         {
             LogCapture log;
             dialog.accept();
