@@ -502,24 +502,30 @@ bool ResourceFolderModel::installFolder(const QString& source, const QString& ta
     return true;
 }
 
-void ResourceFolderModel::installResourceWithFlameMetadata(const QString& path, ModPlatform::IndexedVersion& version)
+void ResourceFolderModel::installResourceWithFlameMetadata(const QString& path,
+                                                           ModPlatform::IndexedVersion& version,
+                                                           std::function<void(bool)> done)
 {
+    auto install = [this, path, done] {
+        const bool installed = installResource(path);
+        if (done)
+            done(installed);
+    };
     if (!version.addonId.isValid()) {
-        installResource(path);
+        install();
         return;
     }
     auto [job, project] = FlameAPI::get().getProjectTask(version.addonId.toString(), false, true);
     // Without the project the file is installed without metadata.
     if (!job) {
-        installResource(path);
+        install();
         return;
     }
-    auto install = [this, path] { installResource(path); };
     connect(job.get(), &Task::failed, this, install);
     connect(job.get(), &Task::aborted, this, install);
-    connect(job.get(), &Task::succeeded, this, [this, path, project, version] {
+    connect(job.get(), &Task::succeeded, this, [this, install, project, version] {
         LocalResourceUpdateTask task(indexDir(), *project, version, false);
-        connect(&task, &Task::finished, this, [this, path] { installResource(path); });
+        connect(&task, &Task::finished, this, install);
         task.start();
     });
     // The job keeps itself until it has ended.

@@ -71,7 +71,10 @@ public:
     // Copies a file or folder into the folder; false when nothing was installed.
     virtual bool installResource(QString path);
     // Writes the file's CurseForge metadata first when the version names a project; installs either way.
-    virtual void installResourceWithFlameMetadata(const QString& path, ModPlatform::IndexedVersion& version);
+    // The install may end after the call returns; done, when given, then gets whether it installed the file.
+    virtual void installResourceWithFlameMetadata(const QString& path,
+                                                  ModPlatform::IndexedVersion& version,
+                                                  std::function<void(bool)> done = {});
     // Deletes the entry with that file name (a disabled one found by its enabled name).
     virtual bool uninstallResource(const QString& fileName, bool preserveMetadata = false);
     // Moves the entries to the trash, metadata included.

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QStringList>
 
@@ -22,8 +23,16 @@ public:
     GameInstance* instance() const { return m_instance; }
     // Reads the folder again.
     void update();
+    // Puts a world into the saves folder under a free folder name: a world folder is copied, a world
+    // archive (the folder holding its top-most "level.dat") is extracted. False when nothing was installed.
+    bool installWorld(const QFileInfo& source);
 
 private:
+    bool copyWorldFolder(const QFileInfo& source);
+    bool extractWorldArchive(const QFileInfo& source);
+    // A free folder in the saves folder, named after the world.
+    QString targetFor(const QString& worldName) const;
+
     QDir m_dir;
     GameInstance* m_instance;
     QStringList m_worlds;

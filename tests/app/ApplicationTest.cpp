@@ -348,8 +348,11 @@ private Q_SLOTS:
         const QString scheme = BuildConfig.launcherBinaryName;
         QTest::newRow("sign-in answer") << scheme + "://oauth/microsoft?code=M.C5%2B_x&state=s1"
                                         << QVariantList{QVariantMap{{"code", "M.C5+_x"}, {"state", "s1"}}};
-        QTest::newRow("other link of the scheme") << scheme + "://oauth/other?code=x" << QVariantList{};
-        QTest::newRow("web address") << "https://example.org/oauth/microsoft?code=x" << QVariantList{};
+        // Every other link of the scheme but install and import links is a sign-in answer; the sign-in checks its state.
+        QTest::newRow("other link of the scheme") << scheme + "://oauth/other?code=x" << QVariantList{QVariantMap{{"code", "x"}}};
+        QTest::newRow("install link") << scheme + "://install?code=x" << QVariantList{};
+        // Downloaded, from a port where nothing listens.
+        QTest::newRow("web address") << "http://127.0.0.1:9/oauth/microsoft?code=x" << QVariantList{};
     }
     void handsSignInAnswersToTheSignIn()
     {

@@ -3,8 +3,8 @@
 #include "EventLoop.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
-#include "TinyGameLaunches.h"
 #include "TestHttpServer.h"
+#include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
 #include "app/ApplicationMessage.h"
@@ -106,7 +106,7 @@ private Q_SLOTS:
         // Only the answer of a browser sign-in, which comes in the program's own scheme, gets through.
         const int code = exitCodeOf([&] {
             m_app->messageReceived(message(QStringLiteral("import"), {{"url", "quorlauncher://oauth/microsoft?code=c0de1&state=s"}}));
-            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Passing a Microsoft sign-in answer to the sign-in")), 1);
+            QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Processing quorlauncher://oauth")), 1);
             QCOMPARE(log.count(QtDebugMsg, QStringLiteral("c0de1")), 0);
             m_app->showMainWindow()->close();
         });
@@ -320,9 +320,9 @@ private Q_SLOTS:
             [&] {
                 m_app->performMainStartupAction();
                 QCOMPARE(m_app->status(), Application::Initialized);
-                m_app->messageReceived(message(QStringLiteral("import"), {{"url", "pack.zip"}}));
-                const QString packUrl = QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("pack.zip"))).toString();
-                QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"%1\")").arg(packUrl)), 1);
+                // An import link without its address only shows why, without waiting.
+                m_app->messageReceived(message(QStringLiteral("import"), {{"url", "quorlauncher://import"}}));
+                QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Processing quorlauncher://import")), 1);
 
                 m_app->messageReceived(message(QStringLiteral("launch"), {{"id", "Alpha"},
                                                                           {"server", "mc.example.org:25570"},
@@ -353,9 +353,9 @@ private Q_SLOTS:
                 finishGame(beta, true);
 
                 // A file opened through the desktop goes the same way as an import.
-                QFileOpenEvent open(QUrl(QStringLiteral("https://example.org/opened.zip")));
+                QFileOpenEvent open(QUrl(QStringLiteral("zelthlauncher://import")));
                 QCoreApplication::sendEvent(m_app, &open);
-                QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Import of QUrl(\"https://example.org/opened.zip\")")), 1);
+                QCOMPARE(log.count(QtDebugMsg, QStringLiteral("Processing zelthlauncher://import")), 1);
 
                 // "activate" raises the window that is there.
                 MainWindow* main = m_app->showMainWindow();

@@ -1,6 +1,6 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// and the settings dialog. Runs offscreen and under a real X server alike.
+// the grid's menu on a tile and on a group header, and the settings dialog. Runs offscreen and under a real X server alike.
 
 #include "FakeGame.h"
 #include "FileFixtures.h"
@@ -14,10 +14,12 @@
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
 #include "settings/SettingsObject.h"
+#include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -198,6 +200,23 @@ private Q_SLOTS:
         QApplication::processEvents();
         QVERIFY(withPopup(window, menu).save(QDir(reviewFolder()).filePath(QStringLiteral("mainwindow-accounts-menu.png"))));
         menu->close();
+
+        // The grid's menu on the selected tile and on a group header.
+        auto* view = window->findChild<InstanceView*>(QStringLiteral("instanceView"));
+        const QPoint tile = view->visualRect(view->currentIndex()).center();
+        view->updateGeometries();
+        const QPoint header(80, view->category(QStringLiteral("Modded"))->verticalPosition() - view->offset().y() + 3);
+        for (const auto& [point, name] : {std::pair{tile, "mainwindow-context-menu-instance"}, {header, "mainwindow-context-menu-group"}}) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->viewport()->mapToGlobal(point));
+            QApplication::sendEvent(view->viewport(), &event);
+            auto* contextMenu = window->findChild<QMenu*>(QStringLiteral("instanceContextMenu"));
+            QVERIFY(contextMenu);
+            QTRY_VERIFY(contextMenu->isVisible());
+            QApplication::processEvents();
+            QVERIFY(withPopup(window, contextMenu).save(QDir(reviewFolder()).filePath(QLatin1String(name) + QStringLiteral(".png"))));
+            contextMenu->close();
+            QTRY_VERIFY(!window->findChild<QMenu*>(QStringLiteral("instanceContextMenu")));
+        }
 
         QString settingsPicture;
         QTimer::singleShot(0, this, [&] {

@@ -104,17 +104,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("notLogged");
 
         const QString activated = QStringLiteral("Received command \"activate\"");
-        const QString imported = QStringLiteral("Import of");
+        const QString imported = QStringLiteral("Processing quorlauncher://import");
         const QString launched = QStringLiteral("Launching instance");
         QTest::newRow("activate") << QStringList{"--alive"} << QStringList{activated} << QStringList{imported};
         QTest::newRow("imports after activate")
-            << QStringList{"-I", "pack.zip", "https://example.org/pack.mrpack"}
-            << QStringList{"Received command \"activate\"", "Received command \"import\"", "Import of QUrl(\"file://%1/start/pack.zip\")",
-                           "Received command \"import\"", "Import of QUrl(\"https://example.org/pack.mrpack\")"}
+            << QStringList{"-I", "quorlauncher://import", "zelthlauncher://import"}
+            << QStringList{"Received command \"activate\"", "Received command \"import\"", "Processing quorlauncher://import",
+                           "Received command \"import\"", "Processing zelthlauncher://import"}
             << QStringList{};
         QTest::newRow("sign-in answer") << QStringList{BuildConfig.launcherBinaryName + "://oauth/microsoft?code=c0de-Zq81&state=s1"}
-                                        << QStringList{"Received command \"import\"", "Passing a Microsoft sign-in answer to the sign-in"}
-                                        << QStringList{imported, "c0de-Zq81"};
+                                        << QStringList{"Received command \"import\"", "Processing quorlauncher://oauth"}
+                                        << QStringList{"c0de-Zq81"};
         QTest::newRow("launch alone, server over world")
             << QStringList{"--launch", "Alpha", "--server", "mc.example.org:25570", "--world", "W", "-o", "Steve", "-I", "pack.zip"}
             << QStringList{"Received command \"launch\"",

@@ -503,7 +503,7 @@ private Q_SLOTS:
         QCOMPARE(startAndStop({QStringLiteral("--dir"), dataDir, answer}, dir.path()).exitCode, 128 + SIGTERM);
         const QString log = logOf(dataDir);
         QVERIFY2(log.contains(QStringLiteral("<> Importing from url:")), qPrintable(log));
-        QVERIFY(log.contains(QStringLiteral("Passing a Microsoft sign-in answer to the sign-in")));
+        QVERIFY(log.contains(QStringLiteral("Processing quorlauncher://oauth")));
         QVERIFY2(!log.contains(QStringLiteral("c0de-Zq81")), qPrintable(log));
     }
 

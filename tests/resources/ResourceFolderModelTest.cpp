@@ -20,6 +20,7 @@
 
 #include <sys/resource.h>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include "platforms/IndexedVersion.h"
@@ -423,13 +424,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("answered");
         QTest::addColumn<QStringList>("metadata");
-        QTest::newRow("no project answer falls back to the plain install") << false << QStringList{};
-        QTest::newRow("the project is written beside the file") << true << QStringList{"dynamic-sound-filters.pw.toml"};
+        QTest::addColumn<bool>("fileExists");
+        QTest::newRow("no project answer falls back to the plain install") << false << QStringList{} << true;
+        QTest::newRow("the project is written beside the file") << true << QStringList{"dynamic-sound-filters.pw.toml"} << true;
+        QTest::newRow("a missing file is reported as not installed") << true << QStringList{"dynamic-sound-filters.pw.toml"} << false;
     }
     void flameMetadataInstall()
     {
         QFETCH(bool, answered);
         QFETCH(QStringList, metadata);
+        QFETCH(bool, fileExists);
         TestHttpServer curseForge;
         QVERIFY(curseForge.start());
         if (answered)
@@ -440,15 +444,20 @@ private Q_SLOTS:
         environment.addresses.flameApiBaseUrl = curseForge.url("/v1").toString();
         Fixture fixture;
         QTemporaryDir outside;
-        QVERIFY(TestSupport::writeFile(outside.filePath("a.jar")));
+        if (fileExists)
+            QVERIFY(TestSupport::writeFile(outside.filePath("a.jar")));
         auto model = fixture.model();
         QVERIFY(loaded(*model));
         ModPlatform::IndexedVersion version;
         version.addonId = 392101;
         version.fileId = 3820994;
         version.fileName = "a.jar";
-        model->installResourceWithFlameMetadata(outside.filePath("a.jar"), version);
-        QTRY_VERIFY(model->find("a.jar"));
+        std::optional<bool> installed;
+        model->installResourceWithFlameMetadata(outside.filePath("a.jar"), version, [&](bool done) { installed = done; });
+        QTRY_VERIFY(installed.has_value());
+        QCOMPARE(*installed, fileExists);
+        if (fileExists)
+            QTRY_VERIFY(model->find("a.jar"));
         QCOMPARE(curseForge.hits("/v1/mods/392101"), 1);
         QCOMPARE(fixture.index.entryList(QDir::Files), metadata);
     }

@@ -10,6 +10,15 @@
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "net/HttpMetaCache.h"
+#include "net/NetJob.h"
+#include "platforms/FlameAPI.h"
+#include "platforms/FlameVersionReader.h"
+#include "platforms/ModrinthAPI.h"
+#include "resources/ModFolderModel.h"
+#include "resources/ResourcePackFolderModel.h"
+#include "resources/ResourceUtils.h"
+#include "resources/ShaderPackFolderModel.h"
+#include "resources/TexturePackFolderModel.h"
 #include "services/IconList.h"
 #include "services/NewsChecker.h"
 #include "settings/SettingsObject.h"
@@ -22,6 +31,7 @@
 #include "ui/dialogs/ExportInstanceDialog.h"
 #include "ui/dialogs/ExportPackDialog.h"
 #include "ui/dialogs/IconPickerDialog.h"
+#include "ui/dialogs/ImportResourceDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/dialogs/NewsDialog.h"
 #include "ui/dialogs/ProgressDialog.h"
@@ -34,8 +44,10 @@
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/KonamiCode.h"
 #include "ui/mainwindow/ListViewDelegate.h"
+#include "utils/Json.h"
 #include "utils/TimeUtils.h"
 #include "versionfiles/VersionFile.h"
+#include "worlds/WorldList.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -47,6 +59,7 @@
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -295,6 +308,8 @@ void MainWindow::setUpInstanceView()
     m_instanceView->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_instanceView->installEventFilter(this);
     connect(m_instanceView, &InstanceView::droppedURLs, this, &MainWindow::processURLs, Qt::QueuedConnection);
+    m_instanceView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_instanceView, &QWidget::customContextMenuRequested, this, &MainWindow::showInstanceContextMenu);
 
     m_proxyModel = new InstanceProxyModel(this);
     m_proxyModel->setSourceModel(instanceList());
@@ -1326,23 +1341,324 @@ void MainWindow::checkInstancePathForProblems()
         warnAboutInstanceFolder(this, tr("Your instance folder is in a temporary folder: '%1'!").arg(QDir::tempPath()), problem);
 }
 
+// Groups and the grid's menu
+
+void MainWindow::renameGroup(const QString& group)
+{
+    bool accepted = false;
+    const QString name =
+        QInputDialog::getText(this, tr("Rename group"), tr("Enter a new group name."), QLineEdit::Normal, group, &accepted).simplified();
+    if (!accepted || name == group)
+        return;
+    const bool caseOnly = name.compare(group, Qt::CaseInsensitive) == 0;
+    if (name.isEmpty() || (!caseOnly && instanceList()->getGroups().contains(name, Qt::CaseInsensitive))) {
+        QMessageBox::warning(this, tr("Cannot rename group"),
+                             name.isEmpty() ? tr("Cannot set empty name.") : tr("Group already exists. :/"), QMessageBox::Ok);
+        return;
+    }
+    instanceList()->renameGroup(group, name);
+}
+
+void MainWindow::deleteGroup(const QString& group)
+{
+    // The group name is the user's own text: shown as typed, never as markup.
+    QMessageBox question(QMessageBox::Question, tr("Delete group"), tr("Are you sure you want to delete the group '%1'?").arg(group),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setTextFormat(Qt::PlainText);
+    question.setDefaultButton(QMessageBox::NoButton);
+    if (question.exec() == QMessageBox::Yes)
+        instanceList()->deleteGroup(group);
+}
+
+void MainWindow::setGroupIcon(const QString& group)
+{
+    IconPickerDialog dialog(this);
+    if (dialog.execWithSelection(instanceList()->getGroupIconKey(group)) != QDialog::Accepted)
+        return;
+    instanceList()->setGroupIconKey(group, dialog.selectedIconKey);
+    refreshGroupHeaders();
+}
+
+void MainWindow::removeGroupIcon(const QString& group)
+{
+    instanceList()->setGroupIconKey(group, QString());
+    refreshGroupHeaders();
+}
+
+void MainWindow::refreshGroupHeaders()
+{
+    m_instanceView->updateGeometries();
+    m_instanceView->viewport()->update();
+}
+
+void MainWindow::showInstanceContextMenu(const QPoint& pos)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("instanceContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* separator = new QAction(menu);
+    separator->setSeparator(true);
+
+    const QModelIndex index = m_instanceView->indexAt(pos);
+    if (index.isValid()) {
+        const QString name = m_selectedInstance ? m_selectedInstance->name() : index.data(Qt::DisplayRole).toString();
+        menu->addAction(menuText(name))->setEnabled(false);
+        menu->addAction(separator);
+        menu->addActions({ui.actionRenameInstance, ui.actionChangeInstIcon});
+        // The File menu's instance entries: without "Add instance" before and the window entries after.
+        const QList<QAction*> fileActions = ui.fileMenu->actions();
+        menu->addActions(fileActions.mid(1, fileActions.size() - 3));
+    } else {
+        const QString group = m_instanceView->groupNameAt(pos);
+        menu->addAction(group.isEmpty() ? menuText(m_build.launcherDisplayName) : menuText(group))->setEnabled(false);
+        menu->addAction(separator);
+        QAction* create = menu->addAction(tr("&Create instance"));
+        create->setToolTip(ui.actionAddInstance->toolTip());
+        if (!group.isEmpty())
+            create->setData(QVariantMap{{QStringLiteral("group"), group}});
+        connect(create, &QAction::triggered, this, &MainWindow::on_actionAddInstance_triggered);
+        if (!group.isEmpty()) {
+            connect(menu->addAction(tr("&Delete group")), &QAction::triggered, this, [this, group] { deleteGroup(group); });
+            connect(menu->addAction(tr("&Rename group")), &QAction::triggered, this, [this, group] { renameGroup(group); });
+            connect(menu->addAction(tr("Change group &icon")), &QAction::triggered, this, [this, group] { setGroupIcon(group); });
+            if (!instanceList()->getGroupIconKey(group).isEmpty())
+                connect(menu->addAction(tr("Delete &group icon")), &QAction::triggered, this, [this, group] { removeGroupIcon(group); });
+        }
+    }
+    menu->popup(m_instanceView->viewport()->mapToGlobal(pos));
+}
+
 // Links and files
+
+namespace {
+
+// The family's older scheme, still accepted for import links.
+const QString olderScheme = QStringLiteral("zelthlauncher");
+
+bool isImportLink(const QUrl& url)
+{
+    return url.host().toLower() == QLatin1String("import") || url.path().startsWith(QLatin1String("/import"), Qt::CaseInsensitive);
+}
+
+// Links of the program's own schemes may be sign-in answers, whose query holds the authorisation code,
+// and logs can be uploaded: they show scheme and host only, other links no query.
+QString loggableLink(const QUrl& url, const QString& ownScheme)
+{
+    if (url.scheme() == ownScheme || url.scheme() == olderScheme)
+        return url.scheme() + QStringLiteral("://") + url.host();
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+// The file record of a CurseForge answer: {"data": {...}}.
+std::expected<ModPlatform::IndexedVersion, QString> readCurseForgeFile(const QByteArray& reply)
+{
+    const auto document = Json::requireDocument(reply, QStringLiteral("Document"));
+    if (!document)
+        return std::unexpected(document.error());
+    const auto data = Json::requireIsType<QJsonObject>(document->object().value(QStringLiteral("data")), QStringLiteral("data"));
+    if (!data)
+        return std::unexpected(data.error());
+    return FlameMod::loadIndexedPackVersion(*data, false);
+}
+
+}  // namespace
 
 void MainWindow::processURLs(QList<QUrl> urls)
 {
-    for (const QUrl& url : urls) {
-        // Links of the program's own scheme are the browser's sign-in answers: their query holds the
-        // authorisation code and goes nowhere but to the sign-in.
-        if (url.scheme() != BuildConfig.launcherBinaryName) {
-            qDebug() << "Import of" << url << "is not handled yet";
-        } else if (url.host() == QLatin1String("oauth") && url.path() == QLatin1String("/microsoft")) {
-            qDebug() << "Passing a Microsoft sign-in answer to the sign-in";
-            QVariantMap values;
-            for (const auto& [name, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
-                values.insert(name, value);
-            emit application()->oauthReplyRecieved(values);
+    const QString ownScheme = m_build.launcherBinaryName;
+    for (QUrl url : urls) {
+        if (url.isEmpty() || url.toString().trimmed().isEmpty())
+            continue;
+        qDebug().noquote() << "Processing" << loggableLink(url, ownScheme);
+        if (url.scheme().isEmpty())
+            url.setScheme(QStringLiteral("file"));
+        LinkImport link;
+        if (url.isLocalFile()) {
+            importLocalFile(url.toLocalFile(), link);
+            continue;
+        }
+        const QString scheme = url.scheme();
+        const bool own = scheme == ownScheme;
+        if (scheme == QLatin1String("modrinth")) {
+            importModrinthLink(url);
+        } else if (scheme == QLatin1String("curseforge") || (own && url.host() == QLatin1String("install"))) {
+            lookUpCurseForgeFile(url, link);
+            downloadAndImport(link);
+        } else if (own && !isImportLink(url)) {
+            passSignInAnswer(url);
+        } else if ((own || scheme == olderScheme) && isImportLink(url)) {
+            link.download = confirmedImportAddress(url);
+            downloadAndImport(link);
         } else {
-            qDebug() << "Ignored a link of the program's own scheme that is no sign-in answer";
+            link.download = url;
+            downloadAndImport(link);
         }
     }
+}
+
+void MainWindow::importModrinthLink(const QUrl& url)
+{
+    const QString project = ModrinthAPI::getModpackIdFromUrl(url);
+    if (project.isEmpty()) {
+        showMessage(this, tr("Error"),
+                    tr("Unsupported Modrinth link.\n\nZelth Launcher currently only supports modpack links such as "
+                       "modrinth://modpack/fabulously-optimized."),
+                    QMessageBox::Critical);
+        return;
+    }
+    addInstance(url.toString(), {{QStringLiteral("pack_id"), project}});
+}
+
+void MainWindow::lookUpCurseForgeFile(const QUrl& url, LinkImport& link)
+{
+    const QUrlQuery query(url);
+    if (url.scheme() != QLatin1String("curseforge")) {
+        const QString platform = query.queryItemValue(QStringLiteral("platform")).toLower();
+        if (platform != QLatin1String("curseforge")) {
+            qDebug() << "Invalid mod distribution platform:" << platform;
+            return;
+        }
+    }
+    const QStringList addonIds = query.allQueryItemValues(QStringLiteral("addonId"));
+    const QStringList fileIds = query.allQueryItemValues(QStringLiteral("fileId"));
+    if (addonIds.isEmpty() || fileIds.isEmpty()) {
+        qDebug().noquote() << "Invalid curseforge link:" << loggableLink(url, m_build.launcherBinaryName);
+        return;
+    }
+    link.extraInfo.insert(QStringLiteral("pack_id"), addonIds.first());
+    link.extraInfo.insert(QStringLiteral("pack_version_id"), fileIds.first());
+
+    const auto [job, reply] = FlameAPI::getFile(addonIds.first(), fileIds.first());
+    if (!runModalTask(job.get()))
+        return;
+    qDebug().noquote() << "Returned CFURL Json:\n" << QString::fromUtf8(*reply);
+    const auto file = readCurseForgeFile(*reply);
+    if (!file) {
+        showMessage(this, tr("Error"), file.error(), QMessageBox::Critical);
+        return;
+    }
+    link.version = *file;
+    link.download = QUrl(file->downloadUrl);
+    if (!link.download.isValid())
+        showMessage(this, tr("Error"),
+                    tr("The modpack, mod, or resource %1 is blocked for third-parties! Please download it manually.").arg(file->fileName),
+                    QMessageBox::Critical);
+}
+
+QUrl MainWindow::confirmedImportAddress(const QUrl& url)
+{
+    const QUrlQuery query(url);
+    QString target;
+    if (query.hasQueryItem(QStringLiteral("url"))) {
+        target = query.allQueryItemValues(QStringLiteral("url"), QUrl::PrettyDecoded).first();
+    } else {
+        QString path = url.path();
+        if (path.startsWith(QLatin1String("/import/"), Qt::CaseInsensitive))
+            path = path.mid(8);
+        else if (url.host().toLower() == QLatin1String("import") && path.startsWith(QLatin1Char('/')))
+            path = path.mid(1);
+        if (path != QLatin1String("/import"))
+            target = path;
+    }
+    if (target.isEmpty()) {
+        showMessage(this, tr("Error"), tr("Invalid import link: missing 'url' parameter."), QMessageBox::Critical);
+        return {};
+    }
+    const QUrl address = QUrl::fromUserInput(QUrl::fromPercentEncoding(target.toUtf8()).trimmed(), QString(), QUrl::DefaultResolution);
+    if (!address.isValid() || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))) {
+        showMessage(this, tr("Error"), tr("Invalid import link: URL must be http(s)."), QMessageBox::Critical);
+        return {};
+    }
+    // Host and address come from outside: shown as they are, never as markup.
+    QMessageBox question(QMessageBox::Question, tr("Install modpack"),
+                         tr("Do you want to download and import a modpack from:\n%1\n\nURL:\n%2").arg(address.host(), address.toString()),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setTextFormat(Qt::PlainText);
+    question.setDefaultButton(QMessageBox::Yes);
+    return question.exec() == QMessageBox::Yes ? address : QUrl();
+}
+
+void MainWindow::passSignInAnswer(const QUrl& url)
+{
+    QVariantMap values;
+    for (const auto& [name, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        values.insert(name, value);
+    emit application()->oauthReplyRecieved(values);
+}
+
+void MainWindow::downloadAndImport(LinkImport& link)
+{
+    if (!link.download.isValid())
+        return;
+    // The cache cleans the path, so that ".." in a link cannot climb out of the base.
+    const MetaEntry::Ptr entry =
+        application()->metacache()->resolveEntry(QStringLiteral("general"), link.download.host() + QLatin1Char('/') + link.download.path());
+    // Always ask the server, conditionally when a copy is cached.
+    entry->stale = true;
+    auto job = makeShared<NetJob>(tr("Modpack download"), application()->network());
+    job->addNetAction(Net::Request::makeCached(link.download, entry, Net::Request::Option::ApiHeaders));
+    const QString archive = entry->getFullPath();
+    if (runModalTask(job.get()))
+        importLocalFile(archive, link);
+}
+
+void MainWindow::importLocalFile(const QString& localPath, LinkImport& link)
+{
+    const QString path = QDir::toNativeSeparators(localPath);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        qDebug() << "Ignoring invalid path" << path;
+        return;
+    }
+    const ModPlatform::ResourceType kind = ResourceUtils::identify(QFileInfo(path));
+    if (ModPlatform::ResourceTypeUtils::g_VALID_RESOURCES.contains(kind))
+        installIntoInstance(path, kind, link);
+    else
+        addInstance(path, link.extraInfo);
+}
+
+void MainWindow::installIntoInstance(const QString& path, ModPlatform::ResourceType kind, LinkImport& link)
+{
+    if (instanceList()->rowCount() == 0) {
+        showMessage(this, tr("No instance!"),
+                    tr("No instance available to add the resource to.\nPlease create a new instance before attempting to install this "
+                       "resource again."),
+                    QMessageBox::Critical);
+        return;
+    }
+    ImportResourceDialog dialog(path, kind, this);
+    dialog.filterBy(link.version.mcVersion, link.version.loaders);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    qDebug() << "Adding resource" << path << "to" << dialog.selectedInstanceKey;
+    auto* instance = qobject_cast<MinecraftInstance*>(instanceList()->getInstanceById(dialog.selectedInstanceKey));
+    if (!instance)
+        return;
+
+    const QPointer<MainWindow> window(this);
+    const auto reportFailure = [window, path](bool installed) {
+        if (!installed && window)
+            showMessage(window, tr("Error"), tr("Failed to install %1.").arg(QFileInfo(path).fileName()), QMessageBox::Critical);
+    };
+    ResourceFolderModel* folder = nullptr;
+    switch (kind) {
+        case ModPlatform::ResourceType::MOD:
+            folder = instance->loaderModList();
+            break;
+        case ModPlatform::ResourceType::RESOURCE_PACK:
+            folder = instance->resourcePackList();
+            break;
+        case ModPlatform::ResourceType::SHADER_PACK:
+            folder = instance->shaderPackList();
+            break;
+        case ModPlatform::ResourceType::TEXTURE_PACK:
+            folder = instance->texturePackList();
+            break;
+        case ModPlatform::ResourceType::WORLD:
+            reportFailure(instance->worldList()->installWorld(QFileInfo(path)));
+            return;
+        default:
+            qWarning() << "Importing of Data Packs not supported at this time. Ignoring" << path;
+            return;
+    }
+    folder->installResourceWithFlameMetadata(path, link.version, reportFailure);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/buildconfig/BuildConfig.h"
+#include "platforms/IndexedVersion.h"
+#include "platforms/ResourceType.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 
 #include <QList>
@@ -44,6 +46,9 @@ public:
 
     // Warns about an instance folder in a place that breaks Java or that the system may wipe.
     void checkInstancePathForProblems();
+    // Sends each link or file on to where it belongs: a modpack link or archive to the new-instance
+    // dialog, a single resource into an instance the user picks, a remote file through a download first,
+    // a sign-in answer to the sign-in. One after the other, each to its end.
     void processURLs(QList<QUrl> urls);
     // Runs the new-instance dialog, preset with the link or file, and creates what it yields.
     void addInstance(const QString& url = QString(), const QMap<QString, QString>& extraInfo = {});
@@ -138,6 +143,12 @@ public Q_SLOTS:
     void lockToolbars(bool locked);
     void refreshCurrentInstance();
     void updatesAllowedChanged(bool allowed);
+    void deleteGroup(const QString& group);
+    void renameGroup(const QString& group);
+    void setGroupIcon(const QString& group);
+    void removeGroupIcon(const QString& group);
+    // The grid's menu: the instance actions over a tile, the group actions over a group, else creation.
+    void showInstanceContextMenu(const QPoint& pos);
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -145,6 +156,24 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What one link carries from step to step of its import.
+    struct LinkImport {
+        // The CurseForge file of an install link.
+        ModPlatform::IndexedVersion version;
+        // For the new-instance dialog: "pack_id" and "pack_version_id".
+        QMap<QString, QString> extraInfo;
+        QUrl download;
+    };
+    void importModrinthLink(const QUrl& url);
+    // Sets the download of an install link to its CurseForge file.
+    void lookUpCurseForgeFile(const QUrl& url, LinkImport& link);
+    // The archive an import link names, once the user agreed; empty otherwise.
+    QUrl confirmedImportAddress(const QUrl& url);
+    void passSignInAnswer(const QUrl& url);
+    void downloadAndImport(LinkImport& link);
+    void importLocalFile(const QString& localPath, LinkImport& link);
+    void installIntoInstance(const QString& path, ModPlatform::ResourceType kind, LinkImport& link);
+
     void buildInstanceTools();
     void attachMenus();
     void setUpNews();
@@ -168,6 +197,8 @@ private:
     void storeWindowState();
     void rememberSelection(const QString& id);
     void saveRememberedSelection();
+    // Lays the grid out again after a group header changed.
+    void refreshGroupHeaders();
 
     Ui_MainWindow ui;
     Config m_build;

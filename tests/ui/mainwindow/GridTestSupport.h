@@ -20,6 +20,16 @@
 
 namespace GridTests {
 
+// A components file with the game version and, when given, a loader component.
+inline QByteArray componentList(const QString& minecraft, const QString& loaderUid = QString())
+{
+    QByteArray components =
+        "{\"uid\": \"net.minecraft\", \"version\": \"" + minecraft.toUtf8() + "\", \"cachedVersion\": \"" + minecraft.toUtf8() + "\"}";
+    if (!loaderUid.isEmpty())
+        components += ", {\"uid\": \"" + loaderUid.toUtf8() + "\", \"version\": \"1.0\", \"cachedVersion\": \"1.0\"}";
+    return "{\"formatVersion\": 1, \"components\": [" + components + "]}";
+}
+
 class AppData {
 public:
     // A fresh data directory, made the working directory, with the global settings, the services and
@@ -39,6 +49,13 @@ public:
     InstanceList* list() const { return launcherApplication()->instances(); }
     SettingsObject* settings() const { return launcherApplication()->settings(); }
     QString path(const QString& relative = QString()) const { return QDir(m_dir->path()).filePath(relative); }
+
+    // An instance whose components file holds the game version and the loader.
+    bool addInstanceWithComponents(const QString& id, const QString& minecraft, const QString& loaderUid = QString())
+    {
+        return TestSupport::writeFile(path(QStringLiteral("instances/%1/tvs-pack.json").arg(id)), componentList(minecraft, loaderUid)) &&
+               addInstance(id, id);
+    }
 
     // Writes the instance folder "instances/<id>" and reloads the list; the group is set through the list.
     bool addInstance(const QString& id, const QString& name, const QString& group = QString(), const QByteArray& extraConfig = {})

@@ -11,19 +11,6 @@
 
 using namespace GridTests;
 
-namespace {
-
-QByteArray componentList(const QString& minecraft, const QString& loaderUid = QString())
-{
-    QByteArray components =
-        "{\"uid\": \"net.minecraft\", \"version\": \"" + minecraft.toUtf8() + "\", \"cachedVersion\": \"" + minecraft.toUtf8() + "\"}";
-    if (!loaderUid.isEmpty())
-        components += ", {\"uid\": \"" + loaderUid.toUtf8() + "\", \"version\": \"1.0\", \"cachedVersion\": \"1.0\"}";
-    return "{\"formatVersion\": 1, \"components\": [" + components + "]}";
-}
-
-}  // namespace
-
 class InstanceProxyModelTest : public QObject {
     Q_OBJECT
 

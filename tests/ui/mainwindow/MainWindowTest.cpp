@@ -2,12 +2,14 @@
 // selection and the instance actions, accounts, play time, news, keys, closing and the start-up check.
 
 #include "../../app/TinyGameLaunches.h"
+#include "ArchiveFixtures.h"
 #include "FakeGame.h"
 #include "GridTestSupport.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
+#include "TestNetEnvironment.h"
 #include "UrlSpy.h"
 #include "accounts/AccountList.h"
 #include "components/Component.h"
@@ -17,19 +19,29 @@
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"
 #include "launch/LaunchTask.h"
+#include "net/HttpMetaCache.h"
+#include "resources/ModFolderModel.h"
 #include "tasks/Task.h"
+#include "ui/dialogs/ImportResourceDialog.h"
 #include "ui/framework/EditableLabel.h"
 #include "ui/framework/WideBar.h"
+#include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
+#include "worlds/WorldList.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -146,6 +158,90 @@ class MainWindowTest : public QObject {
         ModalAnswers modal(answers);
         action(window, "actionDeleteInstance")->trigger();
         QCOMPARE(modal.answered(), answers.size());
+    }
+
+    // The grid's menu as a right click at the viewport point opens it.
+    static QMenu* contextMenuAt(MainWindow* window, const QPoint& point)
+    {
+        QWidget* viewport = child<InstanceView>(window, "instanceView")->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+        QApplication::sendEvent(viewport, &event);
+        return child<QMenu>(window, "instanceContextMenu");
+    }
+    static QPoint groupHeader(MainWindow* window, const QString& group)
+    {
+        auto* view = child<InstanceView>(window, "instanceView");
+        view->updateGeometries();
+        const VisualGroup* header = view->category(group);
+        return header ? QPoint(60, header->verticalPosition() + 3) : QPoint();
+    }
+    static QAction* menuEntry(QMenu* menu, const QString& text)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+
+    // Answers a message box with the button and notes "<title>: <text>", marked when it is not plain text.
+    static ModalAnswers::Handler noteBox(QStringList& seen, QMessageBox::StandardButton button = QMessageBox::Ok)
+    {
+        return [&seen, button](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (!box)
+                return;
+            seen.append(box->windowTitle() + QStringLiteral(": ") + box->text() +
+                        (box->textFormat() == Qt::PlainText ? QString() : QStringLiteral(" (not plain)")));
+            box->button(button)->click();
+        };
+    }
+    // Notes what the new-instance dialog would import and rejects it.
+    static ModalAnswers::Handler noteImport(QStringList& seen)
+    {
+        return [&seen](QWidget* widget) {
+            auto* source = widget->findChild<QLineEdit*>(QStringLiteral("importTextBox"));
+            seen.append(QStringLiteral("import: ") + (source ? source->text() : QStringLiteral("(no import page)")));
+            qobject_cast<QDialog*>(widget)->reject();
+        };
+    }
+    // Notes the instances the resource import dialog offers and accepts its choice.
+    static ModalAnswers::Handler noteChoice(QStringList& seen)
+    {
+        return [&seen](QWidget* widget) {
+            auto* dialog = qobject_cast<ImportResourceDialog*>(widget);
+            if (!dialog)
+                return;
+            const QAbstractItemModel* model = dialog->findChild<QListView*>(QStringLiteral("instanceView"))->model();
+            QStringList ids;
+            for (int row = 0; row < model->rowCount(); ++row)
+                ids.append(model->index(row, 0).data(InstanceList::InstanceIDRole).toString());
+            seen.append(QStringLiteral("choose: ") + ids.join(QLatin1Char(',')));
+            dialog->accept();
+        };
+    }
+    QString writeArchive(const QString& name, const QList<ArchiveFixtures::Entry>& entries)
+    {
+        const QString path = m_data.path(QStringLiteral("Downloads/") + name);
+        QDir().mkpath(QFileInfo(path).path());
+        ArchiveFixtures::write(path, entries);
+        return path;
+    }
+    static QByteArray modJar() { return R"({"schemaVersion": 1, "id": "example", "version": "1.0", "name": "Example"})"; }
+    QString cachePath(const QString& relative) const
+    {
+        return QDir(launcherApplication()->metacache()->getBasePath(QStringLiteral("general"))).absoluteFilePath(relative);
+    }
+    // Runs the links and waits for the answers to every dialog they show.
+    void dispatch(MainWindow* window, const QList<QUrl>& urls, QList<ModalAnswers::Handler> answers)
+    {
+        ModalAnswers modal(answers);
+        window->processURLs(urls);
+        QTRY_COMPARE(modal.answered(), answers.size());
+        // Nothing more shows up.
+        QTest::qWait(50);
+        QCOMPARE(modal.answered(), answers.size());
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     MinecraftAccountPtr addAccount(const QString& name)
@@ -823,6 +919,402 @@ private Q_SLOTS:
         ModalAnswers modal({ModalAnswers::click(QMessageBox::Ok, &text)});
         action(window, "actionExportInstanceFlamePack")->trigger();
         QCOMPARE(text, shown);
+    }
+
+    // Links and files
+
+    void droppedFilesAndModrinthPacksOpenTheNewInstanceDialog()
+    {
+        const QString pack = writeArchive(QStringLiteral("dropped.zip"), {ArchiveFixtures::makeFile("manifest.json", "{}")});
+        MainWindow* window = openWindow();
+        QStringList seen;
+        ModalAnswers modal({noteImport(seen), noteImport(seen)});
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(pack)});
+        QWidget* viewport = child<InstanceView>(window, "instanceView")->viewport();
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDropEvent drop(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QTRY_COMPARE(modal.answered(), 1);
+        window->processURLs({QUrl(QStringLiteral("modrinth://modpack/fabulously-optimized/"))});
+        QTRY_COMPARE(modal.answered(), 2);
+        QCOMPARE(seen, (QStringList{"import: " + QDir::toNativeSeparators(pack), "import: modrinth://modpack/fabulously-optimized/"}));
+    }
+
+    void linksThatAreRefused_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QStringList>("boxes");
+        const QString modrinth = QStringLiteral(
+            "Error: Unsupported Modrinth link.\n\nZelth Launcher currently only supports modpack links such as "
+            "modrinth://modpack/fabulously-optimized.");
+        const QString missing = QStringLiteral("Error: Invalid import link: missing 'url' parameter.");
+        const QString notHttp = QStringLiteral("Error: Invalid import link: URL must be http(s).");
+        QTest::newRow("modrinth, two segments") << "modrinth://modpack/a/b" << QStringList{modrinth};
+        QTest::newRow("modrinth, other host") << "modrinth://mod/sodium" << QStringList{modrinth};
+        QTest::newRow("import without target") << "quorlauncher://import" << QStringList{missing};
+        QTest::newRow("import path alone") << "quorlauncher://launcher/import" << QStringList{missing};
+        QTest::newRow("import of ftp") << "quorlauncher://import?url=ftp://x" << QStringList{notHttp};
+        QTest::newRow("import of a local path") << "zelthlauncher://import?url=%2Fetc%2Fpasswd" << QStringList{notHttp};
+        QTest::newRow("install link without file") << "curseforge://install?addonId=1" << QStringList{};
+        QTest::newRow("install link of another platform") << "quorlauncher://install?platform=modrinth&addonId=1&fileId=2" << QStringList{};
+        QTest::newRow("blank and empty links") << " " << QStringList{};
+    }
+
+    void linksThatAreRefused()
+    {
+        QFETCH(QString, link);
+        QFETCH(QStringList, boxes);
+        MainWindow* window = openWindow();
+        QStringList seen;
+        QList<ModalAnswers::Handler> answers;
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            answers.append(noteBox(seen));
+        dispatch(window, {QUrl(link), QUrl()}, answers);
+        QCOMPARE(seen, boxes);
+    }
+
+    void signInAnswerReachesTheSignInAndNoLog()
+    {
+        MainWindow* window = openWindow();
+        QSignalSpy replies(app(), &Application::oauthReplyRecieved);
+        static QStringList logged;
+        logged.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            logged.append(text);
+            previous(type, context, text);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        dispatch(window, {QUrl(QStringLiteral("quorlauncher://oauth/microsoft?code=abc&state=s"))}, {});
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies.first().first().toMap(), (QVariantMap{{"code", "abc"}, {"state", "s"}}));
+        const QString log = logged.join(QLatin1Char('\n'));
+        QVERIFY2(log.contains(QStringLiteral("Processing quorlauncher://oauth")), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("abc")));
+        QVERIFY(!log.contains(QStringLiteral("s=")));
+    }
+
+    void importLinkDownloadsIntoTheCacheEveryTime()
+    {
+        TestHttpServer server;
+        QVERIFY(server.start());
+        const QByteArray pack =
+            TestSupport::readFile(writeArchive(QStringLiteral("p.zip"), {ArchiveFixtures::makeFile("manifest.json", "{}")}));
+        server.serve(QStringLiteral("/p.zip"), Reply::ok(pack).withHeader("ETag", "\"1\""));
+        TestNetEnvironment environment;
+        environment.cache = app()->metacache();
+        environment.flameKey = QStringLiteral("secret-key");
+        environment.addresses.flameApiBaseUrl = QStringLiteral("http://127.0.0.2:9/v1");
+        MainWindow* window = openWindow();
+        const QUrl address = server.url(QStringLiteral("/p.zip"));
+        const QUrl link(QStringLiteral("quorlauncher://import?url=") + QString::fromLatin1(QUrl::toPercentEncoding(address.toString())));
+
+        QStringList seen;
+        const auto shootAndAgree = [&seen](QWidget* box) {
+            box->resize(box->sizeHint());
+            TestSupport::grabToPng(box, QStringLiteral("install-modpack-question"), box->size());
+            noteBox(seen, QMessageBox::Yes)(box);
+        };
+        dispatch(window, {link}, {shootAndAgree, noteImport(seen)});
+        const QString archive = QDir::toNativeSeparators(cachePath(QStringLiteral("127.0.0.1/p.zip")));
+        QCOMPARE(seen, (QStringList{
+                           "Install modpack: Do you want to download and import a modpack from:\n127.0.0.1\n\nURL:\n" + address.toString(),
+                           "import: " + archive}));
+        QCOMPARE(TestSupport::readFile(archive), pack);
+
+        dispatch(window, {link}, {noteBox(seen, QMessageBox::Yes), noteImport(seen)});
+        const QList<TestHttpServer::Received> requests = server.received(QStringLiteral("/p.zip"));
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(1).header("If-None-Match"), QByteArray("\"1\""));
+        for (const auto& request : requests)
+            QVERIFY(!request.hasHeader("x-api-key"));
+
+        // No download without a yes; a failed one says why.
+        seen.clear();
+        dispatch(window, {link}, {noteBox(seen, QMessageBox::No)});
+        QCOMPARE(server.hits(QStringLiteral("/p.zip")), 2);
+        const QUrl gone = server.url(QStringLiteral("/gone.zip"));
+        seen.clear();
+        dispatch(window, {QUrl(QStringLiteral("zelthlauncher://import/") + gone.toString())},
+                 {noteBox(seen, QMessageBox::Yes), noteBox(seen)});
+        QCOMPARE(seen.size(), 2);
+        QVERIFY2(seen.at(1).startsWith(QStringLiteral("Error: ")) && seen.at(1).contains(QStringLiteral("gone.zip")),
+                 qPrintable(seen.at(1)));
+        QVERIFY(!seen.at(1).endsWith(QStringLiteral("(not plain)")));
+    }
+
+    void downloadedPathsStayInsideTheCacheBase()
+    {
+        TestHttpServer server;
+        QVERIFY(server.start());
+        const QByteArray pack =
+            TestSupport::readFile(writeArchive(QStringLiteral("x.zip"), {ArchiveFixtures::makeFile("manifest.json", "{}")}));
+        for (const char* path : {"/x.zip", "/../../x.zip", "/%2e%2e/%2e%2e/x.zip"})
+            server.serve(QLatin1String(path), Reply::ok(pack));
+        MainWindow* window = openWindow();
+        QStringList seen;
+        dispatch(window, {QUrl(QStringLiteral("http://127.0.0.1:%1/%2e%2e/%2e%2e/x.zip").arg(server.port()))}, {noteImport(seen)});
+        QCOMPARE(seen.size(), 1);
+        const QString archive = QDir::fromNativeSeparators(seen.first().mid(QStringLiteral("import: ").size()));
+        QVERIFY2(archive.startsWith(cachePath(QString()) + QLatin1Char('/')), qPrintable(archive));
+        QCOMPARE(TestSupport::readFile(archive), pack);
+    }
+
+    void curseForgeInstallLinkInstallsIntoAFittingInstance()
+    {
+        TestHttpServer curseForge;
+        QVERIFY(curseForge.start(QStringLiteral("127.0.0.2")));
+        TestHttpServer files;
+        QVERIFY(files.start());
+        const QByteArray jar =
+            TestSupport::readFile(writeArchive(QStringLiteral("cf.jar"), {ArchiveFixtures::makeFile("fabric.mod.json", modJar())}));
+        files.serve(QStringLiteral("/files/example-2.jar"), Reply::ok(jar));
+        const auto file = [&](int id, const QString& download) {
+            return QStringLiteral(R"({"data": {"id": %1, "modId": 1, "displayName": "Example 1.0", "fileName": "example-%1.jar",
+                "releaseType": 1, "fileDate": "2024-05-01T10:00:00Z", "downloadUrl": %2,
+                "gameVersions": ["1.20.1", "Fabric", "Client"], "hashes": [], "dependencies": []}})")
+                .arg(id)
+                .arg(download)
+                .toUtf8();
+        };
+        curseForge.serve(QStringLiteral("/v1/mods/1/files/2"),
+                         Reply::ok(file(2, "\"" + files.url("/files/example-2.jar").toString() + "\"")));
+        curseForge.serve(QStringLiteral("/v1/mods/1/files/3"), Reply::ok(file(3, QStringLiteral("null"))));
+        curseForge.serve(QStringLiteral("/v1/mods/1"),
+                         Reply::ok(R"({"data": {"id": 1, "name": "Example", "slug": "example", "links": {}, "authors": []}})"));
+        curseForge.serve(QStringLiteral("/v1/mods/1/description"), Reply::ok(R"({"data": "<p>Example</p>"})"));
+        TestNetEnvironment environment;
+        environment.cache = app()->metacache();
+        environment.flameKey = QStringLiteral("secret-key");
+        environment.addresses.flameApiBaseUrl = curseForge.url(QStringLiteral("/v1")).toString();
+
+        QVERIFY(m_data.addInstanceWithComponents(QStringLiteral("fits"), QStringLiteral("1.20.1"),
+                                                 QStringLiteral("net.fabricmc.fabric-loader")));
+        QVERIFY(m_data.addInstanceWithComponents(QStringLiteral("forge"), QStringLiteral("1.20.1"), QStringLiteral("net.minecraftforge")));
+        MainWindow* window = openWindow();
+
+        QStringList seen;
+        dispatch(window, {QUrl(QStringLiteral("quorlauncher://install?platform=CurseForge&addonId=1&addonId=9&fileId=2"))},
+                 {noteChoice(seen)});
+        QCOMPARE(seen, QStringList{"choose: fits"});
+        ModFolderModel* mods = instance(QStringLiteral("fits"))->loaderModList();
+        QTRY_VERIFY(QFileInfo::exists(mods->dir().filePath(QStringLiteral("example-2.jar"))));
+        QTRY_COMPARE(mods->indexDir().entryList(QDir::Files), QStringList{"example.pw.toml"});
+
+        seen.clear();
+        dispatch(window, {QUrl(QStringLiteral("curseforge://anything?addonId=1&fileId=3"))}, {noteBox(seen)});
+        QCOMPARE(
+            seen,
+            QStringList{"Error: The modpack, mod, or resource example-3.jar is blocked for third-parties! Please download it manually."});
+
+        // The key goes to CurseForge only.
+        for (const auto& request : curseForge.received())
+            QCOMPARE(request.header("x-api-key"), QByteArray("secret-key"));
+        QVERIFY(!curseForge.received().isEmpty());
+        QCOMPARE(files.hits(QStringLiteral("/files/example-2.jar")), 1);
+        for (const auto& request : files.received())
+            QVERIFY(!request.hasHeader("x-api-key"));
+    }
+
+    void localFilesGoWhereTheirKindBelongs()
+    {
+        const QString mod = writeArchive(QStringLiteral("example.jar"), {ArchiveFixtures::makeFile("fabric.mod.json", modJar())});
+        const QString pack = writeArchive(QStringLiteral("pack.zip"), {ArchiveFixtures::makeFile("manifest.json", "{}")});
+        const QString dataPack = writeArchive(
+            QStringLiteral("data.zip"), {ArchiveFixtures::makeFile("pack.mcmeta", R"({"pack": {"pack_format": 15, "description": "d"}})"),
+                                         ArchiveFixtures::makeFile("data/example/functions/a.mcfunction", "say hi")});
+        const QString world = writeArchive(QStringLiteral("Island.zip"), {ArchiveFixtures::makeFile("Island/level.dat", "L")});
+        MainWindow* window = openWindow();
+        QStringList seen;
+        dispatch(window, {QUrl::fromLocalFile(mod)}, {noteBox(seen)});
+        // A path without scheme is a local file too, and nothing else in the list is.
+        dispatch(window, {QUrl(), QUrl(QStringLiteral("  ")), QUrl(pack), QUrl::fromLocalFile(m_data.path(QStringLiteral("missing.zip")))},
+                 {noteImport(seen)});
+        QCOMPARE(seen, (QStringList{"No instance!: No instance available to add the resource to.\nPlease create a new instance before "
+                                    "attempting to install this resource again.",
+                                    "import: " + QDir::toNativeSeparators(pack)}));
+
+        QVERIFY(addInstance(QStringLiteral("A")));
+        seen.clear();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Importing of Data Packs not supported at this time. Ignoring")));
+        dispatch(window, {QUrl::fromLocalFile(dataPack)}, {noteChoice(seen)});
+        dispatch(window, {QUrl::fromLocalFile(world)}, {noteChoice(seen)});
+        QCOMPARE(seen, (QStringList{"choose: A", "choose: A"}));
+        MinecraftInstance* game = instance(QStringLiteral("A"));
+        QCOMPARE(TestSupport::readFile(game->worldList()->dir().filePath(QStringLiteral("Island/level.dat"))), QByteArray("L"));
+        QVERIFY(!TestSupport::entriesBelow(game->instanceRoot()).join(QLatin1Char(' ')).contains(QStringLiteral("data.zip")));
+
+        // A file that cannot go in says so, by name.
+        QVERIFY(QDir().mkpath(game->loaderModList()->dir().filePath(QStringLiteral("example.jar/in-the-way"))));
+        seen.clear();
+        dispatch(window, {QUrl::fromLocalFile(mod)}, {noteChoice(seen), noteBox(seen)});
+        QCOMPARE(seen, (QStringList{"choose: A", "Error: Failed to install example.jar."}));
+    }
+
+    // The grid's menu and groups
+
+    void contextMenuOnATileOffersTheInstanceActions()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("Salt & Pepper"), QStringLiteral("G")));
+        MainWindow* window = openWindow();
+        auto* view = child<InstanceView>(window, "instanceView");
+        const QPoint tile = view->visualRect(view->model()->index(0, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, tile);
+        QMenu* menu = contextMenuAt(window, tile);
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        const QList<QAction*> entries = menu->actions();
+        QCOMPARE(entries.first()->text(), QStringLiteral("Salt && Pepper"));
+        QVERIFY(!entries.first()->isEnabled());
+        QStringList names;
+        for (QAction* action : entries.mid(1))
+            names.append(action->isSeparator() ? QStringLiteral("|") : action->objectName());
+        QCOMPARE(names,
+                 (QStringList{"|", "actionRenameInstance", "actionChangeInstIcon", "|", "actionLaunchInstance", "actionKillInstance", "|",
+                              "actionEditInstance", "actionChangeInstGroup", "actionViewSelectedInstFolder", "actionExportInstance",
+                              "actionCopyInstance", "actionDeleteInstance", "actionCreateInstanceShortcut", "|"}));
+        QVERIFY(action(window, "actionDeleteInstance")->isEnabled());
+        menu->close();
+        QTRY_VERIFY(!child<QMenu>(window, "instanceContextMenu"));
+    }
+
+    void contextMenuOnEmptySpaceOnlyCreates()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("G")));
+        MainWindow* window = openWindow();
+        QMenu* menu = contextMenuAt(window, QPoint(400, 600));
+        QVERIFY(menu);
+        QCOMPARE(texts(menu->actions()), (QStringList{"Quor Launcher", "|", "&Create instance"}));
+        QCOMPARE(menu->actions().last()->toolTip(), action(window, "actionAddInstance")->toolTip());
+        menu->close();
+    }
+
+    void contextMenuOnAGroupOffersItsActions()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("Mods & More")));
+        MainWindow* window = openWindow();
+        QMenu* menu = contextMenuAt(window, groupHeader(window, QStringLiteral("Mods & More")));
+        QVERIFY(menu);
+        QCOMPARE(texts(menu->actions()),
+                 (QStringList{"Mods && More", "|", "&Create instance", "&Delete group", "&Rename group", "Change group &icon"}));
+        menu->close();
+        QTRY_VERIFY(!child<QMenu>(window, "instanceContextMenu"));
+
+        list()->setGroupIconKey(QStringLiteral("Mods & More"), QStringLiteral("diamond"));
+        menu = contextMenuAt(window, groupHeader(window, QStringLiteral("Mods & More")));
+        QVERIFY(menuEntry(menu, QStringLiteral("Delete &group icon")));
+        menuEntry(menu, QStringLiteral("Delete &group icon"))->trigger();
+        QVERIFY(list()->getGroupIconKey(QStringLiteral("Mods & More")).isEmpty());
+        menu->close();
+        QTRY_VERIFY(!child<QMenu>(window, "instanceContextMenu"));
+
+        // Creating from the group's menu preselects the group.
+        menu = contextMenuAt(window, groupHeader(window, QStringLiteral("Mods & More")));
+        QString preselected;
+        ModalAnswers modal({[&](QWidget* dialog) {
+            preselected = dialog->findChild<QComboBox*>(QStringLiteral("groupBox"))->currentText();
+            qobject_cast<QDialog*>(dialog)->reject();
+        }});
+        menuEntry(menu, QStringLiteral("&Create instance"))->trigger();
+        QCOMPARE(modal.answered(), 1);
+        QCOMPARE(preselected, QStringLiteral("Mods & More"));
+        menu->close();
+    }
+
+    void renameGroupRefusesEmptyAndTakenNames_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("groups");
+        QTest::newRow("letter case only") << "modded"
+                                          << "" << QStringList{"modded", "Vanilla"};
+        QTest::newRow("taken in another case") << "vanilla"
+                                               << "Group already exists. :/" << QStringList{"Modded", "Vanilla"};
+        QTest::newRow("blanks") << "   "
+                                << "Cannot set empty name." << QStringList{"Modded", "Vanilla"};
+        QTest::newRow("markup is a name") << " <b>g</b> "
+                                          << "" << QStringList{"<b>g</b>", "Vanilla"};
+    }
+
+    void renameGroupRefusesEmptyAndTakenNames()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, groups);
+        QVERIFY(addInstance(QStringLiteral("M"), QStringLiteral("M"), QStringLiteral("Modded")));
+        QVERIFY(addInstance(QStringLiteral("V"), QStringLiteral("V"), QStringLiteral("Vanilla")));
+        MainWindow* window = openWindow();
+        QString shown;
+        QString title;
+        ModalAnswers modal({ModalAnswers::enter(answer), [&](QWidget* widget) {
+                                title = widget->windowTitle();
+                                ModalAnswers::click(QMessageBox::Ok, &shown)(widget);
+                            }});
+        window->renameGroup(QStringLiteral("Modded"));
+        QCOMPARE(modal.answered(), warning.isEmpty() ? 1 : 2);
+        QCOMPARE(shown, warning);
+        if (!warning.isEmpty())
+            QCOMPARE(title, QStringLiteral("Cannot rename group"));
+        QStringList now = list()->getGroups();
+        now.sort(Qt::CaseInsensitive);
+        QCOMPARE(now, groups);
+        if (warning.isEmpty()) {
+            const QString renamed = answer.simplified();
+            QCOMPARE(list()->getInstanceGroup(QStringLiteral("M")), renamed);
+            const QPoint header = groupHeader(window, renamed);
+            QVERIFY(!header.isNull());
+            QMenu* menu = contextMenuAt(window, header);
+            QCOMPARE(menu->actions().first()->text(), renamed);
+            menu->close();
+        }
+    }
+
+    void deleteGroupAsksAndKeepsTheInstances()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("<i>G</i>")));
+        MainWindow* window = openWindow();
+        Qt::TextFormat format = Qt::RichText;
+        QString question;
+        ModalAnswers no({[&](QWidget* widget) {
+            format = qobject_cast<QMessageBox*>(widget)->textFormat();
+            ModalAnswers::click(QMessageBox::No, &question)(widget);
+        }});
+        window->deleteGroup(QStringLiteral("<i>G</i>"));
+        QCOMPARE(no.answered(), 1);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(question, QStringLiteral("Are you sure you want to delete the group '<i>G</i>'?"));
+        QCOMPARE(list()->getInstanceGroup(QStringLiteral("A")), QStringLiteral("<i>G</i>"));
+
+        ModalAnswers yes({ModalAnswers::click(QMessageBox::Yes)});
+        window->deleteGroup(QStringLiteral("<i>G</i>"));
+        QCOMPARE(yes.answered(), 1);
+        QVERIFY(list()->getGroups().isEmpty());
+        QVERIFY(instance(QStringLiteral("A")));
+        QCOMPARE(list()->getInstanceGroup(QStringLiteral("A")), QString());
+    }
+
+    void setGroupIconTakesThePickedIcon()
+    {
+        QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("G")));
+        MainWindow* window = openWindow();
+        ModalAnswers rejected({ModalAnswers::reject()});
+        window->setGroupIcon(QStringLiteral("G"));
+        QCOMPARE(rejected.answered(), 1);
+        QVERIFY(list()->getGroupIconKey(QStringLiteral("G")).isEmpty());
+
+        ModalAnswers picked({[](QWidget* widget) {
+            auto* icons = widget->findChild<QListView*>(QStringLiteral("iconView"));
+            const QModelIndexList found =
+                icons->model()->match(icons->model()->index(0, 0), Qt::UserRole, QStringLiteral("diamond"), 1, Qt::MatchExactly);
+            icons->setCurrentIndex(found.value(0));
+            qobject_cast<QDialog*>(widget)->accept();
+        }});
+        window->setGroupIcon(QStringLiteral("G"));
+        QCOMPARE(picked.answered(), 1);
+        QCOMPARE(list()->getGroupIconKey(QStringLiteral("G")), QStringLiteral("diamond"));
     }
 
     void abortedBackgroundTaskIsDeleted()
