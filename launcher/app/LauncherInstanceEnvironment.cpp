@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/DialogQuestions.h"
 #include "instances/MinecraftInstance.h"
+#include "launch/BaseProfilerFactory.h"
 #include "ui/dialogs/CustomMessageBox.h"
 
 #include <QApplication>
@@ -39,6 +40,17 @@ void LauncherInstanceEnvironment::launch(MinecraftInstance* instance, bool offli
 AccountList* LauncherInstanceEnvironment::accounts() const
 {
     return m_application->accounts();
+}
+
+QList<InstanceEnvironment::ProfilerChoice> LauncherInstanceEnvironment::profilers() const
+{
+    QList<ProfilerChoice> choices;
+    const auto& factories = m_application->profilers();
+    for (auto it = factories.begin(); it != factories.end(); ++it) {
+        QString error;
+        choices.append({it.key(), it.value()->name(), it.value()->check(&error)});
+    }
+    return choices;
 }
 
 namespace {

@@ -22,6 +22,7 @@ public:
     void showWarning(const QString& title, const QString& text) override;
     void launch(MinecraftInstance* instance, bool offline, const shared_qobject_ptr<MinecraftAccount>& account) override;
     AccountList* accounts() const override;
+    QList<ProfilerChoice> profilers() const override;
 
 private:
     Application* m_application;

@@ -18,3 +18,8 @@ AccountList* InstanceEnvironment::accounts() const
 {
     return nullptr;
 }
+
+QList<InstanceEnvironment::ProfilerChoice> InstanceEnvironment::profilers() const
+{
+    return {};
+}

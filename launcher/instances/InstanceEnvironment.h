@@ -47,6 +47,16 @@ public:
     // The accounts the launch menu offers; null where the program keeps none.
     virtual AccountList* accounts() const;
 
+    // A profiler the launch menu offers: its key (the value of the instance setting "Profiler"), its name
+    // and whether its configuration passes its check.
+    struct ProfilerChoice {
+        QString id;
+        QString name;
+        bool usable = false;
+    };
+    // The program's profilers in ascending order of their keys; none where the program keeps none.
+    virtual QList<ProfilerChoice> profilers() const;
+
     // The environment set by setCurrent, else the running application object when it is one, else null.
     static InstanceEnvironment* current();
     static void setCurrent(InstanceEnvironment* environment);

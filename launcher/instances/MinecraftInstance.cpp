@@ -37,6 +37,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
@@ -773,6 +774,37 @@ QString MinecraftInstance::getStatusbarDescription()
     return description;
 }
 
+namespace {
+
+// The profiler choice of the launch menu: "No Profiler" and each profiler, the instance's own checked.
+void addProfilerEntries(MinecraftInstance* instance, QMenu* menu, const QList<InstanceEnvironment::ProfilerChoice>& profilers)
+{
+    menu->addSection(MinecraftInstance::tr("Profilers"));
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    QObject::connect(group, &QActionGroup::triggered, instance, [instance](QAction* action) {
+        instance->settings()->set(QStringLiteral("Profiler"), action->data());
+        emit instance->profilerChanged();
+    });
+    QAction* none = menu->addAction(MinecraftInstance::tr("&No Profiler"));
+    none->setData(QString());
+    none->setCheckable(true);
+    none->setChecked(true);
+    group->addAction(none);
+    const QString chosen = instance->settings()->get(QStringLiteral("Profiler")).toString();
+    for (const InstanceEnvironment::ProfilerChoice& profiler : profilers) {
+        QAction* entry = menu->addAction(profiler.name);
+        entry->setData(profiler.id);
+        entry->setCheckable(true);
+        entry->setEnabled(profiler.usable);
+        group->addAction(entry);
+        if (profiler.id == chosen)
+            entry->setChecked(true);
+    }
+}
+
+}  // namespace
+
 void MinecraftInstance::populateLaunchMenu(QMenu* menu)
 {
     const auto launch = [this](bool offline, const MinecraftAccountPtr& account) {
@@ -786,13 +818,15 @@ void MinecraftInstance::populateLaunchMenu(QMenu* menu)
 
     InstanceEnvironment* environment = InstanceEnvironment::current();
     AccountList* accounts = environment ? environment->accounts() : nullptr;
-    if (!accounts || accounts->count() < 2)
-        return;
-    QMenu* launchAs = menu->addMenu(tr("Launch &As"));
-    for (int row = 0; row < accounts->count(); ++row) {
-        const MinecraftAccountPtr account = accounts->at(row);
-        const QPixmap face = account->getFace(64, 64);
-        const QIcon icon = face.isNull() ? QIcon::fromTheme(QStringLiteral("noaccount")) : QIcon(face);
-        launchAs->addAction(icon, account->displayName(), this, [launch, account] { launch(false, account); });
+    if (accounts && accounts->count() >= 2) {
+        QMenu* launchAs = menu->addMenu(tr("Launch &As"));
+        for (int row = 0; row < accounts->count(); ++row) {
+            const MinecraftAccountPtr account = accounts->at(row);
+            const QPixmap face = account->getFace(64, 64);
+            const QIcon icon = face.isNull() ? QIcon::fromTheme(QStringLiteral("noaccount")) : QIcon(face);
+            launchAs->addAction(icon, account->displayName(), this, [launch, account] { launch(false, account); });
+        }
     }
+    addProfilerEntries(this, menu, environment ? environment->profilers() : QList<InstanceEnvironment::ProfilerChoice>());
 }
+

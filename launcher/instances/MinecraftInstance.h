@@ -123,8 +123,8 @@ public:
     QStringList getLogFileSearchPaths();
     // "Minecraft <version>", the play times when "ShowGameTime" is on, and a note of a crash.
     QString getStatusbarDescription() override;
-    // Launch, Launch Offline, and Launch As with every account when there are two or more.
-    // The profiler entries come with the launch pipeline.
+    // Launch, Launch Offline, Launch As with every account when there are two or more, and the
+    // profilers to choose from; one that fails its check is listed but disabled.
     void populateLaunchMenu(QMenu* menu) override;
 
 private:

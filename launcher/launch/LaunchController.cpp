@@ -243,9 +243,13 @@ void LaunchController::login()
 
     const bool microsoft = m_accountToUse->accountData()->type == AccountType::MSA;
     if (microsoft && m_actualLaunchMode == LaunchMode::Normal) {
-        if (m_accountToUse->accountData()->profileId().isEmpty() && !environment()->setUpProfile(m_parentWidget, m_accountToUse)) {
-            emitAborted();
-            return;
+        if (m_accountToUse->accountData()->profileId().isEmpty()) {
+            if (!environment()->setUpProfile(m_parentWidget, m_accountToUse)) {
+                emitAborted();
+                return;
+            }
+            // The game plays under the profile just made, not under the placeholder of an account without one.
+            m_accountToUse->fillSession(m_session);
         }
         launchInstance();
         return;
@@ -270,7 +274,8 @@ QString LaunchController::askOfflineName(const QString& suggestion, bool* ok)
         return {};
     QString title = tr("Player name");
     QString message;
-    if (m_wantedLaunchMode == LaunchMode::Normal && m_accountToUse) {
+    // Only a Microsoft account that could not sign in has a reason; an offline account always plays offline.
+    if (m_wantedLaunchMode == LaunchMode::Normal && m_accountToUse && m_accountToUse->accountData()->type == AccountType::MSA) {
         const int error = m_accountToUse->accountData()->networkError;
         const bool serverDown = error == QNetworkReply::ContentAccessDenied || error == QNetworkReply::InternalServerError ||
                                 error == QNetworkReply::OperationNotImplementedError || error == QNetworkReply::ServiceUnavailableError ||

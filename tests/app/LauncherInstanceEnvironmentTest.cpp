@@ -1,7 +1,10 @@
 #include "../instances/TestCreation.h"
 #include "app/Application.h"
+#include "instances/InstanceEnvironment.h"
 #include "instances/InstanceTask.h"
+#include "settings/SettingsObject.h"
 
+#include "FileFixtures.h"
 #include "ModalAnswers.h"
 
 #include <QPushButton>
@@ -9,20 +12,6 @@
 #include <QTest>
 
 namespace {
-
-// Clicks the added button of a message box whose text is the given one.
-ModalAnswers::Handler clickNamed(const QString& text)
-{
-    return [text](QWidget* widget) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == text) {
-                button->click();
-                return;
-            }
-        }
-    };
-}
 
 ModalAnswers::Handler closeBox()
 {
@@ -75,8 +64,8 @@ private Q_SLOTS:
     {
         QFETCH(int, answer);
         QFETCH(int, expected);
-        const QList<ModalAnswers::Handler> handlers{clickNamed(QStringLiteral("Update existing instance")),
-                                                    clickNamed(QStringLiteral("Create new instance")),
+        const QList<ModalAnswers::Handler> handlers{ModalAnswers::press(QStringLiteral("Update existing instance")),
+                                                    ModalAnswers::press(QStringLiteral("Create new instance")),
                                                     ModalAnswers::click(QMessageBox::Cancel), closeBox()};
         QString text;
         ModalAnswers answers({[&](QWidget* box) {
@@ -102,6 +91,26 @@ private Q_SLOTS:
         QVERIFY(text.endsWith(QStringLiteral("Old name: <b>Pack</b> 1.0\nNew name: Pack 2.0")));
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(askForChangingInstanceName(nullptr, QStringLiteral("a"), QStringLiteral("b")), NameChangeAnswer::Keep);
+    }
+
+    // The launch menu's profilers: every one the application holds, in the order of their keys, each
+    // usable only when its configuration passes its check.
+    void profilersOfTheApplication()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir::setCurrent(dir.path()));
+        launcherApplication()->initGlobalSettings();
+        launcherApplication()->initServices();
+        const QString visualvm = dir.filePath(QStringLiteral("visualvm"));
+        QVERIFY(TestSupport::writeFile(visualvm, "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(visualvm, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        launcherApplication()->settings()->set(QStringLiteral("JVisualVMPath"), visualvm);
+        launcherApplication()->settings()->set(QStringLiteral("JProfilerPath"), QString());
+
+        QStringList choices;
+        for (const auto& profiler : InstanceEnvironment::current()->profilers())
+            choices << QStringLiteral("%1 %2 %3").arg(profiler.id, profiler.name, profiler.usable ? "usable" : "not usable");
+        QCOMPARE(choices, (QStringList{"generic Generic usable", "jprofiler JProfiler not usable", "jvisualvm VisualVM usable"}));
     }
 };
 

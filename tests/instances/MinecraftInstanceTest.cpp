@@ -11,6 +11,8 @@
 
 #include "../tasks/LogCapture.h"
 
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 using InstanceTests::DataDir;
@@ -271,6 +273,55 @@ private Q_SLOTS:
         QCOMPARE(instance->librariesPath().absolutePath(), m_data.path(QStringLiteral("libraries")));
         QVERIFY(instance->getPackProfile());
         QCOMPARE(instance->getPackProfile()->componentsFilePath(), m_data.path(QStringLiteral("a/tvs-pack.json")));
+    }
+
+    // The profiler part of the launch menu: "No Profiler" and each profiler in the environment's order,
+    // the instance's choice checked, one failing its check disabled; a choice is stored and announced.
+    void launchMenuOffersTheProfilers_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("none") << "" << "&No Profiler";
+        QTest::newRow("generic") << "generic" << "Generic";
+        QTest::newRow("not usable but chosen") << "jprofiler" << "JProfiler";
+        QTest::newRow("unknown") << "gone" << "&No Profiler";
+    }
+    void launchMenuOffersTheProfilers()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, checked);
+        QVERIFY(m_data.writeInstance(QStringLiteral("a")));
+        auto instance = m_data.open(QStringLiteral("a"));
+        instance->settings()->set(QStringLiteral("Profiler"), chosen);
+        m_data.environment().profilerChoices = {{QStringLiteral("generic"), QStringLiteral("Generic"), true},
+                                                {QStringLiteral("jprofiler"), QStringLiteral("JProfiler"), false}};
+        QMenu menu;
+        instance->populateLaunchMenu(&menu);
+        m_data.environment().profilerChoices.clear();
+
+        QStringList entries;
+        QAction* generic = nullptr;
+        for (QAction* action : menu.actions()) {
+            QString entry = action->isSeparator() ? QStringLiteral("--%1--").arg(action->text()) : action->text();
+            if (action->isCheckable())
+                entry += QLatin1String(action->isChecked() ? " [x]" : " [ ]") + QLatin1String(action->isEnabled() ? "" : " disabled");
+            entries << entry;
+            if (action->text() == QLatin1String("Generic"))
+                generic = action;
+        }
+        QStringList expected{QStringLiteral("&Launch"), QStringLiteral("Launch &Offline"), QStringLiteral("--Profilers--"),
+                             QStringLiteral("&No Profiler [ ]"), QStringLiteral("Generic [ ]"), QStringLiteral("JProfiler [ ] disabled")};
+        for (QString& entry : expected) {
+            if (entry.startsWith(checked + QLatin1Char(' ')))
+                entry.replace(QStringLiteral("[ ]"), QStringLiteral("[x]"));
+        }
+        QCOMPARE(entries, expected);
+
+        QSignalSpy changed(instance.get(), &BaseInstance::profilerChanged);
+        QVERIFY(generic);
+        generic->trigger();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(instance->settings()->get(QStringLiteral("Profiler")).toString(), QStringLiteral("generic"));
     }
 
     void statusBarDescriptionNamesVersionPlayTimeAndCrash_data()

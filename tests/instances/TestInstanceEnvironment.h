@@ -44,6 +44,7 @@ public:
         return keepLaunchSettings;
     }
     void showWarning(const QString& title, const QString& text) override { warnings.append(title + QLatin1Char('|') + text); }
+    QList<ProfilerChoice> profilers() const override { return profilerChoices; }
 
     SettingsObject* globalSettings = nullptr;
     IconList* iconList = nullptr;
@@ -53,6 +54,7 @@ public:
     InstanceTask::SavesDecision savesDecision = InstanceTask::SavesDecision::Keep;
     NameChangeAnswer nameChangeAnswer = NameChangeAnswer::Keep;
     bool keepLaunchSettings = false;
+    QList<ProfilerChoice> profilerChoices;
     // What each question was asked about, in order.
     QStringList asked;
     QStringList warnings;

@@ -211,6 +211,13 @@ void ProfileSetupDialog::setupProfileFinished(QByteArray* reply)
 {
     m_creating = false;
     if (m_createRequest->error() == QNetworkReply::NoError) {
+        // The answer is the new profile: the account plays under it from now on.
+        MinecraftProfile profile;
+        if (Parsers::parseMinecraftProfile(*reply, profile) && !profile.id.isEmpty()) {
+            profile.validity = Validity::Confirmed;
+            m_account->accountData()->profile = profile;
+            emit m_account->changed();
+        }
         accept();
         return;
     }
