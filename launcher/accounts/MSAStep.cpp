@@ -171,6 +171,9 @@ void MSAStep::onTokenRequestFailed(QNetworkReply::NetworkError error)
 {
     // A refusal is the service's answer; anything else means it could not be reached or failed itself.
     const bool refused = Net::isApplicationError(error) && !Net::isServerError(error);
+    // Kept like the other steps' errors: it tells a service that is down from a missing connection.
+    if (!refused)
+        m_data->networkError = error;
     onRequestFailed(refused ? QAbstractOAuth::Error::ServerError : QAbstractOAuth::Error::NetworkError);
 }
 

@@ -1,7 +1,7 @@
 #include "instances/MinecraftInstance.h"
 
-#include "app/buildconfig/BuildConfig.h"
 #include "accounts/AccountList.h"
+#include "app/buildconfig/BuildConfig.h"
 
 #include "components/AssetUpdateTask.h"
 #include "components/AssetsUtils.h"
@@ -35,9 +35,9 @@
 #include <QSysInfo>
 #include <QWindow>
 
+#include <QActionGroup>
 #include <QDebug>
 #include <QFileInfo>
-#include <QActionGroup>
 #include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
@@ -829,4 +829,3 @@ void MinecraftInstance::populateLaunchMenu(QMenu* menu)
     }
     addProfilerEntries(this, menu, environment ? environment->profilers() : QList<InstanceEnvironment::ProfilerChoice>());
 }
-

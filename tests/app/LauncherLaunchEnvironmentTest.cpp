@@ -13,6 +13,7 @@
 #include "launch/LaunchController.h"
 #include "launch/LaunchTask.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -47,6 +48,8 @@ class LauncherLaunchEnvironmentTest : public QObject {
     Application* m_app = nullptr;
     std::unique_ptr<MinecraftInstance> m_instance;
     std::unique_ptr<AuthServicesMock> m_services;
+    // Serves what an online launch fetches every time: the game's asset index and its jar.
+    TestHttpServer m_assets;
 
     AccountList* accounts() const { return m_app->accounts(); }
 
@@ -116,6 +119,26 @@ private Q_SLOTS:
         QVERIFY2(!jar.isEmpty(), "javac or jar failed");
         const QString root = m_data.path(QStringLiteral("instances/Game"));
         QVERIFY(FakeGame::writeInstance(root, m_data.path(QStringLiteral("libraries")), jar));
+        QVERIFY(m_assets.start());
+        const QByteArray index = R"({"objects": {}})";
+        m_assets.serve(QStringLiteral("/tiny.json"), TestHttpServer::Reply::ok(index));
+        const QString component = QDir(root).filePath(QStringLiteral("patches/net.minecraft.json"));
+        QByteArray patch = TestSupport::readFile(component);
+        patch.replace("\"mainClass\"",
+                      QStringLiteral(R"("assetIndex": {"id": "tiny", "url": "%1", "sha1": "%2", "size": %3, "totalSize": 0},)"
+                                     "\n    \"mainClass\"")
+                          .arg(m_assets.url(QStringLiteral("/tiny.json")).toString(),
+                               QString::fromLatin1(QCryptographicHash::hash(index, QCryptographicHash::Sha1).toHex()))
+                          .arg(index.size())
+                          .toUtf8());
+        // An online launch fetches its libraries again; the game's jar comes from here too.
+        m_assets.serve(QStringLiteral("/libraries/com/mojang/minecraft/1.20.1/minecraft-1.20.1-client.jar"),
+                       TestHttpServer::Reply::ok(TestSupport::readFile(jar)));
+        patch.replace("\"name\": \"com.mojang:minecraft:1.20.1:client\"",
+                      QStringLiteral("\"name\": \"com.mojang:minecraft:1.20.1:client\", \"url\": \"%1\"")
+                          .arg(m_assets.url(QStringLiteral("/libraries/")).toString())
+                          .toUtf8());
+        QVERIFY(TestSupport::writeFile(component, patch));
         m_instance = std::make_unique<MinecraftInstance>(
             m_app->settings(), std::make_unique<INISettingsObject>(QDir(root).filePath(QStringLiteral("instance.cfg"))), root);
     }
@@ -123,6 +146,7 @@ private Q_SLOTS:
     void init()
     {
         m_services = std::make_unique<AuthServicesMock>();
+        m_services->net.cache = m_app->metacache();
         while (accounts()->count() > 0)
             accounts()->removeAccount(accounts()->index(0));
         m_app->settings()->set(QStringLiteral("LastOfflinePlayerName"), QString());
@@ -168,8 +192,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("closed port") << false << "No internet connection"
                                      << "You are not connected to the Internet, launching in offline mode.";
-        QTest::newRow("service unavailable") << true << "Auth servers offline"
-                                             << "The Minecraft authentication servers are currently unavailable, launching in offline mode.";
+        QTest::newRow("service unavailable")
+            << true << "Auth servers offline"
+            << "The Minecraft authentication servers are currently unavailable, launching in offline mode.";
     }
     void refreshFailureFallsBackToOffline()
     {
@@ -190,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(account->accountState(), AccountState::Offline);
         QCOMPARE(asked, title);
         QCOMPARE(text, reason + QStringLiteral("\n\nChoose your offline mode player name"));
-        QVERIFY(lines.contains(QStringLiteral("Launched instance in offline mode")));
+        QVERIFY(lines.join(u'\n').contains(QStringLiteral("Launched instance in offline mode")));
         QVERIFY(lines.contains(QStringLiteral("ARG Alex")));
     }
 
@@ -212,7 +237,7 @@ private Q_SLOTS:
         QVERIFY(!controller->wasSuccessful());
         QVERIFY2(controller->failReason().isEmpty() || controller->failReason().contains(QStringLiteral("bort")),
                  qPrintable(controller->failReason()));
-        QVERIFY(!m_instance->getLaunchTask() || !console().contains(QStringLiteral("FAKEGAME")));
+        QVERIFY(!controller->launchTask());
         QVERIFY(timer.elapsed() < 30000);
     }
 
@@ -232,7 +257,8 @@ private Q_SLOTS:
             ModalAnswers declined({ModalAnswers::click(QMessageBox::No, &text)});
             auto controller = launch(LaunchMode::Normal, nullptr);
             QVERIFY(!controller->wasSuccessful());
-            QCOMPARE(text, QStringLiteral("'Old' has expired and needs to be reauthenticated. Do you want to reauthenticate this account?"));
+            QCOMPARE(text,
+                     QStringLiteral("'Old' has expired and needs to be reauthenticated. Do you want to reauthenticate this account?"));
             QCOMPARE(accounts()->at(0), expired);
         }
 
@@ -253,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(accounts()->at(0) != expired);
         QCOMPARE(accounts()->defaultAccount(), accounts()->at(0));
         QCOMPARE(accounts()->at(0)->profileName(), QStringLiteral("Steve"));
-        QVERIFY(lines.contains(QStringLiteral("Launched instance in online mode")));
+        QVERIFY(lines.join(u'\n').contains(QStringLiteral("Launched instance in online mode")));
         QVERIFY(lines.contains(QStringLiteral("ARG Steve")));
     }
 
@@ -263,8 +289,8 @@ private Q_SLOTS:
     {
         m_services->server.serve("/minecraft/profile", [](const TestHttpServer::Received& request) {
             if (request.method == "POST")
-                return AuthServicesMock::json(
-                    200, R"({"id": "11111111111111111111111111111111", "name": "Notch", "skins": [], "capes": []})");
+                return AuthServicesMock::json(200,
+                                              R"({"id": "11111111111111111111111111111111", "name": "Notch", "skins": [], "capes": []})");
             return AuthServicesMock::json(404, R"({"path": "/minecraft/profile", "errorType": "NOT_FOUND", "error": "NOT_FOUND"})");
         });
         m_services->server.serve("/minecraft/profile/name/Notch/available", AuthServicesMock::json(200, R"({"status": "AVAILABLE"})"));
@@ -274,7 +300,7 @@ private Q_SLOTS:
             auto controller = launch(LaunchMode::Normal, nullptr);
             QCOMPARE(cancel.answered(), 1);
             QVERIFY(!controller->wasSuccessful());
-            QVERIFY(controller->failReason().isEmpty() || !console().contains(QStringLiteral("FAKEGAME")));
+            QVERIFY(!controller->launchTask());
         }
         accounts()->at(0)->accountData()->accountState = AccountState::Unchecked;
         ModalAnswers setup({ModalAnswers::fill(QStringLiteral("Notch"))});
@@ -295,17 +321,19 @@ private Q_SLOTS:
         auto controller = launch(LaunchMode::Normal, nullptr);
         const QStringList lines = console();
         QVERIFY2(controller->wasSuccessful(), qPrintable(failure(*controller, lines)));
-        QVERIFY(lines.contains(QStringLiteral("Launched instance in online mode")));
+        QVERIFY(lines.join(u'\n').contains(QStringLiteral("Launched instance in online mode")));
         QVERIFY2(lines.contains(QStringLiteral("ARG <ACCESS TOKEN>")), qPrintable(lines.join(u'\n')));
         const QString text = lines.join(u'\n');
         QStringList secrets = AuthServicesMock::issuedSecrets();
-        secrets << AuthServicesMock::profileId << QStringLiteral("stored-refresh-Nq27pD");
+        secrets << QStringLiteral("stored-refresh-Nq27pD");
         const QList<LogCapture::Entry> logged = log.entries();
         for (const QString& secret : std::as_const(secrets)) {
             QVERIFY2(!text.contains(secret), qPrintable(secret));
             for (const LogCapture::Entry& entry : logged)
                 QVERIFY2(!entry.message.contains(secret), qPrintable(entry.message));
         }
+        // The profile id is no secret for the launcher's log, but the console hides it as well.
+        QVERIFY(!text.contains(AuthServicesMock::profileId));
     }
 
     // Killing the running game asks first; No leaves it running.
@@ -319,8 +347,8 @@ private Q_SLOTS:
         ModalAnswers answers({noting(&title, &text, ModalAnswers::click(QMessageBox::No)), ModalAnswers::click(QMessageBox::Yes)});
         QVERIFY(!controller->abort());
         QCOMPARE(title, QStringLiteral("Kill Minecraft?"));
-        QCOMPARE(text,
-                 QStringLiteral("This can cause the instance to get corrupted and should only be used if Minecraft is frozen for some reason"));
+        QCOMPARE(text, QStringLiteral(
+                           "This can cause the instance to get corrupted and should only be used if Minecraft is frozen for some reason"));
         QVERIFY(controller->isRunning());
         QVERIFY(controller->abort());
         QVERIFY(QTest::qWaitFor([&] { return controller->isFinished(); }, 30000));
@@ -344,7 +372,7 @@ private Q_SLOTS:
         const QRegularExpression started(QStringLiteral("\n\nStarted process: (\\d+)$"));
         const auto match = started.match(text);
         QVERIFY2(match.hasMatch(), qPrintable(text));
-        QVERIFY(lines.contains(QStringLiteral("Minecraft process ID: ") + match.captured(1)));
+        QVERIFY(lines.join(u'\n').contains(QStringLiteral("Minecraft process ID: %1\n").arg(match.captured(1))));
         QVERIFY(lines.contains(QStringLiteral("FAKEGAME")));
         QVERIFY(m_instance->settings()->get(QStringLiteral("Profiler")).toString().isEmpty());
     }

@@ -281,10 +281,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("checked");
-        QTest::newRow("none") << "" << "&No Profiler";
-        QTest::newRow("generic") << "generic" << "Generic";
-        QTest::newRow("not usable but chosen") << "jprofiler" << "JProfiler";
-        QTest::newRow("unknown") << "gone" << "&No Profiler";
+        QTest::newRow("none") << ""
+                              << "&No Profiler";
+        QTest::newRow("generic") << "generic"
+                                 << "Generic";
+        QTest::newRow("not usable but chosen") << "jprofiler"
+                                               << "JProfiler";
+        QTest::newRow("unknown") << "gone"
+                                 << "&No Profiler";
     }
     void launchMenuOffersTheProfilers()
     {
@@ -309,8 +313,9 @@ private Q_SLOTS:
             if (action->text() == QLatin1String("Generic"))
                 generic = action;
         }
-        QStringList expected{QStringLiteral("&Launch"), QStringLiteral("Launch &Offline"), QStringLiteral("--Profilers--"),
-                             QStringLiteral("&No Profiler [ ]"), QStringLiteral("Generic [ ]"), QStringLiteral("JProfiler [ ] disabled")};
+        QStringList expected{QStringLiteral("&Launch"),       QStringLiteral("Launch &Offline"),
+                             QStringLiteral("--Profilers--"), QStringLiteral("&No Profiler [ ]"),
+                             QStringLiteral("Generic [ ]"),   QStringLiteral("JProfiler [ ] disabled")};
         for (QString& entry : expected) {
             if (entry.startsWith(checked + QLatin1Char(' ')))
                 entry.replace(QStringLiteral("[ ]"), QStringLiteral("[x]"));

@@ -108,7 +108,7 @@ public:
         };
     }
 
-    // Types the text into the dialog's first visible line edit, waits until its OK button can be used
+    // Types the text over what the dialog's first visible line edit holds, waits until its OK button can be used
     // (a check may run first) and clicks it; a dialog whose OK never comes is left open.
     static Handler fill(const QString& text)
     {
@@ -116,7 +116,9 @@ public:
             const QList<QLineEdit*> edits = widget->findChildren<QLineEdit*>();
             for (QLineEdit* edit : edits) {
                 if (edit->isVisible()) {
-                    edit->setText(text);
+                    // Typed, as dialogs check what the user edits.
+                    edit->selectAll();
+                    QTest::keyClicks(edit, text);
                     break;
                 }
             }
