@@ -145,6 +145,23 @@ private Q_SLOTS:
         QCOMPARE(created.first().header("Authorization"), "Bearer " + AuthServicesMock::gameToken.toUtf8());
     }
 
+    // The creation's answer is the new profile: the account plays under it from then on.
+    void theCreatedProfileIsTheAccounts()
+    {
+        m_services->server.serve(availablePath("abc"), status("AVAILABLE"));
+        m_services->server.serve(createPath, AuthServicesMock::json(200, R"({"id": "22222222222222222222222222222222", "name": "abc"})"));
+        ProfileSetupDialog dialog(m_account);
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        QSignalSpy changed(m_account.get(), &MinecraftAccount::changed);
+        QTest::keyClicks(nameEdit(dialog), QStringLiteral("abc"));
+        QTRY_VERIFY_WITH_TIMEOUT(button(dialog, QDialogButtonBox::Ok)->isEnabled(), 5000);
+        button(dialog, QDialogButtonBox::Ok)->click();
+        QVERIFY(accepted.wait(5000));
+        QCOMPARE(m_account->accountData()->profileId(), QStringLiteral("22222222222222222222222222222222"));
+        QCOMPARE(m_account->profileName(), QStringLiteral("abc"));
+        QCOMPARE(changed.size(), 1);
+    }
+
     // A refused creation shows the server's error as text; the dialog stays open for another try.
     void creationErrors_data()
     {
