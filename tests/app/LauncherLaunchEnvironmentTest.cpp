@@ -138,6 +138,9 @@ private Q_SLOTS:
                       QStringLiteral("\"name\": \"com.mojang:minecraft:1.20.1:client\", \"url\": \"%1\"")
                           .arg(m_assets.url(QStringLiteral("/libraries/")).toString())
                           .toUtf8());
+        // The game shows every session value it is given.
+        patch.replace("--accessToken ${auth_access_token}",
+                      "--accessToken ${auth_access_token} --uuid ${auth_uuid} --session ${auth_session}");
         QVERIFY(TestSupport::writeFile(component, patch));
         m_instance = std::make_unique<MinecraftInstance>(
             m_app->settings(), std::make_unique<INISettingsObject>(QDir(root).filePath(QStringLiteral("instance.cfg"))), root);
@@ -323,6 +326,7 @@ private Q_SLOTS:
         QVERIFY2(controller->wasSuccessful(), qPrintable(failure(*controller, lines)));
         QVERIFY(lines.join(u'\n').contains(QStringLiteral("Launched instance in online mode")));
         QVERIFY2(lines.contains(QStringLiteral("ARG <ACCESS TOKEN>")), qPrintable(lines.join(u'\n')));
+        QVERIFY(lines.contains(QStringLiteral("ARG <PROFILE ID>")));
         const QString text = lines.join(u'\n');
         QStringList secrets = AuthServicesMock::issuedSecrets();
         secrets << QStringLiteral("stored-refresh-Nq27pD");
