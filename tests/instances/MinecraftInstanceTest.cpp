@@ -323,8 +323,9 @@ private Q_SLOTS:
         QCOMPARE(lines.mid(0, 6), (QStringList{"Components:", "  1) Minecraft (net.minecraft) " + version, "", "Launcher: standard",
                                                "Main class: net.minecraft.client.main.Main", ""}));
 
+        // No mods, jar mods, traits or system libraries: the libraries come next.
         const qsizetype jars = lines.indexOf(QStringLiteral("Libraries:"));
-        QVERIFY(jars > 0);
+        QCOMPARE(jars, qsizetype(6));
         QCOMPARE(lines.at(jars + libraries + 1), QString());
         QCOMPARE(
             lines.at(jars + libraries),
