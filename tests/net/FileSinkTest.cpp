@@ -215,9 +215,10 @@ private Q_SLOTS:
 
     void largeDownloadIsRegisteredWhileWriting()
     {
-        // Past what is kept in memory, so the body goes to the temporary file as it arrives.
+        // Past what is kept in memory, so the body goes to the temporary file as it arrives. Small
+        // chunks keep most of the download still to come when the check runs, even on a busy machine.
         const QByteArray body(3 * Net::FileSink::maxBufferedBody, 'r');
-        m_server.serve("/registered", Reply::slow(body, int(Net::FileSink::maxBufferedBody / 2), 40));
+        m_server.serve("/registered", Reply::slow(body, int(Net::FileSink::maxBufferedBody / 8), 50));
         const QString path = m_dir.filePath("registered.txt");
         auto request = Request::makeFile(m_server.url("/registered"), path);
         request->start();
