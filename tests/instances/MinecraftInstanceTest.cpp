@@ -1,5 +1,6 @@
 #include "FakeGame.h"
 #include "InstanceTestSupport.h"
+#include "RealGameInstance.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/PackProfile.h"
 #include "resources/DataPackFolderModel.h"
@@ -215,6 +216,141 @@ private Q_SLOTS:
         const qsizetype arguments = lines.indexOf(QStringLiteral("Minecraft arguments:"));
         QCOMPARE(lines.at(arguments + 1), QStringLiteral("  --username  --accessToken "));
         QVERIFY(!lines.contains(QStringLiteral("Core Mods:")));
+    }
+
+    // The vendor's templates: 1.12.2 still has the old one-line template; 1.20.1 keeps its arguments in a
+    // form the version files do not carry over, so only the join target and the components' traits add to it.
+    void gameArgumentsOfRealVersions_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QByteArray>("component");
+        QTest::addColumn<bool>("withSession");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("isWorld");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList legacyFilled{
+            "--username",    "Steve",    "--version",    "1.12.2",  "--gameDir",     "%GAME%",
+            "--assetsDir",   "%ASSETS%", "--assetIndex", "1.12",    "--uuid",        "0123456789abcdef0123456789abcdef",
+            "--accessToken", "0",        "--userType",   "offline", "--versionType", "release"};
+        const QStringList legacyEmpty{"--username",    "",         "--version",    "1.12.2", "--gameDir",     "%GAME%",
+                                      "--assetsDir",   "%ASSETS%", "--assetIndex", "1.12",   "--uuid",        "",
+                                      "--accessToken", "",         "--userType",   "",       "--versionType", "release"};
+        const QStringList server{"--server", "host", "--port", "25565"};
+        QTest::newRow("1.12.2 offline") << "1.12.2" << QByteArray() << true << "" << false << legacyFilled;
+        QTest::newRow("1.12.2 without a session") << "1.12.2" << QByteArray() << false << "" << false << legacyEmpty;
+        QTest::newRow("1.12.2 server") << "1.12.2" << QByteArray() << true << "host" << false << legacyFilled + server;
+        QTest::newRow("1.20.1 offline") << "1.20.1" << QByteArray() << true << "" << false << QStringList();
+        QTest::newRow("1.20.1 server") << "1.20.1" << QByteArray() << true << "host" << false << server;
+        QTest::newRow("1.20.1 server, quick play")
+            << "1.20.1" << QByteArray("{'uid': 'org.test.quickplay', '+traits': ['feature:is_quick_play_multiplayer']}") << true << "host"
+            << false << QStringList{"--quickPlayMultiplayer", "host:25565"};
+        QTest::newRow("1.20.1 world") << "1.20.1" << QByteArray() << true << "New World" << true << QStringList();
+        QTest::newRow("1.20.1 world, quick play")
+            << "1.20.1" << QByteArray("{'uid': 'org.test.quickplay', '+traits': ['feature:is_quick_play_singleplayer']}") << true
+            << "New World" << true << QStringList{"--quickPlaySingleplayer", "New World"};
+        // A loader's template replaces the game's: double spaces, tokens in a row, unknown and unclosed tokens.
+        QTest::newRow("1.12.2 with a loader's template")
+            << "1.12.2"
+            << QByteArray(
+                   "{'uid': 'org.test.loader', 'minecraftArguments': '--name  ${auth_player_name} ${version_name}${assets_index_name} "
+                   "x${nothing}y ${open ${} ${a${b}} ${classpath_separator}', '+tweakers': ['org.test.Tweak er']}")
+            << true << "" << false
+            << QStringList{"--name", "Steve", "1.12.21.12", "xy", "${open", "${}", "}", ":", "--tweakClass", "org.test.Tweak er"};
+    }
+    void gameArgumentsOfRealVersions()
+    {
+        QFETCH(QString, version);
+        QFETCH(QByteArray, component);
+        QFETCH(bool, withSession);
+        QFETCH(QString, target);
+        QFETCH(bool, isWorld);
+        QFETCH(QStringList, expected);
+        auto instance =
+            RealGame::open(m_data, QStringLiteral("real"), version, {}, component.isEmpty() ? QList<QByteArray>{} : QList{component});
+        QVERIFY(instance);
+        const auto parsed = target.isEmpty() ? nullptr : std::make_shared<MinecraftTarget>(MinecraftTarget::parse(target, isWorld));
+        for (QString& item : expected) {
+            item.replace(QStringLiteral("%GAME%"), instance->gameRoot());
+            item.replace(QStringLiteral("%ASSETS%"), m_data.path(QStringLiteral("assets")));
+        }
+        QCOMPARE(instance->processMinecraftArgs(withSession ? offlineSession(QStringLiteral("Steve")) : nullptr, parsed), expected);
+    }
+
+    void jarModsTakeTheGameJarsPlace()
+    {
+        auto instance = RealGame::open(m_data, QStringLiteral("real"), QStringLiteral("1.12.2"));
+        QVERIFY(instance);
+        const QString gameJar = m_data.path(QStringLiteral("libraries/com/mojang/minecraft/1.12.2/minecraft-1.12.2-client.jar"));
+        QCOMPARE(instance->getClassPath().last(), gameJar);
+        QVERIFY(!instance->extraArguments().contains(QStringLiteral("-Dfml.ignorePatchDiscrepancies=true")));
+        QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("fancy.jar")), "jar"));
+        instance->getPackProfile()->installJarMods({m_data.path(QStringLiteral("fancy.jar"))});
+        const QStringList classPath = instance->getClassPath();
+        QCOMPARE(classPath.last(), QDir(instance->binRoot()).absoluteFilePath(QStringLiteral("minecraft.jar")));
+        QVERIFY(!classPath.contains(gameJar));
+        QCOMPARE(instance->getJarMods().size(), size_t(1));
+        const QStringList extra = instance->extraArguments();
+        QVERIFY(extra.contains(QStringLiteral("-Dfml.ignoreInvalidMinecraftCertificates=true")));
+        QVERIFY(extra.contains(QStringLiteral("-Dfml.ignorePatchDiscrepancies=true")));
+    }
+
+    // The log's opening block over a real profile: its libraries, its natives, its arguments without any
+    // session value, and the user's variables in name order.
+    void descriptionOfRealVersions_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("libraries");
+        QTest::addColumn<QStringList>("natives");
+        QTest::addColumn<QString>("arguments");
+        QTest::newRow("1.20.1") << "1.20.1" << 53 << QStringList() << "  ";
+        QTest::newRow("1.12.2") << "1.12.2" << 32
+                                << QStringList{"lwjgl-platform-2.9.4-nightly-20150209-natives-linux.jar",
+                                               "jinput-platform-2.0.5-natives-linux.jar", "text2speech-1.10.3-natives-linux.jar"}
+                                << "  --username  --version 1.12.2 --gameDir %GAME% --assetsDir %ASSETS% --assetIndex 1.12 --uuid  "
+                                   "--accessToken  --userType  --versionType release";
+    }
+    void descriptionOfRealVersions()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, libraries);
+        QFETCH(QStringList, natives);
+        QFETCH(QString, arguments);
+        auto instance = RealGame::open(m_data, QStringLiteral("real"), version, "OverrideEnv=true\n");
+        QVERIFY(instance);
+        instance->settings()->set(QStringLiteral("Env"), QStringLiteral("{\"ZED\": \"1\", \"ALPHA\": \"two words\", \"MID\": 3}"));
+        auto session = offlineSession(QStringLiteral("Steve"));
+        session->access_token = QStringLiteral("secret-access-token");
+        session->session = QStringLiteral("token:secret-access-token:0123456789abcdef0123456789abcdef");
+        const QStringList lines = instance->verboseDescription(session, nullptr);
+        QCOMPARE(lines.mid(0, 6), (QStringList{"Components:", "  1) Minecraft (net.minecraft) " + version, "", "Launcher: standard",
+                                               "Main class: net.minecraft.client.main.Main", ""}));
+
+        // No mods, jar mods, traits or system libraries: the libraries come next.
+        const qsizetype jars = lines.indexOf(QStringLiteral("Libraries:"));
+        QCOMPARE(jars, qsizetype(6));
+        QCOMPARE(lines.at(jars + libraries + 1), QString());
+        QCOMPARE(
+            lines.at(jars + libraries),
+            QStringLiteral("  ") + m_data.path(QStringLiteral("libraries/com/mojang/minecraft/%1/minecraft-%1-client.jar").arg(version)));
+        QCOMPARE(lines.at(jars + libraries + 2), QStringLiteral("Native libraries:"));
+        QStringList nativeNames;
+        for (const QString& line : lines.mid(jars + libraries + 3, natives.size()))
+            nativeNames << QFileInfo(line).fileName();
+        QCOMPARE(nativeNames, natives);
+        QCOMPARE(lines.mid(jars + libraries + 3 + natives.size(), 3), (QStringList{"", "Natives path:", "  " + instance->getNativePath()}));
+
+        const qsizetype argumentLine = lines.indexOf(QStringLiteral("Minecraft arguments:")) + 1;
+        QVERIFY(argumentLine > 0);
+        arguments.replace(QStringLiteral("%GAME%"), instance->gameRoot())
+            .replace(QStringLiteral("%ASSETS%"), m_data.path(QStringLiteral("assets")));
+        QCOMPARE(lines.at(argumentLine), arguments);
+        QCOMPARE(lines.mid(argumentLine + 1, 3), (QStringList{"", "Window size: 854 x 480", ""}));
+        QCOMPARE(lines.mid(argumentLine + 4),
+                 (QStringList{"Custom environment variables:", "  ALPHA=two words", "  MID=3", "  ZED=1", ""}));
+        for (const QString& line : lines) {
+            QVERIFY2(!line.contains(QStringLiteral("secret-access-token")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("Steve")), qPrintable(line));
+        }
     }
 
     void dataPacksFollowTheirSwitch()

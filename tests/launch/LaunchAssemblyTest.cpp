@@ -2,6 +2,7 @@
 #include "launch/LaunchTask.h"
 #include "settings/SettingsObject.h"
 
+#include "../instances/RealGameInstance.h"
 #include "LaunchSteps.h"
 #include "TestNetEnvironment.h"
 
@@ -96,6 +97,37 @@ private Q_SLOTS:
         const QStringList names = LaunchSteps::stepNames(*task);
         QCOMPARE(names.count(QStringLiteral("TaskStepWrapper")), listening ? 5 : 1);
         QVERIFY(names.indexOf(QStringLiteral("EnsureOfflineLibraries")) > names.lastIndexOf(QStringLiteral("TaskStepWrapper")));
+    }
+
+    // The library host is tried only for a missing library: with every library present the assembly
+    // never connects, so it never waits for the host.
+    void libraryHostTriedOnlyForAMissingLibrary_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("removeOne");
+        QTest::newRow("tiny game, all present") << "" << false;
+        QTest::newRow("1.20.1, all present") << "1.20.1" << false;
+        QTest::newRow("1.12.2, all present") << "1.12.2" << false;
+        QTest::newRow("1.20.1, one missing") << "1.20.1" << true;
+    }
+    void libraryHostTriedOnlyForAMissingLibrary()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, removeOne);
+        auto instance = version.isEmpty() ? LaunchSteps::gameInstance(m_data) : RealGame::open(m_data, QStringLiteral("real"), version);
+        QVERIFY(instance);
+        QVERIFY(RealGame::placeLibraries(*instance));
+        QVERIFY(LaunchAssembly::firstMissingLibrary(instance.get()).isEmpty());
+        if (removeOne)
+            QVERIFY(QFile::remove(instance->getClassPath().first()));
+        QTcpServer host;
+        QVERIFY(host.listen(QHostAddress::LocalHost));
+        m_net.addressOverrides.insert(QStringLiteral("LibrariesURLOverride"),
+                                      QStringLiteral("https://127.0.0.1:%1/").arg(host.serverPort()));
+        auto task = LaunchAssembly::createLaunchTask(instance.get(), session(LaunchMode::Offline), nullptr);
+        m_net.addressOverrides.clear();
+        QCOMPARE(host.waitForNewConnection(removeOne ? 5000 : 300), removeOne);
+        QCOMPARE(LaunchSteps::stepNames(*task).count(QStringLiteral("TaskStepWrapper")), removeOne ? 5 : 1);
     }
 
     void joinSettingsGiveTheTarget()

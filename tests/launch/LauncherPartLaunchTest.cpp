@@ -1,0 +1,141 @@
+#include "launch/LaunchTask.h"
+#include "launch/LauncherPartLaunch.h"
+#include "settings/SettingsObject.h"
+
+#include "../instances/RealGameInstance.h"
+#include "../java/JavaTestSupport.h"
+#include "LaunchTestSupport.h"
+
+#include <QTest>
+
+// The game process over real profiles, with a stand-in Java that records its command line and the
+// script it reads, and ends at "launch" or "abort".
+class LauncherPartLaunchTest : public QObject {
+    Q_OBJECT
+
+    InstanceTests::DataDir m_data;
+    QTemporaryDir m_jars;
+    JavaTests::TestJavaEnvironment m_java;
+
+    QString recordingJava()
+    {
+        const QString arguments = m_data.path(QStringLiteral("java-arguments"));
+        const QString input = m_data.path(QStringLiteral("java-input"));
+        return JavaTests::writeScript(m_data.path(QStringLiteral("java")), "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                                                               arguments.toUtf8() +
+                                                                               "'\n"
+                                                                               "while IFS= read -r line; do\n"
+                                                                               "  printf '%s\\n' \"$line\" >> '" +
+                                                                               input.toUtf8() +
+                                                                               "'\n"
+                                                                               "  [ \"$line\" = launch ] && exit 0\n"
+                                                                               "  [ \"$line\" = abort ] && exit 1\n"
+                                                                               "done\n"
+                                                                               "exit 2\n");
+    }
+
+    QStringList recorded(const char* name) const
+    {
+        QStringList lines = QString::fromUtf8(TestSupport::readFile(m_data.path(QString::fromLatin1(name)))).split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    // The launch with the game step alone, given the go-ahead as soon as it asks, run to its end.
+    shared_qobject_ptr<LaunchTask> run(MinecraftInstance* instance)
+    {
+        auto launch = LaunchTask::create(instance);
+        auto game = makeShared<LauncherPartLaunch>(launch.get());
+        game->setWorkingDirectory(instance->gameRoot());
+        auto session = std::make_shared<AuthSession>();
+        session->player_name = QStringLiteral("Steve");
+        session->session = QStringLiteral("-");
+        session->access_token = QStringLiteral("0");
+        session->uuid = QStringLiteral("0123456789abcdef0123456789abcdef");
+        game->setAuthSession(session);
+        launch->appendStep(game);
+        connect(launch.get(), &LaunchTask::readyForLaunch, launch.get(), &LaunchTask::proceed);
+        launch->start();
+        QTest::qWaitFor([&] { return launch->isFinished(); }, 30000);
+        return launch;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char* jar : {"NewLaunch.jar", "NewLaunchLegacy.jar"})
+            QVERIFY(TestSupport::writeFile(QDir(m_jars.path()).filePath(QString::fromLatin1(jar)), "jar"));
+        m_java.jarFolder = m_jars.path();
+    }
+
+    void init() { QVERIFY(m_data.prepare()); }
+
+    void javaCommandLine_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QByteArray>("component");
+        QTest::addColumn<QStringList>("launcherJars");
+        QTest::addColumn<QStringList>("options");
+        const QStringList heap{"-XX:HeapDumpPath=MojangTricksIntelDriversForPerformance_javaw.exe_minecraft.exe.heapdump", "-Xms512m",
+                               "-Xmx1024m"};
+        const QByteArray settings =
+            "OverrideJavaArgs=true\nJvmArgs=-Dfirst=1 \"-Dsecond=two words\"\n"
+            "OverrideMemory=true\nMinMemAlloc=1024\nMaxMemAlloc=512\n";
+        const QStringList jvmArgs{"-Dfirst=1", "-Dsecond=two words"};
+        QTest::newRow("1.20.1") << "1.20.1" << settings << QByteArray() << QStringList{"NewLaunch.jar"} << jvmArgs + heap;
+        QTest::newRow("1.12.2") << "1.12.2" << settings << QByteArray() << QStringList{"NewLaunch.jar"} << jvmArgs + heap;
+        QTest::newRow("legacy launch") << "1.12.2" << settings << QByteArray("{'uid': 'org.test.legacy', '+traits': ['legacyLaunch']}")
+                                       << QStringList{"NewLaunchLegacy.jar", "NewLaunch.jar"} << jvmArgs + heap;
+        QTest::newRow("online fixes on a modular Java")
+            << "1.12.2" << settings + "OverrideLegacySettings=true\nOnlineFixes=true\nOverrideJavaLocation=true\nJavaVersion=17.0.8\n"
+            << QByteArray("{'uid': 'org.test.services', '+traits': ['legacyServices']}")
+            << QStringList{"NewLaunchLegacy.jar", "NewLaunch.jar"}
+            << jvmArgs + heap + QStringList{"--add-opens", "java.base/java.net=ALL-UNNAMED"};
+        QTest::newRow("online fixes on Java 8")
+            << "1.12.2" << settings + "OverrideLegacySettings=true\nOnlineFixes=true\nOverrideJavaLocation=true\nJavaVersion=1.8.0_382\n"
+            << QByteArray("{'uid': 'org.test.services', '+traits': ['legacyServices']}")
+            << QStringList{"NewLaunchLegacy.jar", "NewLaunch.jar"} << jvmArgs + heap;
+    }
+    void javaCommandLine()
+    {
+        QFETCH(QString, version);
+        QFETCH(QByteArray, config);
+        QFETCH(QByteArray, component);
+        QFETCH(QStringList, launcherJars);
+        QFETCH(QStringList, options);
+        auto instance = RealGame::open(m_data, QStringLiteral("real"), version, config,
+                                       component.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{component});
+        QVERIFY(instance);
+        const QString java = recordingJava();
+        QVERIFY(!java.isEmpty());
+        m_data.global()->set(QStringLiteral("JavaPath"), java);
+        instance->settings()->set(QStringLiteral("JavaPath"), java);
+        QVERIFY(QDir().mkpath(instance->gameRoot()));
+        auto launch = run(instance.get());
+        QVERIFY2(launch->wasSuccessful(), qPrintable(launch->failReason()));
+
+        QStringList classPath;
+        for (const QString& jar : launcherJars)
+            classPath << QDir(m_jars.path()).filePath(jar);
+        const QString gameJar = m_data.path(QStringLiteral("libraries/com/mojang/minecraft/%1/minecraft-%1-client.jar").arg(version));
+        classPath << instance->getClassPath();
+        QCOMPARE(classPath.last(), gameJar);
+        const QStringList expected = options + QStringList{"-Djava.library.path=" + instance->getNativePath(), "-cp", classPath.join(u':'),
+                                                           "org.zelthlauncher.EntryPoint"};
+        QCOMPARE(recorded("java-arguments"), expected);
+
+        // The game's own arguments and the session go on standard input only.
+        const QStringList input = recorded("java-input");
+        QCOMPARE(input.first(), QStringLiteral("mainClass net.minecraft.client.main.Main"));
+        QCOMPARE(input.last(), QStringLiteral("launch"));
+        QCOMPARE(input.at(input.size() - 2), QStringLiteral("launcher ") + instance->getLauncher());
+        QCOMPARE(input.contains(QStringLiteral("param --accessToken")), version == QLatin1String("1.12.2"));
+        QVERIFY(input.contains(QStringLiteral("sessionId -")));
+        QVERIFY(!recorded("java-arguments").join(u' ').contains(QStringLiteral("Steve")));
+    }
+};
+
+QTEST_MAIN(LauncherPartLaunchTest)
+#include "LauncherPartLaunchTest.moc"
