@@ -58,6 +58,22 @@ class MSAStepTest : public QObject {
             AuthServicesMock::visitRedirect(authorization, answer);
     }
 
+    // The redirect the user's consent brings: the code, with the sign-in's own state.
+    void deliverCode(const QUrl& authorization)
+    {
+        const QString state = AuthServicesMock::queryOf(authorization).value(QStringLiteral("state")).toString();
+        deliver(authorization, {{QStringLiteral("code"), AuthServicesMock::authorizationCode}, {QStringLiteral("state"), state}});
+    }
+
+    // An interactive sign-in into a record of its own, started and watched to its end. The route is
+    // chosen when the step is made, so the scheme is registered before.
+    struct SignIn {
+        AccountData data;
+        MSAStep step{&data, false};
+        QSignalSpy finished{&step, &AuthStep::finished};
+        QUrl authorization = startSignIn(step);
+    };
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -125,12 +141,9 @@ private Q_SLOTS:
         if (scheme)
             registerScheme(QCoreApplication::applicationFilePath());
 
-        AccountData data;
-        MSAStep step(&data, false);
-        QSignalSpy finished(&step, &AuthStep::finished);
-        const QUrl authorization = startSignIn(step);
+        SignIn signIn;
+        auto& [data, step, finished, authorization] = signIn;
         QCOMPARE(redirectOf(authorization) == schemeRedirect, scheme);
-        const QString state = AuthServicesMock::queryOf(authorization).value(QStringLiteral("state")).toString();
 
         LogCapture log;
         const QVariantMap stranger = {{QStringLiteral("error"), QStringLiteral("access_denied")},
@@ -146,7 +159,7 @@ private Q_SLOTS:
         for (const auto& entry : log.entries())
             QVERIFY2(!entry.message.contains(QLatin1String("stranger")), qPrintable(entry.message));
 
-        deliver(authorization, {{QStringLiteral("code"), AuthServicesMock::authorizationCode}, {QStringLiteral("state"), state}});
+        deliverCode(authorization);
         QVERIFY(finished.size() == 1 || finished.wait(10000));
         QCOMPARE(finished.first().at(0).value<AccountTaskState>(), AccountTaskState::Working);
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Got MSA token"));
@@ -163,13 +176,10 @@ private Q_SLOTS:
         if (scheme)
             registerScheme(QCoreApplication::applicationFilePath());
 
-        AccountData data;
-        MSAStep step(&data, false);
-        QSignalSpy finished(&step, &AuthStep::finished);
-        const QUrl authorization = startSignIn(step);
+        SignIn signIn;
+        auto& [data, step, finished, authorization] = signIn;
         step.abort();
-        const QString state = AuthServicesMock::queryOf(authorization).value(QStringLiteral("state")).toString();
-        deliver(authorization, {{QStringLiteral("code"), AuthServicesMock::authorizationCode}, {QStringLiteral("state"), state}});
+        deliverCode(authorization);
         QTest::qWait(500);
         QCOMPARE(finished.size(), 0);
         QVERIFY(data.msaToken.token.isEmpty());

@@ -9,6 +9,7 @@
 
 #include "../tasks/LogCapture.h"
 #include "FileFixtures.h"
+#include "SentRequests.h"
 #include "TaskFixtures.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
@@ -22,6 +23,8 @@ using ModPlatform::IndexedVersionType;
 using ModPlatform::ResourceType;
 using Reply = TestHttpServer::Reply;
 using SearchArgs = ResourceAPI::SearchArgs;
+using TestSupport::bodyOf;
+using TestSupport::encoded;
 using TestSupport::runToEnd;
 
 Q_DECLARE_METATYPE(ResourceAPI::DependencySearchArgs)
@@ -39,11 +42,6 @@ const FlameAPI& api()
 QByteArray written(const QString& name)
 {
     return TestSupport::readFile(TestSupport::fixturePath("curseforge/" + name));
-}
-
-QString encoded(const QUrl& url)
-{
-    return url.toString(QUrl::FullyEncoded);
 }
 
 SearchArgs search(std::optional<QString> text, ResourceType type = ResourceType::MOD)
@@ -72,11 +70,6 @@ ResourceAPI::VersionSearchArgs versionArgs(const QVariant& id, std::optional<std
 ResourceAPI::DependencySearchArgs dependencyArgs(QSet<ModLoaderType> loaders)
 {
     return {{QVariant(238222), ModPlatform::DependencyType::REQUIRED, {}}, Version("1.20.1"), std::move(loaders), false};
-}
-
-QJsonObject bodyOf(const TestHttpServer::Received& request)
-{
-    return QJsonDocument::fromJson(request.body).object();
 }
 
 // A file of the latest-version table: "name date type loaders", the type R, B or A, the loaders by
@@ -130,13 +123,7 @@ class FlameAPITest : public QObject {
     }
 
     // The one request the job sent, after it ran.
-    TestHttpServer::Received sent(const NetJob::Ptr& job)
-    {
-        m_server.clearReceived();
-        runToEnd(*job);
-        const auto received = m_server.received();
-        return received.isEmpty() ? TestHttpServer::Received{} : received.first();
-    }
+    TestHttpServer::Received sent(const NetJob::Ptr& job) { return TestSupport::firstSent(m_server, *job); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -7,6 +7,7 @@
 
 #include "../tasks/LogCapture.h"
 #include "FileFixtures.h"
+#include "SentRequests.h"
 #include "TaskFixtures.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
@@ -19,6 +20,8 @@ using ModPlatform::ResourceType;
 using ModPlatform::Side;
 using Reply = TestHttpServer::Reply;
 using SearchArgs = ResourceAPI::SearchArgs;
+using TestSupport::bodyOf;
+using TestSupport::encoded;
 using TestSupport::runToEnd;
 
 Q_DECLARE_METATYPE(ResourceAPI::DependencySearchArgs)
@@ -35,11 +38,6 @@ const ModrinthAPI& api()
 QByteArray fixture(const QString& name)
 {
     return TestSupport::readFile(TestSupport::fixturePath("real/api/modrinth/" + name));
-}
-
-QString encoded(const QUrl& url)
-{
-    return url.toString(QUrl::FullyEncoded);
 }
 
 SearchArgs search(std::optional<QString> text)
@@ -60,11 +58,6 @@ ResourceAPI::VersionSearchArgs versionArgs(const QString& id,
     return {pack, std::move(versions), std::move(loaders), ResourceType::MOD, changelog};
 }
 
-QJsonObject bodyOf(const TestHttpServer::Received& request)
-{
-    return QJsonDocument::fromJson(request.body).object();
-}
-
 }  // namespace
 
 class ModrinthAPITest : public QObject {
@@ -77,13 +70,7 @@ class ModrinthAPITest : public QObject {
     void useServer() { m_environment.addresses.modrinthApiUrl = m_server.url("/v2").toString(); }
 
     // The one request the job sent, after it ran.
-    TestHttpServer::Received sent(const NetJob::Ptr& job)
-    {
-        m_server.clearReceived();
-        runToEnd(*job);
-        const auto received = m_server.received();
-        return received.isEmpty() ? TestHttpServer::Received{} : received.first();
-    }
+    TestHttpServer::Received sent(const NetJob::Ptr& job) { return TestSupport::firstSent(m_server, *job); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_server.start()); }
