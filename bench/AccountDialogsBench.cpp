@@ -2,7 +2,6 @@
 // with 200 local skins must open, lay out and paint in under 300 ms offscreen, with the flat preview.
 //   AccountDialogsBench [--skins N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -17,8 +16,6 @@
 #include "ui/dialogs/SkinManageDialog.h"
 
 namespace {
-
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 bool writeSkins(const QString& folder, int count)
 {
@@ -39,19 +36,13 @@ int main(int argc, char** argv)
 {
     qputenv("QUORLAUNCHER_DISABLE_GLVULKAN", "1");
     Application app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"skins", "Number of local skins.", "N", "200"});
-    parser.addOption({"runs", "Best of N runs.", "N", "5"});
-    parser.process(app);
-    const int skins = parser.value("skins").toInt();
-    const int runs = parser.value("runs").toInt();
+    const auto [skins, runs] = BenchSupport::parseRunOptions(app, 5, {"skins", "Number of local skins.", 200});
 
     QTemporaryDir dir;
     if (!QDir::setCurrent(dir.path()))
         return 1;
     app.initGlobalSettings();
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
     if (!writeSkins(QDir(dir.path()).filePath(QStringLiteral("skins")), skins))
         BenchSupport::fail(QStringLiteral("cannot write the skins"));
 

@@ -1,7 +1,6 @@
 // Planning the downloads of an asset index whose objects are all stored, and reading the index.
 //   AssetsIndexBench [--objects N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -43,13 +42,7 @@ QString makeStore(int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"objects", "Number of stored objects.", "N", "4000"});
-    parser.addOption({"runs", "Best of N runs.", "N", "10"});
-    parser.process(app);
-    const int count = parser.value("objects").toInt();
-    const int runs = parser.value("runs").toInt();
+    const auto [count, runs] = BenchSupport::parseRunOptions(app, 10, {"objects", "Number of stored objects.", 4000});
 
     QTemporaryDir data;
     QDir::setCurrent(data.path());

@@ -2,6 +2,8 @@
 
 #include "tasks/Task.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,6 +26,22 @@ QTextStream& out()
 {
     static QTextStream stream(stdout);
     return stream;
+}
+
+RunOptions parseRunOptions(const QCoreApplication& app, int defaultRuns, const CountOption& count)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    if (!count.name.isEmpty())
+        parser.addOption({count.name, count.description, "N", QString::number(count.defaultValue)});
+    parser.addOption({"runs", "Best of N runs.", "N", QString::number(defaultRuns)});
+    parser.process(app);
+    return {count.name.isEmpty() ? 0 : parser.value(count.name).toInt(), parser.value("runs").toInt()};
+}
+
+void dropMessages()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 }
 
 void fail(const QString& message)

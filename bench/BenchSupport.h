@@ -7,11 +7,12 @@
 #include <QTextStream>
 
 #include <functional>
-
-class Task;
 #include <utility>
 
-// Timing and side-by-side reporting shared by the benchmarks.
+class QCoreApplication;
+class Task;
+
+// Timing, command lines and side-by-side reporting shared by the benchmarks.
 namespace BenchSupport {
 
 QTextStream& out();
@@ -30,6 +31,26 @@ std::pair<double, double> bestOfSideBySide(int runs,
 QList<QList<double>> timesByTurns(int runs, const QList<std::function<void()>>& contenders, const std::function<void()>& prepare = {});
 // The middle value; of an even count the mean of the two middle ones.
 double median(QList<double> times);
+
+// A whole-number option of a benchmark's command line: how many of the things it works on.
+struct CountOption {
+    QString name;
+    QString description;
+    int defaultValue = 0;
+};
+
+// What a benchmark that times the best of several runs reads from its command line.
+struct RunOptions {
+    // The count option's value; 0 without one.
+    int count = 0;
+    int runs = 0;
+};
+
+// Reads the count option, when one is named, and --runs (best of N runs); --help lists both.
+RunOptions parseRunOptions(const QCoreApplication& app, int defaultRuns, const CountOption& count = {});
+
+// Drops every log message from here on, so that logging neither fills the output nor costs writing.
+void dropMessages();
 
 // Prints the message and ends the program with exit code 1.
 [[noreturn]] void fail(const QString& message);

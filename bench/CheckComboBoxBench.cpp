@@ -3,7 +3,6 @@
 //   CheckComboBoxBench [--versions N] [--runs N]
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QStringListModel>
 
 #include "BenchSupport.h"
@@ -12,13 +11,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"versions", "Number of versions listed.", "N", "800"});
-    parser.addOption({"runs", "Best of N runs.", "N", "50"});
-    parser.process(app);
-    const int versions = parser.value("versions").toInt();
-    const int runs = parser.value("runs").toInt();
+    const auto [versions, runs] = BenchSupport::parseRunOptions(app, 50, {"versions", "Number of versions listed.", 800});
 
     QStringList names;
     for (int i = 0; i < versions; i++)

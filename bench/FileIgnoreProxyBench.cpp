@@ -20,8 +20,6 @@
 
 namespace {
 
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 void makeTree(const QString& root, int folders, int files)
 {
     for (int folder = 0; folder < folders; folder++) {
@@ -119,7 +117,7 @@ int main(int argc, char** argv)
     const int folders = parser.value("folders").toInt();
     const int files = parser.value("files").toInt();
     const int runs = parser.value("runs").toInt();
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
 
     QTemporaryDir dir;
     makeTree(dir.path(), folders, files);

@@ -1,7 +1,6 @@
 // Saving and loading a download cache index of many entries.
 //   HttpMetaCacheBench [--entries N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -44,13 +43,7 @@ void fill(HttpMetaCache& cache, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"entries", "Number of index entries.", "N", "100000"});
-    parser.addOption({"runs", "Best of N runs.", "N", "5"});
-    parser.process(app);
-    const int entries = parser.value("entries").toInt();
-    const int runs = parser.value("runs").toInt();
+    const auto [entries, runs] = BenchSupport::parseRunOptions(app, 5, {"entries", "Number of index entries.", 100000});
     QLoggingCategory::setFilterRules("launcher.*.debug=false");
 
     QTemporaryDir dir;

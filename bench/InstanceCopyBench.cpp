@@ -25,8 +25,6 @@
 
 namespace {
 
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 // The folders of a played, modded instance; files spread over them about a hundred to a folder.
 const QStringList g_folders = {"mods",          "config",      "saves/World/region", "saves/World/data",
                                "resourcepacks", "shaderpacks", "screenshots",        "assets/cache"};
@@ -98,7 +96,7 @@ int main(int argc, char** argv)
     if (!work.isValid() || !QDir::setCurrent(work.path()))
         BenchSupport::fail(QStringLiteral("cannot work in %1").arg(parser.value("dir")));
     app.initGlobalSettings();
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
 
     const QString sourceRoot = work.filePath(QStringLiteral("instances/Source"));
     writeInstance(sourceRoot, files, megabytes << 20);

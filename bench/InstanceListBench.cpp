@@ -2,7 +2,6 @@
 // 200 ms. Log lines are formatted as at start-up but written nowhere.
 //   InstanceListBench [--instances N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -12,22 +11,10 @@
 #include "app/Application.h"
 #include "instances/InstanceList.h"
 
-namespace {
-
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"instances", "Number of instance folders.", "N", "1000"});
-    parser.addOption({"runs", "Best of N runs.", "N", "5"});
-    parser.process(app);
-    const int count = parser.value("instances").toInt();
-    const int runs = parser.value("runs").toInt();
+    const auto [count, runs] = BenchSupport::parseRunOptions(app, 5, {"instances", "Number of instance folders.", 1000});
 
     QTemporaryDir dir;
     if (!QDir::setCurrent(dir.path()))
@@ -35,7 +22,7 @@ int main(int argc, char** argv)
     app.initGlobalSettings();
     if (!BenchSupport::writeInstanceFolders(QStringLiteral("instances"), count))
         return 1;
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
 
     std::unique_ptr<InstanceList> list;
     auto fresh = [&] { list.reset(); };

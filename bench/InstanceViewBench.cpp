@@ -2,7 +2,6 @@
 // repaint, hit tests, a search and a change of sort mode, beside the bounds they must stay within.
 //   InstanceViewBench [--runs N]
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,8 +29,6 @@ namespace {
 
 const QSize windowSize(1280, 800);
 constexpr int groupCount = 20;
-
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 std::unique_ptr<QStandardItemModel> instanceModel(int count)
 {
@@ -171,13 +168,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"runs", "Best of N runs.", "N", "5"});
-    parser.process(app);
-    const int runs = parser.value("runs").toInt();
+    const int runs = BenchSupport::parseRunOptions(app, 5).runs;
 
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 

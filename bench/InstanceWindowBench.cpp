@@ -1,7 +1,6 @@
 // The window of an instance: building it and painting it once, offscreen, must take under 150 ms.
 //   InstanceWindowBench [--runs N]
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,8 +13,6 @@
 #include "ui/mainwindow/InstanceWindow.h"
 
 namespace {
-
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 bool writeInstance()
 {
@@ -32,12 +29,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"runs", "Best of N runs.", "N", "10"});
-    parser.process(app);
-    const int runs = parser.value("runs").toInt();
-    qInstallMessageHandler(dropMessage);
+    const int runs = BenchSupport::parseRunOptions(app, 10).runs;
+    BenchSupport::dropMessages();
 
     QTemporaryDir data;
     if (!data.isValid() || !QDir::setCurrent(data.path()) || !writeInstance())

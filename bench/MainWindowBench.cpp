@@ -4,7 +4,6 @@
 // each beside the bound it must stay within. Run a Release build.
 //   MainWindowBench [--instances N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,8 +26,6 @@ namespace {
 
 const QSize windowSize(1280, 800);
 constexpr int groupCount = 20;
-
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 QString instanceId(int i)
 {
@@ -123,19 +120,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"instances", "Number of instance folders.", "N", "1000"});
-    parser.addOption({"runs", "Best of N runs.", "N", "5"});
-    parser.process(app);
-    const int count = parser.value("instances").toInt();
-    const int runs = parser.value("runs").toInt();
+    const auto [count, runs] = BenchSupport::parseRunOptions(app, 5, {"instances", "Number of instance folders.", 1000});
 
     // Outside the system temp folder, which the window's start-up check would warn about.
     QTemporaryDir dir(QDir::home().filePath(QStringLiteral(".quor-mainwindow-bench-XXXXXX")));
     if (!dir.isValid() || !writeInstances(dir.path(), count) || !QDir::setCurrent(dir.path()))
         BenchSupport::fail(QStringLiteral("Could not write the instance folders"));
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
     app.initGlobalSettings();
     app.initServices();
     app.setNewsFeedUrl(QStringLiteral("http://127.0.0.1:9/feed.xml"));

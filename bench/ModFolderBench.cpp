@@ -27,8 +27,6 @@ constexpr int DependenciesPerMod = 5;
 // About 2 MB once deflated.
 constexpr qsizetype EntrySize = 20 * 1024;
 
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 QString modId(int index)
 {
     return QStringLiteral("mod%1").arg(index);
@@ -106,7 +104,7 @@ int main(int argc, char** argv)
     const QDir mods(dir.filePath(QStringLiteral("mods")));
     if (!QDir().mkpath(mods.absolutePath()) || !writeFolder(mods, count))
         BenchSupport::fail(QStringLiteral("cannot write the jars"));
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
     const QStringList jars = mods.entryList({QStringLiteral("*.jar")}, QDir::Files);
 
     const auto loadBesideBsdtar = [&] {

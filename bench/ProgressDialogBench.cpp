@@ -4,7 +4,6 @@
 // must open, lay out and paint in under 100 ms.
 //   ProgressDialogBench [--steps N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -18,8 +17,6 @@
 #include "ui/framework/SubTaskProgressBar.h"
 
 namespace {
-
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // Reports the steps to the dialog as a composite task does, four running at a time, with a turn of the
 // event loop (layout, painting) after every reportsPerTurn reports.
@@ -50,19 +47,13 @@ void reportSteps(ProgressDialog& dialog, int steps, int reportsPerTurn)
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"steps", "Number of steps reported.", "N", "5000"});
-    parser.addOption({"runs", "Best of N runs.", "N", "5"});
-    parser.process(app);
-    const int steps = parser.value("steps").toInt();
-    const int runs = parser.value("runs").toInt();
+    const auto [steps, runs] = BenchSupport::parseRunOptions(app, 5, {"steps", "Number of steps reported.", 5000});
 
     QTemporaryDir dir;
     if (!QDir::setCurrent(dir.path()))
         return 1;
     app.initGlobalSettings();
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
 
     BenchSupport::header(QStringLiteral("-"));
     std::unique_ptr<ProgressDialog> dialog;

@@ -3,7 +3,6 @@
 //   ResourceFolderBench [--entries N] [--runs N]
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -13,8 +12,6 @@
 #include "resources/ResourceFolderModel.h"
 
 namespace {
-
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 bool writeFolder(const QDir& mods, int count)
 {
@@ -49,19 +46,13 @@ bool writeFolder(const QDir& mods, int count)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"entries", "Number of files, each with a metadata file.", "N", "500"});
-    parser.addOption({"runs", "Best of N runs.", "N", "10"});
-    parser.process(app);
-    const int count = parser.value("entries").toInt();
-    const int runs = parser.value("runs").toInt();
+    const auto [count, runs] = BenchSupport::parseRunOptions(app, 10, {"entries", "Number of files, each with a metadata file.", 500});
 
     QTemporaryDir dir;
     const QDir mods(dir.filePath(QStringLiteral("mods")));
     if (!QDir().mkpath(mods.absolutePath()) || !writeFolder(mods, count))
         BenchSupport::fail(QStringLiteral("cannot write the folder"));
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
 
     ResourceFolderModel model(mods, nullptr, true, false);
     QEventLoop loop;

@@ -3,7 +3,6 @@
 //   RichTextBench [--runs N]
 
 #include <QApplication>
-#include <QCommandLineParser>
 
 #include "BenchSupport.h"
 #include "platforms/Markdown.h"
@@ -41,11 +40,7 @@ QString changelog(qsizetype size)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"runs", "Best of N runs.", "N", "20"});
-    parser.process(app);
-    const int runs = parser.value("runs").toInt();
+    const int runs = BenchSupport::parseRunOptions(app, 20).runs;
 
     const QString codes = description(10 * 1024);
     const QString markdown = changelog(100 * 1024);

@@ -3,7 +3,6 @@
 // of the full load.
 //   SkinListBench [--skins N] [--runs N]
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,8 +14,6 @@
 #include "accounts/SkinList.h"
 
 namespace {
-
-void dropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // Every skin of its own colours, as real skins differ.
 QImage skinImage(int seed)
@@ -40,13 +37,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"skins", "Number of skins in the library.", "N", "300"});
-    parser.addOption({"runs", "Best of N runs.", "N", "7"});
-    parser.process(app);
-    const int count = parser.value("skins").toInt();
-    const int runs = parser.value("runs").toInt();
+    const auto [count, runs] = BenchSupport::parseRunOptions(app, 7, {"skins", "Number of skins in the library.", 300});
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("skins"));
@@ -59,7 +50,7 @@ int main(int argc, char** argv)
     const QString newSkin = dir.filePath(QStringLiteral("new.png"));
     if (!skinImage(count).save(newSkin))
         return 1;
-    qInstallMessageHandler(dropMessage);
+    BenchSupport::dropMessages();
     const auto account = MinecraftAccount::createOffline(QStringLiteral("Steve"));
 
     std::unique_ptr<SkinList> list;

@@ -2,7 +2,6 @@
 //   VersionSearchBench [--versions N] [--runs N]
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
@@ -58,14 +57,9 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"versions", "Number of versions listed.", "N", "800"});
-    parser.addOption({"runs", "Best of N runs.", "N", "50"});
-    parser.process(app);
-    const int runs = parser.value("runs").toInt();
+    const auto [versions, runs] = BenchSupport::parseRunOptions(app, 50, {"versions", "Number of versions listed.", 800});
 
-    GameVersions list(parser.value("versions").toInt());
+    GameVersions list(versions);
     VersionSelectWidget widget;
     widget.resize(400, 350);
     widget.initialize(&list, false);
