@@ -65,6 +65,8 @@ ProfileSetupDialog::ProfileSetupDialog(MinecraftAccountPtr account, QWidget* par
     ui->nameEdit->setClearButtonEnabled(true);
     m_statusAction = ui->nameEdit->addAction(m_pendingIcon, QLineEdit::LeadingPosition);
     connect(ui->nameEdit, &QLineEdit::textEdited, this, &ProfileSetupDialog::nameEdited);
+    // The selectable description comes first in the tab order; typing belongs in the name field.
+    ui->nameEdit->setFocus();
 
     m_checkTimer.setSingleShot(true);
     connect(&m_checkTimer, &QTimer::timeout, this, &ProfileSetupDialog::startCheck);

@@ -55,6 +55,15 @@ private Q_SLOTS:
     }
     void cleanup() { m_services.reset(); }
 
+    // Typing right after the dialog opens goes into the name field, not the selectable text above it.
+    void opensWithTheNameFieldFocused()
+    {
+        ProfileSetupDialog dialog(m_account);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.focusWidget(), nameEdit(dialog));
+    }
+
     // One check a second after the last edit, for the last name, with the account's token.
     void checksOnceAfterTheLastEdit()
     {
