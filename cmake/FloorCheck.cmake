@@ -15,7 +15,7 @@ set(QUOR_FLOORS
     "quor_instances"
     "quor_modpacks"
     "quor_launch"
-    "quor_app")
+    "quor_app quor_shell")
 
 # The floor number of a library, 1 at the bottom; 0 for a name that is none of the launcher's libraries.
 function(quor_floor_of library out)

@@ -21,6 +21,8 @@ QString ProgramRun::copyProgramTo(const QString& folder)
     QDir().mkpath(folder);
     const QString copy = QDir(folder).filePath(QStringLiteral("quorlauncher"));
     QFile::copy(programPath(), copy);
+    // The program finds its libraries in lib/ beside itself, as an installed tree does.
+    QFile::link(QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("lib")), QDir(folder).filePath(QStringLiteral("lib")));
     return copy;
 }
 
