@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
 
 class QDialog;
 class QDialogButtonBox;
@@ -16,5 +21,40 @@ QString trashName();
 // Lays the dialog out as its content above OK and Cancel, which accept and reject it; returns the buttons.
 QDialogButtonBox* layOutWithOkCancel(QDialog* dialog, QLayout* content);
 QDialogButtonBox* layOutWithOkCancel(QDialog* dialog, QWidget* content);
+
+// The file choosers remember the folder they showed last for each context key (a short word naming what is
+// picked) for the run of the program, and offer the user's common folders in their side bar.
+
+// The one existing file chosen; a null string when cancelled.
+QString browseForFile(const QString& context, const QString& caption, const QString& filter, const QString& defaultPath, QWidget* parent);
+// The existing files chosen; empty when cancelled.
+QStringList browseForFiles(const QString& context,
+                           const QString& caption,
+                           const QString& filter,
+                           const QString& defaultPath,
+                           QWidget* parent);
+// The existing folder chosen; a null string when cancelled.
+QString browseForFolder(const QString& context, const QString& caption, const QString& defaultPath, QWidget* parent);
+
+// What a file chooser was about to show.
+struct FileChooserRequest {
+    enum class Mode { OneFile, Files, Folder };
+    QString context;
+    QString caption;
+    QString filter;
+    QString startFolder;  // empty: the dialog's own default
+    QList<QUrl> sideBar;
+    Mode mode = Mode::OneFile;
+};
+
+// What the user did in its place: the chosen paths (empty when cancelled) and the folder shown at the end.
+struct FileChooserAnswer {
+    QStringList paths;
+    QString shownFolder;
+};
+
+// Answers every file chooser in place of its modal dialog while set (tests); an empty function removes it.
+using FileChooserHook = std::function<FileChooserAnswer(const FileChooserRequest&)>;
+void setFileChooserHook(FileChooserHook hook);
 
 }  // namespace GuiUtil
