@@ -11,6 +11,7 @@
 #include "app/LauncherInstanceEnvironment.h"
 #include "app/LauncherLaunchEnvironment.h"
 #include "app/LauncherLog.h"
+#include "app/LauncherLogSecrets.h"
 #include "app/LauncherNetEnvironment.h"
 #include "app/LauncherPaths.h"
 #include "app/LocalPeer.h"
@@ -134,6 +135,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     LaunchEnvironment::setCurrent(m_launchEnvironment.get());
     m_netEnvironment = std::make_unique<LauncherNetEnvironment>(this);
     Net::Environment::setCurrent(m_netEnvironment.get());
+    m_logSecrets = std::make_unique<LauncherLogSecrets>(this);
+    LogSecrets::install(m_logSecrets.get());
 }
 
 Application::~Application()
@@ -146,6 +149,8 @@ Application::~Application()
         LaunchEnvironment::setCurrent(nullptr);
     if (Net::Environment::current() == m_netEnvironment.get())
         Net::Environment::setCurrent(nullptr);
+    if (LogSecrets::installed() == m_logSecrets.get())
+        LogSecrets::install(nullptr);
     delete m_mainWindow;
     delete m_viewLogWindow;
 }

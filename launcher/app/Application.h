@@ -40,6 +40,7 @@ class InstanceList;
 class InstanceWindow;
 class LauncherInstanceEnvironment;
 class LauncherLaunchEnvironment;
+class LauncherLogSecrets;
 class LauncherLog;
 class LocalPeer;
 class LogModel;
@@ -263,6 +264,7 @@ private:
     std::unique_ptr<LauncherInstanceEnvironment> m_instanceEnvironment;
     std::unique_ptr<LauncherLaunchEnvironment> m_launchEnvironment;
     std::unique_ptr<LauncherNetEnvironment> m_netEnvironment;
+    std::unique_ptr<LauncherLogSecrets> m_logSecrets;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
 
     QString m_rootPath;
