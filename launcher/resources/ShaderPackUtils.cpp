@@ -6,39 +6,50 @@
 
 #include "archive/ArchiveReader.h"
 #include "filesystem/Paths.h"
-#include "resources/Resource.h"
+#include "resources/ShaderPack.h"
 
 namespace ShaderPackUtils {
 
-namespace {
-
-bool archiveHasShaders(const QString& path)
+bool process(ShaderPack& pack)
 {
-    TVSZip::ArchiveReader archive(path);
-    if (!archive.collectFiles(false))
-        return false;
-    if (archive.exists(QStringLiteral("/shaders")))
-        return true;
-    // Packs whose top folder holds the shaders.
-    const QStringList entries = archive.getFiles();
-    return std::any_of(entries.cbegin(), entries.cend(),
-                       [](const QString& entry) { return entry.contains(QLatin1String("/shaders/"), Qt::CaseInsensitive); });
-}
-
-}  // namespace
-
-bool validate(const QFileInfo& file)
-{
-    const Resource pack(file);
     switch (pack.type()) {
         case ResourceType::ZIPFILE:
-            return archiveHasShaders(file.filePath());
+            return processZIP(pack);
         case ResourceType::FOLDER:
-            return QFileInfo(FS::PathCombine(file.filePath(), QStringLiteral("shaders"))).isDir();
+            return processFolder(pack);
         default:
             qWarning() << "Invalid type for shader pack parse task!";
             return false;
     }
+}
+
+bool processZIP(ShaderPack& pack)
+{
+    TVSZip::ArchiveReader archive(pack.fileinfo().filePath());
+    if (!archive.collectFiles(false))
+        return false;
+    const QStringList entries = archive.getFiles();
+    // Either test ignores letter case; the second finds packs whose top folder holds the shaders.
+    const bool found = archive.exists(QStringLiteral("/shaders")) ||
+                       std::any_of(entries.cbegin(), entries.cend(),
+                                   [](const QString& entry) { return entry.contains(QLatin1String("/shaders/"), Qt::CaseInsensitive); });
+    if (found)
+        pack.setPackFormat(ShaderPackFormat::VALID);
+    return found;
+}
+
+bool processFolder(ShaderPack& pack)
+{
+    if (!QFileInfo(FS::PathCombine(pack.fileinfo().filePath(), QStringLiteral("shaders"))).isDir())
+        return false;
+    pack.setPackFormat(ShaderPackFormat::VALID);
+    return true;
+}
+
+bool validate(QFileInfo file)
+{
+    ShaderPack pack(file);
+    return process(pack) && pack.valid();
 }
 
 }  // namespace ShaderPackUtils
