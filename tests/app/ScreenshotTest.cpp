@@ -1,36 +1,49 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, and the settings dialog. Runs offscreen and under a real X server alike.
+// the grid's menu on a tile and on a group header, the settings dialog, and a resource pack list with its
+// details frame. Runs offscreen and under a real X server alike.
 
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
+#include "TestSupport.h"
 #include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
+#include "archive/ArchiveWriter.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
+#include "resources/DataPack.h"
+#include "resources/DataPackUtils.h"
+#include "resources/ResourcePackFolderModel.h"
 #include "settings/SettingsObject.h"
+#include "ui/framework/InfoFrame.h"
+#include "ui/framework/MultiDecorationItemDelegate.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -93,6 +106,35 @@ QImage withPopup(QWidget* window, QMenu* menu)
     QPainter painter(&picture);
     painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), menu->grab());
     return picture;
+}
+
+bool writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    TVSZip::ArchiveWriter writer(path);
+    if (!writer.open())
+        return false;
+    for (const auto& [name, data] : entries) {
+        if (!writer.addFile(name, data))
+            return false;
+    }
+    return bool(writer.close());
+}
+
+// A pack picture: a block of the colour with a lighter frame.
+QByteArray picture(Qt::GlobalColor color)
+{
+    QImage image(128, 128, QImage::Format_ARGB32);
+    image.fill(QColor(color).lighter(150));
+    QPainter painter(&image);
+    painter.fillRect(image.rect().adjusted(16, 16, -16, -16), color);
+    painter.end();
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
 }
 
 }  // namespace
@@ -234,6 +276,76 @@ private Q_SLOTS:
         app()->kill(running);
         QTRY_VERIFY_WITH_TIMEOUT(!running->isRunning(), 30000);
         window->close();
+    }
+
+    // A resource pack folder as its page shows it: pictures, the kinds of format text, a disabled pack;
+    // and the details frame of a pack with a styled description.
+    void packFolder()
+    {
+        TestSupport::useBuiltInIconTheme();
+        QTemporaryDir dir;
+        const QDir packs(dir.filePath(QStringLiteral("resourcepacks")));
+        const QByteArray leaves =
+            TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/packmeta/resourcepack-bushy-leaves.pack.png")));
+        const auto meta = [](const QByteArray& pack) { return R"({"pack": {)" + pack + "}}"; };
+        QVERIFY(writeZip(
+            packs.filePath("Bushy Leaves.zip"),
+            {{"pack.mcmeta", meta(R"("pack_format": 46, "description": "§eBushier Leaves for Faithful 32x")")}, {"pack.png", leaves}}));
+        QVERIFY(writeZip(packs.filePath("Pastry Panic.zip"),
+                         {{"pack.mcmeta", meta(R"("min_format": 65, "max_format": [65, 2], "description": "Snapshot pastries")")},
+                          {"pack.png", picture(Qt::magenta)}}));
+        QVERIFY(writeZip(packs.filePath("Classic Look.zip"), {{"pack.mcmeta", meta(R"("pack_format": 3, "description": "As in 1.12")")}}));
+        QVERIFY(writeZip(packs.filePath("From The Future.zip"),
+                         {{"pack.mcmeta", meta(R"("min_format": 200, "max_format": 210, "description": "Not out yet")")},
+                          {"pack.png", picture(Qt::cyan)}}));
+        QVERIFY(
+            writeZip(packs.filePath("Faithful 32x.zip.disabled"),
+                     {{"pack.mcmeta", meta(R"("pack_format": 15, "description": "Off for now")")}, {"pack.png", picture(Qt::darkGreen)}}));
+        QVERIFY(
+            TestSupport::writeFile(packs.filePath("Programmer Art/pack.mcmeta"), meta(R"("pack_format": 34, "description": "Old art")")));
+
+        ResourcePackFolderModel model(packs, nullptr, false, true);
+        QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+        QVERIFY(model.update());
+        QVERIFY(finished.wait(20000));
+        QTRY_VERIFY(!model.hasPendingParseTasks());
+        QCOMPARE(model.rowCount(), 6);
+
+        auto* proxy = ResourceFolderModel::createFilterProxyModel(&model);
+        proxy->setSourceModel(&model);
+        QTreeView view;
+        view.setModel(proxy);
+        view.setItemDelegateForColumn(1, new MultiDecorationItemDelegate(&view));
+        view.setRootIsDecorated(false);
+        view.setSortingEnabled(true);
+        view.sortByColumn(1, Qt::AscendingOrder);
+        for (int column = 0; column < model.columnCount(); ++column)
+            view.header()->setSectionResizeMode(column, model.columnResizeMode(column));
+        view.header()->setStretchLastSection(false);
+        view.resize(1000, 300);
+        view.show();
+        view.header()->resizeSection(0, 28);
+        for (int column = 2; column < model.columnCount(); ++column)
+            view.resizeColumnToContents(column);
+        // The pictures arrive in the background, after the first paint asked for them.
+        QTest::qWait(50);
+        QTRY_VERIFY(!model.find(QStringLiteral("Bushy Leaves.zip"))->icon(QSize(32, 32)).isNull());
+        QTRY_VERIFY(!model.find(QStringLiteral("Pastry Panic.zip"))->icon(QSize(32, 32)).isNull());
+        view.viewport()->update();
+        QTest::qWait(50);
+        shoot(&view, QStringLiteral("resource-packs-list"));
+
+        DataPack pack{QFileInfo(packs.filePath("Bushy Leaves.zip"))};
+        QVERIFY(DataPackUtils::processMCMeta(
+            pack, meta(R"("pack_format": 46, "description": [{"text": "Bushier Leaves", "color": "gold", "bold": true, "underlined": true},
+                          " for §aFaithful 32x§r, with ", {"text": "fuller", "italic": true, "color": "#55FFFF"}, " trees."])")));
+        InfoFrame frame;
+        frame.updateWithDataPack(pack);
+        QTRY_VERIFY(!pack.icon(QSize(64, 64)).isNull());
+        frame.updateWithDataPack(pack);
+        frame.resize(820, 120);
+        frame.show();
+        shoot(&frame, QStringLiteral("resource-pack-info-frame"));
     }
 };
 
