@@ -25,15 +25,8 @@ bool validateAs(const QFileInfo& file)
 
 bool process(DataPack& pack)
 {
-    switch (pack.type()) {
-        case ResourceType::ZIPFILE:
-            return processZIP(pack);
-        case ResourceType::FOLDER:
-            return processFolder(pack);
-        default:
-            qWarning() << "Invalid type for data pack parse task!";
-            return false;
-    }
+    return PackFiles::readByType(
+        pack.type(), [&] { return processZIP(pack); }, [&] { return processFolder(pack); }, "Invalid type for data pack parse task!");
 }
 
 bool processZIP(DataPack& pack)
@@ -167,14 +160,7 @@ QString buildStyle(const QJsonObject& value)
 
 QImage processPackPNG(ResourceType type, const QString& path)
 {
-    if (type != ResourceType::ZIPFILE && type != ResourceType::FOLDER) {
-        qWarning() << "Invalid type for data pack parse task!";
-        return {};
-    }
-    QImage picture = PackFiles::readPicture(type, path);
-    if (picture.isNull())
-        qWarning() << "Data pack at" << path << "does not have a valid pack.png";
-    return picture;
+    return PackFiles::readPicture(type, path, "Data pack at", "Invalid type for data pack parse task!");
 }
 
 bool validate(QFileInfo file)

@@ -1,6 +1,7 @@
 #include "resources/PackFiles.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -59,15 +60,39 @@ bool hasFolder(ResourceType type, const QString& packPath, const QString& name)
                        [&prefix](const QString& entry) { return entry.startsWith(prefix, Qt::CaseInsensitive); });
 }
 
-QImage readPicture(ResourceType type, const QString& packPath)
+QImage readPicture(ResourceType type, const QString& packPath, const char* owner, const char* typeWarning)
 {
-    auto data = read(type, packPath, QStringLiteral("pack.png"), PictureLimit);
-    if (!data)
+    if (type != ResourceType::ZIPFILE && type != ResourceType::FOLDER) {
+        qWarning() << typeWarning;
         return {};
-    QBuffer buffer(&*data);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(PictureAllocationLimit);
-    return reader.read();
+    }
+    auto data = read(type, packPath, QStringLiteral("pack.png"), PictureLimit);
+    QImage picture;
+    if (data) {
+        QBuffer buffer(&*data);
+        QImageReader reader(&buffer);
+        reader.setAllocationLimit(PictureAllocationLimit);
+        picture = reader.read();
+    }
+    if (picture.isNull())
+        qWarning() << owner << packPath << "does not have a valid pack.png";
+    return picture;
+}
+
+bool readByType(ResourceType type,
+                const std::function<bool()>& readArchive,
+                const std::function<bool()>& readFolder,
+                const char* typeWarning)
+{
+    switch (type) {
+        case ResourceType::ZIPFILE:
+            return readArchive();
+        case ResourceType::FOLDER:
+            return readFolder();
+        default:
+            qWarning() << typeWarning;
+            return false;
+    }
 }
 
 }  // namespace PackFiles

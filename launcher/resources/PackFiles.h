@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 
 #include "resources/Resource.h"
 
@@ -23,7 +24,14 @@ std::expected<QByteArray, QString> read(ResourceType type, const QString& packPa
 // Whether the pack holds the folder at its top, in any letter case for an archive.
 bool hasFolder(ResourceType type, const QString& packPath, const QString& name);
 // The pack's "pack.png", the format told by its data; a null image when it is missing, too large or no
-// picture.
-QImage readPicture(ResourceType type, const QString& packPath);
+// picture, after the warning "<owner> <path> does not have a valid pack.png". A pack that is neither
+// archive nor folder gets the type warning instead.
+QImage readPicture(ResourceType type, const QString& packPath, const char* owner, const char* typeWarning);
+
+// The reader of the pack's type; for a type that is neither archive nor folder, the warning and false.
+bool readByType(ResourceType type,
+                const std::function<bool()>& readArchive,
+                const std::function<bool()>& readFolder,
+                const char* typeWarning);
 
 }  // namespace PackFiles

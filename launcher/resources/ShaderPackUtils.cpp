@@ -6,21 +6,15 @@
 
 #include "archive/ArchiveReader.h"
 #include "filesystem/Paths.h"
+#include "resources/PackFiles.h"
 #include "resources/ShaderPack.h"
 
 namespace ShaderPackUtils {
 
 bool process(ShaderPack& pack)
 {
-    switch (pack.type()) {
-        case ResourceType::ZIPFILE:
-            return processZIP(pack);
-        case ResourceType::FOLDER:
-            return processFolder(pack);
-        default:
-            qWarning() << "Invalid type for shader pack parse task!";
-            return false;
-    }
+    return PackFiles::readByType(
+        pack.type(), [&] { return processZIP(pack); }, [&] { return processFolder(pack); }, "Invalid type for shader pack parse task!");
 }
 
 bool processZIP(ShaderPack& pack)

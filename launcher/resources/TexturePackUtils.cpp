@@ -15,15 +15,8 @@ const QString PackTxt = QStringLiteral("pack.txt");
 
 bool process(TexturePack& pack)
 {
-    switch (pack.type()) {
-        case ResourceType::ZIPFILE:
-            return processZIP(pack);
-        case ResourceType::FOLDER:
-            return processFolder(pack);
-        default:
-            qWarning() << "Invalid type for resource pack parse task!";
-            return false;
-    }
+    return PackFiles::readByType(
+        pack.type(), [&] { return processZIP(pack); }, [&] { return processFolder(pack); }, "Invalid type for resource pack parse task!");
 }
 
 bool processZIP(TexturePack& pack)
@@ -51,14 +44,7 @@ bool processPackTXT(TexturePack& pack, QByteArray&& data)
 
 QImage processPackPNG(ResourceType type, const QString& path)
 {
-    if (type != ResourceType::ZIPFILE && type != ResourceType::FOLDER) {
-        qWarning() << "Invalid type for resource pack parse task!";
-        return {};
-    }
-    QImage picture = PackFiles::readPicture(type, path);
-    if (picture.isNull())
-        qWarning() << "Texture pack at" << path << "does not have a valid pack.png";
-    return picture;
+    return PackFiles::readPicture(type, path, "Texture pack at", "Invalid type for resource pack parse task!");
 }
 
 bool validate(QFileInfo file)

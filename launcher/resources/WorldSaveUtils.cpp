@@ -7,6 +7,7 @@
 
 #include "archive/ArchiveReader.h"
 #include "filesystem/Paths.h"
+#include "resources/PackFiles.h"
 #include "resources/WorldSave.h"
 
 namespace WorldSaveUtils {
@@ -42,15 +43,8 @@ std::tuple<bool, bool, QString> contains_level_dat(const QDir& folder, bool save
 
 bool process(WorldSave& save)
 {
-    switch (save.type()) {
-        case ResourceType::ZIPFILE:
-            return processZIP(save);
-        case ResourceType::FOLDER:
-            return processFolder(save);
-        default:
-            qWarning() << "Invalid type for world save parse task!";
-            return false;
-    }
+    return PackFiles::readByType(
+        save.type(), [&] { return processZIP(save); }, [&] { return processFolder(save); }, "Invalid type for world save parse task!");
 }
 
 bool processZIP(WorldSave& save)

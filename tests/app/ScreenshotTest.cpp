@@ -3,6 +3,7 @@
 // the grid's menu on a tile and on a group header, the settings dialog, and a resource pack list with its
 // details frame. Runs offscreen and under a real X server alike.
 
+#include "../resources/ModJars.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "Screenshot.h"
@@ -12,7 +13,6 @@
 #include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
-#include "archive/ArchiveWriter.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
@@ -106,20 +106,6 @@ QImage withPopup(QWidget* window, QMenu* menu)
     QPainter painter(&picture);
     painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), menu->grab());
     return picture;
-}
-
-bool writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    TVSZip::ArchiveWriter writer(path);
-    if (!writer.open())
-        return false;
-    for (const auto& [name, data] : entries) {
-        if (!writer.addFile(name, data))
-            return false;
-    }
-    return bool(writer.close());
 }
 
 // A pack picture: a block of the colour with a lighter frame.
@@ -285,22 +271,24 @@ private Q_SLOTS:
         TestSupport::useBuiltInIconTheme();
         QTemporaryDir dir;
         const QDir packs(dir.filePath(QStringLiteral("resourcepacks")));
+        QVERIFY(QDir().mkpath(packs.path()));
         const QByteArray leaves =
             TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/packmeta/resourcepack-bushy-leaves.pack.png")));
         const auto meta = [](const QByteArray& pack) { return R"({"pack": {)" + pack + "}}"; };
-        QVERIFY(writeZip(
+        QVERIFY(ModJars::write(
             packs.filePath("Bushy Leaves.zip"),
             {{"pack.mcmeta", meta(R"("pack_format": 46, "description": "§eBushier Leaves for Faithful 32x")")}, {"pack.png", leaves}}));
-        QVERIFY(writeZip(packs.filePath("Pastry Panic.zip"),
-                         {{"pack.mcmeta", meta(R"("min_format": 65, "max_format": [65, 2], "description": "Snapshot pastries")")},
-                          {"pack.png", picture(Qt::magenta)}}));
-        QVERIFY(writeZip(packs.filePath("Classic Look.zip"), {{"pack.mcmeta", meta(R"("pack_format": 3, "description": "As in 1.12")")}}));
-        QVERIFY(writeZip(packs.filePath("From The Future.zip"),
-                         {{"pack.mcmeta", meta(R"("min_format": 200, "max_format": 210, "description": "Not out yet")")},
-                          {"pack.png", picture(Qt::cyan)}}));
-        QVERIFY(
-            writeZip(packs.filePath("Faithful 32x.zip.disabled"),
-                     {{"pack.mcmeta", meta(R"("pack_format": 15, "description": "Off for now")")}, {"pack.png", picture(Qt::darkGreen)}}));
+        QVERIFY(ModJars::write(packs.filePath("Pastry Panic.zip"),
+                               {{"pack.mcmeta", meta(R"("min_format": 65, "max_format": [65, 2], "description": "Snapshot pastries")")},
+                                {"pack.png", picture(Qt::magenta)}}));
+        QVERIFY(ModJars::write(packs.filePath("Classic Look.zip"),
+                               {{"pack.mcmeta", meta(R"("pack_format": 3, "description": "As in 1.12")")}}));
+        QVERIFY(ModJars::write(packs.filePath("From The Future.zip"),
+                               {{"pack.mcmeta", meta(R"("min_format": 200, "max_format": 210, "description": "Not out yet")")},
+                                {"pack.png", picture(Qt::cyan)}}));
+        QVERIFY(ModJars::write(
+            packs.filePath("Faithful 32x.zip.disabled"),
+            {{"pack.mcmeta", meta(R"("pack_format": 15, "description": "Off for now")")}, {"pack.png", picture(Qt::darkGreen)}}));
         QVERIFY(
             TestSupport::writeFile(packs.filePath("Programmer Art/pack.mcmeta"), meta(R"("pack_format": 34, "description": "Old art")")));
 
