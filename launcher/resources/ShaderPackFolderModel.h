@@ -13,6 +13,8 @@ public:
     QString id() const override { return QStringLiteral("shaderpacks"); }
 
     // The folder alone: it is its own index folder.
+    using ResourceFolderModel::startWatching;
+    using ResourceFolderModel::stopWatching;
     bool startWatching() override { return ResourceFolderModel::startWatching(QStringList{m_dir.absolutePath()}); }
     bool stopWatching() override { return ResourceFolderModel::stopWatching(QStringList{m_dir.absolutePath()}); }
     QDir indexDir() const override { return m_dir; }
