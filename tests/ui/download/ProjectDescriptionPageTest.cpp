@@ -3,19 +3,17 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include <memory>
 
+#include "DownloadServices.h"
 #include "ImageFixtures.h"
 #include "Screenshot.h"
 #include "TestHttpServer.h"
-#include "TestNetEnvironment.h"
 #include "UrlSpy.h"
-#include "net/HttpMetaCache.h"
 #include "ui/download/RemoteImages.h"
 #include "ui/download/VariableSizedImageObject.h"
 
@@ -74,13 +72,10 @@ QRect boundsOfColour(const QImage& picture, QColor colour)
 class ProjectDescriptionPageTest : public QObject {
     Q_OBJECT
 
-    TestNetEnvironment m_environment;
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<HttpMetaCache> m_cache;
+    DownloadServices m_services;
 
-    TestHttpServer& server() { return *m_server; }
-    QString imagesFolder() const { return m_data->filePath(QStringLiteral("cache/ModrinthPacks/images")); }
+    TestHttpServer& server() { return m_services.server(); }
+    QString imagesFolder() const { return m_services.cacheFolder(QStringLiteral("ModrinthPacks")) + QStringLiteral("/images"); }
 
     // A shown page over the text, with its first paint done.
     std::unique_ptr<ProjectDescriptionPage> show(const QString& html, QSize size = QSize(420, 300))
@@ -96,16 +91,7 @@ class ProjectDescriptionPageTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_server = std::make_unique<TestHttpServer>();
-        QVERIFY(m_server->start());
-        m_data = std::make_unique<QTemporaryDir>();
-        m_cache = std::make_unique<HttpMetaCache>();
-        m_cache->addBase(QStringLiteral("ModrinthPacks"), m_data->filePath(QStringLiteral("cache/ModrinthPacks")));
-        m_environment.cache = m_cache.get();
-        m_environment.retryLimit = 0;
-    }
+    void init() { QVERIFY(m_services.reset()); }
 
     void intrinsicSize_data()
     {
@@ -157,7 +143,7 @@ private Q_SLOTS:
         auto page = show(QStringLiteral("<p><img src=\"%1\"></p>").arg(address.toString()));
         QVERIFY(QTest::qWaitFor([&page] { return isLoaded(page->document()); }));
         QCOMPARE(server().hits("/wide.png"), 1);
-        QVERIFY(QFile::exists(m_data->filePath("cache/ModrinthPacks/" + RemoteImages::cachePath("images", address))));
+        QVERIFY(QFile::exists(QDir(m_services.cacheFolder("ModrinthPacks")).filePath(RemoteImages::cachePath("images", address))));
 
         const QImage picture = page->grab().toImage();
         const QRect drawn = boundsOfColour(picture, QColor(40, 160, 60));

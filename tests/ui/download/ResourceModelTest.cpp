@@ -6,21 +6,19 @@
 #include <QJsonObject>
 #include <QPixmapCache>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
 #include <memory>
 
 #include "../../tasks/LogCapture.h"
+#include "DownloadServices.h"
 #include "FileFixtures.h"
 #include "ImageFixtures.h"
 #include "ModalAnswers.h"
 #include "TestHttpServer.h"
-#include "TestNetEnvironment.h"
 #include "TestResourceModel.h"
 #include "TestSupport.h"
-#include "net/HttpMetaCache.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
@@ -90,13 +88,10 @@ struct Boxes {
 class ResourceModelTest : public QObject {
     Q_OBJECT
 
-    TestNetEnvironment m_environment;
-    std::unique_ptr<TestHttpServer> m_server;
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<HttpMetaCache> m_cache;
+    DownloadServices m_services;
 
-    TestHttpServer& server() { return *m_server; }
-    QString cacheFolder() const { return m_data->filePath(QStringLiteral("cache/ModrinthPacks")); }
+    TestHttpServer& server() { return m_services.server(); }
+    QString cacheFolder() const { return m_services.cacheFolder(QStringLiteral("ModrinthPacks")); }
     std::unique_ptr<PackModel> modrinthModel()
     {
         return std::make_unique<PackModel>(ModrinthAPI::get(), ResourceDownload::prepareModrinth());
@@ -109,22 +104,7 @@ class ResourceModelTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_server = std::make_unique<TestHttpServer>();
-        QVERIFY(m_server->start());
-        m_data = std::make_unique<QTemporaryDir>();
-        m_cache = std::make_unique<HttpMetaCache>();
-        m_cache->addBase(QStringLiteral("ModrinthPacks"), m_data->filePath(QStringLiteral("cache/ModrinthPacks")));
-        m_cache->addBase(QStringLiteral("FlameMods"), m_data->filePath(QStringLiteral("cache/FlameMods")));
-        m_environment.cache = m_cache.get();
-        m_environment.addresses.modrinthApiUrl = server().url(QStringLiteral("/v2")).toString();
-        m_environment.addresses.flameApiBaseUrl = server().url(QStringLiteral("/v1")).toString();
-        m_environment.flameKey = QStringLiteral("test-key");
-        m_environment.retryLimit = 0;
-        m_environment.concurrentDownloads = 6;
-        QPixmapCache::clear();
-    }
+    void init() { QVERIFY(m_services.reset()); }
 
     // A page of 25 lets the view fetch the next one at offset 25; one of 24 ends the search.
     void pagesOfTwentyFive()
@@ -410,7 +390,7 @@ private Q_SLOTS:
         QVERIFY(!loose->isPackInstalled(unknown));
         QVERIFY(!loose->getInstalledPackVersion(unknown).isValid());
 
-        const QDir folder(m_data->filePath(QStringLiteral("resourcepacks")));
+        const QDir folder(m_services.dataPath(QStringLiteral("resourcepacks")));
         QVERIFY(folder.mkpath(QStringLiteral(".index")));
         QVERIFY(TestSupport::writeFile(folder.filePath(QStringLiteral("stone.zip")), "zip"));
         Packwiz::V1::Mod metadata;
@@ -514,7 +494,7 @@ private Q_SLOTS:
     // "NumberOfConcurrentDownloads" is the width of the rows' requests.
     void infoRequestsInParallel()
     {
-        m_environment.concurrentDownloads = 2;
+        m_services.environment.concurrentDownloads = 2;
         QList<qint64> arrivals;
         QElapsedTimer clock;
         clock.start();
