@@ -199,7 +199,7 @@ void ResourceModel::startSearch(bool allowLookup)
     }
     auto [job, results] = m_api->searchProjectsTask(createSearchArguments());
     connect(job.get(), &Task::succeeded, this, [this, results] { searchRequestSucceeded(*results); });
-    connectSearchEnd(job);
+    connectSearchEnd(job, false);
     runSearchJob(job);
 }
 
@@ -212,16 +212,16 @@ void ResourceModel::lookUpProject(const QString& id)
     }
     connect(job.get(), &Task::succeeded, this,
             [this, record] { searchRequestForOneSucceeded(std::make_shared<ModPlatform::IndexedPack>(*record)); });
-    connectSearchEnd(job);
+    connectSearchEnd(job, true);
     runSearchJob(job);
 }
 
-void ResourceModel::connectSearchEnd(const NetJob::Ptr& job)
+void ResourceModel::connectSearchEnd(const NetJob::Ptr& job, bool lookup)
 {
-    connect(job.get(), &Task::failed, this, [this, weak = QPointer<NetJob>(job.get())](const QString& reason) {
+    connect(job.get(), &Task::failed, this, [this, lookup, weak = QPointer<NetJob>(job.get())](const QString& reason) {
         const int code = failureStatus(weak);
         // A project that does not exist may still be found by a text search for the term.
-        if (code == 404)
+        if (lookup && code == 404)
             m_searchState = SearchState::ResetPending;
         searchRequestFailed(reason, code);
     });
@@ -278,11 +278,14 @@ void ResourceModel::searchRequestForOneSucceeded(ModPlatform::IndexedPack::Ptr p
 
 void ResourceModel::searchRequestFailed(const QString&, int code)
 {
+    const QPointer<ResourceModel> self(this);
     if (code == 409)
         showError(tr("API version too old!\nPlease update %1!").arg(BuildConfig.launcherDisplayName));
     else if (code != 404)
         showError(tr("A network error occurred. Could not load mods."));
     // The box runs an event loop of its own, in which the page may have gone.
+    if (!self)
+        return;
     if (m_searchState == SearchState::ResetPending)
         restartSearch(code != 404);
     else

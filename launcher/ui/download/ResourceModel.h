@@ -128,7 +128,8 @@ private:
     // The search, with or without the look-up of a "#" term.
     void startSearch(bool allowLookup);
     void lookUpProject(const QString& id);
-    void connectSearchEnd(const NetJob::Ptr& job);
+    // A look-up that finds nothing turns into a text search.
+    void connectSearchEnd(const NetJob::Ptr& job, bool lookup);
     // A reset's one new search from the first page; a failure of it ends the search.
     void restartSearch(bool allowLookup);
     // The object of a selected project, so that its loaded versions and marks stay.

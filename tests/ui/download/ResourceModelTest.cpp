@@ -245,6 +245,41 @@ private Q_SLOTS:
         QCOMPARE(model->searchState(), State::Exhausted);
     }
 
+    // The box waits for the user, who may close the page meanwhile.
+    void modelGoneWhileBoxShows()
+    {
+        server().serve("/v2/search", Reply::withStatus(500, "down"));
+        auto model = modrinthModel();
+        ModalAnswers answers({[&model](QWidget* box) {
+            model.reset();
+            ModalAnswers::click(QMessageBox::Ok)(box);
+        }});
+        model->search();
+        QVERIFY(QTest::qWaitFor([&model] { return !model; }));
+        QTest::qWait(100);
+        QCOMPARE(answers.answered(), 1);
+    }
+
+    // A page the platform does not have ends the search quietly.
+    void pageNotFound()
+    {
+        server().serve("/v2/search", [](const TestHttpServer::Received& request) {
+            return offsetOf(request) == 0 ? Reply::ok(modrinthPage(0, 25)) : Reply::withStatus(404, "none");
+        });
+        Boxes boxes;
+        auto model = modrinthModel();
+        model->search();
+        QVERIFY(searchEnded(*model));
+        model->fetchMore({});
+        QVERIFY(QTest::qWaitFor([this] { return server().hits("/v2/search") == 2; }));
+        QVERIFY(searchEnded(*model));
+        QTest::qWait(200);
+        QCOMPARE(server().hits("/v2/search"), 2);
+        QCOMPARE(model->rowCount(), 25);
+        QCOMPARE(model->searchState(), State::Exhausted);
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
     // A new search while one runs stops it quietly and starts again from the first page.
     void refreshMidSearch()
     {
