@@ -302,6 +302,23 @@ private Q_SLOTS:
         QCOMPARE(log.count(QtCriticalMsg, "aborted by an unknown reason"), 0);
     }
 
+    // With only a row's requests running, a new search starts at once.
+    void refreshDuringRowLoading()
+    {
+        server().serve("/v2/project/slow/version", Reply::slow("[]", 1, 500));
+        server().serve("/v2/search", Reply::ok(realModrinth("search-projects.json")));
+        auto model = modrinthModel();
+        IndexedPack slow = pack("slow");
+        slow.extraDataLoaded = true;
+        model->addRows({slow});
+        model->loadEntry(model->index(0));
+        QVERIFY(QTest::qWaitFor([this] { return server().hits("/v2/project/slow/version") == 1; }));
+        model->refresh();
+        QVERIFY(QTest::qWaitFor([this] { return server().hits("/v2/search") == 1; }, 400));
+        QVERIFY(searchEnded(*model));
+        QCOMPARE(model->rowCount(), 3);
+    }
+
     // A reset's new search that fails ends the search: one restart, one box.
     void resetRestartsOnce()
     {
