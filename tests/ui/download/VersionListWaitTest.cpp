@@ -46,7 +46,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("atLeastMs");
         QTest::addColumn<int>("atMostMs");
         QTest::newRow("load ends") << 300 << 290 << 2000;
-        QTest::newRow("never ends") << -1 << 3990 << 5500;
+        // The limit is a coarse timer, which may fire up to 5 % early.
+        QTest::newRow("never ends") << -1 << 3790 << 5500;
     }
     void wait()
     {
