@@ -7,14 +7,13 @@
 #include "instances/BaseInstance.h"
 #include "launch/ConsoleSettings.h"
 #include "launch/LogModel.h"
-#include "launch/LogParser.h"
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/framework/BasePageContainer.h"
 #include "ui/framework/GuiUtil.h"
 #include "ui/instancepages/ConsoleTools.h"
+#include "ui/instancepages/LogFileReader.h"
 #include "ui/instancepages/LogFormatProxyModel.h"
-#include "utils/GZip.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -26,10 +25,6 @@
 
 namespace {
 
-// Larger files on disk belong in a viewer made for them.
-constexpr qint64 maxFileSize = 0xC00000;
-// A compressed file is refused once it inflates past this, so a small file cannot fill the memory.
-constexpr qint64 maxInflatedSize = qint64(512) * 1024 * 1024;
 // Up to this many paths are named in a message's text, more in its details.
 constexpr qsizetype pathsInText = 5;
 
@@ -51,11 +46,6 @@ void setLimits(LogModel& model, SettingsObject* settings)
         model.setStopOnOverflow(shouldStopOnConsoleOverflow(settings));
     }
     model.setOverflowMessage(overflowMessage(model.getMaxLines()));
-}
-
-QString tooBigText(const QString& path)
-{
-    return QObject::tr("The file (%1) is too big. You may want to open it in a viewer optimized for large files.").arg(path);
 }
 
 // A message box listing paths: in its text while they are few, else in its details.
@@ -279,8 +269,8 @@ void OtherLogsPage::loadFile()
         m_currentFile.clear();
         return;
     }
-    if (file.size() > maxFileSize) {
-        showMessage(tooBigText(path));
+    if (file.size() > LogFileReader::maxFileSize) {
+        showMessage(LogFileReader::tooBigText(path));
         return;
     }
 
@@ -289,12 +279,10 @@ void OtherLogsPage::loadFile()
     if (!m_instance)
         m_model = makeFileModel();
     m_model->clear();
-    m_previousLevel = MessageLevel::Unknown;
-    if (path.endsWith(QLatin1String(".gz"))) {
-        if (!readGzipLines(file, path))
-            return;
-    } else {
-        readPlainLines(file);
+    const auto levels = m_instance ? LogFileReader::Levels::Game : LogFileReader::Levels::Launcher;
+    if (const auto read = LogFileReader(*m_model, levels).read(file, path); !read) {
+        showMessage(read.error());
+        return;
     }
 
     if (!m_instance)
@@ -305,71 +293,6 @@ void OtherLogsPage::loadFile()
         UIToModelState();
         setControlsEnabled(true);
     }
-}
-
-bool OtherLogsPage::readGzipLines(QFile& file, const QString& path)
-{
-    QByteArray pending;
-    qint64 inflated = 0;
-    bool tooBig = false;
-    const QString error = GZip::readGzFileByBlocks(&file, [&](const QByteArray& block) {
-        inflated += block.size();
-        if (inflated > maxInflatedSize) {
-            tooBig = true;
-            return false;
-        }
-        // Only the new block can hold the next line end.
-        qsizetype from = pending.size();
-        pending += block;
-        qsizetype start = 0;
-        for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = start = end + 1) {
-            readLine(pending.sliced(start, end - start));
-            if (m_model->isOverFlow()) {
-                pending.clear();
-                return false;
-            }
-        }
-        pending.remove(0, start);
-        return true;
-    });
-    if (tooBig) {
-        m_model->clear();
-        showMessage(tooBigText(path));
-        return false;
-    }
-    if (!error.isEmpty()) {
-        m_model->clear();
-        showMessage(tr("The file (%1) encountered an error when reading: %2.").arg(path, error));
-        return false;
-    }
-    readLine(pending);
-    return true;
-}
-
-void OtherLogsPage::readPlainLines(QFile& file)
-{
-    while (!file.atEnd() && !m_model->isOverFlow())
-        readLine(file.readLine());
-}
-
-void OtherLogsPage::readLine(QByteArray line)
-{
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    if (line.isEmpty())
-        return;
-    const QString text = QString::fromUtf8(line);
-    MessageLevel level;
-    if (m_instance) {
-        level = LogParser::guessLevel(text, m_previousLevel);
-    } else {
-        QString copy = text;
-        level = MessageLevel::takeFromLauncherLine(copy);
-    }
-    m_previousLevel = level;
-    m_model->append(level, text);
 }
 
 void OtherLogsPage::setControlsEnabled(bool enabled)

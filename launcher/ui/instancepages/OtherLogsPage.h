@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/framework/BasePage.h"
-#include "utils/MessageLevel.h"
 
 #include <QFileSystemWatcher>
 #include <QString>
@@ -13,7 +12,6 @@
 class BaseInstance;
 class LogFormatProxyModel;
 class LogModel;
-class QFile;
 
 namespace Ui {
 class OtherLogsPage;
@@ -64,10 +62,6 @@ private:
     void reload();
     void showLiveLog();
     void loadFile();
-    // False, with the reason shown in place of the log, when the file could not be read to its end.
-    bool readGzipLines(QFile& file, const QString& path);
-    void readPlainLines(QFile& file);
-    void readLine(QByteArray line);
     void setControlsEnabled(bool enabled);
     void showMessage(const QString& message);
     void UIToModelState();
@@ -90,5 +84,4 @@ private:
     LogFormatProxyModel* m_proxy;
     // The page's own model, or the application's live log (not owned).
     LogModel* m_model = nullptr;
-    MessageLevel m_previousLevel = MessageLevel::Unknown;
 };
