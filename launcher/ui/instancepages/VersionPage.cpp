@@ -110,6 +110,8 @@ VersionPage::VersionPage(MinecraftInstance* instance, QWidget* parent)
     ui->packageView->setModel(m_filterModel);
     ui->packageView->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->packageView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Versions such as "1.20.1 (Custom)" show whole.
+    ui->packageView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     ui->packageView->addAction(ui->actionRemove);
 
     connect(ui->packageView->selectionModel(), &QItemSelectionModel::currentChanged, this, &VersionPage::versionCurrent);

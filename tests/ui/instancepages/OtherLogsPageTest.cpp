@@ -370,7 +370,9 @@ private Q_SLOTS:
         LogModel* live = launcherApplication()->logModel();
         live->append(MessageLevel::Warning, QStringLiteral("a live warning"));
         QTRY_VERIFY(shown(*page).contains(QStringLiteral("a live warning")));
-        QVERIFY(!TestSupport::grabToPng(window, QStringLiteral("launcher-log-window-current"), QSize(760, 480)).isNull());
+        // Also one of the pictures for reviewers.
+        const QString reviewFolder = QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+        QVERIFY(!TestSupport::grabToPng(window, QStringLiteral("launcher-log-window-current"), QSize(760, 480), reviewFolder).isNull());
         reload->click();
         QCOMPARE(live->rowCount(), 0);
 
