@@ -34,15 +34,6 @@ constexpr int consoleLines = 1000000;
 constexpr int consoleBatch = 4000;
 constexpr int consoleCapacity = 100000;
 
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096 / (1024 * 1024) : 0;
-}
-
 // A game log line of exactly 100 characters; every fifth one continues a stack trace.
 QByteArray gameLine(int number)
 {
@@ -96,7 +87,7 @@ ConsoleRun runConsole(MinecraftInstance* instance)
             model->append(levels[(sent + number) % 5], lines.at(number));
         sent += consoleBatch;
         if (sent == consoleCapacity)
-            run.residentAtFirst = residentMiB();
+            run.residentAtFirst = BenchSupport::residentMiB();
         if (sent >= consoleLines)
             loop.quit();
     });
@@ -113,7 +104,7 @@ ConsoleRun runConsole(MinecraftInstance* instance)
     loop.exec();
     QCoreApplication::processEvents();
     run.linesPerSecond = consoleLines / (clock.nsecsElapsed() / 1e9);
-    run.residentAtEnd = residentMiB();
+    run.residentAtEnd = BenchSupport::residentMiB();
     return run;
 }
 

@@ -1,9 +1,9 @@
 #include "ui/instancepages/OtherLogsPage.h"
 
+#include "../../app/StartedProgram.h"
 #include "FileFixtures.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
-#include "TestHttpServer.h"
 #include "app/Application.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
@@ -389,23 +389,11 @@ int main(int argc, char** argv)
 {
     QTemporaryDir dataDir;
     s_dataDir = dataDir.path();
-    if (!TestSupport::writeFile(dataDir.filePath(QStringLiteral("quorlauncher.cfg")), "[General]\nConfigVersion=1.3\n") ||
-        !TestSupport::writeFile(dataDir.filePath(QStringLiteral("instances/Game/instance.cfg")), "name=Game\n"))
+    if (!TestSupport::writeFile(dataDir.filePath(QStringLiteral("instances/Game/instance.cfg")), "name=Game\n"))
         return 1;
-    QByteArray program = argv[0];
-    QByteArray dirOption = "--dir";
-    QByteArray dirValue = dataDir.path().toLocal8Bit();
-    char* arguments[] = {program.data(), dirOption.data(), dirValue.data(), nullptr};
-    int count = 3;
     // A started program, so that the launcher's live log exists.
-    Application app(count, arguments);
-    TestHttpServer feed;
-    if (!feed.start())
-        return 1;
-    feed.serve(QStringLiteral("/feed.xml"), TestHttpServer::Reply::withStatus(404));
-    app.setNewsFeedUrl(feed.url(QStringLiteral("/feed.xml")).toString());
-    app.startUp();
-    if (app.status() != Application::Initialized)
+    StartedProgram program(argv[0], dataDir.path(), {});
+    if (!program.started())
         return 1;
     OtherLogsPageTest test;
     return QTest::qExec(&test, argc, argv);
