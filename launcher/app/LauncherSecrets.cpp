@@ -28,9 +28,13 @@ QString LauncherSecrets::get(const QString& key, SettingsObject* settings)
 
 bool LauncherSecrets::set(const QString& key, const QString& value, SettingsObject* settings)
 {
-    const Known& before = known(key);
-    const bool unchanged = before.saved && before.value.value_or(QString()) == value;
-    const auto written = unchanged ? std::expected<void, QString>() : value.isEmpty() ? m_store->remove(key) : m_store->set(key, value);
+    const Known before = known(key);
+    // Nothing to write when the store holds the value already, or for an empty one when it could not be read.
+    if (before.value.value_or(QString()) == value && (before.saved || value.isEmpty())) {
+        clearPlainValue(key, settings);
+        return true;
+    }
+    const auto written = value.isEmpty() ? m_store->remove(key) : m_store->set(key, value);
     if (!written) {
         m_known.insert(key, Known{value, false});
         if (!m_warned)

@@ -131,6 +131,20 @@ private Q_SLOTS:
         QVERIFY(!g_messages.join(QLatin1Char('\n')).contains(QStringLiteral("p4ss")));
     }
 
+    // Nothing the user set is lost when no secret was given: no warning, and the plain value goes.
+    void withoutAStoreAnEmptySecretIsNoLoss()
+    {
+        writeSettingsFile("CFKeyOverride=plain\n");
+        m_entries->reachable = false;
+        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        const bool saved = m_secrets->set(QStringLiteral("FlameKeyOverride"), QString(), m_settings.get());
+        qInstallMessageHandler(previous);
+        QVERIFY(saved);
+        QCOMPARE(m_entries->writes, 0);
+        QVERIFY(g_messages.filter(QStringLiteral("kept for this run only")).isEmpty());
+        QVERIFY(!fileText().contains("plain"));
+    }
+
     void theStoreIsAskedOncePerSecretAndWrittenOnlyForAChange()
     {
         m_entries->values.insert(QStringLiteral("ModrinthToken"), QStringLiteral("stored"));

@@ -72,6 +72,26 @@ private Q_SLOTS:
             QVERIFY2(!message.contains(QRegularExpression(QStringLiteral("\\bp\\b"))), qPrintable(message));
     }
 
+    void theNextStartUsesTheStoredPassword_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("from the store") << QByteArray("[General]\nProxyType=SOCKS5\nProxyPass=\n") << "p4ss";
+        QTest::newRow("left in an older file") << QByteArray("[General]\nProxyType=SOCKS5\nProxyPassword=p4ss\n") << "";
+    }
+    void theNextStartUsesTheStoredPassword()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, stored);
+        QVERIFY(m_data.prepare(file));
+        if (!stored.isEmpty())
+            m_data.secrets().values.insert(QStringLiteral("ProxyPass"), stored);
+        QVERIFY(m_data.restart());
+        const QNetworkProxy proxy = launcherApplication()->network()->proxy();
+        QCOMPARE(proxy.type(), QNetworkProxy::Socks5Proxy);
+        QCOMPARE(proxy.password(), QStringLiteral("p4ss"));
+    }
+
     void aPasswordLeftInAnOlderSettingsFileIsShownAndMovedIntoTheStore_data()
     {
         QTest::addColumn<QByteArray>("file");

@@ -31,6 +31,12 @@ public:
         if (!settingsFile.isEmpty() && !write(BuildConfig.launcherConfigFile, settingsFile))
             return false;
         m_secrets = std::make_shared<MemorySecretStore::Entries>();
+        return restart();
+    }
+
+    // Starts the services again over the same data folder and secret store entries, as the next run would.
+    bool restart()
+    {
         Application* app = launcherApplication();
         app->setSecretStore(std::make_unique<MemorySecretStore>(m_secrets));
         app->initGlobalSettings();
