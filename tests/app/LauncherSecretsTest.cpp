@@ -1,22 +1,12 @@
 #include "app/LauncherSecrets.h"
 
+#include "../tasks/LogCapture.h"
 #include "MemorySecretStore.h"
 #include "settings/INISettingsObject.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QStringList g_messages;
-
-void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_messages.append(message);
-}
-
-}  // namespace
 
 class LauncherSecretsTest : public QObject {
     Q_OBJECT
@@ -52,7 +42,6 @@ private Q_SLOTS:
         m_entries = std::make_shared<MemorySecretStore::Entries>();
         m_secrets = std::make_unique<LauncherSecrets>(std::make_unique<MemorySecretStore>(m_entries));
         writeSettingsFile({});
-        g_messages.clear();
     }
 
     void theStoreWinsOverAPlainValue()
@@ -114,10 +103,9 @@ private Q_SLOTS:
     {
         writeSettingsFile("ModrinthToken=plain\n");
         m_entries->reachable = false;
-        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        LogCapture log;
         const bool tokenSaved = m_secrets->set(QStringLiteral("ModrinthToken"), QStringLiteral("tok123"), m_settings.get());
         const bool passwordSaved = m_secrets->set(QStringLiteral("ProxyPass"), QStringLiteral("p4ss"), m_settings.get());
-        qInstallMessageHandler(previous);
 
         QVERIFY(!tokenSaved);
         QVERIFY(!passwordSaved);
@@ -125,10 +113,11 @@ private Q_SLOTS:
         QCOMPARE(m_secrets->get(QStringLiteral("ProxyPass"), m_settings.get()), QStringLiteral("p4ss"));
         // The file is left as it was: nothing new in it, and the older value for the next start.
         QCOMPARE(fileText().trimmed(), QByteArray("ModrinthToken=plain"));
-        const QStringList warnings = g_messages.filter(QStringLiteral("kept for this run only"));
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY(!g_messages.join(QLatin1Char('\n')).contains(QStringLiteral("tok123")));
-        QVERIFY(!g_messages.join(QLatin1Char('\n')).contains(QStringLiteral("p4ss")));
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("kept for this run only")), 1);
+        for (const LogCapture::Entry& entry : log.entries()) {
+            QVERIFY(!entry.message.contains(QStringLiteral("tok123")));
+            QVERIFY(!entry.message.contains(QStringLiteral("p4ss")));
+        }
     }
 
     // Nothing the user set is lost when no secret was given: no warning, and the plain value goes.
@@ -136,12 +125,10 @@ private Q_SLOTS:
     {
         writeSettingsFile("CFKeyOverride=plain\n");
         m_entries->reachable = false;
-        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
-        const bool saved = m_secrets->set(QStringLiteral("FlameKeyOverride"), QString(), m_settings.get());
-        qInstallMessageHandler(previous);
-        QVERIFY(saved);
+        LogCapture log;
+        QVERIFY(m_secrets->set(QStringLiteral("FlameKeyOverride"), QString(), m_settings.get()));
         QCOMPARE(m_entries->writes, 0);
-        QVERIFY(g_messages.filter(QStringLiteral("kept for this run only")).isEmpty());
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("kept for this run only")), 0);
         QVERIFY(!fileText().contains("plain"));
     }
 

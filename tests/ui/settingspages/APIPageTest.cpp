@@ -1,6 +1,6 @@
 #include "ui/settingspages/APIPage.h"
 
-#include "ModalAnswers.h"
+#include "../../tasks/LogCapture.h"
 #include "SettingsPagesSupport.h"
 #include "ui/framework/PageDialog.h"
 #include "ui/settingspages/ProxyPage.h"
@@ -15,22 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-QStringList g_messages;
-
-void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_messages.append(message);
-}
-
-template <typename Widget>
-Widget* child(QWidget* page, const char* name)
-{
-    return page->findChild<Widget*>(QLatin1String(name));
-}
-
-}  // namespace
+using SettingsPages::child;
 
 class APIPageTest : public QObject {
     Q_OBJECT
@@ -210,16 +195,19 @@ private Q_SLOTS:
             dialog->findChild<QLineEdit*>(QStringLiteral("proxyPassEdit"))->setText(QStringLiteral("pw-9xq"));
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
-        g_messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
-        app->ShowGlobalSettings(nullptr, QStringLiteral("apis"));
-        qInstallMessageHandler(previous);
+        QStringList messages;
+        {
+            LogCapture capture;
+            app->ShowGlobalSettings(nullptr, QStringLiteral("apis"));
+            for (const LogCapture::Entry& entry : capture.entries())
+                messages.append(entry.message);
+        }
 
         QVERIFY(shownMasked);
         const QByteArray file = m_data.settingsFileText();
         for (const char* secret : {"tok123", "pw-9xq", "legacy-key"})
             QVERIFY2(!file.contains(secret), file.constData());
-        const QString log = g_messages.join(QLatin1Char('\n'));
+        const QString log = messages.join(QLatin1Char('\n'));
         for (const char* secret : {"tok123", "pw-9xq", "legacy-key"})
             QVERIFY2(!log.contains(QLatin1String(secret)), qPrintable(log));
         QCOMPARE(app->getModrinthAPIToken(), QStringLiteral("tok123"));

@@ -212,19 +212,12 @@ private Q_SLOTS:
         accounts()->setDefaultAccount(account);
         AccountListPage page;
         select(page, 0);
-        QString text;
-        QString title;
-        Qt::TextFormat format = Qt::AutoText;
-        ModalAnswers answers({[&](QWidget* widget) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            title = box->windowTitle();
-            format = box->textFormat();
-            ModalAnswers::click(QMessageBox::StandardButton(answer), &text)(widget);
-        }});
+        SettingsPages::BoxSeen seen;
+        ModalAnswers answers({SettingsPages::pressKeeping(QMessageBox::StandardButton(answer), &seen)});
         action(page, "actionRemove")->trigger();
-        QCOMPARE(title, QStringLiteral("Remove account?"));
-        QCOMPARE(text, QStringLiteral("Do you really want to delete this account?"));
-        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(seen.title, QStringLiteral("Remove account?"));
+        QCOMPARE(seen.text, QStringLiteral("Do you really want to delete this account?"));
+        QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(accounts()->count(), left);
         QCOMPARE(bool(accounts()->defaultAccount()), left == 1);
     }

@@ -36,11 +36,7 @@ public:
     double interval = 86400;
 };
 
-template <typename Widget>
-Widget* child(QWidget* page, const char* name)
-{
-    return page->findChild<Widget*>(QLatin1String(name));
-}
+using SettingsPages::child;
 
 // Every folder chooser answers with the path, as if the user had picked it.
 void chooseFolder(const QString& path)
@@ -291,18 +287,13 @@ private Q_SLOTS:
             chooseFolder(m_data.path(first));
             child<QPushButton>(&page, "addInstDirBtn")->click();
         }
-        QString shown;
-        Qt::TextFormat format = Qt::AutoText;
-        ModalAnswers answers({[&](QWidget* widget) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            QCOMPARE(box->windowTitle(), QStringLiteral("Duplicate directory"));
-            format = box->textFormat();
-            ModalAnswers::click(QMessageBox::Ok, &shown)(widget);
-        }});
+        SettingsPages::BoxSeen seen;
+        ModalAnswers answers({SettingsPages::pressKeeping(QMessageBox::Ok, &seen)});
         chooseFolder(m_data.path(second));
         child<QPushButton>(&page, "addInstDirBtn")->click();
-        QCOMPARE(shown, warning);
-        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(seen.title, QStringLiteral("Duplicate directory"));
+        QCOMPARE(seen.text, warning);
+        QCOMPARE(seen.format, Qt::PlainText);
         QCOMPARE(listed(page), first.isEmpty() ? QStringList() : QStringList(first));
     }
 
@@ -323,20 +314,13 @@ private Q_SLOTS:
         const QString folder = QStringLiteral("<b>bang!");
         QVERIFY(QDir().mkpath(m_data.path(folder)));
         LauncherPage page;
-        QString text;
-        QString informative;
-        Qt::TextFormat format = Qt::AutoText;
-        ModalAnswers answers({[&](QWidget* widget) {
-            auto* box = qobject_cast<QMessageBox*>(widget);
-            informative = box->informativeText();
-            format = box->textFormat();
-            ModalAnswers::click(QMessageBox::StandardButton(answer), &text)(widget);
-        }});
+        SettingsPages::BoxSeen seen;
+        ModalAnswers answers({SettingsPages::pressKeeping(QMessageBox::StandardButton(answer), &seen)});
         chooseFolder(m_data.path(folder));
         page.findChild<QPushButton*>(button)->click();
-        QVERIFY(text.startsWith(QStringLiteral("The selected folder contains an exclamation mark ('!') in its path.")));
-        QCOMPARE(informative, QStringLiteral("Do you want to use this folder anyway?"));
-        QCOMPARE(format, Qt::PlainText);
+        QVERIFY(seen.text.startsWith(QStringLiteral("The selected folder contains an exclamation mark ('!') in its path.")));
+        QCOMPARE(seen.informativeText, QStringLiteral("Do you want to use this folder anyway?"));
+        QCOMPARE(seen.format, Qt::PlainText);
 
         const bool taken = answer == QMessageBox::Yes;
         if (button == QLatin1String("instDirBrowseBtn"))

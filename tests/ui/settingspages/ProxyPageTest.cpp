@@ -1,5 +1,6 @@
 #include "ui/settingspages/ProxyPage.h"
 
+#include "../../tasks/LogCapture.h"
 #include "SettingsPagesSupport.h"
 #include "app/LauncherSecrets.h"
 
@@ -14,22 +15,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-namespace {
-
-QStringList g_messages;
-
-void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_messages.append(message);
-}
-
-template <typename Widget>
-Widget* child(QWidget* page, const char* name)
-{
-    return page->findChild<Widget*>(QLatin1String(name));
-}
-
-}  // namespace
+using SettingsPages::child;
 
 class ProxyPageTest : public QObject {
     Q_OBJECT
@@ -49,10 +35,13 @@ private Q_SLOTS:
         child<QLineEdit>(&page, "proxyUserEdit")->setText(QStringLiteral("u"));
         child<QLineEdit>(&page, "proxyPassEdit")->setText(QStringLiteral("p"));
 
-        g_messages.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
-        QVERIFY(page.apply());
-        qInstallMessageHandler(previous);
+        QStringList messages;
+        {
+            LogCapture log;
+            QVERIFY(page.apply());
+            for (const LogCapture::Entry& entry : log.entries())
+                messages.append(entry.message);
+        }
 
         const QString file = QString::fromUtf8(m_data.settingsFileText());
         for (const char* line : {"ProxyType=HTTP", "ProxyAddr=127.0.0.1", "ProxyPort=3128", "ProxyUser=u", "ProxyPass=\n"})
@@ -66,9 +55,9 @@ private Q_SLOTS:
         QCOMPARE(proxy.port(), quint16(3128));
         QCOMPARE(proxy.user(), QStringLiteral("u"));
         QCOMPARE(proxy.password(), QStringLiteral("p"));
-        QVERIFY2(g_messages.contains(QStringLiteral("HTTP proxy: 127.0.0.1:3128")), qPrintable(g_messages.join(QLatin1Char('\n'))));
+        QVERIFY2(messages.contains(QStringLiteral("HTTP proxy: 127.0.0.1:3128")), qPrintable(messages.join(QLatin1Char('\n'))));
         // Nothing logged holds the password as a word of its own.
-        for (const QString& message : std::as_const(g_messages))
+        for (const QString& message : std::as_const(messages))
             QVERIFY2(!message.contains(QRegularExpression(QStringLiteral("\\bp\\b"))), qPrintable(message));
     }
 

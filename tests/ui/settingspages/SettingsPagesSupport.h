@@ -4,6 +4,7 @@
 // its services and an in-memory secret store. Programs that use it construct an Application in main().
 
 #include "MemorySecretStore.h"
+#include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
@@ -11,10 +12,38 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QWidget>
 
 #include <memory>
 
 namespace SettingsPages {
+
+// The page's widget of that object name.
+template <typename Widget>
+Widget* child(QWidget* page, const char* name)
+{
+    return page->findChild<Widget*>(QLatin1String(name));
+}
+
+// What a message box showed before the test pressed one of its buttons.
+struct BoxSeen {
+    QString title;
+    QString text;
+    QString informativeText;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+inline ModalAnswers::Handler pressKeeping(QMessageBox::StandardButton button, BoxSeen* seen)
+{
+    return [button, seen](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box)
+            return;
+        *seen = {box->windowTitle(), box->text(), box->informativeText(), box->textFormat()};
+        box->button(button)->click();
+    };
+}
 
 class AppData {
 public:
