@@ -14,12 +14,14 @@
 #include "app/LauncherLogSecrets.h"
 #include "app/LauncherNetEnvironment.h"
 #include "app/LauncherPaths.h"
+#include "app/LauncherSecrets.h"
 #include "app/LocalPeer.h"
 #include "app/SetupWizard.h"
 #include "app/UpdateMarkers.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "app/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
+#include "app/platform/SecretStore.h"
 #include "app/platform/SingleInstance.h"
 #include "filesystem/DesktopServices.h"
 #include "filesystem/FileIO.h"
@@ -135,6 +137,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     LaunchEnvironment::setCurrent(m_launchEnvironment.get());
     m_netEnvironment = std::make_unique<LauncherNetEnvironment>(this);
     Net::Environment::setCurrent(m_netEnvironment.get());
+    // Nothing is asked of the store before the first secret is read.
+    m_secrets = std::make_unique<LauncherSecrets>(SecretStore::system(BuildConfig.launcherAppId, BuildConfig.launcherDisplayName));
     m_logSecrets = std::make_unique<LauncherLogSecrets>(this);
     LogSecrets::install(m_logSecrets.get());
 }
@@ -351,9 +355,7 @@ void Application::initServices()
     UserQuestions::setCurrent(&dialogQuestions);
 
     m_network = std::make_unique<QNetworkAccessManager>();
-    updateProxySettings(m_settings->get(QStringLiteral("ProxyType")).toString(), m_settings->get(QStringLiteral("ProxyAddr")).toString(),
-                        qint16(m_settings->get(QStringLiteral("ProxyPort")).toInt()),
-                        m_settings->get(QStringLiteral("ProxyUser")).toString(), m_settings->get(QStringLiteral("ProxyPass")).toString());
+    m_netEnvironment->applyStoredProxy();
     qInfo() << "<> Network done.";
 
     const auto iconsDir = m_settings->getSetting(QStringLiteral("IconsDir"));
@@ -890,6 +892,11 @@ QUrl Application::normalizeImportUrl(const QString& url)
 LogModel* Application::logModel() const
 {
     return m_log ? m_log->model() : nullptr;
+}
+
+void Application::setSecretStore(std::unique_ptr<SecretStore> store)
+{
+    m_secrets = std::make_unique<LauncherSecrets>(std::move(store));
 }
 
 QString Application::javaPath() const

@@ -3,6 +3,7 @@
 #include "accounts/AccountList.h"
 #include "accounts/MinecraftAccount.h"
 #include "app/Application.h"
+#include "app/LauncherSecrets.h"
 #include "settings/SettingsObject.h"
 
 namespace {
@@ -28,7 +29,8 @@ QStringList LauncherLogSecrets::current() const
             addAccountSecrets(*accounts->at(row)->accountData(), secrets);
     }
     if (SettingsObject* settings = m_application->settings()) {
-        secrets.append(settings->get(QStringLiteral("ProxyPass")).toString());
+        if (LauncherSecrets* stored = m_application->secrets())
+            secrets.append(stored->get(QStringLiteral("ProxyPass"), settings));
         secrets.append(m_application->getModrinthAPIToken());
         secrets.append(m_application->getFlameAPIKey());
     }

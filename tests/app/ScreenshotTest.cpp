@@ -1,21 +1,25 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, the settings dialog, a resource pack list with its details
-// frame, the rows and description view of the download pages, and the instance window of a running game on its
-// console, log files, notes and components. Runs offscreen and under a real X server alike.
+// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
+// Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
+// download pages, and the instance window of a running game on its console, log files, notes and components. Runs
+// offscreen and under a real X server alike.
 
 #include "../resources/ModJars.h"
 #include "../ui/download/TestResourceModel.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "ImageFixtures.h"
+#include "MemorySecretStore.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
+#include "accounts/AuthFlow.h"
 #include "app/Application.h"
+#include "app/buildconfig/BuildConfig.h"
 #include "components/Component.h"
 #include "components/PackProfile.h"
 #include "instances/InstanceList.h"
@@ -44,6 +48,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -55,6 +60,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -362,6 +369,48 @@ private Q_SLOTS:
         app()->kill(running);
         QTRY_VERIFY_WITH_TIMEOUT(!running->isRunning(), 30000);
         window->close();
+    }
+
+    void settingsPages()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("settings-data")));
+        QVERIFY(TestSupport::writeFile(BuildConfig.launcherConfigFile,
+                                       "[General]\nProxyType=HTTP\nProxyAddr=127.0.0.1\nProxyPort=3128\nProxyUser=player\n"));
+        auto secrets = std::make_shared<MemorySecretStore::Entries>();
+        secrets->values.insert(QStringLiteral("ProxyPass"), QStringLiteral("secret"));
+        secrets->values.insert(QStringLiteral("ModrinthToken"), QStringLiteral("mrp_token"));
+        app()->setSecretStore(std::make_unique<MemorySecretStore>(secrets));
+        startServices();
+        AccountList* accounts = app()->accounts();
+        for (const QString& name : {QStringLiteral("Steve"), QStringLiteral("Alex")}) {
+            MinecraftAccountPtr account = MinecraftAccount::createOffline(name);
+            account->login(false)->start();
+            accounts->addAccount(account);
+        }
+        accounts->setDefaultAccount(accounts->at(0));
+
+        for (const char* page : {"launcher-settings", "accounts", "apis", "proxy-settings"}) {
+            const QString name = QStringLiteral("settings-%1").arg(QLatin1String(page));
+            QString shot;
+            QTimer::singleShot(0, this, [&] {
+                QTRY_VERIFY(QApplication::activeModalWidget());
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog->resize(1000, 700);
+                if (auto* folders = dialog->findChild<QWidget*>(QStringLiteral("foldersBox"))) {
+                    // Every page has a scroll area of that name: the one around the folders.
+                    QWidget* scroll = folders;
+                    while (!qobject_cast<QScrollArea*>(scroll))
+                        scroll = scroll->parentWidget();
+                    QApplication::processEvents();
+                    static_cast<QScrollArea*>(scroll)->verticalScrollBar()->setValue(folders->y() - 6);
+                }
+                shoot(dialog, name);
+                shot = name;
+                dialog->reject();
+            });
+            app()->ShowGlobalSettings(nullptr, QLatin1String(page));
+            QCOMPARE(shot, name);
+        }
     }
 
     // A resource pack folder as its page shows it: pictures, the kinds of format text, a disabled pack;
