@@ -82,11 +82,12 @@ bool confirmed(QWidget* parent, const QString& title, const QString& text)
                ->exec() == QMessageBox::Yes;
 }
 
+// Without waiting: the list is also read while the instance window is being built.
 void showError(QWidget* parent, const QString& text)
 {
     CustomMessageBox::selectable(parent, QObject::tr("Error"), text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, nullptr,
                                  Qt::PlainText)
-        ->exec();
+        ->show();
 }
 
 }  // namespace

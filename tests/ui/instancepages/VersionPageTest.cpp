@@ -389,6 +389,22 @@ private Q_SLOTS:
         QCOMPARE(dialogs.count, 0);
     }
 
+    // The list cannot be read: the page says why, without holding up the window that builds it.
+    void anUnreadableListIsReported()
+    {
+        QVERIFY(
+            TestSupport::writeFile(m_data.filePath(QStringLiteral("instances/Broken/instance.cfg")), "name=Broken\nInstanceType=OneSix\n"));
+        QVERIFY(TestSupport::writeFile(m_data.filePath(QStringLiteral("instances/Broken/tvs-pack.json")), "{ broken"));
+        launcherApplication()->instances()->loadList();
+        MinecraftInstance* broken = PageTests::instance(QStringLiteral("Broken"));
+        QVERIFY(broken);
+        const auto opened = openPage(broken);
+        QMessageBox* box = PageTests::openBox(QStringLiteral("Error"));
+        QVERIFY(box);
+        QVERIFY2(!box->text().isEmpty(), qPrintable(box->text()));
+        box->close();
+    }
+
     void theFrameNamesTheProblems_data()
     {
         QTest::addColumn<int>("severity");
