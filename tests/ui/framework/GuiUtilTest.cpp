@@ -41,17 +41,6 @@ QString lines(int first, int last)
     return text.join(QLatin1Char('\n'));
 }
 
-// The message box shown without waiting that has this title; null when none is open.
-QMessageBox* openBox(const QString& title)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible() && box->windowTitle() == title)
-            return box;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 class GuiUtilTest : public QObject {
@@ -257,7 +246,7 @@ private Q_SLOTS:
             QVERIFY(!result);
             QCOMPARE(result.error(), error);
         }
-        QMessageBox* box = openBox(QStringLiteral("Failed to upload logs!"));
+        QMessageBox* box = ModalAnswers::shownBox(QStringLiteral("Failed to upload logs!"));
         QVERIFY(box);
         QVERIFY2(box->text().contains(shown), qPrintable(box->text()));
         QCOMPARE(box->textFormat(), Qt::PlainText);

@@ -12,9 +12,7 @@
 #include "settings/SettingsObject.h"
 #include "themes/ThemeManager.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QTemporaryDir>
 
 namespace PageTests {
@@ -72,17 +70,6 @@ inline QList<std::pair<MessageLevel, QString>> everyLevel()
         {MessageLevel::Error, QStringLiteral("[12:00:05] [Worker-Main-3/ERROR]: Failed to load texture pack.png")},
         {MessageLevel::Fatal, QStringLiteral("[12:00:06] [Render thread/FATAL]: Reported exception thrown!")},
     };
-}
-
-// The message box shown without waiting that has this title; null when none is open.
-inline QMessageBox* openBox(const QString& title)
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box && box->isVisible() && box->windowTitle() == title)
-            return box;
-    }
-    return nullptr;
 }
 
 }  // namespace PageTests

@@ -399,7 +399,7 @@ private Q_SLOTS:
         MinecraftInstance* broken = PageTests::instance(QStringLiteral("Broken"));
         QVERIFY(broken);
         const auto opened = openPage(broken);
-        QMessageBox* box = PageTests::openBox(QStringLiteral("Error"));
+        QMessageBox* box = ModalAnswers::shownBox(QStringLiteral("Error"));
         QVERIFY(box);
         QVERIFY2(!box->text().isEmpty(), qPrintable(box->text()));
         box->close();
