@@ -1,9 +1,11 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, and the settings dialog. Runs offscreen and under a real X server alike.
+// the grid's menu on a tile and on a group header, the settings dialog, the new-instance dialog and the icon picker. Runs offscreen and
+// under a real X server alike.
 
 #include "FakeGame.h"
 #include "FileFixtures.h"
+#include "GameMetadataFixture.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
@@ -13,20 +15,28 @@
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
+#include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "ui/dialogs/IconPickerDialog.h"
+#include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/framework/PageContainer.h"
+#include "ui/framework/VersionSelectWidget.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -234,6 +244,59 @@ private Q_SLOTS:
         app()->kill(running);
         QTRY_VERIFY_WITH_TIMEOUT(!running->isRunning(), 30000);
         window->close();
+    }
+
+    // The new-instance dialog on the custom page with Fabric chosen and on the import page with a link, and the
+    // icon picker's modpack icons.
+    void newInstanceDialogAndIconPicker()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("creation-data")));
+        startServices();
+        GameMetadataFixture::serve(m_feed, QStringLiteral("/creation-meta/"));
+        app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/creation-meta/")).toString());
+        {
+            NewInstanceDialog dialog{QString()};
+            dialog.resize(900, 640);
+            dialog.show();
+            auto* versions = dialog.findChild<VersionSelectWidget*>(QStringLiteral("versionList"));
+            QTRY_VERIFY(versions->selectedVersion() && versions->selectedVersion()->descriptor() == QLatin1String("1.20.1"));
+            for (QRadioButton* loader : dialog.findChildren<QRadioButton*>()) {
+                if (loader->text() == QLatin1String("Fabric"))
+                    loader->setChecked(true);
+            }
+            auto* loaders = dialog.findChild<VersionSelectWidget*>(QStringLiteral("loaderVersionList"));
+            QTRY_VERIFY(loaders->selectedVersion());
+            shoot(&dialog, QStringLiteral("new-instance-custom"));
+
+            dialog.findChild<PageContainer*>()->selectPage(QStringLiteral("import"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("modpackEdit"))
+                ->setText(m_feed.url(QStringLiteral("/packs/Better%20Adventures%202.1.zip")).toString());
+            shoot(&dialog, QStringLiteral("new-instance-import"));
+            dialog.reject();
+        }
+
+        const QList<std::pair<const char*, QColor>> packIcons{{"modrinth_fabulously-optimized.png", QColor(0x1b, 0xd9, 0x6a)},
+                                                              {"curseforge_all-the-mods.png", QColor(0xf1, 0x64, 0x36)},
+                                                              {"ftb_skyfactory.png", QColor(0x3c, 0x78, 0xd8)},
+                                                              {"my-own.png", QColor(0x88, 0x44, 0xaa)}};
+        for (const auto& [name, colour] : packIcons) {
+            QImage picture(64, 64, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(colour);
+            painter.setPen(Qt::NoPen);
+            painter.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
+            painter.end();
+            QVERIFY(picture.save(QDir(app()->icons()->getDirectory()).filePath(QLatin1String(name))));
+        }
+        app()->icons()->directoryChanged(app()->icons()->getDirectory());
+        IconPickerDialog picker;
+        auto* categories = picker.findChild<QComboBox*>(QStringLiteral("contextCombo"));
+        categories->setCurrentIndex(categories->findText(QStringLiteral("Modpacks")));
+        picker.show();
+        shoot(&picker, QStringLiteral("icon-picker"));
+        picker.reject();
     }
 };
 

@@ -1,5 +1,8 @@
 #include "ui/creation/CatalogueStandInPage.h"
 
+#include "instances/InstanceTask.h"
+#include "ui/dialogs/NewInstanceDialog.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -19,6 +22,11 @@ CatalogueStandInPage::CatalogueStandInPage(NewInstanceDialog* dialog, Identity i
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
     layout->addWidget(note, 1);
+}
+
+void CatalogueStandInPage::openedImpl()
+{
+    m_dialog->setSuggestedPack(QString(), nullptr);
 }
 
 QIcon CatalogueStandInPage::icon() const

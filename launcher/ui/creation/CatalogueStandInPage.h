@@ -9,7 +9,8 @@ class NewInstanceDialog;
 class QLineEdit;
 
 // What a catalogue page shows until its catalogue is built: its place in the dialog, a search field that
-// keeps the text carried between catalogues, and a line saying so. It never suggests anything.
+// keeps the text carried between catalogues, and a line saying so. It has nothing to offer, so while it is
+// shown the dialog holds no task of another page.
 class CatalogueStandInPage : public QWidget, public ModpackProviderBasePage {
     Q_OBJECT
 
@@ -28,6 +29,7 @@ public:
     QIcon icon() const override;
     QString helpPage() const override { return m_identity.helpPage; }
     bool shouldDisplay() const override { return true; }
+    void openedImpl() override;
 
     void setSearchTerm(QString term) override;
     QString getSerachTerm() const override;

@@ -1,15 +1,32 @@
 #include "ui/creation/PackLogoLoader.h"
 
-#include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 
 #include <QAbstractItemModel>
-#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTimer>
+#include <QtConcurrent>
 
 namespace {
 
 constexpr qsizetype longestLogoName = 100;
+// Enough for the rows on screen; the rest wait their turn.
+constexpr int logosAtOnce = 12;
+// Rows show logos at 48 pixels; twice that keeps them sharp on dense screens.
+constexpr int decodedLogoSize = 96;
+
+QImage decodeLogo(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > decodedLogoSize || size.height() > decodedLogoSize))
+        reader.setScaledSize(size.scaled(decodedLogoSize, decodedLogoSize, Qt::KeepAspectRatio));
+    return reader.read();
+}
 
 bool isPlainNameCharacter(QChar c)
 {
@@ -66,18 +83,10 @@ PackLogoLoader::Source PackLogoLoader::technic()
     return source;
 }
 
-PackLogoLoader::PackLogoLoader(Source source,
-                               QAbstractItemModel* list,
-                               RowLogoName rowLogoName,
-                               HttpMetaCache* cache,
-                               QNetworkAccessManager* network)
-    : QObject(list),
-      m_source(std::move(source)),
-      m_list(list),
-      m_rowLogoName(std::move(rowLogoName)),
-      m_cache(cache ? cache : launcherApplication()->metacache()),
-      m_network(network ? network : launcherApplication()->network())
+PackLogoLoader::PackLogoLoader(Source source, QAbstractItemModel* list, RowLogoName rowLogoName)
+    : QObject(list), m_source(std::move(source)), m_list(list), m_rowLogoName(std::move(rowLogoName))
 {
+    m_placeholder = QIcon::fromTheme(m_source.placeholder);
 }
 
 // A download that is still running reports to nobody.
@@ -105,13 +114,13 @@ QString PackLogoLoader::plainLogoName(const QString& name)
 
 QIcon PackLogoLoader::placeholder() const
 {
-    return QIcon::fromTheme(m_source.placeholder);
+    return m_placeholder;
 }
 
 QVariant PackLogoLoader::decoration(const QString& name, const QString& url)
 {
     const auto logo = m_logos.constFind(name);
-    if (logo != m_logos.cend() && logo->loaded) {
+    if (logo != m_logos.cend() && logo->state == State::Loaded) {
         if (logo->loadedIcon.isNull() && m_source.placeholderForEmptyLogo)
             return placeholder();
         return logo->loadedIcon;
@@ -128,16 +137,47 @@ void PackLogoLoader::requestLogo(const QString& name, const QString& givenUrl)
     const QString fileName = plainLogoName(name);
     if (fileName.isEmpty() || (m_source.skip && m_source.skip(name, url)))
         return;
-    const MetaEntry::Ptr entry = m_cache->resolveEntry(m_source.cacheBase, QStringLiteral("logos/") + fileName);
-    auto job = makeShared<NetJob>(m_source.jobName.arg(fileName), m_network, -1);
+    Logo& logo = m_logos[name];
+    logo.url = url;
+    logo.fileName = fileName;
+    m_queue.append(name);
+    if (!m_startScheduled) {
+        m_startScheduled = true;
+        QTimer::singleShot(0, this, &PackLogoLoader::startQueued);
+    }
+}
+
+void PackLogoLoader::startQueued()
+{
+    m_startScheduled = false;
+    while (m_running < logosAtOnce && !m_queue.isEmpty())
+        startDownload(m_queue.takeLast());
+}
+
+void PackLogoLoader::startDownload(const QString& name)
+{
+    Logo& logo = m_logos[name];
+    const Net::Environment* environment = Net::Environment::current();
+    HttpMetaCache* cache = environment ? environment->metacache() : nullptr;
+    if (!cache) {
+        logoFailed(name);
+        return;
+    }
+    const MetaEntry::Ptr entry = cache->resolveEntry(m_source.cacheBase, QStringLiteral("logos/") + logo.fileName);
+    auto job = makeShared<NetJob>(m_source.jobName.arg(logo.fileName), environment->network(), -1);
     job->setAskRetry(false);
-    job->addNetAction(Net::Request::makeCached(QUrl(url, QUrl::TolerantMode), entry, m_source.options));
+    job->addNetAction(Net::Request::makeCached(QUrl(logo.url, QUrl::TolerantMode), entry, m_source.options));
     connect(job.get(), m_source.loadedAfterFailure ? &Task::finished : &Task::succeeded, this, [this, name] { logoLoaded(name); });
     connect(job.get(), &Task::failed, this, [this, name] { logoFailed(name); });
-    Logo& logo = m_logos[name];
+    // After the handlers above, which it follows.
+    connect(job.get(), &Task::finished, this, [this] {
+        --m_running;
+        startQueued();
+    });
     logo.cacheFilePath = entry->getFullPath();
     logo.runningJob = job;
-    // The job's request starts from the event loop, so the logo is pending before either handler runs.
+    logo.state = State::Downloading;
+    ++m_running;
     job->start();
 }
 
@@ -145,22 +185,23 @@ void PackLogoLoader::getLogo(const QString& name, const QString& url, Callback c
 {
     requestLogo(name, url);
     const auto logo = m_logos.find(name);
-    if (logo == m_logos.end())
+    if (logo == m_logos.end() || logo->state == State::Failed)
         return;
-    if (logo->loaded)
+    if (logo->state == State::Loaded)
         callback(logo->cacheFilePath);
-    else if (logo->runningJob)
+    else
         logo->waiting.append(std::move(callback));
 }
 
 bool PackLogoLoader::isLoaded(const QString& name) const
 {
-    return m_logos.value(name).loaded;
+    return m_logos.value(name).state == State::Loaded;
 }
 
 bool PackLogoLoader::isPending(const QString& name) const
 {
-    return bool(m_logos.value(name).runningJob);
+    const auto logo = m_logos.constFind(name);
+    return logo != m_logos.cend() && (logo->state == State::Queued || logo->state == State::Downloading || logo->state == State::Decoding);
 }
 
 bool PackLogoLoader::hasFailed(const QString& name) const
@@ -172,9 +213,22 @@ void PackLogoLoader::logoLoaded(const QString& name)
 {
     Logo& logo = m_logos[name];
     logo.runningJob.reset();
-    // The file as it is (views scale the picture); without a file the logo is empty.
-    logo.loadedIcon = QFileInfo(logo.cacheFilePath).isFile() ? QIcon(logo.cacheFilePath) : QIcon();
-    logo.loaded = true;
+    logo.state = State::Decoding;
+    // Off the GUI thread, so that a list whose logos arrive by the dozen keeps painting smoothly.
+    auto* decoding = new QFutureWatcher<QImage>(this);
+    connect(decoding, &QFutureWatcherBase::finished, this, [this, decoding, name] {
+        decoding->deleteLater();
+        logoDecoded(name, decoding->result());
+    });
+    decoding->setFuture(QtConcurrent::run(decodeLogo, logo.cacheFilePath));
+}
+
+void PackLogoLoader::logoDecoded(const QString& name, const QImage& picture)
+{
+    Logo& logo = m_logos[name];
+    // Without a readable file the logo is empty.
+    logo.loadedIcon = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    logo.state = State::Loaded;
     const QList<Callback> waiting = std::exchange(logo.waiting, {});
     const QString path = logo.cacheFilePath;
     // What follows may ask for other logos, so the record is not touched again.
@@ -187,9 +241,11 @@ void PackLogoLoader::logoFailed(const QString& name)
 {
     Logo& logo = m_logos[name];
     logo.hasFailed = true;
-    if (m_source.loadedAfterFailure)
+    // These catalogues show whatever the cache holds once the download has ended.
+    if (m_source.loadedAfterFailure && logo.runningJob)
         return;
     logo.runningJob.reset();
+    logo.state = State::Failed;
     logo.waiting.clear();
 }
 

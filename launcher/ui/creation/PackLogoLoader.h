@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,15 +13,14 @@
 
 #include <functional>
 
-class HttpMetaCache;
 class QAbstractItemModel;
-class QNetworkAccessManager;
 
 // The logos of a catalogue list: fetched lazily, one download job per logo, into the download cache
 // (the file "logos/<name>" of the catalogue's cache folder), so that a logo fetched once is read from
-// disk at later starts. The list answers its decoration role with decoration(), which starts the download
-// of a logo not asked for yet and answers a placeholder until it has arrived; the list's rows with that
-// logo are then reported changed. A logo that failed is not asked for again while the loader lives.
+// disk at later starts; read on a worker thread at no more than 96 pixels. Requests made while a view
+// paints start from the event loop, at most a dozen at a time, the latest first. The list answers its decoration role with decoration(),
+// which starts the download of a logo not asked for yet and answers a placeholder until it has arrived; the list's rows with that logo are
+// then reported changed. A logo that failed is not asked for again while the loader lives.
 class PackLogoLoader : public QObject {
     Q_OBJECT
 
@@ -55,12 +55,8 @@ public:
     using RowLogoName = std::function<QString(int row)>;
     using Callback = std::function<void(QString path)>;
 
-    // Null cache and network: the application's.
-    PackLogoLoader(Source source,
-                   QAbstractItemModel* list,
-                   RowLogoName rowLogoName,
-                   HttpMetaCache* cache = nullptr,
-                   QNetworkAccessManager* network = nullptr);
+    // Downloads through the current network environment (the application's), whose cache keeps the files.
+    PackLogoLoader(Source source, QAbstractItemModel* list, RowLogoName rowLogoName);
     ~PackLogoLoader() override;
 
     // A logo name from outside as a plain file name: characters other than letters, digits, '.', '_'
@@ -82,24 +78,34 @@ public:
     bool hasFailed(const QString& name) const;
 
 private:
+    enum class State : quint8 { Queued, Downloading, Decoding, Loaded, Failed };
     // What the loader knows of one logo.
     struct Logo {
+        QString url;
+        QString fileName;
         QString cacheFilePath;
         NetJob::Ptr runningJob;
         QIcon loadedIcon;
-        bool loaded = false;
+        State state = State::Queued;
         bool hasFailed = false;
         QList<Callback> waiting;
     };
 
+    // Starts queued downloads, the latest asked first (the rows shown now), a few at a time.
+    void startQueued();
+    void startDownload(const QString& name);
     void logoLoaded(const QString& name);
+    void logoDecoded(const QString& name, const QImage& picture);
     void logoFailed(const QString& name);
     void reportRows(const QString& name);
 
     Source m_source;
     QAbstractItemModel* m_list;
     RowLogoName m_rowLogoName;
-    HttpMetaCache* m_cache;
-    QNetworkAccessManager* m_network;
+    // Made once: lists ask for it in every paint of every row still without its logo.
+    QIcon m_placeholder;
     QHash<QString, Logo> m_logos;
+    QList<QString> m_queue;
+    bool m_startScheduled = false;
+    int m_running = 0;
 };

@@ -12,10 +12,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using Reply = TestHttpServer::Reply;
 
@@ -62,11 +63,9 @@ public:
         QStringList urls;
     };
 
-    ProbeList(PackLogoLoader::Source source, QList<Row> rows, HttpMetaCache* cache, QNetworkAccessManager* network)
-        : m_rows(std::move(rows))
+    ProbeList(PackLogoLoader::Source source, QList<Row> rows) : m_rows(std::move(rows))
     {
-        m_logos = new PackLogoLoader(
-            std::move(source), this, [this](int row) { return m_rows.at(row).logoName; }, cache, network);
+        m_logos = new PackLogoLoader(std::move(source), this, [this](int row) { return m_rows.at(row).logoName; });
     }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -99,7 +98,6 @@ class PackLogoLoaderTest : public QObject {
 
     TestHttpServer m_server;
     TestNetEnvironment m_environment;
-    QNetworkAccessManager m_network;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<HttpMetaCache> m_cache;
 
@@ -122,12 +120,12 @@ class PackLogoLoaderTest : public QObject {
             source.urlOf = [this](const QString& name) { return logoUrl(name); };
         return source;
     }
-    std::unique_ptr<ProbeList> list(Catalogue catalogue, const QStringList& names, HttpMetaCache* cache = nullptr)
+    std::unique_ptr<ProbeList> list(Catalogue catalogue, const QStringList& names)
     {
         QList<ProbeList::Row> rows;
         for (const QString& name : names)
             rows.append({name, {logoUrl(name)}});
-        return std::make_unique<ProbeList>(source(catalogue), rows, cache ? cache : m_cache.get(), &m_network);
+        return std::make_unique<ProbeList>(source(catalogue), rows);
     }
 
     static void catalogues()
@@ -262,8 +260,10 @@ private Q_SLOTS:
             QTRY_VERIFY(probe->logos()->isLoaded(QStringLiteral("cached.png")));
         }
         m_cache->SaveNow();
+        // The index as a later start reads it from its file.
         std::unique_ptr<HttpMetaCache> later = openCache();
-        auto probe = list(catalogue, {"cached.png"}, later.get());
+        m_environment.cache = later.get();
+        auto probe = list(catalogue, {"cached.png"});
         probe->iconAt(0);
         QTRY_VERIFY(probe->logos()->isLoaded(QStringLiteral("cached.png")));
         QCOMPARE(probe->iconAt(0).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::green));
@@ -290,7 +290,7 @@ private Q_SLOTS:
         QFETCH(Catalogue, catalogue);
         QFETCH(QString, name);
         QFETCH(QString, url);
-        ProbeList probe(source(catalogue), {{name, {url.isEmpty() ? QString() : m_server.url(url).toString()}}}, m_cache.get(), &m_network);
+        ProbeList probe(source(catalogue), {{name, {url.isEmpty() ? QString() : m_server.url(url).toString()}}});
         QCOMPARE(probe.iconAt(0).name(), QStringLiteral("screenshot-placeholder"));
         QVERIFY(!probe.logos()->isPending(name));
         QTest::qWait(100);
@@ -301,8 +301,7 @@ private Q_SLOTS:
 
     void ftbDownloadsTheFirstSquarePictureOnly()
     {
-        ProbeList probe(source(Catalogue::FTB), {{QStringLiteral("pack"), {logoUrl("first.png"), logoUrl("second.png")}}}, m_cache.get(),
-                        &m_network);
+        ProbeList probe(source(Catalogue::FTB), {{QStringLiteral("pack"), {logoUrl("first.png"), logoUrl("second.png")}}});
         probe.iconAt(0);
         QTRY_VERIFY(probe.logos()->isLoaded(QStringLiteral("pack")));
         QCOMPARE(hits(QStringLiteral("first.png")), 1);
@@ -344,11 +343,33 @@ private Q_SLOTS:
     // A name from outside never leaves the logos folder of its base.
     void logoNameWithSlashStaysInTheLogosFolder()
     {
-        ProbeList probe(source(Catalogue::CurseForge), {{QStringLiteral("a/b.png"), {logoUrl("a_b.png")}}}, m_cache.get(), &m_network);
+        ProbeList probe(source(Catalogue::CurseForge), {{QStringLiteral("a/b.png"), {logoUrl("a_b.png")}}});
         probe.iconAt(0);
         QTRY_VERIFY(probe.logos()->isLoaded(QStringLiteral("a/b.png")));
         QVERIFY(QFileInfo(logoFile(QStringLiteral("FlamePacks"), QStringLiteral("a_b.png"))).isFile());
         QVERIFY(!QFileInfo::exists(logoFile(QStringLiteral("FlamePacks"), QStringLiteral("a"))));
+    }
+
+    // A view scrolled through many packs asks for many logos: the rows asked last, those on screen, come first.
+    void latestLogosAreFetchedFirstAFewAtATime()
+    {
+        QStringList names;
+        for (int i = 0; i < 20; ++i) {
+            names.append(QStringLiteral("many-%1.png").arg(i));
+            m_server.serve(QStringLiteral("/logos/") + names.last(), Reply::slow(png(Qt::red), 32, 20));
+        }
+        auto probe = list(Catalogue::CurseForge, names);
+        for (int row = 0; row < names.size(); ++row)
+            probe->iconAt(row);
+        QTRY_VERIFY(std::all_of(names.cbegin(), names.cend(), [&](const QString& name) { return probe->logos()->isLoaded(name); }));
+        QStringList firstAsked;
+        for (const TestHttpServer::Received& request : m_server.received().mid(0, 12))
+            firstAsked.append(request.url.fileName());
+        firstAsked.sort();
+        QStringList latest = names.mid(8);
+        latest.sort();
+        QCOMPARE(firstAsked, latest);
+        QCOMPARE(m_server.received().size(), 20);
     }
 
     void listGoneWhileDownloadingHearsNothing()
