@@ -151,20 +151,21 @@ bool IconList::iconFileExists(const QString& key) const
 
 bool IconList::deleteIcon(const QString& key)
 {
-    if (!iconFileExists(key))
-        return false;
-    const bool removed = QFile::remove(icon(key)->getFilePath());
-    rescan();
-    return removed;
+    return removeIconFile(key, [](const QString& path) { return QFile::remove(path); });
 }
 
 bool IconList::trashIcon(const QString& key)
 {
+    return removeIconFile(key, [](const QString& path) { return FS::trash(path); });
+}
+
+bool IconList::removeIconFile(const QString& key, const std::function<bool(const QString&)>& remove)
+{
     if (!iconFileExists(key))
         return false;
-    const bool trashed = FS::trash(icon(key)->getFilePath());
+    const bool removed = remove(icon(key)->getFilePath());
     rescan();
-    return trashed;
+    return removed;
 }
 
 bool IconList::installIcon(const QString& path, const QString& fileName)

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
+
 // Stand-in for the instance icon list, replaced by #66 (the icon list and its icon files): it keeps the
 // built-in and custom icon folders, creates and watches the custom one and knows the icon files found in
 // them, keyed by the files' complete base names (a file in the custom folder wins over a built-in one).
@@ -65,6 +67,7 @@ public Q_SLOTS:
 
 private:
     int rowOf(const QString& key) const;
+    bool removeIconFile(const QString& key, const std::function<bool(const QString&)>& remove);
     void rescan();
     void addIconsOf(QList<TVSIcon>& icons, QSet<QString>& keys, const QString& folder, bool builtIn) const;
 

@@ -60,4 +60,21 @@ inline void serve(TestHttpServer& server, const QString& base = QStringLiteral("
                                                  version("45.1.0", "2023-06-01T12:00:00+00:00", "release", false, "1.19.4")})));
 }
 
+// A loopback server with the metadata under "/meta/", for programs that point "MetaURLOverride" at it.
+class Service {
+public:
+    bool start()
+    {
+        if (!m_server.start())
+            return false;
+        serve(m_server);
+        return true;
+    }
+    QString url() const { return m_server.url(QStringLiteral("/meta/")).toString(); }
+    TestHttpServer& server() { return m_server; }
+
+private:
+    TestHttpServer m_server;
+};
+
 }  // namespace GameMetadataFixture

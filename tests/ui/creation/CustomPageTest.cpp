@@ -24,7 +24,7 @@ class CustomPageTest : public QObject {
 
     GridTests::AppData m_data;
     QString m_work;
-    TestHttpServer m_meta;
+    GameMetadataFixture::Service m_meta;
     std::unique_ptr<NewInstanceDialog> m_dialog;
 
     CustomPage* page() const { return m_dialog->findChild<CustomPage*>(); }
@@ -80,13 +80,12 @@ private Q_SLOTS:
     {
         m_work = QDir::currentPath();
         QVERIFY(m_meta.start());
-        GameMetadataFixture::serve(m_meta);
     }
 
     void init()
     {
         QVERIFY(m_data.prepare(m_work));
-        m_data.settings()->set(QStringLiteral("MetaURLOverride"), m_meta.url(QStringLiteral("/meta/")).toString());
+        m_data.settings()->set(QStringLiteral("MetaURLOverride"), m_meta.url());
         m_dialog = std::make_unique<NewInstanceDialog>(QString());
         m_dialog->show();
         // The chooser selects the recommended version once the list has loaded.

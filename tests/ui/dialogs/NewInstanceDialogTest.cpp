@@ -49,7 +49,7 @@ class NewInstanceDialogTest : public QObject {
 
     GridTests::AppData m_data;
     QString m_work;
-    TestHttpServer m_meta;
+    GameMetadataFixture::Service m_meta;
 
     static PageContainer* container(NewInstanceDialog& dialog) { return dialog.findChild<PageContainer*>(); }
     static QPushButton* ok(NewInstanceDialog& dialog)
@@ -106,13 +106,12 @@ private Q_SLOTS:
     {
         m_work = QDir::currentPath();
         QVERIFY(m_meta.start());
-        GameMetadataFixture::serve(m_meta);
     }
 
     void init()
     {
         QVERIFY(m_data.prepare(m_work));
-        m_data.settings()->set(QStringLiteral("MetaURLOverride"), m_meta.url(QStringLiteral("/meta/")).toString());
+        m_data.settings()->set(QStringLiteral("MetaURLOverride"), m_meta.url());
         setFlameKey(QString());
     }
 
