@@ -189,6 +189,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("New Instance"));
         QCOMPARE(dialog.dialogTitle(), QStringLiteral("New Instance"));
         QVERIFY(!dialog.windowIcon().isNull());
+        QVERIFY(!QIcon(QStringLiteral(":/icons/toolbar/new")).pixmap(32, 32).isNull());
     }
 
     void searchTextMovesBetweenCatalogues()
