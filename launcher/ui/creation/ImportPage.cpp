@@ -125,7 +125,7 @@ void ImportPage::resolveCurseForgeLink(const QUrl& url)
     const QUrlQuery query(url);
     const QStringList addonIds = query.allQueryItemValues(QStringLiteral("addonId"), QUrl::FullyDecoded);
     const QStringList fileIds = query.allQueryItemValues(QStringLiteral("fileId"), QUrl::FullyDecoded);
-    if (addonIds.isEmpty() || fileIds.isEmpty()) {
+    if (addonIds.value(0).isEmpty() || fileIds.value(0).isEmpty()) {
         qDebug() << "Invalid curseforge link:" << url;
         return;
     }

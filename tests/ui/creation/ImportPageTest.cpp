@@ -226,6 +226,8 @@ private Q_SLOTS:
     void curseForgeLinkWithoutFileSendsNothing()
     {
         field()->setText(QStringLiteral("curseforge://install?addonId=1"));
+        // As a link being typed reads on its way.
+        field()->setText(QStringLiteral("curseforge://install?addonId=1&fileId="));
         QVERIFY(apiRequests().isEmpty());
         QVERIFY(boxes().isEmpty());
         QVERIFY(!offered());
