@@ -30,6 +30,8 @@ public:
     QUrl sourceUrl() const { return m_sourceUrl; }
     bool isTrusted() const { return m_trusted; }
     QMap<QString, QString> extraInfo() const { return m_extraInfo; }
+    // The window the task's questions are shown over.
+    QWidget* questionParent() const { return m_parent; }
     // One value of the extra information, such as the ids handed to the CurseForge and Modrinth creation.
     QString extraInfo(const QString& key) const { return m_extraInfo.value(key); }
 

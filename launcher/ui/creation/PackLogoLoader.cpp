@@ -16,16 +16,24 @@ namespace {
 constexpr qsizetype longestLogoName = 100;
 // Enough for the rows on screen; the rest wait their turn.
 constexpr int logosAtOnce = 12;
-// Rows show logos at 48 pixels; twice that keeps them sharp on dense screens.
+// Rows show logos at 48 pixels, which are made here too so that painting scales nothing; the larger
+// picture keeps them sharp on dense screens.
+constexpr int rowLogoSize = 48;
 constexpr int decodedLogoSize = 96;
 
-QImage decodeLogo(const QString& path)
+// The logo at no more than 96 pixels, and at 48 pixels when it is larger; none when it cannot be read.
+QList<QImage> decodeLogo(const QString& path)
 {
     QImageReader reader(path);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > decodedLogoSize || size.height() > decodedLogoSize))
         reader.setScaledSize(size.scaled(decodedLogoSize, decodedLogoSize, Qt::KeepAspectRatio));
-    return reader.read();
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return {};
+    if (picture.width() <= rowLogoSize && picture.height() <= rowLogoSize)
+        return {picture};
+    return {picture, picture.scaled(rowLogoSize, rowLogoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)};
 }
 
 bool isPlainNameCharacter(QChar c)
@@ -215,7 +223,7 @@ void PackLogoLoader::logoLoaded(const QString& name)
     logo.runningJob.reset();
     logo.state = State::Decoding;
     // Off the GUI thread, so that a list whose logos arrive by the dozen keeps painting smoothly.
-    auto* decoding = new QFutureWatcher<QImage>(this);
+    auto* decoding = new QFutureWatcher<QList<QImage>>(this);
     connect(decoding, &QFutureWatcherBase::finished, this, [this, decoding, name] {
         decoding->deleteLater();
         logoDecoded(name, decoding->result());
@@ -223,11 +231,13 @@ void PackLogoLoader::logoLoaded(const QString& name)
     decoding->setFuture(QtConcurrent::run(decodeLogo, logo.cacheFilePath));
 }
 
-void PackLogoLoader::logoDecoded(const QString& name, const QImage& picture)
+void PackLogoLoader::logoDecoded(const QString& name, const QList<QImage>& pictures)
 {
     Logo& logo = m_logos[name];
     // Without a readable file the logo is empty.
-    logo.loadedIcon = picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
+    logo.loadedIcon = QIcon();
+    for (const QImage& picture : pictures)
+        logo.loadedIcon.addPixmap(QPixmap::fromImage(picture));
     logo.state = State::Loaded;
     const QList<Callback> waiting = std::exchange(logo.waiting, {});
     const QString path = logo.cacheFilePath;

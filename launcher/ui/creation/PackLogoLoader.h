@@ -95,7 +95,7 @@ private:
     void startQueued();
     void startDownload(const QString& name);
     void logoLoaded(const QString& name);
-    void logoDecoded(const QString& name, const QImage& picture);
+    void logoDecoded(const QString& name, const QList<QImage>& pictures);
     void logoFailed(const QString& name);
     void reportRows(const QString& name);
 

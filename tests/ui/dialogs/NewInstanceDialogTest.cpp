@@ -8,6 +8,7 @@
 #include "Screenshot.h"
 #include "TestHttpServer.h"
 #include "instances/InstanceTask.h"
+#include "meta/Index.h"
 #include "modpacks/InstanceImportTask.h"
 #include "services/IconList.h"
 #include "ui/creation/ModpackProviderBasePage.h"
@@ -113,6 +114,14 @@ private Q_SLOTS:
         QVERIFY(m_data.prepare(m_work));
         m_data.settings()->set(QStringLiteral("MetaURLOverride"), m_meta.url());
         setFlameKey(QString());
+        // The custom page loads the game's versions; loaded here, no download outlives a test's network.
+        const Meta::VersionList::Ptr games = launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"));
+        if (!games->isLoaded()) {
+            const Task::Ptr load = games->getLoadTask(false);
+            QSignalSpy finished(load.get(), &Task::finished);
+            load->start();
+            QVERIFY(finished.wait(10000));
+        }
     }
 
     // Pages
@@ -250,6 +259,17 @@ private Q_SLOTS:
         QCOMPARE(import->sourceUrl(), QUrl(link));
         QVERIFY(!import->isTrusted());
         QCOMPARE(import->extraInfo(), extra);
+    }
+
+    // The task runs after the dialog and its pages are gone: its questions go to the dialog's parent.
+    void importAsksOverTheDialogsParent()
+    {
+        QWidget window;
+        auto dialog = std::make_unique<NewInstanceDialog>(QString(), QStringLiteral("http://127.0.0.1:9/pack.zip"),
+                                                          QMap<QString, QString>{}, &window);
+        std::unique_ptr<InstanceTask> task = dialog->extractTask();
+        dialog.reset();
+        QCOMPARE(dynamic_cast<InstanceImportTask*>(task.get())->questionParent(), &window);
     }
 
     // Fields
