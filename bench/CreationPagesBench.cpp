@@ -7,7 +7,6 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +24,7 @@
 
 #include "BenchSupport.h"
 #include "GameMetadataFixture.h"
+#include "ImageFixtures.h"
 #include "LoopbackServer.h"
 #include "Screenshot.h"
 #include "TestHttpServer.h"
@@ -83,11 +83,7 @@ QByteArray logoPng(int i)
     painter.setPen(Qt::black);
     painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(i));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::encodedImage(picture);
 }
 
 // A catalogue list as the pages show one: a pack per row, its decoration from the logo loader.

@@ -2,6 +2,7 @@
 // that answers its decoration the way the catalogue lists do: one download per logo, the rows that show it
 // reported, failures not asked again, the cache file and its reuse by a later run, and the names made plain.
 
+#include "ImageFixtures.h"
 #include "Screenshot.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
@@ -9,7 +10,6 @@
 #include "ui/creation/PackLogoLoader.h"
 
 #include <QAbstractListModel>
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
@@ -45,13 +45,7 @@ PackLogoLoader::Source sourceOf(Catalogue catalogue)
 
 QByteArray png(Qt::GlobalColor color)
 {
-    QImage picture(16, 16, QImage::Format_ARGB32);
-    picture.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
+    return TestSupport::solidImage(QSize(16, 16), color);
 }
 
 // Rows of packs with a logo name and the logo's addresses, shown as the catalogue lists show them: the FTB
