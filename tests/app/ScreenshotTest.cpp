@@ -1,6 +1,7 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, and the settings dialog. Runs offscreen and under a real X server alike.
+// the grid's menu on a tile and on a group header, and the settings dialog. Runs offscreen and under a real X server alike,
+// also from a build folder in the temporary folder.
 
 #include "FakeGame.h"
 #include "FileFixtures.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -102,6 +104,9 @@ class ScreenshotTest : public QObject {
 
     TestHttpServer m_feed;
     QString m_work;
+    // The program's questions get their default answers, as under a real X server nobody clicks: the
+    // warning about an instance folder in the temporary folder comes when the build folder lies there.
+    std::unique_ptr<ScriptedQuestions> m_questions;
 
     Application* app() const { return launcherApplication(); }
 
@@ -120,6 +125,9 @@ class ScreenshotTest : public QObject {
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
         app()->initServices();
         TestSupport::useBuiltInIconTheme();
+        // The services answer with dialogs; the test answers in their place.
+        m_questions.reset();
+        m_questions = std::make_unique<ScriptedQuestions>();
     }
 
     MainWindow* showMainWindow()
@@ -195,9 +203,12 @@ private Q_SLOTS:
         auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
         QWidget* button = toolBar->widgetForAction(accounts);
         QMenu* menu = accounts->menu();
-        menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
+        const QPoint belowButton = button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height()));
+        menu->popup(belowButton);
         QTRY_VERIFY(menu->isVisible());
         QApplication::processEvents();
+        // Drawn at its button: the screen holds the whole window.
+        QCOMPARE(menu->pos(), belowButton);
         QVERIFY(withPopup(window, menu).save(QDir(reviewFolder()).filePath(QStringLiteral("mainwindow-accounts-menu.png"))));
         menu->close();
 
@@ -239,6 +250,15 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
+    // Qt's offscreen screen is 800 by 600 pixels, smaller than the window: popups would be pushed away
+    // from their buttons. The pictures are taken on a screen that holds the window.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = QDir::current().absoluteFilePath(QStringLiteral("offscreen-screen.json"));
+        const QJsonObject screen{{"name", "OffscreenScreen"}, {"x", 0},  {"y", 0}, {"width", 1600}, {"height", 1000}, {"logicalDpi", 96},
+                                 {"logicalBaseDpi", 96},      {"dpr", 1}};
+        if (TestSupport::writeFile(config, QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson()))
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    }
     Application app(argc, argv);
     ScreenshotTest test;
     return QTest::qExec(&test, argc, argv);

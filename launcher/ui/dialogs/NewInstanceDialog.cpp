@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,9 @@ NewInstanceDialog::NewInstanceDialog(const QString& initialGroup,
         m_source->setObjectName(QStringLiteral("importTextBox"));
         connect(m_source, &QLineEdit::textChanged, this, &NewInstanceDialog::updateOkButton);
         form->addRow(tr("&Import from:"), m_source);
+        // An import has no name of its own to fall back on: it is suggested after the file, and needed.
+        m_name->setText(QFileInfo(QUrl::fromUserInput(url).path()).completeBaseName());
+        connect(m_name, &QLineEdit::textChanged, this, &NewInstanceDialog::updateOkButton);
     }
     m_buttons = GuiUtil::layOutWithOkCancel(this, form);
     updateOkButton();
@@ -53,7 +57,9 @@ NewInstanceDialog::NewInstanceDialog(const QString& initialGroup,
 void NewInstanceDialog::updateOkButton()
 {
     const QLineEdit* needed = m_version ? m_version : m_source;
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!needed->text().trimmed().isEmpty());
+    // An empty name is refused, as the rename refuses one of only spaces.
+    const bool named = m_version || !m_name->text().trimmed().isEmpty();
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(named && !needed->text().trimmed().isEmpty());
 }
 
 QString NewInstanceDialog::instGroup() const
