@@ -117,7 +117,8 @@ class VersionPageTest : public QObject {
         QVERIFY(TestSupport::writeFile(folder("tvs-pack.json"), json({{"formatVersion", 1}, {"components", components}})));
         QVERIFY(TestSupport::writeFile(folder("patches/org.test.custom.json"),
                                        json({{"formatVersion", 1}, {"uid", "org.test.custom"}, {"version", "1"}, {"name", "<b>x</b>"}})));
-        QVERIFY(profile()->reload(Net::Mode::Offline));
+        QVERIFY(profile()->reload(Net::Mode::Online));
+        settle();
         QVERIFY(TestSupport::writeFile(m_data.filePath(QStringLiteral("mod.zip")), "PK"));
         profile()->installJarMods({m_data.filePath(QStringLiteral("mod.zip"))});
         profile()->saveNow();
