@@ -65,7 +65,10 @@ public:
     bool stopWatching(const QStringList& paths);
 
     QDir dir() const { return m_dir; }
-    QDir indexDir() const { return QDir(QStringLiteral("%1/.index").arg(m_dir.absolutePath())); }
+    // Where the metadata files of the folder's entries lie.
+    virtual QDir indexDir() const { return QDir(QStringLiteral("%1/.index").arg(m_dir.absolutePath())); }
+    // Null when the model belongs to no instance.
+    GameInstance* instance() const { return m_instance; }
     QString instDirPath() const;
 
     // Copies a file or folder into the folder; false when nothing was installed.

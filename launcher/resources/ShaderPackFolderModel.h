@@ -8,4 +8,7 @@ class ShaderPackFolderModel : public ResourceFolderModel {
 
 public:
     using ResourceFolderModel::ResourceFolderModel;
+
+    // Shader pack metadata files lie beside the packs.
+    QDir indexDir() const override { return QDir(m_dir.absolutePath()); }
 };
