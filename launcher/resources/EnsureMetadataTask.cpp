@@ -90,8 +90,9 @@ QString EnsureMetadataTask::getExistingHash(Resource* resource) const
 bool EnsureMetadataTask::abort()
 {
     disconnect();
-    if (m_currentTask)
-        return m_currentTask->abort();
+    // The aborted job's end runs the remaining steps, which let go of it.
+    if (auto running = m_currentTask)
+        return running->abort();
     return true;
 }
 
