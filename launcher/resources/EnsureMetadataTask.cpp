@@ -413,31 +413,27 @@ void EnsureMetadataTask::finishUp()
 
 void EnsureMetadataTask::emitReady(Resource* resource, QString key, RemoveFromList remove)
 {
-    if (!resource) {
-        qCritical() << "Tried to mark a null resource as ready.";
-        if (!key.isEmpty())
-            m_resources.remove(key);
-        return;
-    }
-    qDebug() << "Generated metadata for" << resource->name();
-    Q_EMIT metadataReady(resource);
-    if (remove == RemoveFromList::Keep)
-        return;
-    if (key.isEmpty())
-        key = getExistingHash(resource);
-    m_resources.remove(key);
+    report(resource, std::move(key), remove, true);
 }
 
 void EnsureMetadataTask::emitFail(Resource* resource, QString key, RemoveFromList remove)
 {
+    report(resource, std::move(key), remove, false);
+}
+
+void EnsureMetadataTask::report(Resource* resource, QString key, RemoveFromList remove, bool ready)
+{
     if (!resource) {
-        qCritical() << "Tried to mark a null resource as failed.";
+        qCritical().noquote() << QStringLiteral("Tried to mark a null resource as %1.").arg(ready ? "ready" : "failed");
         if (!key.isEmpty())
             m_resources.remove(key);
         return;
     }
-    qDebug() << "Failed to generate metadata for" << resource->name();
-    Q_EMIT metadataFailed(resource);
+    qDebug() << (ready ? "Generated metadata for" : "Failed to generate metadata for") << resource->name();
+    if (ready)
+        Q_EMIT metadataReady(resource);
+    else
+        Q_EMIT metadataFailed(resource);
     if (remove == RemoveFromList::Keep)
         return;
     if (key.isEmpty())

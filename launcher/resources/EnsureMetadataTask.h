@@ -67,6 +67,7 @@ private:
     QString getExistingHash(Resource* resource) const;
     void emitReady(Resource* resource, QString key = {}, RemoveFromList remove = RemoveFromList::Remove);
     void emitFail(Resource* resource, QString key = {}, RemoveFromList remove = RemoveFromList::Remove);
+    void report(Resource* resource, QString key, RemoveFromList remove, bool ready);
 
     Task::Ptr modrinthVersionsTask();
     Task::Ptr flameVersionsTask();

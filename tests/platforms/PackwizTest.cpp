@@ -21,32 +21,7 @@ using Packwiz::V1::Mod;
 
 namespace {
 
-// A Modrinth project and file as the platform readers give them.
-std::pair<ModPlatform::IndexedPack, ModPlatform::IndexedVersion> modrinthProject()
-{
-    ModPlatform::IndexedPack pack;
-    pack.addonId = QStringLiteral("AANobbMI");
-    pack.provider = ResourceProvider::MODRINTH;
-    pack.name = QStringLiteral("Sodium");
-    pack.slug = QStringLiteral("sodium");
-    pack.side = Side::CLIENT;
-    ModPlatform::IndexedVersion version;
-    version.addonId = pack.addonId;
-    version.fileId = QStringLiteral("mhZtY2lR");
-    version.version = QStringLiteral("Sodium 0.5.8");
-    version.versionType = ModPlatform::IndexedVersionType::Beta;
-    version.mcVersion = {QStringLiteral("1.20.1"), QStringLiteral("1.9"), QStringLiteral("1.20.1"), QStringLiteral("1.20")};
-    version.downloadUrl = QStringLiteral("https://cdn.modrinth.com/data/AANobbMI/versions/mhZtY2lR/sodium-fabric-0.5.8%2Bmc1.20.1.jar");
-    version.fileName = QStringLiteral("sodium-fabric-0.5.8+mc1.20.1.jar");
-    version.loaders = {ModLoaderType::Quilt, ModLoaderType::Fabric, ModLoaderType::NeoForge};
-    version.hashType = QStringLiteral("sha512");
-    version.hash = QStringLiteral("abc123");
-    version.dependencies = {{QVariant(QStringLiteral("P7dR8mSH")), DependencyType::REQUIRED, QStringLiteral("YG53rBmj")},
-                            {QVariant(306612), DependencyType::INCOMPATIBLE, QString()}};
-    return {pack, version};
-}
-
-// The Sodium file of the exact-output check.
+// The Sodium file of the exact-output check, as the platform readers give it.
 std::pair<ModPlatform::IndexedPack, ModPlatform::IndexedVersion> sodiumRelease()
 {
     ModPlatform::IndexedPack pack;
@@ -66,6 +41,22 @@ std::pair<ModPlatform::IndexedPack, ModPlatform::IndexedVersion> sodiumRelease()
     version.loaders = {ModLoaderType::Quilt, ModLoaderType::Fabric, ModLoaderType::NeoForge};
     version.hashType = QStringLiteral("sha512");
     version.hash = QStringLiteral("abc123");
+    return {pack, version};
+}
+
+// A later Sodium beta with dependencies, named by its display name only.
+std::pair<ModPlatform::IndexedPack, ModPlatform::IndexedVersion> modrinthProject()
+{
+    auto [pack, version] = sodiumRelease();
+    version.fileId = QStringLiteral("mhZtY2lR");
+    version.versionNumber.clear();
+    version.version = QStringLiteral("Sodium 0.5.8");
+    version.versionType = ModPlatform::IndexedVersionType::Beta;
+    version.mcVersion = {QStringLiteral("1.20.1"), QStringLiteral("1.9"), QStringLiteral("1.20.1"), QStringLiteral("1.20")};
+    version.downloadUrl = QStringLiteral("https://cdn.modrinth.com/data/AANobbMI/versions/mhZtY2lR/sodium-fabric-0.5.8%2Bmc1.20.1.jar");
+    version.fileName = QStringLiteral("sodium-fabric-0.5.8+mc1.20.1.jar");
+    version.dependencies = {{QVariant(QStringLiteral("P7dR8mSH")), DependencyType::REQUIRED, QStringLiteral("YG53rBmj")},
+                            {QVariant(306612), DependencyType::INCOMPATIBLE, QString()}};
     return {pack, version};
 }
 
