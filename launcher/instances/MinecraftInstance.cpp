@@ -315,7 +315,7 @@ template <typename Model, typename... Extra>
 Model* ensureModel(std::unique_ptr<Model>& member, const QString& folder, MinecraftInstance* instance, bool createFolder, Extra... extra)
 {
     if (!member)
-        member = std::make_unique<Model>(QDir(folder), instance, useMetadata(instance->globalSettings()), createFolder, extra...);
+        member = std::make_unique<Model>(folder, instance, useMetadata(instance->globalSettings()), createFolder, extra...);
     return member.get();
 }
 
@@ -372,7 +372,9 @@ WorldList* MinecraftInstance::worldList()
 
 void MinecraftInstance::dropDataPackList()
 {
-    m_dataPackList.reset();
+    // Deferred, so that a page still built over the model is torn down before it.
+    if (m_dataPackList)
+        m_dataPackList.release()->deleteLater();
 }
 
 QList<ResourceFolderModel*> MinecraftInstance::resourceLists()

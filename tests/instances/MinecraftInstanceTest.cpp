@@ -3,8 +3,11 @@
 #include "RealGameInstance.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/PackProfile.h"
+#include "platforms/Packwiz.h"
 #include "resources/DataPackFolderModel.h"
 #include "resources/ModFolderModel.h"
+#include "resources/ResourcePackFolderModel.h"
+#include "resources/TexturePackFolderModel.h"
 #include "settings/INIFile.h"
 #include "settings/SettingsObject.h"
 #include "tasks/Task.h"
@@ -13,6 +16,7 @@
 #include "../tasks/LogCapture.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -488,6 +492,63 @@ private Q_SLOTS:
         auto instance = m_data.open(QStringLiteral("a"));
         instance->setCrashed(crashed);
         QCOMPARE(instance->getStatusbarDescription(), description);
+    }
+
+    // A page may still be built over the dropped model: it goes on the event loop, after the page.
+    void droppedDataPackModelIsDeletedLater_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("switched off") << "GlobalDataPacksEnabled" << QVariant(false);
+        QTest::newRow("other folder") << "GlobalDataPacksPath" << QVariant("elsewhere");
+    }
+    void droppedDataPackModelIsDeletedLater()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QVERIFY(m_data.writeInstance(QStringLiteral("a"), "GlobalDataPacksEnabled=true\n"));
+        auto instance = m_data.open(QStringLiteral("a"));
+        const QPointer<DataPackFolderModel> dropped = instance->dataPackList();
+        QVERIFY(dropped);
+        instance->settings()->set(key, value);
+        QVERIFY(dropped);
+        QVERIFY(instance->dataPackList() != dropped.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dropped);
+    }
+
+    // With metadata off the models are built not indexed: no ".index" file is read.
+    void packModelsFollowModMetadataDisabled_data()
+    {
+        QTest::addColumn<bool>("disabled");
+        QTest::newRow("metadata kept") << false;
+        QTest::newRow("metadata disabled") << true;
+    }
+    void packModelsFollowModMetadataDisabled()
+    {
+        QFETCH(bool, disabled);
+        m_data.global()->registerSetting(QStringLiteral("ModMetadataDisabled"), false);
+        m_data.global()->set(QStringLiteral("ModMetadataDisabled"), disabled);
+        QVERIFY(m_data.writeInstance(QStringLiteral("a")));
+        auto instance = m_data.open(QStringLiteral("a"));
+        const QList<ResourceFolderModel*> models{instance->resourcePackList(), instance->texturePackList()};
+        for (ResourceFolderModel* model : models) {
+            QVERIFY(TestSupport::writeFile(model->dir().filePath(QStringLiteral("pack.zip"))));
+            Packwiz::V1::Mod metadata;
+            metadata.slug = QStringLiteral("fancy");
+            metadata.name = QStringLiteral("Fancy Pack");
+            metadata.fileName = QStringLiteral("pack.zip");
+            metadata.projectId = QStringLiteral("P1");
+            metadata.fileId = QStringLiteral("V1");
+            metadata.versionNumber = QStringLiteral("1.0");
+            Packwiz::V1::updateModIndex(model->indexDir(), metadata);
+            QSignalSpy finished(model, &ResourceFolderModel::updateFinished);
+            QVERIFY(model->update());
+            QVERIFY(finished.wait());
+            const Resource::Ptr pack = model->find(QStringLiteral("pack.zip"));
+            QVERIFY(pack);
+            QCOMPARE(bool(pack->metadata()), !disabled);
+        }
     }
 
     void dataPacksFolderFollowsItsSetting_data()
