@@ -1,6 +1,7 @@
 #include "resources/ResourceDownloadTask.h"
 
 #include "FileFixtures.h"
+#include "ModJars.h"
 #include "ResourceTestSupport.h"
 #include "TaskFixtures.h"
 #include "TestHttpServer.h"
@@ -314,7 +315,8 @@ private Q_SLOTS:
         QCOMPARE(model.indexDir().absolutePath(), shaders.absolutePath());
         Packwiz::V1::Mod old = ResourceTests::metadataFor("shaders", "old.zip");
         Packwiz::V1::updateModIndex(model.indexDir(), old);
-        QVERIFY(writeFile(shaders.filePath("old.zip"), "old pack"));
+        // A real pack, which the model keeps listed once it has read it.
+        QVERIFY(ModJars::write(shaders.filePath("old.zip"), {{"shaders/final.fsh", "x"}}));
         QVERIFY(writeFile(shaders.filePath("old.zip.txt"), "settings"));
         if (newSettingsExist)
             QVERIFY(writeFile(shaders.filePath("new.zip.txt"), "new settings"));
