@@ -75,8 +75,9 @@ class ProjectIdIndex {
 public:
     static ProjectIdIndex& instance()
     {
-        static ProjectIdIndex index;
-        return index;
+        // Never destroyed: a folder scan may still run on a worker thread while the program ends.
+        static auto* index = new ProjectIdIndex;
+        return *index;
     }
 
     // Held by every operation that uses or changes the index.

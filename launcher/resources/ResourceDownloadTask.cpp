@@ -95,6 +95,8 @@ ResourceDownloadTask::ResourceDownloadTask(ModPlatform::IndexedPack::Ptr project
 
 QString ResourceDownloadTask::refusalReason() const
 {
+    if (!m_folderModel)
+        return tr("There is no folder to download %1 into.").arg(m_version.fileName);
     if (!isPlainFileName(m_version.fileName))
         return tr("The file name '%1' of %2 is not a plain file name.").arg(m_version.fileName, m_project->name);
     const QString scheme = downloadAddress(m_version.downloadUrl).scheme().toLower();

@@ -22,7 +22,7 @@ class ResourceDownloadTask : public SequentialTask {
 public:
     using Ptr = shared_qobject_ptr<ResourceDownloadTask>;
 
-    // The folder model must outlive the task. Reason ("standalone", "update", "dependency") and
+    // The folder model must outlive the task; without one the task fails when run. Reason ("standalone", "update", "dependency") and
     // dependentOn only tell the Modrinth file server why the file is fetched.
     ResourceDownloadTask(ModPlatform::IndexedPack::Ptr project,
                          ModPlatform::IndexedVersion version,
@@ -31,8 +31,10 @@ public:
                          QString reason = {},
                          QString dependentOn = {});
 
-    const ModPlatform::IndexedPack& project() const { return *m_project; }
-    const ModPlatform::IndexedVersion& version() const { return m_version; }
+    const ModPlatform::IndexedPack::Ptr& getPack() const { return m_project; }
+    const ModPlatform::IndexedVersion& getVersion() const { return m_version; }
+    QString getName() const { return m_project->name; }
+    QString getFilename() const { return m_version.fileName; }
 
 protected Q_SLOTS:
     void executeTask() override;
@@ -61,3 +63,5 @@ private:
     std::pair<QString, QString> m_oldResource;
     QString m_refusal;
 };
+
+using DownloadTaskPtr = shared_qobject_ptr<ResourceDownloadTask>;

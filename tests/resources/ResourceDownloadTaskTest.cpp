@@ -118,8 +118,9 @@ private Q_SLOTS:
             return Reply::ok(NewJar);
         });
         ResourceDownloadTask task(sodium(), sodiumFile(m_server, "sodium-0.5.jar"), &dir.model, true, "standalone");
-        QCOMPARE(task.project().name, QStringLiteral("Sodium"));
-        QCOMPARE(task.version().fileName, QStringLiteral("sodium-0.5.jar"));
+        QCOMPARE(task.getName(), QStringLiteral("Sodium"));
+        QCOMPARE(task.getFilename(), QStringLiteral("sodium-0.5.jar"));
+        QCOMPARE(task.getVersion().fileId, QVariant("OihdIimA"));
         QVERIFY(runToEnd(task));
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
         QVERIFY(metadataFirst);
@@ -294,6 +295,15 @@ private Q_SLOTS:
         QVERIFY(!task.wasSuccessful());
         QVERIFY2(task.failReason().contains(reason), qPrintable(task.failReason()));
         QCOMPARE(TestSupport::entriesBelow(dir.root.path()), (QStringList{"minecraft", "minecraft/mods"}));
+        QVERIFY(m_server.received().isEmpty());
+    }
+
+    void withoutAFolderNothingRuns()
+    {
+        ResourceDownloadTask task(sodium(), sodiumFile(m_server, "sodium-0.5.jar"), nullptr, true, "standalone");
+        QCOMPARE(task.getName(), QStringLiteral("Sodium"));
+        QVERIFY(runToEnd(task));
+        QVERIFY2(task.failReason().contains("no folder"), qPrintable(task.failReason()));
         QVERIFY(m_server.received().isEmpty());
     }
 
