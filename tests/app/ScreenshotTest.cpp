@@ -1,21 +1,25 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, the settings dialog, a resource pack list with its details
-// frame, and the rows and description view of the download pages. Runs offscreen and under a real X server
-// alike.
+// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
+// Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
+// download pages, the new-instance dialog and the icon picker. Runs offscreen and under a real X server alike.
 
 #include "../resources/ModJars.h"
 #include "../ui/download/TestResourceModel.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
+#include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
+#include "MemorySecretStore.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
+#include "accounts/AuthFlow.h"
 #include "app/Application.h"
+#include "app/buildconfig/BuildConfig.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
@@ -25,28 +29,39 @@
 #include "resources/DataPackUtils.h"
 #include "resources/ResourceFolderModel.h"
 #include "resources/ResourcePackFolderModel.h"
+#include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "ui/dialogs/IconPickerDialog.h"
+#include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/download/ProjectItemDelegate.h"
 #include "ui/framework/InfoFrame.h"
 #include "ui/framework/MultiDecorationItemDelegate.h"
+#include "ui/framework/PageContainer.h"
+#include "ui/framework/VersionSelectWidget.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -301,6 +316,48 @@ private Q_SLOTS:
         window->close();
     }
 
+    void settingsPages()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("settings-data")));
+        QVERIFY(TestSupport::writeFile(BuildConfig.launcherConfigFile,
+                                       "[General]\nProxyType=HTTP\nProxyAddr=127.0.0.1\nProxyPort=3128\nProxyUser=player\n"));
+        auto secrets = std::make_shared<MemorySecretStore::Entries>();
+        secrets->values.insert(QStringLiteral("ProxyPass"), QStringLiteral("secret"));
+        secrets->values.insert(QStringLiteral("ModrinthToken"), QStringLiteral("mrp_token"));
+        app()->setSecretStore(std::make_unique<MemorySecretStore>(secrets));
+        startServices();
+        AccountList* accounts = app()->accounts();
+        for (const QString& name : {QStringLiteral("Steve"), QStringLiteral("Alex")}) {
+            MinecraftAccountPtr account = MinecraftAccount::createOffline(name);
+            account->login(false)->start();
+            accounts->addAccount(account);
+        }
+        accounts->setDefaultAccount(accounts->at(0));
+
+        for (const char* page : {"launcher-settings", "accounts", "apis", "proxy-settings"}) {
+            const QString name = QStringLiteral("settings-%1").arg(QLatin1String(page));
+            QString shot;
+            QTimer::singleShot(0, this, [&] {
+                QTRY_VERIFY(QApplication::activeModalWidget());
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog->resize(1000, 700);
+                if (auto* folders = dialog->findChild<QWidget*>(QStringLiteral("foldersBox"))) {
+                    // Every page has a scroll area of that name: the one around the folders.
+                    QWidget* scroll = folders;
+                    while (!qobject_cast<QScrollArea*>(scroll))
+                        scroll = scroll->parentWidget();
+                    QApplication::processEvents();
+                    static_cast<QScrollArea*>(scroll)->verticalScrollBar()->setValue(folders->y() - 6);
+                }
+                shoot(dialog, name);
+                shot = name;
+                dialog->reject();
+            });
+            app()->ShowGlobalSettings(nullptr, QLatin1String(page));
+            QCOMPARE(shot, name);
+        }
+    }
+
     // A resource pack folder as its page shows it: pictures, the kinds of format text, a disabled pack;
     // and the details frame of a pack with a styled description.
     void packFolder()
@@ -449,6 +506,59 @@ private Q_SLOTS:
         QTRY_VERIFY(m_feed.hits(QStringLiteral("/banner.png")) == 1 && m_feed.hits(QStringLiteral("/water.gif")) == 1);
         QTest::qWait(300);
         shoot(&description, QStringLiteral("project-description"));
+    }
+
+    // The new-instance dialog on the custom page with Fabric chosen and on the import page with a link, and the
+    // icon picker's modpack icons.
+    void newInstanceDialogAndIconPicker()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("creation-data")));
+        startServices();
+        GameMetadataFixture::serve(m_feed, QStringLiteral("/creation-meta/"));
+        app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/creation-meta/")).toString());
+        {
+            NewInstanceDialog dialog{QString()};
+            dialog.resize(900, 640);
+            dialog.show();
+            auto* versions = dialog.findChild<VersionSelectWidget*>(QStringLiteral("versionList"));
+            QTRY_VERIFY(versions->selectedVersion() && versions->selectedVersion()->descriptor() == QLatin1String("1.20.1"));
+            for (QRadioButton* loader : dialog.findChildren<QRadioButton*>()) {
+                if (loader->text() == QLatin1String("Fabric"))
+                    loader->setChecked(true);
+            }
+            auto* loaders = dialog.findChild<VersionSelectWidget*>(QStringLiteral("loaderVersionList"));
+            QTRY_VERIFY(loaders->selectedVersion());
+            shoot(&dialog, QStringLiteral("new-instance-custom"));
+
+            dialog.findChild<PageContainer*>()->selectPage(QStringLiteral("import"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("modpackEdit"))
+                ->setText(m_feed.url(QStringLiteral("/packs/Better%20Adventures%202.1.zip")).toString());
+            shoot(&dialog, QStringLiteral("new-instance-import"));
+            dialog.reject();
+        }
+
+        const QList<std::pair<const char*, QColor>> packIcons{{"modrinth_fabulously-optimized.png", QColor(0x1b, 0xd9, 0x6a)},
+                                                              {"curseforge_all-the-mods.png", QColor(0xf1, 0x64, 0x36)},
+                                                              {"ftb_skyfactory.png", QColor(0x3c, 0x78, 0xd8)},
+                                                              {"my-own.png", QColor(0x88, 0x44, 0xaa)}};
+        for (const auto& [name, colour] : packIcons) {
+            QImage picture(64, 64, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(colour);
+            painter.setPen(Qt::NoPen);
+            painter.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
+            painter.end();
+            QVERIFY(picture.save(QDir(app()->icons()->getDirectory()).filePath(QLatin1String(name))));
+        }
+        app()->icons()->directoryChanged(app()->icons()->getDirectory());
+        IconPickerDialog picker;
+        auto* categories = picker.findChild<QComboBox*>(QStringLiteral("contextCombo"));
+        categories->setCurrentIndex(categories->findText(QStringLiteral("Modpacks")));
+        picker.show();
+        shoot(&picker, QStringLiteral("icon-picker"));
+        picker.reject();
     }
 };
 

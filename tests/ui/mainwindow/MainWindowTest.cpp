@@ -4,6 +4,7 @@
 #include "../../app/TinyGameLaunches.h"
 #include "ArchiveFixtures.h"
 #include "FakeGame.h"
+#include "GameMetadataFixture.h"
 #include "GridTestSupport.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
@@ -23,7 +24,9 @@
 #include "resources/ModFolderModel.h"
 #include "tasks/Task.h"
 #include "ui/dialogs/ImportResourceDialog.h"
+#include "ui/framework/BasePage.h"
 #include "ui/framework/EditableLabel.h"
+#include "ui/framework/PageContainer.h"
 #include "ui/framework/WideBar.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/InstanceWindow.h"
@@ -34,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -196,12 +200,18 @@ class MainWindowTest : public QObject {
             box->button(button)->click();
         };
     }
-    // Notes what the new-instance dialog would import and rejects it.
+    // Notes the page the new-instance dialog opened on with what it shows there (the import's source or the
+    // catalogue's search) and rejects it.
     static ModalAnswers::Handler noteImport(QStringList& seen)
     {
         return [&seen](QWidget* widget) {
-            auto* source = widget->findChild<QLineEdit*>(QStringLiteral("importTextBox"));
-            seen.append(QStringLiteral("import: ") + (source ? source->text() : QStringLiteral("(no import page)")));
+            auto* pages = widget->findChild<PageContainer*>();
+            BasePage* shown = pages ? pages->selectedPage() : nullptr;
+            auto* page = dynamic_cast<QWidget*>(shown);
+            auto* field = page ? page->findChild<QLineEdit*>(shown->id() == QLatin1String("import") ? QStringLiteral("modpackEdit")
+                                                                                                    : QStringLiteral("searchEdit"))
+                               : nullptr;
+            seen.append((shown ? shown->id() : QStringLiteral("(no page)")) + QStringLiteral(": ") + (field ? field->text() : QString()));
             qobject_cast<QDialog*>(widget)->reject();
         };
     }
@@ -388,11 +398,17 @@ private Q_SLOTS:
 
     void addInstanceCreatesTheInstanceTheDialogAsksFor()
     {
+        // The custom page offers the recommended game version of the metadata.
+        GameMetadataFixture::serve(m_feed, QStringLiteral("/game-meta/"));
+        settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/game-meta/")).toString());
         MainWindow* window = openWindow();
         ModalAnswers modal({[](QWidget* dialog) {
+            QPointer<QPushButton> ok;
+            for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+                ok = buttons->button(QDialogButtonBox::Ok) ? buttons->button(QDialogButtonBox::Ok) : ok.data();
+            QTRY_VERIFY(ok && ok->isEnabled());
             dialog->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"))->setText(QStringLiteral("Made"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("versionTextBox"))->setText(QStringLiteral("1.20.1"));
-            qobject_cast<QDialog*>(dialog)->accept();
+            ok->click();
         }});
         action(window, "actionAddInstance")->trigger();
         QCOMPARE(modal.answered(), 1);
@@ -939,7 +955,7 @@ private Q_SLOTS:
         QTRY_COMPARE(modal.answered(), 1);
         window->processURLs({QUrl(QStringLiteral("modrinth://modpack/fabulously-optimized/"))});
         QTRY_COMPARE(modal.answered(), 2);
-        QCOMPARE(seen, (QStringList{"import: " + QDir::toNativeSeparators(pack), "import: modrinth://modpack/fabulously-optimized/"}));
+        QCOMPARE(seen, (QStringList{"import: " + QDir::toNativeSeparators(pack), "modrinth: #fabulously-optimized"}));
     }
 
     void linksThatAreRefused_data()
