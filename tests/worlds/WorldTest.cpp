@@ -299,10 +299,16 @@ private Q_SLOTS:
         QVERIFY(destroyed);
         QVERIFY(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link));
         QCOMPARE(TestSupport::entriesBelow(original), QStringList{"level.dat"});
-        const QFileInfo trashed(QString::fromLocal8Bit(dataHome) + QStringLiteral("/Trash/files/Linked"));
-        QCOMPARE(trashed.isSymLink(), trashUsable);
-        if (trashUsable)
-            QVERIFY(QFile::remove(trashed.filePath()));
+        // The trash names what it holds after the original, numbered when the name was used before.
+        const QDir trashFiles(QString::fromLocal8Bit(dataHome) + QStringLiteral("/Trash/files"));
+        QStringList trashedLinks;
+        for (const QFileInfo& entry : trashFiles.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (entry.isSymLink() && entry.symLinkTarget() == QFileInfo(original).absoluteFilePath())
+                trashedLinks.append(entry.absoluteFilePath());
+        }
+        QCOMPARE(trashedLinks.size(), trashUsable ? 1 : 0);
+        for (const QString& trashed : trashedLinks)
+            QVERIFY(QFile::remove(trashed));
     }
 
     void resetIcon()
