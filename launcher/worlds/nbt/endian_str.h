@@ -34,11 +34,24 @@ bits_of<T> in_order(bits_of<T> bits, bool wantBig)
         return ((std::endian::native == std::endian::big) == wantBig) ? bits : std::byteswap(bits);
 }
 
+// Straight from the stream's buffer: the reader takes millions of small numbers, and a sentry for each
+// would cost more than the copy. A short read fails the stream as istream::read does.
+inline void read_bytes(std::istream& is, char* bytes, std::streamsize count)
+{
+    std::streambuf* buffer = is.rdbuf();
+    if (!buffer || !is.good()) {
+        is.read(bytes, count);
+        return;
+    }
+    if (buffer->sgetn(bytes, count) != count)
+        is.setstate(std::ios::eofbit | std::ios::failbit);
+}
+
 template <number T>
 void read(std::istream& is, T& x, bool wantBig)
 {
     bits_of<T> bits{};
-    is.read(reinterpret_cast<char*>(&bits), sizeof bits);
+    read_bytes(is, reinterpret_cast<char*>(&bits), sizeof bits);
     bits = in_order<T>(bits, wantBig);
     std::memcpy(&x, &bits, sizeof x);
 }

@@ -38,9 +38,11 @@ std::unique_ptr<tag> stream_reader::read_payload(tag_type type)
 
 tag_type stream_reader::read_type(bool allow_end)
 {
-    const int type = m_is.get();
+    char byte = 0;
+    endian::detail::read_bytes(m_is, &byte, 1);
     if (!m_is)
         throw input_error("Error reading tag type");
+    const int type = static_cast<unsigned char>(byte);
     if (!is_valid_type(type, allow_end)) {
         m_is.setstate(std::ios::failbit);
         throw input_error("Invalid tag type: " + std::to_string(type));
@@ -55,7 +57,7 @@ std::string stream_reader::read_string()
     if (!m_is)
         throw input_error("Error reading string");
     std::string str(length, '\0');
-    m_is.read(str.data(), length);
+    endian::detail::read_bytes(m_is, str.data(), length);
     if (!m_is)
         throw input_error("Error reading string");
     return str;
