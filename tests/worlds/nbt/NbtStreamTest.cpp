@@ -155,6 +155,9 @@ private Q_SLOTS:
                                                << hex("0A 0000 02 0001 61 0001 02 0001 62 0002 00");
         QTest::newRow("a name twice keeps the first")
             << hex("0A 0000 01 0001 61 05 01 0001 61 07 00") << tag_compound{{"a", (signed char)5}} << hex("0A 0000 01 0001 61 05 00");
+        QTest::newRow("a later repeat out of order keeps the first")
+            << hex("0A 0000 01 0001 62 01 01 0001 61 02 01 0001 62 03 00") << tag_compound{{"a", (signed char)2}, {"b", (signed char)1}}
+            << hex("0A 0000 01 0001 61 02 01 0001 62 01 00");
     }
 
     void bytesAndTrees()
