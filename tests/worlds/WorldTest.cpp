@@ -176,6 +176,11 @@ private Q_SLOTS:
                  (QStringList{"Zipped", "Zipped(1)", "Zipped(1)/level.dat", "Zipped(1)/region", "Zipped(1)/region/r.mca",
                               "Zipped/level.dat", "Zipped/region", "Zipped/region/r.mca"}));
 
+        // A world folder whose name a file name cannot hold is found under the name it is extracted in.
+        const QString colon = zip({makeFile("W:1/level.dat", levelDatNamed(QStringLiteral("Colon"))), makeFile("W:1/data/x", "X")});
+        QVERIFY(World(QFileInfo(colon)).install(saves));
+        QVERIFY(QFileInfo::exists(saves + QStringLiteral("/Colon/data/x")));
+
         // Garbage level data: a world without a name, in the first free bracketed name.
         const QString garbage = zip({makeFile("W/level.dat", "garbage")});
         QVERIFY(World(QFileInfo(garbage)).install(saves));
