@@ -417,32 +417,27 @@ private Q_SLOTS:
         QVERIFY(TestSupport::readFile(folder + QStringLiteral("/tvs-pack.json")).contains("\"1.20.1\""));
     }
 
-    // An import's name is suggested after its file; emptied, it is refused, and Return makes no instance.
-    void importRefusesAnEmptyName()
+    // An import's name is suggested after its file; emptied, the suggestion stands in, so Return never makes
+    // an instance without a name.
+    void importNeverMakesANamelessInstance()
     {
         const QString archive = writeArchive(QStringLiteral("Exported.zip"),
                                              {ArchiveFixtures::makeFile("Exported/instance.cfg", "InstanceType=OneSix\nname=Exported\n")});
         MainWindow* window = openWindow();
         QString suggested;
-        bool okEnabled = true;
-        bool accepted = true;
         ModalAnswers modal({[&](QWidget* widget) {
-            auto* dialog = qobject_cast<QDialog*>(widget);
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"));
-            suggested = name->text();
+            auto* name = widget->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"));
+            suggested = name->text().isEmpty() ? name->placeholderText() : name->text();
             name->clear();
-            okEnabled = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
             QTest::keyClick(name, Qt::Key_Return);
-            accepted = dialog->result() == QDialog::Accepted;
-            dialog->reject();
         }});
         window->processURLs({QUrl::fromLocalFile(archive)});
         QTRY_COMPARE(modal.answered(), 1);
         QCOMPARE(suggested, QStringLiteral("Exported"));
-        QVERIFY(!okEnabled);
-        QVERIFY(!accepted);
-        QTest::qWait(50);
-        QCOMPARE(list()->rowCount(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(list()->rowCount(), 1, 20000);
+        const BaseInstance* instance = list()->getInstanceById(QStringLiteral("Exported"));
+        QVERIFY(instance);
+        QCOMPARE(instance->name(), QStringLiteral("Exported"));
     }
 
     // Accounts
@@ -1057,12 +1052,12 @@ private Q_SLOTS:
             previous(type, context, text);
         });
         const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
-        dispatch(window, {QUrl(QStringLiteral("quorlauncher://oauth/microsoft?code=abc&state=s"))}, {});
+        dispatch(window, {QUrl(QStringLiteral("quorlauncher://oauth/microsoft?code=Qx7secret&state=s"))}, {});
         QCOMPARE(replies.size(), 1);
-        QCOMPARE(replies.first().first().toMap(), (QVariantMap{{"code", "abc"}, {"state", "s"}}));
+        QCOMPARE(replies.first().first().toMap(), (QVariantMap{{"code", "Qx7secret"}, {"state", "s"}}));
         const QString log = logged.join(QLatin1Char('\n'));
         QVERIFY2(log.contains(QStringLiteral("Processing quorlauncher://oauth")), qPrintable(log));
-        QVERIFY(!log.contains(QStringLiteral("abc")));
+        QVERIFY(!log.contains(QStringLiteral("Qx7secret")));
         QVERIFY(!log.contains(QStringLiteral("s=")));
     }
 
