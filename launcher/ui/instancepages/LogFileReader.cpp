@@ -36,7 +36,7 @@ std::expected<void, QString> LogFileReader::readGzip(QFile& file, const QString&
         pending += block;
         qsizetype start = 0;
         for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = start = end + 1) {
-            readLine(pending.sliced(start, end - start));
+            readLine(QByteArrayView(pending).sliced(start, end - start));
             if (m_model.isOverFlow()) {
                 pending.clear();
                 return false;
@@ -61,7 +61,7 @@ void LogFileReader::readPlain(QFile& file)
         readLine(file.readLine());
 }
 
-void LogFileReader::readLine(QByteArray line)
+void LogFileReader::readLine(QByteArrayView line)
 {
     if (line.endsWith('\n'))
         line.chop(1);

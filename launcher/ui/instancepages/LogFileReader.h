@@ -2,7 +2,7 @@
 
 #include "utils/MessageLevel.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <expected>
@@ -35,7 +35,7 @@ public:
 private:
     std::expected<void, QString> readGzip(QFile& file, const QString& path);
     void readPlain(QFile& file);
-    void readLine(QByteArray line);
+    void readLine(QByteArrayView line);
 
     LogModel& m_model;
     Levels m_levels;
