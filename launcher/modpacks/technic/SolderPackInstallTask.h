@@ -22,15 +22,15 @@ public:
     SolderPackInstallTask(QNetworkAccessManager* network,
                           const QUrl& solderUrl,
                           const QString& pack,
-                          const QString& version,
+                          const QString& build,
                           const QString& minecraftVersion);
 
     QNetworkAccessManager* network() const { return m_network; }
     QUrl solderUrl() const { return m_solderUrl; }
     // The pack's slug.
     QString pack() const { return m_pack; }
-    // The build to install.
-    QString version() const { return m_version; }
+    // The build to install (the dialog's version text may differ from it).
+    QString build() const { return m_build; }
     QString minecraftVersion() const { return m_minecraftVersion; }
 
 protected:
@@ -40,7 +40,7 @@ private:
     QPointer<QNetworkAccessManager> m_network;
     QUrl m_solderUrl;
     QString m_pack;
-    QString m_version;
+    QString m_build;
     QString m_minecraftVersion;
 };
 
