@@ -77,10 +77,10 @@ bool isAllowedRedirect(const QUrl& from, const QUrl& to)
     return !(from.scheme() == QLatin1String("https") && scheme != QLatin1String("https"));
 }
 
-QString pathSegment(const QString& value)
+std::optional<QString> pathSegment(const QString& value)
 {
     if (value == QLatin1String(".") || value == QLatin1String(".."))
-        return QString::fromLatin1(QUrl::toPercentEncoding(value, {}, "."));
+        return std::nullopt;
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 

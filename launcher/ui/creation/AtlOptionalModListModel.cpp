@@ -108,13 +108,18 @@ Qt::ItemFlags AtlOptionalModListModel::flags(const QModelIndex& index) const
 
 void AtlOptionalModListModel::useShareCode(const QString& code)
 {
+    // The code the user typed stays one path segment; "." and ".." name no code.
+    const std::optional<QString> segment = Net::pathSegment(code);
+    if (!segment) {
+        qWarning() << "Not a share code:" << code;
+        return;
+    }
     const Net::Environment* environment = Net::Environment::current();
     const QString base = environment ? environment->serviceAddresses().atlApiBaseUrl : QString();
     auto job = makeShared<NetJob>(QStringLiteral("Atl::Request"), environment ? environment->network() : nullptr, -1);
     m_job = job;
-    // The code the user typed stays one path segment.
     auto [request, body] =
-        Net::Request::makeByteArray(QUrl(base + QStringLiteral("share-codes/") + Net::pathSegment(code)), Net::Request::Option::ApiHeaders);
+        Net::Request::makeByteArray(QUrl(base + QStringLiteral("share-codes/") + *segment), Net::Request::Option::ApiHeaders);
     job->addNetAction(request);
     connect(job.get(), &Task::succeeded, this, [this, body] { shareCodeSuccess(body); });
     connect(job.get(), &Task::failed, this, &AtlOptionalModListModel::shareCodeFailure);

@@ -53,8 +53,11 @@ SearchRequest requestFor(const QString& term, const Net::ServiceAddresses& servi
     if (term.isEmpty())
         return {services.technicApiBaseUrl + QStringLiteral("trending") + buildQuery, ListModel::SearchMode::List};
     if (term.startsWith(QLatin1Char('#'))) {
-        const QString slug = Net::pathSegment(term.mid(1));
-        return {origin + pathStart + slug + buildQuery, ListModel::SearchMode::Single};
+        // No address names a slug of "." or "..": such a search finds nothing.
+        const std::optional<QString> slug = Net::pathSegment(term.mid(1));
+        if (!slug)
+            return {QString(), ListModel::SearchMode::Single};
+        return {origin + pathStart + *slug + buildQuery, ListModel::SearchMode::Single};
     }
     const QString query = Net::queryValue(term);
     return {services.technicApiBaseUrl + QStringLiteral("search") + buildQuery + QStringLiteral("&q=") + query,
@@ -214,6 +217,10 @@ void ListModel::performSearch()
         return;
     Net::Environment* environment = Net::Environment::current();
     const SearchRequest request = requestFor(m_currentSearchTerm, addresses());
+    if (request.url.isEmpty()) {
+        m_searchState = SearchState::Finished;
+        return;
+    }
     QString url = request.url;
     if (const QString id = clientId(); !id.isEmpty())
         url += QStringLiteral("&cid=") + id;

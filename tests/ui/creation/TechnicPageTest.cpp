@@ -33,10 +33,7 @@ namespace {
 
 QByteArray packAnswer(const QByteArray& slug, const QByteArray& name, const QByteArray& rest)
 {
-    return QByteArray(R"({"name": "SLUG", "displayName": "NAME", REST})")
-        .replace("SLUG", slug)
-        .replace("NAME", name)
-        .replace("REST", rest);
+    return QByteArray(R"({"name": "SLUG", "displayName": "NAME", REST})").replace("SLUG", slug).replace("NAME", name).replace("REST", rest);
 }
 
 // The Technic API at the server's root, a Solder server under "/api" and one logo.
@@ -216,6 +213,8 @@ private Q_SLOTS:
                               << "/modpack/tekkit?build=tarvoss" << QStringList{"Tekkit <Classic>"};
         QTest::newRow("slug is one segment") << "#a/../b"
                                              << "/modpack/a%2F..%2Fb?build=tarvoss" << QStringList{};
+        QTest::newRow("a step up is no slug") << "#.."
+                                              << "" << QStringList{};
         QTest::newRow("pasted address") << "http://<host>/modpack/tekkit"
                                         << "/modpack/tekkit?build=tarvoss" << QStringList{"Tekkit <Classic>"};
         QTest::newRow("capital scheme is text")
@@ -235,7 +234,12 @@ private Q_SLOTS:
         QTRY_COMPARE(rows().size(), 3);
         m_server.clearReceived();
         search(term);
-        QTRY_COMPARE(sent(), QStringList{address});
+        if (address.isEmpty()) {
+            QTest::qWait(200);
+            QCOMPARE(sent(), QStringList{});
+        } else {
+            QTRY_COMPARE(sent(), QStringList{address});
+        }
         QTRY_COMPARE(rows(), found);
     }
 
