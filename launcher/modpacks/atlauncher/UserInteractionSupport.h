@@ -1,5 +1,8 @@
 #pragma once
 
+// Least form of what the ATLauncher installer asks the user; the ATLauncher installer (#67) calls it and
+// completes it in place.
+
 #include "meta/VersionList.h"
 #include "modpacks/atlauncher/PackVersion.h"
 

@@ -27,6 +27,12 @@ using ATLauncher::VersionMod;
 
 namespace {
 
+// Where the pictures for reviewers go.
+QString reviewFolder()
+{
+    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+}
+
 VersionMod mod(const QString& name, const QStringList& depends = {}, const QString& group = {})
 {
     VersionMod entry;
@@ -168,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(model()->flags(model()->index(0, 0)) & Qt::ItemIsUserCheckable);
         QVERIFY(!(model()->flags(model()->index(0, 1)) & Qt::ItemIsUserCheckable));
         toggle(QStringLiteral("Tech A"));
-        const QImage picture = TestSupport::grabToPng(m_dialog.get(), QStringLiteral("atl-optional-mods"));
+        const QImage picture = TestSupport::grabToPng(m_dialog.get(), QStringLiteral("atl-optional-mods"), QSize(), reviewFolder());
         QVERIFY(!picture.isNull());
     }
 
@@ -324,7 +330,7 @@ private Q_SLOTS:
         ModalAnswers answers({[&](QWidget* widget) {
             title = widget->windowTitle();
             cancelEnabled = widget->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->isEnabled();
-            TestSupport::grabToPng(widget, QStringLiteral("atl-choose-version"), QSize(500, 400));
+            TestSupport::grabToPng(widget, QStringLiteral("atl-choose-version"), QSize(500, 400), reviewFolder());
             QTest::keyClick(widget, Qt::Key_Escape);
         }});
         QCOMPARE(support.chooseVersion(list, QStringLiteral("1.20.1")), QStringLiteral("47.1.0"));

@@ -33,6 +33,12 @@ using Reply = TestHttpServer::Reply;
 
 namespace {
 
+// Where the pictures for reviewers go.
+QString reviewFolder()
+{
+    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+}
+
 const QString indexPath = QStringLiteral("/atl/launcher/json/packsnew.json");
 
 QJsonObject pack(int id, int position, const QString& name, const QString& minecraft, const QJsonObject& extra = {})
@@ -223,7 +229,8 @@ private Q_SLOTS:
         // The index's descriptions are text.
         QCOMPARE(page()->findChild<QTextBrowser*>(QStringLiteral("packDescription"))->toPlainText(),
                  QStringLiteral("Islands\nin the <b>sky</b>"));
-        const QImage picture = TestSupport::grabToPng(m_dialog.get(), QStringLiteral("new-instance-atlauncher"), QSize(900, 600));
+        const QImage picture =
+            TestSupport::grabToPng(m_dialog.get(), QStringLiteral("new-instance-atlauncher"), QSize(900, 600), reviewFolder());
         QVERIFY(!picture.isNull());
 
         std::unique_ptr<InstanceTask> task = m_dialog->extractTask();

@@ -31,6 +31,12 @@ using Reply = TestHttpServer::Reply;
 
 namespace {
 
+// Where the pictures for reviewers go.
+QString reviewFolder()
+{
+    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+}
+
 QByteArray packAnswer(const QByteArray& slug, const QByteArray& name, const QByteArray& rest)
 {
     return QByteArray(R"({"name": "SLUG", "displayName": "NAME", REST})").replace("SLUG", slug).replace("NAME", name).replace("REST", rest);
@@ -318,7 +324,8 @@ private Q_SLOTS:
         QCOMPARE(sent(), (QStringList{"/modpack/blightfall?build=tarvoss", "/api/modpack/blightfall"}));
         QCOMPARE(builds()->currentText(), QStringLiteral("2"));
         QTest::qWait(50);
-        const QImage picture = TestSupport::grabToPng(m_dialog.get(), QStringLiteral("new-instance-technic"), QSize(900, 600));
+        const QImage picture =
+            TestSupport::grabToPng(m_dialog.get(), QStringLiteral("new-instance-technic"), QSize(900, 600), reviewFolder());
         QVERIFY(!picture.isNull());
 
         auto task = offered<Technic::SolderPackInstallTask>();
