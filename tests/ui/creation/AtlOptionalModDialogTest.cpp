@@ -174,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(model()->flags(model()->index(0, 0)) & Qt::ItemIsUserCheckable);
         QVERIFY(!(model()->flags(model()->index(0, 1)) & Qt::ItemIsUserCheckable));
         toggle(QStringLiteral("Tech A"));
-        const QImage picture = TestSupport::grabToPng(m_dialog.get(), QStringLiteral("atl-optional-mods"), QSize(), reviewFolder());
+        const QImage picture = TestSupport::grabToPng(m_dialog.get(), QStringLiteral("atl-optional-mods"), QSize(640, 420), reviewFolder());
         QVERIFY(!picture.isNull());
     }
 
