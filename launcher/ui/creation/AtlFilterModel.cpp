@@ -1,6 +1,7 @@
 #include "ui/creation/AtlFilterModel.h"
 
 #include "modpacks/atlauncher/IndexedPack.h"
+#include "ui/creation/AtlListModel.h"
 #include "utils/StringUtils.h"
 #include "utils/Version.h"
 
@@ -10,8 +11,14 @@ namespace Atl {
 
 namespace {
 
+// Read in place from the ATLauncher list: a copy through the row's data for every comparison would make
+// sorting and filtering a long list slow.
 ATLauncher::IndexedPack packAt(const QModelIndex& index)
 {
+    if (const auto* list = qobject_cast<const ListModel*>(index.model())) {
+        if (const ATLauncher::IndexedPack* pack = list->packAt(index.row()))
+            return *pack;
+    }
     return index.data(Qt::UserRole).value<ATLauncher::IndexedPack>();
 }
 

@@ -123,6 +123,11 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     }
 }
 
+const ATLauncher::IndexedPack* ListModel::packAt(int row) const
+{
+    return row >= 0 && row < m_packs.size() ? &m_packs.at(row) : nullptr;
+}
+
 void ListModel::getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback)
 {
     m_logos->getLogo(logoName, logoUrl, std::move(callback));

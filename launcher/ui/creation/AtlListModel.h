@@ -24,6 +24,9 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    // The pack of a row, or null outside the rows.
+    const ATLauncher::IndexedPack* packAt(int row) const;
+
     // The logo is named by the pack's safe name.
     void getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback);
     // Where the logo of that safe name is.
