@@ -16,6 +16,7 @@
 #include "filesystem/Paths.h"
 #include "platforms/ModrinthLoaders.h"
 #include "platforms/ProviderCapabilities.h"
+#include "utils/TomlLimits.h"
 #include "utils/Version.h"
 
 namespace Packwiz::V1 {
@@ -275,9 +276,15 @@ std::optional<toml::table> parseFile(const QString& path, const QString& normalN
         qWarning().noquote() << "Reason:" << data.error();
         return std::nullopt;
     }
+    const std::string_view text(data->constData(), static_cast<size_t>(data->size()));
+    if (const auto refused = TomlLimits::refusal(text)) {
+        qWarning().noquote() << QStringLiteral("Could not open file %1!").arg(normalName);
+        qWarning().noquote() << "Reason:" << *refused;
+        return std::nullopt;
+    }
     // The library reports bad input by exception; none leaves this function.
     try {
-        return toml::parse(std::string_view(data->constData(), data->size()), path.toStdString());
+        return toml::parse(text, path.toStdString());
     } catch (const toml::parse_error& error) {
         qWarning().noquote() << QStringLiteral("Could not open file %1!").arg(normalName);
         qWarning().noquote() << "Reason:" << QString::fromStdString(std::string(error.description()));

@@ -1,13 +1,15 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
 // the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
-// Services and Proxy pages, a resource pack list with its details frame, and the rows and description view of the
-// download pages. Runs offscreen and under a real X server alike.
+// Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
+// download pages, the new-instance dialog and the icon picker. Runs offscreen and under a real X server alike,
+// also from a build folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/download/TestResourceModel.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
+#include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "MemorySecretStore.h"
 #include "Screenshot.h"
@@ -28,29 +30,38 @@
 #include "resources/DataPackUtils.h"
 #include "resources/ResourceFolderModel.h"
 #include "resources/ResourcePackFolderModel.h"
+#include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "ui/dialogs/IconPickerDialog.h"
+#include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/download/ProjectItemDelegate.h"
 #include "ui/framework/InfoFrame.h"
 #include "ui/framework/MultiDecorationItemDelegate.h"
+#include "ui/framework/PageContainer.h"
+#include "ui/framework/VersionSelectWidget.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -173,6 +184,9 @@ class ScreenshotTest : public QObject {
 
     TestHttpServer m_feed;
     QString m_work;
+    // The program's questions get their default answers, as under a real X server nobody clicks: the
+    // warning about an instance folder in the temporary folder comes when the build folder lies there.
+    std::unique_ptr<ScriptedQuestions> m_questions;
 
     Application* app() const { return launcherApplication(); }
 
@@ -191,6 +205,9 @@ class ScreenshotTest : public QObject {
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
         app()->initServices();
         TestSupport::useBuiltInIconTheme();
+        // The services answer with dialogs; the test answers in their place.
+        m_questions.reset();
+        m_questions = std::make_unique<ScriptedQuestions>();
     }
 
     MainWindow* showMainWindow()
@@ -266,9 +283,12 @@ private Q_SLOTS:
         auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
         QWidget* button = toolBar->widgetForAction(accounts);
         QMenu* menu = accounts->menu();
-        menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
+        const QPoint belowButton = button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height()));
+        menu->popup(belowButton);
         QTRY_VERIFY(menu->isVisible());
         QApplication::processEvents();
+        // Drawn at its button: the screen holds the whole window.
+        QCOMPARE(menu->pos(), belowButton);
         QVERIFY(withPopup(window, menu).save(QDir(reviewFolder()).filePath(QStringLiteral("mainwindow-accounts-menu.png"))));
         menu->close();
 
@@ -498,10 +518,72 @@ private Q_SLOTS:
         QTest::qWait(300);
         shoot(&description, QStringLiteral("project-description"));
     }
+
+    // The new-instance dialog on the custom page with Fabric chosen and on the import page with a link, and the
+    // icon picker's modpack icons.
+    void newInstanceDialogAndIconPicker()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("creation-data")));
+        startServices();
+        GameMetadataFixture::serve(m_feed, QStringLiteral("/creation-meta/"));
+        app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/creation-meta/")).toString());
+        {
+            NewInstanceDialog dialog{QString()};
+            dialog.resize(900, 640);
+            dialog.show();
+            auto* versions = dialog.findChild<VersionSelectWidget*>(QStringLiteral("versionList"));
+            QTRY_VERIFY(versions->selectedVersion() && versions->selectedVersion()->descriptor() == QLatin1String("1.20.1"));
+            for (QRadioButton* loader : dialog.findChildren<QRadioButton*>()) {
+                if (loader->text() == QLatin1String("Fabric"))
+                    loader->setChecked(true);
+            }
+            auto* loaders = dialog.findChild<VersionSelectWidget*>(QStringLiteral("loaderVersionList"));
+            QTRY_VERIFY(loaders->selectedVersion());
+            shoot(&dialog, QStringLiteral("new-instance-custom"));
+
+            dialog.findChild<PageContainer*>()->selectPage(QStringLiteral("import"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("modpackEdit"))
+                ->setText(m_feed.url(QStringLiteral("/packs/Better%20Adventures%202.1.zip")).toString());
+            shoot(&dialog, QStringLiteral("new-instance-import"));
+            dialog.reject();
+        }
+
+        const QList<std::pair<const char*, QColor>> packIcons{{"modrinth_fabulously-optimized.png", QColor(0x1b, 0xd9, 0x6a)},
+                                                              {"curseforge_all-the-mods.png", QColor(0xf1, 0x64, 0x36)},
+                                                              {"ftb_skyfactory.png", QColor(0x3c, 0x78, 0xd8)},
+                                                              {"my-own.png", QColor(0x88, 0x44, 0xaa)}};
+        for (const auto& [name, colour] : packIcons) {
+            QImage picture(64, 64, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(colour);
+            painter.setPen(Qt::NoPen);
+            painter.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
+            painter.end();
+            QVERIFY(picture.save(QDir(app()->icons()->getDirectory()).filePath(QLatin1String(name))));
+        }
+        app()->icons()->directoryChanged(app()->icons()->getDirectory());
+        IconPickerDialog picker;
+        auto* categories = picker.findChild<QComboBox*>(QStringLiteral("contextCombo"));
+        categories->setCurrentIndex(categories->findText(QStringLiteral("Modpacks")));
+        picker.show();
+        shoot(&picker, QStringLiteral("icon-picker"));
+        picker.reject();
+    }
 };
 
 int main(int argc, char** argv)
 {
+    // Qt's offscreen screen is 800 by 600 pixels, smaller than the window: popups would be pushed away
+    // from their buttons. The pictures are taken on a screen that holds the window.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = QDir::current().absoluteFilePath(QStringLiteral("offscreen-screen.json"));
+        const QJsonObject screen{{"name", "OffscreenScreen"}, {"x", 0},  {"y", 0}, {"width", 1600}, {"height", 1000}, {"logicalDpi", 96},
+                                 {"logicalBaseDpi", 96},      {"dpr", 1}};
+        if (TestSupport::writeFile(config, QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson()))
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    }
     Application app(argc, argv);
     ScreenshotTest test;
     return QTest::qExec(&test, argc, argv);

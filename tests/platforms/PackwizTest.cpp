@@ -213,6 +213,10 @@ private Q_SLOTS:
         QTest::newRow("no provider") << download + "[update.other]\nid = 1\n"
                                      << "valid" << QVariant(false);
         QTest::newRow("not TOML") << QByteArray("name = \n[") << "valid" << QVariant(false);
+        // toml++ reads dotted parts recursively: tens of thousands of them overflow the stack.
+        QTest::newRow("deeply dotted header") << "[" + QByteArray("a.").repeated(50000) + "b]" + tail << "valid" << QVariant(false);
+        QTest::newRow("deeply dotted key") << QByteArray("a.").repeated(50000) + "b = 1" + tail << "valid" << QVariant(false);
+        QTest::newRow("dotted parts below the limit") << QByteArray("a.").repeated(200) + "b = 1" + tail << "valid" << QVariant(true);
     }
     void readerEdgeCases()
     {
