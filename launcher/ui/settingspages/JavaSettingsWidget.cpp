@@ -24,7 +24,6 @@ QSpinBox* memoryBox(QWidget* parent, const QString& name)
 JavaSettingsWidget::JavaSettingsWidget(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QFormLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     m_javaPathTextBox = new QLineEdit(this);
     m_javaPathTextBox->setObjectName(QStringLiteral("javaPathTextBox"));
     m_minMemSpinBox = memoryBox(this, QStringLiteral("minMemSpinBox"));
