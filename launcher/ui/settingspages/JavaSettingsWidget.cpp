@@ -2,32 +2,21 @@
 
 #include "app/Application.h"
 #include "settings/SettingsObject.h"
+#include "ui/settingspages/MemorySpinBox.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
-
-namespace {
-
-QSpinBox* memoryBox(QWidget* parent, const QString& name)
-{
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(name);
-    box->setRange(8, 1048576);
-    box->setSingleStep(128);
-    box->setSuffix(QStringLiteral(" MiB"));
-    return box;
-}
-
-}  // namespace
 
 JavaSettingsWidget::JavaSettingsWidget(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QFormLayout(this);
     m_javaPathTextBox = new QLineEdit(this);
     m_javaPathTextBox->setObjectName(QStringLiteral("javaPathTextBox"));
-    m_minMemSpinBox = memoryBox(this, QStringLiteral("minMemSpinBox"));
-    m_maxMemSpinBox = memoryBox(this, QStringLiteral("maxMemSpinBox"));
+    m_minMemSpinBox = new MemorySpinBox(this);
+    m_minMemSpinBox->setObjectName(QStringLiteral("minMemSpinBox"));
+    m_maxMemSpinBox = new MemorySpinBox(this);
+    m_maxMemSpinBox->setObjectName(QStringLiteral("maxMemSpinBox"));
     m_jvmArgsTextBox = new QLineEdit(this);
     m_jvmArgsTextBox->setObjectName(QStringLiteral("jvmArgsTextBox"));
     layout->addRow(tr("Java path:"), m_javaPathTextBox);

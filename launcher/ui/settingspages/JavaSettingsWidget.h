@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QLineEdit;
-class QSpinBox;
+class MemorySpinBox;
 
 // Stand-in for the Java settings editor, replaced by the game and Java settings editors (#64): the global
 // Java path, the memory bounds and the JVM arguments, loaded when it is built and written by saveSettings.
@@ -18,7 +18,7 @@ public:
 
 private:
     QLineEdit* m_javaPathTextBox = nullptr;
-    QSpinBox* m_minMemSpinBox = nullptr;
-    QSpinBox* m_maxMemSpinBox = nullptr;
+    MemorySpinBox* m_minMemSpinBox = nullptr;
+    MemorySpinBox* m_maxMemSpinBox = nullptr;
     QLineEdit* m_jvmArgsTextBox = nullptr;
 };

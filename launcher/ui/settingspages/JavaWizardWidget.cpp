@@ -12,6 +12,7 @@
 #include "ui/framework/GuiUtil.h"
 #include "ui/framework/VersionSelectWidget.h"
 #include "ui/java/InstallDialog.h"
+#include "ui/settingspages/MemorySpinBox.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -28,16 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QSpinBox* memoryBox(QWidget* parent, const QString& name)
-{
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(name);
-    box->setRange(8, 1048576);
-    box->setSingleStep(128);
-    box->setSuffix(QStringLiteral(" MiB"));
-    return box;
-}
 
 // What the runtime printed, shown literally inside the box's rich text.
 QString asRichText(const QString& text)
@@ -98,11 +89,13 @@ void JavaWizardWidget::buildMemoryBox()
 
     m_labelMinMem = new QLabel(m_memoryGroupBox);
     m_labelMinMem->setObjectName(QStringLiteral("labelMinMem"));
-    m_minMemSpinBox = memoryBox(m_memoryGroupBox, QStringLiteral("minMemSpinBox"));
+    m_minMemSpinBox = new MemorySpinBox(m_memoryGroupBox);
+    m_minMemSpinBox->setObjectName(QStringLiteral("minMemSpinBox"));
     m_labelMinMem->setBuddy(m_minMemSpinBox);
     m_labelMaxMem = new QLabel(m_memoryGroupBox);
     m_labelMaxMem->setObjectName(QStringLiteral("labelMaxMem"));
-    m_maxMemSpinBox = memoryBox(m_memoryGroupBox, QStringLiteral("maxMemSpinBox"));
+    m_maxMemSpinBox = new MemorySpinBox(m_memoryGroupBox);
+    m_maxMemSpinBox->setObjectName(QStringLiteral("maxMemSpinBox"));
     m_labelMaxMem->setBuddy(m_maxMemSpinBox);
     m_labelMaxMemIcon = new QLabel(m_memoryGroupBox);
     m_labelMaxMemIcon->setObjectName(QStringLiteral("labelMaxMemIcon"));
@@ -317,21 +310,21 @@ void JavaWizardWidget::on_javaStatusBtn_clicked()
             report(QMessageBox::Critical, tr("Java test failure"),
                    tr("The specified file either doesn't exist or is not a proper executable."));
             return;
-        case JavaStatus::DoesNotStart: {
-            QString text = tr("The specified Java binary didn't start properly.<br />");
-            if (!m_result.standardError.isEmpty())
-                text += QStringLiteral("<font color=\"red\">%1</font>").arg(asRichText(m_result.standardError));
-            report(QMessageBox::Critical, tr("Java test failure"), text);
+        case JavaStatus::DoesNotStart:
+            reportFailure(tr("The specified Java binary didn't start properly.<br />"), m_result.standardError);
             return;
-        }
-        case JavaStatus::ReturnedInvalidData: {
-            QString text = tr("The specified Java binary returned unexpected results:<br />");
-            if (!m_result.standardOutput.isEmpty())
-                text += QStringLiteral("<font color=\"red\">%1</font>").arg(asRichText(m_result.standardOutput));
-            report(QMessageBox::Critical, tr("Java test failure"), text);
+        case JavaStatus::ReturnedInvalidData:
+            reportFailure(tr("The specified Java binary returned unexpected results:<br />"), m_result.standardOutput);
             return;
-        }
     }
+}
+
+void JavaWizardWidget::reportFailure(const QString& text, const QString& printed)
+{
+    QString shown = text;
+    if (!printed.isEmpty())
+        shown += QStringLiteral("<font color=\"red\">%1</font>").arg(asRichText(printed));
+    report(QMessageBox::Critical, tr("Java test failure"), shown);
 }
 
 void JavaWizardWidget::report(QMessageBox::Icon icon, const QString& title, const QString& text)

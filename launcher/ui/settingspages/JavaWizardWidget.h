@@ -17,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpacerItem;
-class QSpinBox;
+class MemorySpinBox;
 class QToolButton;
 class QVBoxLayout;
 class VersionSelectWidget;
@@ -74,6 +74,8 @@ private:
     void autoDownloadChanged(bool checked);
     // A box that the user closes when done with it.
     void report(QMessageBox::Icon icon, const QString& title, const QString& text);
+    // A failed test, with what the runtime printed.
+    void reportFailure(const QString& text, const QString& printed);
 
     bool m_javaDownloader;
     quint64 m_availableMemory;
@@ -90,8 +92,8 @@ private:
 
     QVBoxLayout* m_verticalLayout = nullptr;
     QSpacerItem* m_verticalSpacer = nullptr;
-    QSpinBox* m_minMemSpinBox = nullptr;
-    QSpinBox* m_maxMemSpinBox = nullptr;
+    MemorySpinBox* m_minMemSpinBox = nullptr;
+    MemorySpinBox* m_maxMemSpinBox = nullptr;
     QLabel* m_labelMinMem = nullptr;
     QLabel* m_labelMaxMem = nullptr;
     QLabel* m_labelMaxMemIcon = nullptr;
