@@ -1,11 +1,15 @@
 // The settings widgets that answer the user at once. Typing a 40-character Java path into the Java setup widget
 // one keystroke at a time while a probe runs must start at most two probes in all and keep every keystroke
-// under 5 ms.
+// under 5 ms. The appearance page's first opening, which fills its theme, icon theme and cat lists from the
+// built-in set and user folders of 20 themes and 20 cats, must take under 100 ms, and "Reload All" as well.
 //   SettingsWidgetsBench [--runs N]
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +17,7 @@
 
 #include "BenchSupport.h"
 #include "app/Application.h"
+#include "ui/settingspages/AppearancePage.h"
 #include "ui/settingspages/JavaWizardWidget.h"
 
 namespace {
@@ -67,6 +72,25 @@ Typing typeDuringAProbe(const QString& slowJava, const QString& path)
     return typing;
 }
 
+// Twenty style sheet themes, twenty icon themes and twenty cat pictures in the user folders.
+void writeUserThemes()
+{
+    QImage cat(256, 256, QImage::Format_ARGB32);
+    for (int i = 0; i < 20; ++i) {
+        const QString theme = QStringLiteral("themes/theme%1").arg(i);
+        const QString icons = QStringLiteral("iconthemes/icons%1").arg(i);
+        QFile sheet(theme + QStringLiteral("/Theme%1.qss").arg(i));
+        QFile index(icons + QStringLiteral("/index.theme"));
+        cat.fill(QColor::fromHsv(i * 18, 200, 200));
+        if (!QDir().mkpath(theme) || !QDir().mkpath(icons) || !QDir().mkpath(QStringLiteral("catpacks")) ||
+            !sheet.open(QIODevice::WriteOnly) || !index.open(QIODevice::WriteOnly) ||
+            !cat.save(QStringLiteral("catpacks/cat%1.png").arg(i)))
+            BenchSupport::fail(QStringLiteral("cannot write the user themes"));
+        sheet.write("QWidget { color: #" + QByteArray::number(0x101010 * (i % 15), 16).rightJustified(6, '0') + "; }\n");
+        index.write("[Icon Theme]\nName=Icons " + QByteArray::number(i) + "\nInherits=tarvoss\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,5 +122,16 @@ int main(int argc, char** argv)
     }
     BenchSupport::row(QStringLiteral("Java path, 40 keystrokes during a probe: slowest keystroke"), worst.slowestKeystroke, 0);
     BenchSupport::out() << "probes started (at most 2): " << worst.probes << Qt::endl;
+
+    writeUserThemes();
+    std::unique_ptr<AppearancePage> page;
+    BenchSupport::row(QStringLiteral("appearance page, first opening over 20 themes and 20 cats"),
+                      BenchSupport::bestOf(
+                          runs, [&] { page->opened(); }, [&] { page = std::make_unique<AppearancePage>(); }),
+                      0);
+    auto* reload = page->findChild<QPushButton*>(QStringLiteral("reloadThemesButton"));
+    BenchSupport::row(QStringLiteral("appearance page, Reload All"), BenchSupport::bestOf(runs, [&] { reload->click(); }), 0);
+    BenchSupport::out() << "themes listed: " << page->findChild<QComboBox*>(QStringLiteral("widgetStyleComboBox"))->count()
+                        << ", cats listed: " << page->findChild<QComboBox*>(QStringLiteral("catPackComboBox"))->count() << Qt::endl;
     return 0;
 }

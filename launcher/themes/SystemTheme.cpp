@@ -21,6 +21,7 @@ void SystemTheme::apply(bool initial)
     // At start-up the platform's look is already in place.
     if (initial)
         return;
+    qApp->setStyleSheet(QString());
     QApplication::setStyle(QStyleFactory::create(m_styleName));
     QApplication::setPalette(m_palette);
 }

@@ -16,5 +16,7 @@ QString VitrelQuorTheme::name() const
 
 void VitrelQuorTheme::apply(bool)
 {
+    // A user theme's style sheet goes with it.
+    qApp->setStyleSheet(QString());
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }

@@ -1,6 +1,6 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Language,
+// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Language, Appearance,
 // Java, Accounts, Services and Proxy pages, the first-run wizard's language, Java and theme pages, a resource pack list with its details
 // frame, the rows and description view of the download pages, the new-instance dialog and the icon picker. Runs offscreen and under a real
 // X server alike, also from a build folder in the temporary folder.
@@ -32,6 +32,7 @@
 #include "resources/ResourcePackFolderModel.h"
 #include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "themes/ThemeManager.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
@@ -339,6 +340,8 @@ private Q_SLOTS:
         secrets->values.insert(QStringLiteral("ModrinthToken"), QStringLiteral("mrp_token"));
         app()->setSecretStore(std::make_unique<MemorySecretStore>(secrets));
         startServices();
+        // As at start-up, so that the appearance page's preview has the theme's log colours.
+        app()->themeManager()->applyCurrentlySelectedTheme(true);
         AccountList* accounts = app()->accounts();
         for (const QString& name : {QStringLiteral("Steve"), QStringLiteral("Alex")}) {
             MinecraftAccountPtr account = MinecraftAccount::createOffline(name);
@@ -347,7 +350,8 @@ private Q_SLOTS:
         }
         accounts->setDefaultAccount(accounts->at(0));
 
-        for (const char* page : {"launcher-settings", "language-settings", "java-settings", "accounts", "apis", "proxy-settings"}) {
+        for (const char* page :
+             {"launcher-settings", "language-settings", "appearance-settings", "java-settings", "accounts", "apis", "proxy-settings"}) {
             const QString name = QStringLiteral("settings-%1").arg(QLatin1String(page));
             QString shot;
             QTimer::singleShot(0, this, [&] {
