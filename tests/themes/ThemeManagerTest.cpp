@@ -1,6 +1,8 @@
+#include "themes/CatPack.h"
 #include "themes/ITheme.h"
 #include "themes/ThemeManager.h"
 
+#include "FileFixtures.h"
 #include "Screenshot.h"
 #include "settings/INISettingsObject.h"
 
@@ -9,6 +11,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -179,6 +182,21 @@ private Q_SLOTS:
         QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
     }
 
+    void theAppliedThemesLogColoursAreKept()
+    {
+        m_manager->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
+        const LogLevelColors& colors = m_manager->getLogColors();
+        QCOMPARE(colors.background, (QMap<MessageLevel::Enum, QColor>{{MessageLevel::Fatal, QColor(Qt::black)}}));
+        QCOMPARE(colors.foreground.keys(), (QList<MessageLevel::Enum>{MessageLevel::Launcher, MessageLevel::Debug, MessageLevel::Warning,
+                                                                      MessageLevel::Error, MessageLevel::Fatal}));
+        // Light text on a dark base takes tints of the named colours.
+        QPalette dark;
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Text, Qt::white);
+        QCOMPARE(ITheme::defaultLogColors(QPalette(Qt::white)).foreground.value(MessageLevel::Error), QColor(Qt::red));
+        QVERIFY(ITheme::defaultLogColors(dark).foreground.value(MessageLevel::Error) != QColor(Qt::red));
+    }
+
     void everyPromisedIconPaints_data()
     {
         QTest::addColumn<QString>("name");
@@ -192,6 +210,49 @@ private Q_SLOTS:
         QVERIFY2(!icon.isNull(), qPrintable(name));
         QVERIFY2(opaquePixels(icon, 16) > 16, qPrintable(name));
         QVERIFY2(opaquePixels(icon, 24) > 36, qPrintable(name));
+    }
+
+    // Read by refresh only; what a user folder holds comes after the built-in entries of the same id.
+    void userFoldersAreReadOnRefresh()
+    {
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/night/Night.blue.qss"), "QWidget { color: white; }"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/loose.qss"), "QWidget { color: red; }"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("iconthemes/tarvoss/index.theme"), "[Icon Theme]\nName=Not legacy\n"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("iconthemes/nameless/index.theme"), "[Icon Theme]\n"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("iconthemes/mine/index.theme"), "[Icon Theme]\nName=Mine\n"));
+        QImage cat(8, 8, QImage::Format_ARGB32);
+        cat.fill(Qt::red);
+        QVERIFY(QDir().mkpath(QStringLiteral("catpacks/more")));
+        QVERIFY(cat.save(QStringLiteral("catpacks/my.cat.png")) && cat.save(QStringLiteral("catpacks/more/tabby.png")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/notes.txt"), "not a picture"));
+
+        m_manager->refresh();
+        QStringList widgets;
+        for (ITheme* theme : m_manager->getValidApplicationThemes())
+            widgets.append(theme->id() + u' ' + theme->name());
+        QCOMPARE(widgets, (QStringList{"Night.blue.qss Night", "system System", "vitrel_quor Vitrel"}));
+        QStringList icons;
+        for (IconTheme* theme : m_manager->getValidIconThemes())
+            icons.append(theme->id() + u' ' + theme->name());
+        QCOMPARE(icons, (QStringList{"mine Mine", "sv_colored Simple (Colored)", "tarvoss Legacy"}));
+        QStringList cats;
+        for (CatPack* pack : m_manager->getValidCatPacks())
+            cats.append(pack->id());
+        QCOMPARE(cats, (QStringList{"kitteh", "my", "tabby"}));
+        QCOMPARE(m_manager->getCatPack(QStringLiteral("tabby")), QFileInfo(QStringLiteral("catpacks/more/tabby.png")).absoluteFilePath());
+        QVERIFY(m_manager->isValidApplicationTheme(QStringLiteral("Night.blue.qss")));
+        QVERIFY(m_manager->isValidIconTheme(QStringLiteral("mine")));
+
+        m_manager->setApplicationTheme(QStringLiteral("Night.blue.qss"), false);
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: white; }"));
+        m_manager->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
+        QCOMPARE(qApp->styleSheet(), QString());
+        LogCapture log;
+        m_manager->setIconTheme(QStringLiteral("nameless"));
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Tried to set invalid icon theme: \"nameless\"")), 1);
+        m_manager->setIconTheme(QStringLiteral("mine"));
+        QCOMPARE(QIcon::themeName(), QStringLiteral("mine"));
+        QIcon::setThemeName(QStringLiteral("sv_colored"));
     }
 
     // One sheet of every icon at 16 and 24 pixels, to look at.
