@@ -26,3 +26,8 @@ void CustomTheme::apply(bool)
     QApplication::setPalette(m_palette);
     qApp->setStyleSheet(sheet);
 }
+
+LogLevelColors CustomTheme::logColorScheme() const
+{
+    return LogLevelColors::fromPalette(m_palette);
+}

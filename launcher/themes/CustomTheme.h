@@ -15,6 +15,7 @@ public:
     QString id() const override;
     QString name() const override;
     void apply(bool initial) override;
+    LogLevelColors logColorScheme() const override;
 
 private:
     QFileInfo m_styleSheet;

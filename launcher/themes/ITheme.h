@@ -4,10 +4,8 @@
 
 #include <QString>
 
-class QPalette;
-
 // Stand-in for the widget theme interface, replaced by the themes subsystem (#65): an id, a display name,
-// a tool tip, the log colours and applying the look.
+// a tool tip, applying the look and its console colours.
 class ITheme {
 public:
     virtual ~ITheme() = default;
@@ -19,9 +17,6 @@ public:
     virtual QString tooltip() const { return QString(); }
     // At start-up (initial) a theme may leave the platform's look alone.
     virtual void apply(bool initial) = 0;
-    // Asked right after the theme was applied: by default the colours that suit the palette then in force.
-    virtual LogLevelColors logColorScheme() const;
-
-    // Fatal lines on black; purple, green, orange and red text, tinted toward light text on a dark base.
-    static LogLevelColors defaultLogColors(const QPalette& palette);
+    // The console colours of the theme's palette.
+    virtual LogLevelColors logColorScheme() const = 0;
 };

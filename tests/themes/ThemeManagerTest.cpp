@@ -182,19 +182,25 @@ private Q_SLOTS:
         QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
     }
 
-    void theAppliedThemesLogColoursAreKept()
+    // The applied theme's console colours: named colours on a light base, tints toward the text on a dark one,
+    // and black behind fatal lines only.
+    void consoleColoursFollowTheAppliedTheme()
     {
         m_manager->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
         const LogLevelColors& colors = m_manager->getLogColors();
-        QCOMPARE(colors.background, (QMap<MessageLevel::Enum, QColor>{{MessageLevel::Fatal, QColor(Qt::black)}}));
-        QCOMPARE(colors.foreground.keys(), (QList<MessageLevel::Enum>{MessageLevel::Launcher, MessageLevel::Debug, MessageLevel::Warning,
-                                                                      MessageLevel::Error, MessageLevel::Fatal}));
-        // Light text on a dark base takes tints of the named colours.
+        QCOMPARE(colors.background.size(), size_t(1));
+        QCOMPARE(colors.background.at(MessageLevel::Fatal), QColor(Qt::black));
+        QCOMPARE(colors.foreground.size(), size_t(5));
+        QCOMPARE(colors.foreground.at(MessageLevel::Launcher), QColor(QStringLiteral("purple")));
+        QCOMPARE(colors.foreground.at(MessageLevel::Error), QColor(QStringLiteral("red")));
+        QVERIFY(!colors.foreground.contains(MessageLevel::Info));
+
         QPalette dark;
-        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Base, Qt::black);
         dark.setColor(QPalette::Text, Qt::white);
-        QCOMPARE(ITheme::defaultLogColors(QPalette(Qt::white)).foreground.value(MessageLevel::Error), QColor(Qt::red));
-        QVERIFY(ITheme::defaultLogColors(dark).foreground.value(MessageLevel::Error) != QColor(Qt::red));
+        const LogLevelColors tinted = LogLevelColors::fromPalette(dark);
+        QVERIFY(tinted.foreground.at(MessageLevel::Error) != QColor(QStringLiteral("red")));
+        QVERIFY(tinted.foreground.at(MessageLevel::Error).lightness() > QColor(QStringLiteral("red")).lightness());
     }
 
     void everyPromisedIconPaints_data()

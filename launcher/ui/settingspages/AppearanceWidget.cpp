@@ -27,6 +27,12 @@ ThemeManager* themes()
 
 const QStringList catFits{QStringLiteral("fit"), QStringLiteral("fill"), QStringLiteral("strech")};
 
+QColor colourOf(const std::map<MessageLevel::Enum, QColor>& colours, MessageLevel::Enum level)
+{
+    const auto found = colours.find(level);
+    return found == colours.end() ? QColor() : found->second;
+}
+
 // The entry whose item data is the id becomes current; none when no entry has it.
 void selectById(QComboBox* chooser, const QString& id)
 {
@@ -219,8 +225,8 @@ void AppearanceWidget::updateConsolePreview()
     cursor.movePosition(QTextCursor::End);
     for (const auto& [text, level] : lines) {
         QTextCharFormat format(m_defaultFormat);
-        const QColor background = colors.background.value(level);
-        const QColor foreground = colors.foreground.value(level);
+        const QColor background = colourOf(colors.background, level);
+        const QColor foreground = colourOf(colors.foreground, level);
         if (background.isValid())
             format.setBackground(background);
         if (foreground.isValid())

@@ -1052,12 +1052,12 @@ private Q_SLOTS:
             previous(type, context, text);
         });
         const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
-        dispatch(window, {QUrl(QStringLiteral("quorlauncher://oauth/microsoft?code=abc&state=s"))}, {});
+        dispatch(window, {QUrl(QStringLiteral("quorlauncher://oauth/microsoft?code=Qx7secret&state=s"))}, {});
         QCOMPARE(replies.size(), 1);
-        QCOMPARE(replies.first().first().toMap(), (QVariantMap{{"code", "abc"}, {"state", "s"}}));
+        QCOMPARE(replies.first().first().toMap(), (QVariantMap{{"code", "Qx7secret"}, {"state", "s"}}));
         const QString log = logged.join(QLatin1Char('\n'));
         QVERIFY2(log.contains(QStringLiteral("Processing quorlauncher://oauth")), qPrintable(log));
-        QVERIFY(!log.contains(QStringLiteral("abc")));
+        QVERIFY(!log.contains(QStringLiteral("Qx7secret")));
         QVERIFY(!log.contains(QStringLiteral("s=")));
     }
 

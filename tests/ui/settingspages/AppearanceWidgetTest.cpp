@@ -250,7 +250,7 @@ private Q_SLOTS:
     {
         themes()->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
         const LogLevelColors colors = themes()->getLogColors();
-        QVERIFY(colors.foreground.value(MessageLevel::Error).isValid());
+        QVERIFY(colors.foreground.at(MessageLevel::Error).isValid());
         AppearancePage page;
         const QList<std::pair<QString, MessageLevel::Enum>> lines{
             {"[ERROR]", MessageLevel::Error}, {"[INFO]", MessageLevel::Info},   {"[WARN]", MessageLevel::Warning},
@@ -259,7 +259,7 @@ private Q_SLOTS:
             const QTextCharFormat format = formatOfLine(&page, start);
             QCOMPARE(format.hasProperty(QTextFormat::ForegroundBrush), colors.foreground.contains(level));
             if (colors.foreground.contains(level))
-                QCOMPARE(format.foreground().color(), colors.foreground.value(level));
+                QCOMPARE(format.foreground().color(), colors.foreground.at(level));
             QCOMPARE(format.hasProperty(QTextFormat::BackgroundBrush), colors.background.contains(level));
             QCOMPARE(format.font().pointSize(), child<QSpinBox>(&page, "fontSizeBox")->value());
         }
