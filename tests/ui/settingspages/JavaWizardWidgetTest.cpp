@@ -419,6 +419,8 @@ private Q_SLOTS:
         TestSupport::grabToPng(&widget, QStringLiteral("JavaWizardWidget-good"), QSize(600, 500));
         setMemory(&widget, 512, 16384);
         QTRY_VERIFY(verdictShows(&widget, QStringLiteral("status-bad")));
+        // The runtime is probed again with the new heap; the picture shows its answer.
+        QTRY_VERIFY_WITH_TIMEOUT(statusIcon(&widget) != QStringLiteral("status-yellow"), 30000);
         TestSupport::grabToPng(&widget, QStringLiteral("JavaWizardWidget-memory-red"), QSize(600, 500));
     }
 };
