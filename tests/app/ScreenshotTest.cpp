@@ -2,8 +2,8 @@
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
 // the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
 // Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
-// download pages, the new-instance dialog and the icon picker. Runs offscreen and under a real X server alike,
-// also from a build folder in the temporary folder.
+// download pages, the new-instance dialog, the icon picker and the questions of a CurseForge pack import. Runs offscreen and under a real X
+// server alike, also from a build folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/download/TestResourceModel.h"
@@ -24,6 +24,7 @@
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
+#include "modpacks/BlockedMod.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 #include "resources/DataPack.h"
@@ -32,8 +33,11 @@
 #include "resources/ResourcePackFolderModel.h"
 #include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "ui/dialogs/BlockedModsDialog.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/dialogs/OptionalModDialog.h"
+#include "ui/dialogs/UntrustedModsDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/download/ProjectItemDelegate.h"
 #include "ui/framework/InfoFrame.h"
@@ -43,6 +47,7 @@
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
+#include "utils/Hashing.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -58,6 +63,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -570,6 +576,51 @@ private Q_SLOTS:
         picker.show();
         shoot(&picker, QStringLiteral("icon-picker"));
         picker.reject();
+    }
+
+    // The questions of a CurseForge pack import: its optional files, the files it brings itself and the
+    // files it may not download, one of them found.
+    void packImportDialogs()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("pack-import-data")));
+        startServices();
+        {
+            OptionalModDialog optional(nullptr,
+                                       {"mods/journeymap-1.20.1-5.9.18-forge.jar", "mods/Controlling-forge-1.20.1-12.0.2.jar",
+                                        "resourcepacks/Faithful 32x - 1.20.1.zip", "shaderpacks/ComplementaryReimagined_r5.1.zip"});
+            optional.resize(550, 310);
+            optional.show();
+            optional.findChild<QListWidget*>()->item(0)->setCheckState(Qt::Checked);
+            shoot(&optional, QStringLiteral("pack-optional-files"));
+        }
+        {
+            UntrustedModsDialog untrusted({"mods/extra-utilities-fork.jar", "mods/custom/server-tweaks.jar"}, nullptr);
+            untrusted.resize(635, 269);
+            untrusted.show();
+            shoot(&untrusted, QStringLiteral("pack-untrusted-files"));
+        }
+        const QString downloads = QDir::current().absoluteFilePath(QStringLiteral("Downloads"));
+        app()->settings()->set(QStringLiteral("DownloadsDir"), downloads);
+        QVERIFY(TestSupport::writeFile(QDir(downloads).filePath(QStringLiteral("jei-1.20.1-forge-15.2.0.27.jar")), "jei"));
+        const auto record = [](const QString& name, const QString& page, int fileId, const QByteArray& content) {
+            BlockedMod mod;
+            mod.name = name;
+            mod.websiteUrl = QStringLiteral("https://www.curseforge.com/minecraft/mc-mods/%1/download/%2").arg(page).arg(fileId);
+            mod.hash = Hashing::hash(content, Hashing::Algorithm::Sha1);
+            mod.targetFolder = QStringLiteral("mods");
+            return mod;
+        };
+        QList<BlockedMod> mods{record("create-1.20.1-0.5.1.f.jar", "create", 4835191, "create"),
+                               record("jei-1.20.1-forge-15.2.0.27.jar", "jei", 4712868, "jei"),
+                               record("journeymap-1.20.1-5.9.18-forge.jar", "journeymap", 5157440, "journeymap")};
+        BlockedModsDialog blocked(nullptr, QStringLiteral("Blocked mods found"),
+                                  QStringLiteral("The following files are not available for download in third party launchers.<br/>You "
+                                                 "will need to manually download them and add them to the instance."),
+                                  mods, QStringLiteral("sha1"));
+        blocked.show();
+        blocked.addFile(QDir(downloads).filePath(QStringLiteral("jei-1.20.1-forge-15.2.0.27.jar")));
+        QTRY_VERIFY(mods.at(1).matched);
+        shoot(&blocked, QStringLiteral("pack-blocked-files"));
     }
 };
 
