@@ -810,7 +810,8 @@ void FlameCreationTask::validateOtherResources()
 void FlameCreationTask::installWorld(const QString& path) const
 {
     qDebug() << "Installing World from" << path;
-    const World world{QFileInfo(path)};
+    World world{QFileInfo(path)};
+    world.loadMetadata();
     if (!world.isValid()) {
         qDebug() << "World at" << path << "is not valid, skipping install.";
         return;

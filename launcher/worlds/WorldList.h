@@ -28,6 +28,11 @@ public:
     bool installWorld(const QFileInfo& source);
 
 private:
+    bool copyWorldFolder(const QFileInfo& source);
+    bool extractWorldArchive(const QFileInfo& source);
+    // A free folder in the saves folder, named after the world.
+    QString targetFor(const QString& worldName) const;
+
     QDir m_dir;
     GameInstance* m_instance;
     QStringList m_worlds;

@@ -7,6 +7,7 @@
 #include "ArchiveFixtures.h"
 #include "FlameFixtures.h"
 #include "ScriptedQuestions.h"
+#include "WorldFixtures.h"
 #include "instances/InstanceList.h"
 #include "meta/Index.h"
 #include "modpacks/FlameCreationTask.h"
@@ -47,7 +48,8 @@ QByteArray resourcePack()
 
 QByteArray worldArchive()
 {
-    return zipOf({ArchiveFixtures::makeFile("Island/level.dat", "L"), ArchiveFixtures::makeFile("Island/region/r.0.0.mca", "R")});
+    return zipOf({ArchiveFixtures::makeFile("Island/level.dat", WorldFixtures::levelDatNamed(QStringLiteral("Island"))),
+                  ArchiveFixtures::makeFile("Island/region/r.0.0.mca", "R")});
 }
 
 ServedFile served(int projectId, int fileId, const QString& name, const QByteArray& content, int classId = 6)
