@@ -15,6 +15,7 @@
 #include "platforms/FlameAPI.h"
 #include "platforms/FlameVersionReader.h"
 #include "platforms/LocalResourceUpdateTask.h"
+#include "platforms/ModrinthLoaders.h"
 #include "resources/ResourceUtils.h"
 #include "settings/INISettingsObject.h"
 #include "tasks/ConcurrentTask.h"
@@ -35,23 +36,6 @@ namespace {
 
 const QString disabledSuffix = QStringLiteral(".disabled");
 
-// The loader names a manifest may use, case-sensitive.
-std::optional<ModLoaderType> loaderNamed(const QString& name)
-{
-    static const QHash<QString, ModLoaderType::Value> names{
-        {QStringLiteral("neoforge"), ModLoaderType::NeoForge},     {QStringLiteral("forge"), ModLoaderType::Forge},
-        {QStringLiteral("liteloader"), ModLoaderType::LiteLoader}, {QStringLiteral("fabric"), ModLoaderType::Fabric},
-        {QStringLiteral("quilt"), ModLoaderType::Quilt},           {QStringLiteral("babric"), ModLoaderType::Babric},
-        {QStringLiteral("bta-babric"), ModLoaderType::BTA},        {QStringLiteral("legacy-fabric"), ModLoaderType::LegacyFabric},
-        {QStringLiteral("ornithe"), ModLoaderType::Ornithe},       {QStringLiteral("rift"), ModLoaderType::Rift},
-        {QStringLiteral("datapack"), ModLoaderType::DataPack},
-    };
-    const auto found = names.constFind(name);
-    if (found == names.constEnd())
-        return std::nullopt;
-    return ModLoaderType(*found);
-}
-
 // The plain questions of an update, with OK and Cancel; only OK goes on.
 bool userContinues(QWidget* parent, const QString& title, const QString& text)
 {
@@ -64,27 +48,6 @@ bool userContinues(QWidget* parent, const QString& title, const QString& text)
     // Failure reasons come from outside.
     question.plainText = true;
     return UserQuestions::askCurrent(question).button == UserQuestions::Ok;
-}
-
-// The folder a resource belongs in by what it holds; empty for a kind without one.
-QString folderFor(ModPlatform::ResourceType type)
-{
-    switch (type) {
-        case ModPlatform::ResourceType::MOD:
-            return QStringLiteral("mods");
-        case ModPlatform::ResourceType::RESOURCE_PACK:
-            return QStringLiteral("resourcepacks");
-        case ModPlatform::ResourceType::SHADER_PACK:
-            return QStringLiteral("shaderpacks");
-        case ModPlatform::ResourceType::DATA_PACK:
-            return QStringLiteral("datapacks");
-        case ModPlatform::ResourceType::WORLD:
-            return QStringLiteral("saves");
-        case ModPlatform::ResourceType::TEXTURE_PACK:
-            return QStringLiteral("texturepacks");
-        default:
-            return QString();
-    }
 }
 
 bool wasReturned(const Flame::File& file)
@@ -358,7 +321,8 @@ void FlameCreationTask::createInstance()
     QString loaderVersion;
     for (const Flame::Modloader& entry : std::as_const(m_manifest.minecraft.modLoaders)) {
         const qsizetype dash = entry.id.indexOf(QLatin1Char('-'));
-        const auto type = dash > 0 ? loaderNamed(entry.id.left(dash)) : std::nullopt;
+        // Manifests name the loaders as Modrinth does, case-sensitive.
+        const auto type = dash > 0 ? Modrinth::loaderFromName(entry.id.left(dash)) : std::nullopt;
         if (!type) {
             logWarning(tr("Unknown mod loader in manifest: %1").arg(entry.id));
             continue;
@@ -762,7 +726,7 @@ void FlameCreationTask::validateOtherResources()
         auto type = ResourceUtils::identify(QFileInfo(path));
         if (targetFolder == QLatin1String("datapacks") && type == ModPlatform::ResourceType::RESOURCE_PACK)
             type = ModPlatform::ResourceType::DATA_PACK;
-        const QString rightFolder = folderFor(type);
+        const QString rightFolder = Flame::folderFor(type);
         if (rightFolder.isEmpty()) {
             qDebug() << "Can't Identify" << fileName << "at" << path << ", leaving it where it is.";
             continue;

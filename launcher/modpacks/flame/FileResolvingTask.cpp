@@ -44,20 +44,11 @@ bool isModrinthFileAddress(const QString& address)
            (url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && Net::isSafeForSecrets(url)));
 }
 
+// Mods, modpacks and unknown kinds keep the folder they have.
 QString folderOf(ModPlatform::ResourceType type, const QString& current)
 {
-    switch (type) {
-        case ModPlatform::ResourceType::RESOURCE_PACK:
-            return QStringLiteral("resourcepacks");
-        case ModPlatform::ResourceType::SHADER_PACK:
-            return QStringLiteral("shaderpacks");
-        case ModPlatform::ResourceType::DATA_PACK:
-            return QStringLiteral("datapacks");
-        case ModPlatform::ResourceType::WORLD:
-            return QStringLiteral("saves");
-        default:
-            return current;
-    }
+    const QString folder = type == ModPlatform::ResourceType::MOD ? QString() : folderFor(type);
+    return folder.isEmpty() ? current : folder;
 }
 
 }  // namespace
@@ -235,6 +226,26 @@ void FileResolvingTask::projectsAnswered(const QByteArray& response)
         entry->targetFolder = folderOf(entry->pack.resourceType, entry->targetFolder);
     }
     emitSucceeded();
+}
+
+QString folderFor(ModPlatform::ResourceType type)
+{
+    switch (type) {
+        case ModPlatform::ResourceType::MOD:
+            return QStringLiteral("mods");
+        case ModPlatform::ResourceType::RESOURCE_PACK:
+            return QStringLiteral("resourcepacks");
+        case ModPlatform::ResourceType::SHADER_PACK:
+            return QStringLiteral("shaderpacks");
+        case ModPlatform::ResourceType::DATA_PACK:
+            return QStringLiteral("datapacks");
+        case ModPlatform::ResourceType::WORLD:
+            return QStringLiteral("saves");
+        case ModPlatform::ResourceType::TEXTURE_PACK:
+            return QStringLiteral("texturepacks");
+        default:
+            return QString();
+    }
 }
 
 }  // namespace Flame

@@ -7,6 +7,9 @@
 
 namespace Flame {
 
+// The game folder a resource of that kind belongs in; empty for a kind without one.
+QString folderFor(ModPlatform::ResourceType type);
+
 // Turns the file ids of a pack into file and project records, one request each for all files, then
 // for the Modrinth copies of files CurseForge will not hand out, then for all projects; the target
 // folder of each file follows its project's kind. Works on its own copy of the manifest.

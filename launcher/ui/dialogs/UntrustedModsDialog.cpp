@@ -12,7 +12,8 @@ UntrustedModsDialog::UntrustedModsDialog(const QStringList& mods, QWidget* paren
     ok->setEnabled(false);
     connect(ui->confirmCheckbox, &QCheckBox::clicked, ok, &QPushButton::setEnabled);
     ui->confirmCheckbox->setEnabled(false);
-    QTimer::singleShot(ConfirmDelayMs, Qt::CoarseTimer, this, [this] { ui->confirmCheckbox->setEnabled(true); });
+    // A coarse timer may fire up to 5 % early.
+    QTimer::singleShot(ConfirmDelayMs, Qt::PreciseTimer, this, [this] { ui->confirmCheckbox->setEnabled(true); });
 }
 
 UntrustedModsDialog::~UntrustedModsDialog()
