@@ -11,20 +11,11 @@
 
 #include <QTest>
 
+using FlameFixtures::blocked;
+using FlameFixtures::served;
 using FlameFixtures::ServedFile;
 
 namespace {
-
-ServedFile served(int projectId, int fileId, const QString& name, const QByteArray& content, bool blocked = false)
-{
-    ServedFile file;
-    file.projectId = projectId;
-    file.fileId = fileId;
-    file.fileName = name;
-    file.content = content;
-    file.blocked = blocked;
-    return file;
-}
 
 QByteArray manifestOf(const QList<ServedFile>& files)
 {
@@ -50,7 +41,7 @@ class FlamePackImportTest : public QObject {
     TestNetEnvironment m_network;
     FlameFixtures::Service m_service;
     ArchiveFixtures::ArchiveFolder m_archives;
-    const QList<ServedFile> m_files{served(10, 100, "a.jar", "blocked bytes", true), served(20, 200, "b.jar", "served bytes")};
+    const QList<ServedFile> m_files{blocked(served(10, 100, "a.jar", "blocked bytes")), served(20, 200, "b.jar", "served bytes")};
 
     // The pack's archive through the list's staging, as the main window runs an import.
     Task::Ptr importPack()

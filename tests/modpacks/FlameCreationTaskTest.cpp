@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using FlameFixtures::blocked;
+using FlameFixtures::served;
 using FlameFixtures::ServedFile;
 using InstanceTests::DataDir;
 using InstanceTests::runToEnd;
@@ -50,23 +52,6 @@ QByteArray worldArchive()
 {
     return zipOf({ArchiveFixtures::makeFile("Island/level.dat", WorldFixtures::levelDatNamed(QStringLiteral("Island"))),
                   ArchiveFixtures::makeFile("Island/region/r.0.0.mca", "R")});
-}
-
-ServedFile served(int projectId, int fileId, const QString& name, const QByteArray& content, int classId = 6)
-{
-    ServedFile file;
-    file.projectId = projectId;
-    file.fileId = fileId;
-    file.fileName = name;
-    file.content = content;
-    file.classId = classId;
-    return file;
-}
-
-ServedFile blocked(ServedFile file)
-{
-    file.blocked = true;
-    return file;
 }
 
 // What the archive holds: the manifest and the files beside it.

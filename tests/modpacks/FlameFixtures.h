@@ -42,6 +42,23 @@ struct ServedFile {
     QString downloadUrl;
 };
 
+inline ServedFile served(int projectId, int fileId, const QString& name, const QByteArray& content, int classId = 6)
+{
+    ServedFile file;
+    file.projectId = projectId;
+    file.fileId = fileId;
+    file.fileName = name;
+    file.content = content;
+    file.classId = classId;
+    return file;
+}
+
+inline ServedFile blocked(ServedFile file)
+{
+    file.blocked = true;
+    return file;
+}
+
 inline QByteArray json(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

@@ -30,13 +30,7 @@ Flame::Manifest manifestOf(const QList<ServedFile>& files)
 
 ServedFile file(int projectId, int fileId, const QString& name, int classId = 6)
 {
-    ServedFile served;
-    served.projectId = projectId;
-    served.fileId = fileId;
-    served.fileName = name;
-    served.content = name.toUtf8() + " content";
-    served.classId = classId;
-    return served;
+    return FlameFixtures::served(projectId, fileId, name, name.toUtf8() + " content", classId);
 }
 
 }  // namespace
