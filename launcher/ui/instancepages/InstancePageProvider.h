@@ -7,7 +7,8 @@
 class MinecraftInstance;
 
 // Stand-in for the pages of the instance window, replaced by the other instance pages' issue: the console
-// first, then the managed-pack page. The content, settings and other pages come with that issue.
+// first, then the managed-pack page and the servers page. The content, settings and other pages come with
+// that issue.
 class InstancePageProvider : public QObject, public BasePageProvider {
     Q_OBJECT
 
