@@ -8,7 +8,6 @@
 #include "app/Application.h"
 #include "ui/instancepages/ServersModel.h"
 
-#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -119,13 +118,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({"runs", "Runs of each measurement (median).", "N", "5"});
-    parser.addOption({"timeout-ms", "The status query's time-out (the program's is 10000).", "MS", "10000"});
-    parser.process(app);
-    const int runs = std::max(1, parser.value("runs").toInt());
-    const int timeoutMs = std::max(1, parser.value("timeout-ms").toInt());
+    const auto options =
+        BenchSupport::parseRunOptions(app, 5, {"timeout-ms", "The status query's time-out in ms (the program's: 10000).", 10000});
+    const int runs = options.runs;
+    const int timeoutMs = std::max(1, options.count);
 
     BenchSupport::dropMessages();
     StatusServer answering(StatusServer::playersOnline(7));

@@ -38,6 +38,13 @@ void StatusServer::setReply(QByteArray reply, Mode mode)
     m_mode = mode;
 }
 
+quint16 StatusServer::closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
 QByteArray StatusServer::statusReply(const QByteArray& json)
 {
     const QByteArray packet = QByteArray(1, '\0') + varInt(static_cast<quint32>(json.size())) + json;

@@ -36,6 +36,8 @@ public:
     QByteArray received(int connection = 0) const { return m_received.value(connection); }
     qint64 bytesSent() const { return m_sent; }
 
+    // A port of 127.0.0.1 where nothing listens.
+    static quint16 closedPort();
     // A status response framed as the game frames it, holding the JSON text.
     static QByteArray statusReply(const QByteArray& json);
     // The reply of a server with that many players online.

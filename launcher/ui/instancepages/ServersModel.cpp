@@ -157,31 +157,29 @@ void ServersModel::rowChanged(int row)
     emit dataChanged(index(row, NameColumn), index(row, OnlineColumn));
 }
 
-void ServersModel::setServerName(int row, const QString& name)
+template <typename T>
+void ServersModel::setField(int row, T Server::*field, const T& value)
 {
-    if (!editable(row) || m_servers.at(row).name == name)
+    if (!editable(row) || m_servers.at(row).*field == value)
         return;
-    m_servers[row].name = name;
+    m_servers[row].*field = value;
     rowChanged(row);
     scheduleSave();
+}
+
+void ServersModel::setServerName(int row, const QString& name)
+{
+    setField(row, &Server::name, name);
 }
 
 void ServersModel::setServerAddress(int row, const QString& address)
 {
-    if (!editable(row) || m_servers.at(row).address == address)
-        return;
-    m_servers[row].address = address;
-    rowChanged(row);
-    scheduleSave();
+    setField(row, &Server::address, address);
 }
 
 void ServersModel::setServerAcceptTextures(int row, Server::AcceptsTextures policy)
 {
-    if (!editable(row) || m_servers.at(row).acceptTextures == policy)
-        return;
-    m_servers[row].acceptTextures = policy;
-    rowChanged(row);
-    scheduleSave();
+    setField(row, &Server::acceptTextures, policy);
 }
 
 void ServersModel::setLocked(bool locked)

@@ -82,6 +82,9 @@ private:
     QString readFile(QList<Server>& servers) const;
     std::expected<QByteArray, QString> encode() const;
     bool editable(int row) const;
+    // Stores an edit of one field; an unchanged value, a row outside the list or a locked list change nothing.
+    template <typename T>
+    void setField(int row, T Server::*field, const T& value);
     void rowChanged(int row);
     void pingFinished(Task* ping, int row);
 

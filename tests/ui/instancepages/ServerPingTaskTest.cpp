@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -16,13 +15,6 @@ bool runToEnd(ServerPingTask& ping, int timeout = 15000)
     QSignalSpy finished(&ping, &Task::finished);
     ping.start();
     return finished.wait(timeout) || finished.count() == 1;
-}
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
 }
 
 const QByteArray sevenOnline = QByteArray::fromHex("1a 00 18") + R"({"players":{"online":7}})";
@@ -76,7 +68,7 @@ private Q_SLOTS:
 
     void closedPortFails()
     {
-        ServerPingTask ping(QStringLiteral("127.0.0.1"), closedPort());
+        ServerPingTask ping(QStringLiteral("127.0.0.1"), StatusServer::closedPort());
         QVERIFY(runToEnd(ping));
         QVERIFY(!ping.wasSuccessful());
         QVERIFY2(ping.failReason().startsWith("Socket disconnected: "), qPrintable(ping.failReason()));
@@ -103,7 +95,8 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(runToEnd(ping));
-        QVERIFY(clock.elapsed() >= 390);
+        // A coarse timer may end up to 5 % early.
+        QVERIFY(clock.elapsed() >= 370);
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(!ping.wasSuccessful());
         QCOMPARE(ping.failReason(), "The server did not answer within 0.4 seconds");

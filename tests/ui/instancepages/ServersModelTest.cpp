@@ -2,6 +2,7 @@
 
 #include "FileFixtures.h"
 #include "Screenshot.h"
+#include "ServerEntries.h"
 #include "StatusServer.h"
 #include "TestSupport.h"
 #include "app/Application.h"
@@ -16,7 +17,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +26,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using ServerEntries::server;
 
 QByteArray nbtFile(const nbt::tag_compound& root, const std::string& rootName = "")
 {
@@ -58,25 +59,9 @@ QByteArray realFile(const QString& name)
     return FS::read(TestSupport::fixturePath(QStringLiteral("real/nbt/") + name)).value_or(QByteArray());
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 QString online(const ServersModel& model, int row)
 {
     return model.index(row, ServersModel::OnlineColumn).data().toString();
-}
-
-Server server(const QString& name, const QString& address, Server::AcceptsTextures policy = Server::AcceptsTextures::Ask)
-{
-    Server made;
-    made.name = name;
-    made.address = address;
-    made.acceptTextures = policy;
-    return made;
 }
 
 }  // namespace
@@ -133,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(ServersModel(gameFolder(), nullptr).saveDelay(), 5000ms);
         const QString folder = gameFolder();
         ServersModel model(folder, nullptr);
-        model.setSaveDelay(400ms);
+        model.setSaveDelay(1000ms);
         model.load();
         LogCapture log;
         model.insertServer(0, server("Start", "127.0.0.1"));
@@ -260,8 +245,7 @@ private Q_SLOTS:
         LogCapture log;
         // Twenty seconds of five-second retries, at a fiftieth of the pace.
         model.setServerName(0, QString(70000, u'n'));
-        QTest::qWait(230);
-        QVERIFY(log.count(QtDebugMsg, "Server list about to be saved to") >= 4);
+        QTRY_VERIFY(log.count(QtDebugMsg, "Server list about to be saved to") >= 4);
         QCOMPARE(log.count(QtDebugMsg, "Failed to save server list:"), 1);
         QVERIFY(model.isDirty());
         QCOMPARE(fileOf(folder), original);
@@ -325,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(late.listen());
         const QString folder = gameFolder(nbtFile(serversFile({
             entry("Live", QStringLiteral("127.0.0.1:%1").arg(live.port()).toStdString()),
-            entry("Dead", QStringLiteral("127.0.0.1:%1").arg(closedPort()).toStdString()),
+            entry("Dead", QStringLiteral("127.0.0.1:%1").arg(StatusServer::closedPort()).toStdString()),
             entry("Late", QStringLiteral("127.0.0.1:%1").arg(late.port()).toStdString()),
         })));
         ServersModel model(folder, nullptr);

@@ -2,16 +2,16 @@
 
 #include "FileFixtures.h"
 #include "ModalAnswers.h"
+#include "PageTestSupport.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
+#include "ServerEntries.h"
 #include "StatusServer.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "filesystem/FileIO.h"
-#include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"
-#include "settings/SettingsObject.h"
 #include "ui/instancepages/ServersModel.h"
 
 #include "../../tasks/LogCapture.h"
@@ -19,29 +19,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
 namespace {
 
-using namespace std::chrono_literals;
-
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
-Server server(const QString& name, const QString& address)
-{
-    Server made;
-    made.name = name;
-    made.address = address;
-    return made;
-}
+using ServerEntries::server;
 
 }  // namespace
 
@@ -108,13 +92,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::useBuiltInIconTheme();
-        QVERIFY(QDir::setCurrent(m_data.path()));
-        QVERIFY(TestSupport::writeFile("instances/Alpha/instance.cfg", "InstanceType=OneSix\nname=Alpha\n"));
-        Application* app = launcherApplication();
-        app->initGlobalSettings();
-        app->settings()->set("MetaURLOverride", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()));
-        app->initServices();
-        m_instance = qobject_cast<MinecraftInstance*>(app->instances()->getInstanceById("Alpha"));
+        QVERIFY(PageTests::startApplication(m_data, {{"Alpha", "InstanceType=OneSix\nname=Alpha\n"}}));
+        m_instance = PageTests::instance("Alpha");
         QVERIFY(m_instance);
         m_questions = std::make_unique<ScriptedQuestions>();
     }
@@ -303,7 +282,7 @@ private Q_SLOTS:
         StatusServer live(StatusServer::playersOnline(7));
         QVERIFY(live.listen());
         auto page = shownPage({server("Live", QStringLiteral("127.0.0.1:%1").arg(live.port())),
-                               server("Dead", QStringLiteral("127.0.0.1:%1").arg(closedPort()))});
+                               server("Dead", QStringLiteral("127.0.0.1:%1").arg(StatusServer::closedPort()))});
         ServersModel* list = model(*page);
         QTRY_COMPARE(list->index(0, ServersModel::OnlineColumn).data().toString(), "7");
         QTRY_COMPARE(list->index(1, ServersModel::OnlineColumn).data().toString(), "-1");
