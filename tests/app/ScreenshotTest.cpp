@@ -3,11 +3,13 @@
 // the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Language,
 // Appearance, Java, Accounts, Services and Proxy pages, the first-run wizard's language, Java and theme pages, a resource
 // pack list with its details frame, the rows and description view of the download pages, the new-instance dialog, the icon
-// picker, and the instance window of a running game on its console, log files, notes and components. Runs offscreen and
-// under a real X server alike, also from a build folder in the temporary folder.
+// picker, the instance window of a running game on its console, log files, notes and components, an instance's servers
+// page and the questions of a CurseForge pack import. Runs offscreen and under a real X server alike, also from a build
+// folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/download/TestResourceModel.h"
+#include "../ui/instancepages/FakeMcLookups.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "GameMetadataFixture.h"
@@ -15,6 +17,7 @@
 #include "MemorySecretStore.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
+#include "StatusServer.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "TinyGameLaunches.h"
@@ -28,6 +31,7 @@
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
 #include "launch/LogModel.h"
+#include "modpacks/BlockedMod.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 #include "resources/DataPack.h"
@@ -37,8 +41,11 @@
 #include "services/IconList.h"
 #include "settings/SettingsObject.h"
 #include "themes/ThemeManager.h"
+#include "ui/dialogs/BlockedModsDialog.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/dialogs/OptionalModDialog.h"
+#include "ui/dialogs/UntrustedModsDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/download/ProjectItemDelegate.h"
 #include "ui/framework/InfoFrame.h"
@@ -46,11 +53,14 @@
 #include "ui/framework/PageContainer.h"
 #include "ui/framework/VersionSelectWidget.h"
 #include "ui/instancepages/LogPage.h"
+#include "ui/instancepages/ServersModel.h"
+#include "ui/instancepages/ServersPage.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 #include "utils/GZip.h"
+#include "utils/Hashing.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -67,6 +77,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -672,6 +683,85 @@ private Q_SLOTS:
         picker.show();
         shoot(&picker, QStringLiteral("icon-picker"));
         picker.reject();
+    }
+
+    // The questions of a CurseForge pack import: its optional files, the files it brings itself and the
+    // files it may not download, one of them found.
+    void packImportDialogs()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("pack-import-data")));
+        startServices();
+        {
+            OptionalModDialog optional(nullptr,
+                                       {"mods/journeymap-1.20.1-5.9.18-forge.jar", "mods/Controlling-forge-1.20.1-12.0.2.jar",
+                                        "resourcepacks/Faithful 32x - 1.20.1.zip", "shaderpacks/ComplementaryReimagined_r5.1.zip"});
+            optional.resize(550, 310);
+            optional.show();
+            optional.findChild<QListWidget*>()->item(0)->setCheckState(Qt::Checked);
+            shoot(&optional, QStringLiteral("pack-optional-files"));
+        }
+        {
+            UntrustedModsDialog untrusted({"mods/extra-utilities-fork.jar", "mods/custom/server-tweaks.jar"}, nullptr);
+            untrusted.resize(635, 269);
+            untrusted.show();
+            shoot(&untrusted, QStringLiteral("pack-untrusted-files"));
+        }
+        const QString downloads = QDir::current().absoluteFilePath(QStringLiteral("Downloads"));
+        app()->settings()->set(QStringLiteral("DownloadsDir"), downloads);
+        QVERIFY(TestSupport::writeFile(QDir(downloads).filePath(QStringLiteral("jei-1.20.1-forge-15.2.0.27.jar")), "jei"));
+        const auto record = [](const QString& name, const QString& page, int fileId, const QByteArray& content) {
+            BlockedMod mod;
+            mod.name = name;
+            mod.websiteUrl = QStringLiteral("https://www.curseforge.com/minecraft/mc-mods/%1/download/%2").arg(page).arg(fileId);
+            mod.hash = Hashing::hash(content, Hashing::Algorithm::Sha1);
+            mod.targetFolder = QStringLiteral("mods");
+            return mod;
+        };
+        QList<BlockedMod> mods{record("create-1.20.1-0.5.1.f.jar", "create", 4835191, "create"),
+                               record("jei-1.20.1-forge-15.2.0.27.jar", "jei", 4712868, "jei"),
+                               record("journeymap-1.20.1-5.9.18-forge.jar", "journeymap", 5157440, "journeymap")};
+        BlockedModsDialog blocked(nullptr, QStringLiteral("Blocked mods found"),
+                                  QStringLiteral("The following files are not available for download in third party launchers.<br/>You "
+                                                 "will need to manually download them and add them to the instance."),
+                                  mods, QStringLiteral("sha1"));
+        blocked.show();
+        blocked.addFile(QDir(downloads).filePath(QStringLiteral("jei-1.20.1-forge-15.2.0.27.jar")));
+        QTRY_VERIFY(mods.at(1).matched);
+        shoot(&blocked, QStringLiteral("pack-blocked-files"));
+    }
+
+    // The servers page over a real list of six: one server answering with its count, one never answering,
+    // the others gone. The lookups are the test's, so no query leaves the machine.
+    void serversPage()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("servers-data")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Survival/instance.cfg"), "InstanceType=OneSix\nname=Survival\n"));
+        QVERIFY(TestSupport::writeFile(
+            QStringLiteral("instances/Survival/minecraft/servers.dat"),
+            TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/nbt/servers.purple-mtr-icon.dat")))));
+        startServices();
+        auto* instance = qobject_cast<MinecraftInstance*>(app()->instances()->getInstanceById(QStringLiteral("Survival")));
+        QVERIFY(instance);
+        StatusServer live(StatusServer::playersOnline(17));
+        QVERIFY(live.listen());
+        auto lookups = std::make_shared<FakeMcLookups>();
+        lookups->serviceRecordsByName.insert(QStringLiteral("_minecraft._tcp.index-broke.gl.joinmc.link"),
+                                             {{QStringLiteral("live.test"), live.port(), 0, 0}});
+        lookups->hosts.insert(QStringLiteral("live.test"), {QHostAddress(QHostAddress::LocalHost)});
+        lookups->silentHosts.append(QStringLiteral("147.185.221.24"));
+
+        ServersPage page(instance);
+        auto* model = page.findChild<ServersModel*>();
+        model->setPingLookups(lookups);
+        page.resize(900, 620);
+        page.show();
+        page.opened();
+        QTRY_COMPARE(model->index(3, ServersModel::OnlineColumn).data().toString(), QStringLiteral("17"));
+        QTRY_COMPARE(model->index(0, ServersModel::OnlineColumn).data().toString(), QStringLiteral("-1"));
+        QCOMPARE(model->index(1, ServersModel::OnlineColumn).data().toString(), QStringLiteral("..."));
+        auto* view = page.findChild<QTreeView*>(QStringLiteral("serversView"));
+        view->setCurrentIndex(model->index(5, 0));
+        shoot(&page, QStringLiteral("servers-page"));
     }
 };
 
