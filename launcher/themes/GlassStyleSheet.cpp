@@ -2,10 +2,9 @@
 
 QString glassStyleSheet()
 {
-    return QStringLiteral(R"css(/* The glass look of the launcher. The images named here are compiled in at the root of the resources; the
-animated glow over buttons, check boxes and combo boxes comes from the glass style, not from this sheet. Later
-rules override earlier ones of the same weight, so each hover, pressed, checked and disabled state comes after
-the plain rule whose own look it changes. */
+    return QStringLiteral(R"css(/* The glass look of the launcher. Its images are compiled in at the root of the resources; the animated glow
+over push buttons, check boxes and combo boxes comes from the glass style. Later rules override earlier ones
+of the same weight. */
 
 /* Windows: a diagonal wash from sky blue into pale emerald. */
 QMainWindow, QDialog, QWizard {
@@ -22,6 +21,11 @@ QWidget {
     color: #0C2B44;
     selection-background-color: #24A0ED;
     selection-color: #FFFFFF;
+}
+
+/* Every control shows when it is off: the colours above would hide the faded palette. */
+QWidget:disabled {
+    color: #6B94AD;
 }
 
 /* Menu bar and menus: every surface is a gel, pale above and saturated below the break. */

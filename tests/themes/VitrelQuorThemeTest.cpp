@@ -5,7 +5,9 @@
 #include "themes/QuorGlassStyle.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
@@ -37,6 +39,32 @@ private Q_SLOTS:
         button.ensurePolished();
         // Polished by the glass style: hover events reach the button.
         QVERIFY(button.testAttribute(Qt::WA_Hover));
+    }
+
+    // The sheet colours the text of every widget; a disabled one still looks disabled.
+    void disabledControlsShowFadedText()
+    {
+        VitrelQuorTheme().apply(false);
+        const auto darkestOf = [](QWidget* widget) {
+            widget->resize(160, 32);
+            widget->show();
+            const QImage picture = widget->grab().toImage();
+            int darkest = 255 * 3;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    darkest = std::min(darkest, pixel.red() + pixel.green() + pixel.blue());
+                }
+            return darkest;
+        };
+        QLineEdit enabled(QStringLiteral("MMMMMM"));
+        QLineEdit disabled(QStringLiteral("MMMMMM"));
+        disabled.setEnabled(false);
+        QVERIFY(darkestOf(&disabled) > darkestOf(&enabled) + 150);
+        QCheckBox checkEnabled(QStringLiteral("MMMMMM"));
+        QCheckBox checkDisabled(QStringLiteral("MMMMMM"));
+        checkDisabled.setEnabled(false);
+        QVERIFY(darkestOf(&checkDisabled) > darkestOf(&checkEnabled) + 150);
     }
 
     void sheetImagesLoad_data()
