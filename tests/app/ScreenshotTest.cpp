@@ -1,21 +1,26 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, the settings dialog, a resource pack list with its details
-// frame, and the rows and description view of the download pages. Runs offscreen and under a real X server
-// alike.
+// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
+// Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
+// download pages, the new-instance dialog and the icon picker. Runs offscreen and under a real X server alike,
+// also from a build folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/download/TestResourceModel.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
+#include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
+#include "MemorySecretStore.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
+#include "accounts/AuthFlow.h"
 #include "app/Application.h"
+#include "app/buildconfig/BuildConfig.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
@@ -25,25 +30,32 @@
 #include "resources/DataPackUtils.h"
 #include "resources/ResourceFolderModel.h"
 #include "resources/ResourcePackFolderModel.h"
+#include "services/IconList.h"
 #include "settings/SettingsObject.h"
 #include "themes/CatPackClock.h"
 #include "themes/ThemeManager.h"
+#include "ui/dialogs/IconPickerDialog.h"
+#include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/download/ProjectItemDelegate.h"
 #include "ui/framework/InfoFrame.h"
 #include "ui/framework/MultiDecorationItemDelegate.h"
+#include "ui/framework/PageContainer.h"
+#include "ui/framework/VersionSelectWidget.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QBuffer>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
-#include <QGridLayout>
-#include <QGroupBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,12 +66,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
-#include <QSpinBox>
-#include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -179,6 +189,9 @@ class ScreenshotTest : public QObject {
 
     TestHttpServer m_feed;
     QString m_work;
+    // The program's questions get their default answers, as under a real X server nobody clicks: the
+    // warning about an instance folder in the temporary folder comes when the build folder lies there.
+    std::unique_ptr<ScriptedQuestions> m_questions;
 
     Application* app() const { return launcherApplication(); }
 
@@ -197,6 +210,9 @@ class ScreenshotTest : public QObject {
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
         app()->initServices();
         TestSupport::useBuiltInIconTheme();
+        // The services answer with dialogs; the test answers in their place.
+        m_questions.reset();
+        m_questions = std::make_unique<ScriptedQuestions>();
     }
 
     MainWindow* showMainWindow()
@@ -272,9 +288,12 @@ private Q_SLOTS:
         auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
         QWidget* button = toolBar->widgetForAction(accounts);
         QMenu* menu = accounts->menu();
-        menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
+        const QPoint belowButton = button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height()));
+        menu->popup(belowButton);
         QTRY_VERIFY(menu->isVisible());
         QApplication::processEvents();
+        // Drawn at its button: the screen holds the whole window.
+        QCOMPARE(menu->pos(), belowButton);
         QVERIFY(withPopup(window, menu).save(QDir(reviewFolder()).filePath(QStringLiteral("mainwindow-accounts-menu.png"))));
         menu->close();
 
@@ -364,36 +383,20 @@ private Q_SLOTS:
             QTRY_VERIFY(QApplication::activeModalWidget());
             QWidget* dialog = QApplication::activeModalWidget();
             dialog->resize(1000, 700);
-            // The pages of this build hold no controls yet: the open one gets a sample of each kind, the right
-            // column disabled, to show the glass controls beside their faded colours.
-            QWidget* page = dialog->findChild<QStackedLayout*>()->currentWidget();
-            auto* sample = new QGroupBox(QStringLiteral("Controls"), page);
-            auto* grid = new QGridLayout(sample);
-            for (int column = 0; column < 2; ++column) {
-                const QList<QWidget*> controls{new QLineEdit(QStringLiteral("Steve")),
-                                               new QSpinBox,
-                                               new QComboBox,
-                                               new QCheckBox(QStringLiteral("Check box")),
-                                               new QRadioButton(QStringLiteral("Radio button")),
-                                               new QPushButton(QStringLiteral("Push button")),
-                                               new QProgressBar};
-                qobject_cast<QComboBox*>(controls.at(2))->addItem(QStringLiteral("Combo box"));
-                qobject_cast<QCheckBox*>(controls.at(3))->setChecked(true);
-                qobject_cast<QRadioButton*>(controls.at(4))->setChecked(true);
-                qobject_cast<QProgressBar*>(controls.at(6))->setValue(60);
-                for (int row = 0; row < controls.size(); ++row) {
-                    controls.at(row)->setEnabled(column == 0);
-                    grid->addWidget(controls.at(row), row, column);
-                }
+            // Every other control of the page disabled, to show the glass controls beside their faded look.
+            int kind = 0;
+            for (QWidget* control : dialog->findChildren<QWidget*>()) {
+                const bool input = qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                                   qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control);
+                if (input && control->isVisible() && !qobject_cast<QDialogButtonBox*>(control->parentWidget()) && kind++ % 2 == 1)
+                    control->setEnabled(false);
             }
-            sample->setGeometry(10, 40, 560, 330);
-            sample->show();
             QApplication::processEvents();
             shoot(dialog, QStringLiteral("settings-dialog-glass-disabled"));
             shotSettings = true;
             dialog->close();
         });
-        app()->ShowGlobalSettings(window, QStringLiteral("global-settings"));
+        app()->ShowGlobalSettings(window, QStringLiteral("launcher-settings"));
         QVERIFY(shotSettings);
 
         auto* view = window->findChild<InstanceView*>(QStringLiteral("instanceView"));
@@ -409,6 +412,48 @@ private Q_SLOTS:
         // The later pictures show the look they had before.
         themes->setApplicationTheme(QStringLiteral("system"), false);
         window->close();
+    }
+
+    void settingsPages()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("settings-data")));
+        QVERIFY(TestSupport::writeFile(BuildConfig.launcherConfigFile,
+                                       "[General]\nProxyType=HTTP\nProxyAddr=127.0.0.1\nProxyPort=3128\nProxyUser=player\n"));
+        auto secrets = std::make_shared<MemorySecretStore::Entries>();
+        secrets->values.insert(QStringLiteral("ProxyPass"), QStringLiteral("secret"));
+        secrets->values.insert(QStringLiteral("ModrinthToken"), QStringLiteral("mrp_token"));
+        app()->setSecretStore(std::make_unique<MemorySecretStore>(secrets));
+        startServices();
+        AccountList* accounts = app()->accounts();
+        for (const QString& name : {QStringLiteral("Steve"), QStringLiteral("Alex")}) {
+            MinecraftAccountPtr account = MinecraftAccount::createOffline(name);
+            account->login(false)->start();
+            accounts->addAccount(account);
+        }
+        accounts->setDefaultAccount(accounts->at(0));
+
+        for (const char* page : {"launcher-settings", "accounts", "apis", "proxy-settings"}) {
+            const QString name = QStringLiteral("settings-%1").arg(QLatin1String(page));
+            QString shot;
+            QTimer::singleShot(0, this, [&] {
+                QTRY_VERIFY(QApplication::activeModalWidget());
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog->resize(1000, 700);
+                if (auto* folders = dialog->findChild<QWidget*>(QStringLiteral("foldersBox"))) {
+                    // Every page has a scroll area of that name: the one around the folders.
+                    QWidget* scroll = folders;
+                    while (!qobject_cast<QScrollArea*>(scroll))
+                        scroll = scroll->parentWidget();
+                    QApplication::processEvents();
+                    static_cast<QScrollArea*>(scroll)->verticalScrollBar()->setValue(folders->y() - 6);
+                }
+                shoot(dialog, name);
+                shot = name;
+                dialog->reject();
+            });
+            app()->ShowGlobalSettings(nullptr, QLatin1String(page));
+            QCOMPARE(shot, name);
+        }
     }
 
     // A resource pack folder as its page shows it: pictures, the kinds of format text, a disabled pack;
@@ -560,10 +605,72 @@ private Q_SLOTS:
         QTest::qWait(300);
         shoot(&description, QStringLiteral("project-description"));
     }
+
+    // The new-instance dialog on the custom page with Fabric chosen and on the import page with a link, and the
+    // icon picker's modpack icons.
+    void newInstanceDialogAndIconPicker()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("creation-data")));
+        startServices();
+        GameMetadataFixture::serve(m_feed, QStringLiteral("/creation-meta/"));
+        app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/creation-meta/")).toString());
+        {
+            NewInstanceDialog dialog{QString()};
+            dialog.resize(900, 640);
+            dialog.show();
+            auto* versions = dialog.findChild<VersionSelectWidget*>(QStringLiteral("versionList"));
+            QTRY_VERIFY(versions->selectedVersion() && versions->selectedVersion()->descriptor() == QLatin1String("1.20.1"));
+            for (QRadioButton* loader : dialog.findChildren<QRadioButton*>()) {
+                if (loader->text() == QLatin1String("Fabric"))
+                    loader->setChecked(true);
+            }
+            auto* loaders = dialog.findChild<VersionSelectWidget*>(QStringLiteral("loaderVersionList"));
+            QTRY_VERIFY(loaders->selectedVersion());
+            shoot(&dialog, QStringLiteral("new-instance-custom"));
+
+            dialog.findChild<PageContainer*>()->selectPage(QStringLiteral("import"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("modpackEdit"))
+                ->setText(m_feed.url(QStringLiteral("/packs/Better%20Adventures%202.1.zip")).toString());
+            shoot(&dialog, QStringLiteral("new-instance-import"));
+            dialog.reject();
+        }
+
+        const QList<std::pair<const char*, QColor>> packIcons{{"modrinth_fabulously-optimized.png", QColor(0x1b, 0xd9, 0x6a)},
+                                                              {"curseforge_all-the-mods.png", QColor(0xf1, 0x64, 0x36)},
+                                                              {"ftb_skyfactory.png", QColor(0x3c, 0x78, 0xd8)},
+                                                              {"my-own.png", QColor(0x88, 0x44, 0xaa)}};
+        for (const auto& [name, colour] : packIcons) {
+            QImage picture(64, 64, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(colour);
+            painter.setPen(Qt::NoPen);
+            painter.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
+            painter.end();
+            QVERIFY(picture.save(QDir(app()->icons()->getDirectory()).filePath(QLatin1String(name))));
+        }
+        app()->icons()->directoryChanged(app()->icons()->getDirectory());
+        IconPickerDialog picker;
+        auto* categories = picker.findChild<QComboBox*>(QStringLiteral("contextCombo"));
+        categories->setCurrentIndex(categories->findText(QStringLiteral("Modpacks")));
+        picker.show();
+        shoot(&picker, QStringLiteral("icon-picker"));
+        picker.reject();
+    }
 };
 
 int main(int argc, char** argv)
 {
+    // Qt's offscreen screen is 800 by 600 pixels, smaller than the window: popups would be pushed away
+    // from their buttons. The pictures are taken on a screen that holds the window.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = QDir::current().absoluteFilePath(QStringLiteral("offscreen-screen.json"));
+        const QJsonObject screen{{"name", "OffscreenScreen"}, {"x", 0},  {"y", 0}, {"width", 1600}, {"height", 1000}, {"logicalDpi", 96},
+                                 {"logicalBaseDpi", 96},      {"dpr", 1}};
+        if (TestSupport::writeFile(config, QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson()))
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    }
     Application app(argc, argv);
     ScreenshotTest test;
     return QTest::qExec(&test, argc, argv);
