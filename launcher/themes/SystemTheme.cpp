@@ -15,6 +15,31 @@ namespace {
 const QStringList S_NATIVE_STYLES{QStringLiteral("windows11"), QStringLiteral("windowsvista"), QStringLiteral("macos"),
                                   QStringLiteral("system"), QStringLiteral("windows")};
 
+// Names and tooltips of the styles we know, by id in lower case; Fusion keeps its own name.
+struct StyleText {
+    const char* id;
+    const char* name;
+    const char* tooltip;
+};
+
+constexpr StyleText styleTexts[] = {
+    {"windowsvista", QT_TRANSLATE_NOOP("QObject", "Windows Vista"),
+     QT_TRANSLATE_NOOP("QObject", "Widget style trying to look like your win32 theme")},
+    {"windows", QT_TRANSLATE_NOOP("QObject", "Windows 9x"), QT_TRANSLATE_NOOP("QObject", "Windows 9x inspired widget style")},
+    {"windows11", QT_TRANSLATE_NOOP("QObject", "Windows 11"), QT_TRANSLATE_NOOP("QObject", "WinUI 3 inspired Qt widget style")},
+    {"fusion", nullptr, QT_TRANSLATE_NOOP("QObject", "The default Qt widget style")},
+    {"system", QT_TRANSLATE_NOOP("QObject", "System"), QT_TRANSLATE_NOOP("QObject", "Your current system theme")},
+};
+
+const StyleText* styleTextOf(const QString& id)
+{
+    const QString key = id.toLower();
+    for (const StyleText& text : styleTexts)
+        if (key == QLatin1String(text.id))
+            return &text;
+    return nullptr;
+}
+
 }  // namespace
 
 SystemTheme::SystemTheme(const QString& styleKey, const QPalette& defaultPalette, bool isDefaultTheme)
@@ -44,32 +69,14 @@ QString SystemTheme::id() const
 
 QString SystemTheme::name() const
 {
-    const QString id = m_id.toLower();
-    if (id == QLatin1String("windowsvista"))
-        return QCoreApplication::translate("QObject", "Windows Vista");
-    if (id == QLatin1String("windows"))
-        return QCoreApplication::translate("QObject", "Windows 9x");
-    if (id == QLatin1String("windows11"))
-        return QCoreApplication::translate("QObject", "Windows 11");
-    if (id == QLatin1String("system"))
-        return QCoreApplication::translate("QObject", "System");
-    return m_id;
+    const StyleText* text = styleTextOf(m_id);
+    return text && text->name ? QCoreApplication::translate("QObject", text->name) : m_id;
 }
 
 QString SystemTheme::tooltip() const
 {
-    const QString id = m_id.toLower();
-    if (id == QLatin1String("windowsvista"))
-        return QCoreApplication::translate("QObject", "Widget style trying to look like your win32 theme");
-    if (id == QLatin1String("windows"))
-        return QCoreApplication::translate("QObject", "Windows 9x inspired widget style");
-    if (id == QLatin1String("windows11"))
-        return QCoreApplication::translate("QObject", "WinUI 3 inspired Qt widget style");
-    if (id == QLatin1String("fusion"))
-        return QCoreApplication::translate("QObject", "The default Qt widget style");
-    if (id == QLatin1String("system"))
-        return QCoreApplication::translate("QObject", "Your current system theme");
-    return QString();
+    const StyleText* text = styleTextOf(m_id);
+    return text ? QCoreApplication::translate("QObject", text->tooltip) : QString();
 }
 
 bool SystemTheme::hasStyleSheet() const
