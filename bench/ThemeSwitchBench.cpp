@@ -31,7 +31,7 @@ namespace {
 
 constexpr int instanceCount = 500;
 constexpr int rounds = 10;
-constexpr int sampleRows = 135;
+constexpr int sampleRows = 110;
 
 double residentMib()
 {
