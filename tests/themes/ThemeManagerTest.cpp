@@ -468,7 +468,10 @@ private Q_SLOTS:
             grid->addWidget(new QLabel(name), 1 + row / 4, column + 2);
             ++row;
         }
-        QVERIFY(!TestSupport::grabToPng(&sheet, QStringLiteral("icons-") + theme).isNull());
+        // Beside the reviewers' pictures of the windows when the build folder is known.
+        const QString binaryDir = qEnvironmentVariable("QUOR_BINARY_DIR");
+        const QString folder = binaryDir.isEmpty() ? QString() : QDir(binaryDir).filePath(QStringLiteral("screenshots"));
+        QVERIFY(!TestSupport::grabToPng(&sheet, QStringLiteral("icons-") + theme, QSize(), folder).isNull());
     }
 };
 
