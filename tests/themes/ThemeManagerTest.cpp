@@ -4,6 +4,7 @@
 #include "themes/ThemeManager.h"
 
 #include "FileFixtures.h"
+#include "ImageFixtures.h"
 #include "Screenshot.h"
 #include "settings/INISettingsObject.h"
 #include "themes/CatPack.h"
@@ -15,7 +16,6 @@
 #include "../tasks/LogCapture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDirIterator>
 #include <QGridLayout>
 #include <QIcon>
@@ -140,13 +140,7 @@ QByteArray json(const QJsonObject& object)
 
 QByteArray png()
 {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
+    return TestSupport::solidImage(QSize(8, 8), Qt::red);
 }
 
 }  // namespace
