@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -118,6 +119,9 @@ void switchBench(ThemeManager* themes, int runs)
                 firstRounds.append(roundTime);
             else if (round >= rounds - 2)
                 lastRounds.append(roundTime);
+            // Qt's pixmap cache fills with the styles' gradients up to its fixed limit; emptied, a
+            // leak shows.
+            QPixmapCache::clear();
             memory.append(residentMib());
         }
         // The floor: a bare style and palette change of the same widgets, no sheet.
