@@ -2,7 +2,8 @@
 
 QString glassStyleSheet()
 {
-    return QStringLiteral(R"css(/* The glass look of the launcher. Its images are compiled in at the root of the resources; the animated glow
+    return QStringLiteral(
+        R"css(/* The glass look of the launcher. Its images are compiled in at the root of the resources; the animated glow
 over push buttons, check boxes and combo boxes comes from the glass style. Later rules override earlier ones
 of the same weight. */
 
