@@ -2,18 +2,18 @@
 
 #include <QString>
 
-// Stand-in for an icon theme record, replaced by the themes subsystem (#65): a folder in the freedesktop
-// layout, known by its id (the folder's name, stored in "IconTheme") and the name its index gives.
+// One folder of icons in the freedesktop icon theme layout; the toolkit finds it by its id under the icon
+// search paths.
 class IconTheme {
 public:
-    IconTheme(const QString& id, const QString& path);
+    IconTheme(QString id, QString path);
 
-    // Reads the display name from "index.theme"; false when there is none.
+    // Reads the display name from the folder's "index.theme"; false when there is none.
     bool load();
 
-    QString id() const { return m_id; }
-    QString path() const { return m_path; }
-    QString name() const { return m_name; }
+    QString id() const;
+    QString path() const;
+    QString name() const;
 
 private:
     QString m_id;

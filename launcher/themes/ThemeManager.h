@@ -16,59 +16,69 @@ class CatPack;
 class ITheme;
 class SettingsObject;
 
-// Stand-in for the theme manager, replaced by the themes subsystem (#65): it serves the compiled-in
-// icon themes and the user's, two widget themes and the user's style sheets from "themes", the built-in
-// background and the user's pictures from "catpacks", applies the themes of the settings and keeps the log
-// colours of the widget theme applied last. The further built-in themes, theme manifests and dated
-// backgrounds come with the themes subsystem.
+// The registry and applier of the launcher's looks: widget themes, icon themes and background packs, the
+// built-in ones and those the user placed in "themes", "iconthemes" and "catpacks" of the data folder. Ids
+// are case-sensitive and the first registration of an id wins. The pointers of the lists stay valid until
+// the next refresh.
 class ThemeManager {
 public:
+    // settings supplies "IconTheme", "ApplicationTheme" and "BackgroundCat"; it must outlive the manager.
     explicit ThemeManager(SettingsObject* settings);
     ~ThemeManager();
 
-    bool isValidApplicationTheme(const QString& id) const;
-    bool isValidIconTheme(const QString& id) const;
-    // Applies the icon theme of "IconTheme" (the default one when that theme does not exist) and the
-    // widget theme of "ApplicationTheme".
-    void applyCurrentlySelectedTheme(bool initial);
-    void setApplicationTheme(const QString& id, bool initial);
-    // Makes a registered icon theme the one icons are looked up in.
-    void setIconTheme(const QString& id);
+    static const QStringList s_builtinIcons;
 
-    // The registered themes and packs in id order; the pointers stay valid until the next refresh.
+    // Applies the icon theme and the widget theme the settings name; at start-up (initial) a native look
+    // may stay as the platform set it.
+    void applyCurrentlySelectedTheme(bool initial = false);
+    // Applies a registered widget theme and takes its log colours; an unknown id changes nothing.
+    void setApplicationTheme(const QString& id, bool initial = false);
+    void setIconTheme(const QString& id);
+    // Forgets every theme and pack and looks for them again; nothing is applied.
+    void refresh();
+
     QList<ITheme*> getValidApplicationThemes() const;
     QList<IconTheme*> getValidIconThemes();
     QList<CatPack*> getValidCatPacks() const;
-    // Drops every theme and pack and reads the built-in ones and the user folders again; applies nothing.
-    void refresh();
+    bool isValidApplicationTheme(const QString& id) const;
+    bool isValidIconTheme(const QString& id) const;
+    ITheme* getTheme(const QString& id) const;
 
     QDir getApplicationThemesFolder() const;
     QDir getIconThemesFolder() const;
     QDir getCatPacksFolder() const;
-    // The image path of the named background; an empty name means the one of "BackgroundCat". An unknown
-    // name falls back to the pack whose id sorts first.
+
+    // The image of the named pack for today; an empty name means the pack of "BackgroundCat", an unknown one
+    // the pack with the smallest id.
     QString getCatPack(const QString& name = QString()) const;
-    // Empty until a widget theme was applied.
+    // The console colours of the widget theme applied last; none before the first.
     const LogLevelColors& getLogColors() const { return m_logColors; }
 
-private:
-    bool iconThemeExists(const QString& id) const;
+    QString addTheme(std::unique_ptr<ITheme> theme);
+    QString addIconTheme(IconTheme theme);
+    QString addCatPack(std::unique_ptr<CatPack> catPack);
+
+    void initializeThemes();
     void initializeIcons();
     void initializeWidgets();
     void initializeCatPacks();
-    void addTheme(std::unique_ptr<ITheme> theme);
-    void addCatPack(std::unique_ptr<CatPack> pack);
+
+    // The platform has no title bars of its own colour.
+    void setTitlebarColorOnMac(unsigned long long windowId, const QColor& color);
+    void stopSettingNewWindowColorsOnMac();
+    void setTitlebarColorOfAllWindowsOnMac(const QColor& color);
+
+private:
+    void addCatPackFiles(const QDir& folder, const QStringList& filters);
 
     SettingsObject* m_settings;
-    QString m_defaultStyle;
-    QPalette m_defaultPalette;
     std::map<QString, std::unique_ptr<ITheme>> m_themes;
     std::map<QString, IconTheme> m_icons;
-    std::map<QString, std::unique_ptr<CatPack>> m_catPacks;
-    LogLevelColors m_logColors;
-    QStringList m_knownApplicationThemes;
-    QStringList m_knownIconThemes;
     QDir m_iconThemeFolder{QStringLiteral("iconthemes")};
     QDir m_applicationThemeFolder{QStringLiteral("themes")};
     QDir m_catPacksFolder{QStringLiteral("catpacks")};
+    std::map<QString, std::unique_ptr<CatPack>> m_catPacks;
+    QPalette m_defaultPalette;
+    QString m_defaultStyle;
+    LogLevelColors m_logColors;
 };
