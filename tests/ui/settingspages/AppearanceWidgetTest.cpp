@@ -3,6 +3,7 @@
 #include "../../tasks/LogCapture.h"
 #include "SettingsPagesSupport.h"
 #include "UrlSpy.h"
+#include "themes/CatPack.h"
 #include "themes/ThemeManager.h"
 #include "ui/settingspages/AppearancePage.h"
 
@@ -156,7 +157,12 @@ private Q_SLOTS:
         QCOMPARE(currentId(&page, "widgetStyleComboBox"), QStringLiteral("Night.qss"));
         QCOMPARE(currentId(&page, "catPackComboBox"), QStringLiteral("kitteh"));
         QVERIFY(ids(child<QComboBox>(&page, "iconsComboBox")).contains(QStringLiteral("tarvoss")));
-        QCOMPARE(ids(child<QComboBox>(&page, "catPackComboBox")), (QStringList{"kitteh", "tabby"}));
+        // The built-in packs and the user's picture, in the manager's order.
+        QStringList cats;
+        for (CatPack* cat : themes()->getValidCatPacks())
+            cats.append(cat->id());
+        QVERIFY(cats.contains(QStringLiteral("tabby")));
+        QCOMPARE(ids(child<QComboBox>(&page, "catPackComboBox")), cats);
 
         // A theme added later shows after "Reload All", not on opening the page again.
         QVERIFY(m_data.write(QStringLiteral("themes/night/Dawn.css"), "QWidget { color: #202020; }\n"));
