@@ -234,4 +234,6 @@ void AppearanceWidget::updateConsolePreview()
         cursor.insertText(text, format);
         cursor.insertBlock();
     }
+    // A short view shows the first lines, not the last.
+    m_ui->consolePreview->moveCursor(QTextCursor::Start);
 }
