@@ -13,21 +13,15 @@ endfunction()
 # into the one shared library quor_shell, which programs and tests link in their place.
 set(QUOR_SHELL_PATTERN "^quor_(app|ui_.+)$")
 
-# quor_add_library(<name> [SUBFOLDERS <folders>...] [LIBS <libraries>...])
-# A shared library of every .cpp/.h in the calling folder, its platform/ sub-folder and the sub-folders named
-# (a part of quor_shell for the shell's libraries). Include paths are rooted at launcher/, so code writes
-# #include "utils/Json.h".
+# quor_add_library(<name> [LIBS <libraries>...])
+# A shared library of every .cpp/.h in the calling folder and its platform/ sub-folder (a part of quor_shell
+# for the shell's libraries). Include paths are rooted at launcher/, so code writes #include "utils/Json.h".
 function(quor_add_library name)
-    cmake_parse_arguments(ARG "" "" "SUBFOLDERS;LIBS" ${ARGN})
-    set(folders "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/platform")
-    foreach(folder IN LISTS ARG_SUBFOLDERS)
-        list(APPEND folders "${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
-    endforeach()
-    set(patterns "")
-    foreach(folder IN LISTS folders)
-        list(APPEND patterns "${folder}/*.cpp" "${folder}/*.h" "${folder}/*.ui" "${folder}/*.qrc")
-    endforeach()
-    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
+        "${CMAKE_CURRENT_SOURCE_DIR}/*.ui" "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc"
+        "${CMAKE_CURRENT_SOURCE_DIR}/platform/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/platform/*.h")
     set(compiled ${sources})
     list(FILTER compiled INCLUDE REGEX "\\.cpp$")
     if(NOT compiled)
