@@ -1,6 +1,7 @@
 #include "ui/creation/AtlListModel.h"
 
 #include "net/Environment.h"
+#include "ui/creation/ApiRequest.h"
 #include "ui/download/ProjectToolTip.h"
 #include "utils/Json.h"
 
@@ -43,11 +44,7 @@ void ListModel::request()
     m_packs.clear();
     endResetModel();
 
-    const Net::Environment* environment = Net::Environment::current();
-    auto job = makeShared<NetJob>(QStringLiteral("Atl::Request"), environment ? environment->network() : nullptr, -1);
-    auto [download, body] =
-        Net::Request::makeByteArray(QUrl(downloadBase() + QStringLiteral("launcher/json/packsnew.json")), Net::Request::Option::ApiHeaders);
-    job->addNetAction(download);
+    auto [job, body] = makeApiRequest(QStringLiteral("Atl::Request"), QUrl(downloadBase() + QStringLiteral("launcher/json/packsnew.json")));
     m_job = job;
     connect(job.get(), &Task::succeeded, this, [this, body] { requestFinished(body); });
     connect(job.get(), &Task::failed, this, &ListModel::requestFailed);

@@ -3,6 +3,7 @@
 #include "modpacks/atlauncher/ShareCode.h"
 #include "net/Environment.h"
 #include "net/NetUtils.h"
+#include "ui/creation/ApiRequest.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "utils/Json.h"
 
@@ -116,11 +117,8 @@ void AtlOptionalModListModel::useShareCode(const QString& code)
     }
     const Net::Environment* environment = Net::Environment::current();
     const QString base = environment ? environment->serviceAddresses().atlApiBaseUrl : QString();
-    auto job = makeShared<NetJob>(QStringLiteral("Atl::Request"), environment ? environment->network() : nullptr, -1);
+    auto [job, body] = makeApiRequest(QStringLiteral("Atl::Request"), QUrl(base + QStringLiteral("share-codes/") + *segment));
     m_job = job;
-    auto [request, body] =
-        Net::Request::makeByteArray(QUrl(base + QStringLiteral("share-codes/") + *segment), Net::Request::Option::ApiHeaders);
-    job->addNetAction(request);
     connect(job.get(), &Task::succeeded, this, [this, body] { shareCodeSuccess(body); });
     connect(job.get(), &Task::failed, this, &AtlOptionalModListModel::shareCodeFailure);
     job->start();

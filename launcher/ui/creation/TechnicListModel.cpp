@@ -4,6 +4,7 @@
 #include "net/Environment.h"
 #include "net/NetUtils.h"
 #include "settings/SettingsObject.h"
+#include "ui/creation/ApiRequest.h"
 #include "ui/download/ProjectToolTip.h"
 #include "utils/Json.h"
 
@@ -215,7 +216,6 @@ void ListModel::performSearch()
 {
     if (m_searchJob && m_searchJob->isRunning())
         return;
-    Net::Environment* environment = Net::Environment::current();
     const SearchRequest request = requestFor(m_currentSearchTerm, addresses());
     if (request.url.isEmpty()) {
         m_searchState = SearchState::Finished;
@@ -226,9 +226,7 @@ void ListModel::performSearch()
         url += QStringLiteral("&cid=") + id;
     m_searchMode = request.mode;
 
-    auto job = makeShared<NetJob>(QStringLiteral("Technic::Search"), environment ? environment->network() : nullptr, -1);
-    auto [download, body] = Net::Request::makeByteArray(QUrl(url, QUrl::TolerantMode), Net::Request::Option::ApiHeaders);
-    job->addNetAction(download);
+    auto [job, body] = makeApiRequest(QStringLiteral("Technic::Search"), QUrl(url, QUrl::TolerantMode));
     m_searchJob = job;
     connect(job.get(), &Task::succeeded, this, [this, body] { searchRequestFinished(body); });
     connect(job.get(), &Task::failed, this, &ListModel::searchRequestFailed);

@@ -5,6 +5,7 @@
 #include "modpacks/technic/SolderPack.h"
 #include "modpacks/technic/SolderPackInstallTask.h"
 #include "net/Environment.h"
+#include "ui/creation/ApiRequest.h"
 #include "ui/creation/TechnicListModel.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -146,9 +147,7 @@ void TechnicPage::requestDetails()
 {
     const Net::ServiceAddresses services = addresses();
     const QString url = QStringLiteral("%1modpack/%2?build=%3").arg(services.technicApiBaseUrl, m_current.slug, services.technicApiBuild);
-    auto job = makeShared<NetJob>(QStringLiteral("Technic::PackMeta(%1)").arg(m_current.name), network(), -1);
-    auto [request, body] = Net::Request::makeByteArray(QUrl(url, QUrl::TolerantMode), Net::Request::Option::ApiHeaders);
-    job->addNetAction(request);
+    auto [job, body] = makeApiRequest(QStringLiteral("Technic::PackMeta(%1)").arg(m_current.name), QUrl(url, QUrl::TolerantMode));
     const QString slug = m_current.slug;
     connect(job.get(), &Task::succeeded, this, [this, body, slug] { onDetailsLoaded(body, slug); });
     runRequest(job);
@@ -224,9 +223,7 @@ void TechnicPage::metadataLoaded()
 void TechnicPage::requestBuilds()
 {
     const QString url = QStringLiteral("%1/modpack/%2").arg(m_current.url, m_current.slug);
-    auto job = makeShared<NetJob>(QStringLiteral("Technic::SolderMeta(%1)").arg(m_current.name), network(), -1);
-    auto [request, body] = Net::Request::makeByteArray(QUrl(url, QUrl::TolerantMode), Net::Request::Option::ApiHeaders);
-    job->addNetAction(request);
+    auto [job, body] = makeApiRequest(QStringLiteral("Technic::SolderMeta(%1)").arg(m_current.name), QUrl(url, QUrl::TolerantMode));
     connect(job.get(), &Task::succeeded, this, [this, body] { onSolderLoaded(body); });
     runRequest(job);
 }
