@@ -38,15 +38,6 @@ std::expected<void, QString> readProject(IndexedPack& project, const QJsonValue&
 
 }  // namespace
 
-FlameCheckUpdate::FlameCheckUpdate(QList<Resource*>& resources,
-                                   std::vector<Version>& gameVersions,
-                                   QSet<ModLoaderType> loaders,
-                                   ResourceFolderModel* resourceModel,
-                                   std::vector<ModPlatform::IndexedVersionType> releaseTypes)
-    : CheckUpdateTask(resources, gameVersions, std::move(loaders), resourceModel, std::move(releaseTypes))
-{
-}
-
 bool FlameCheckUpdate::abort()
 {
     // Ended first, so that the running job's end does not carry the check on to its next stage.

@@ -16,11 +16,7 @@
 class FlameCheckUpdate : public CheckUpdateTask {
     Q_OBJECT
 public:
-    FlameCheckUpdate(QList<Resource*>& resources,
-                     std::vector<Version>& gameVersions,
-                     QSet<ModLoaderType> loaders,
-                     ResourceFolderModel* resourceModel,
-                     std::vector<ModPlatform::IndexedVersionType> releaseTypes);
+    using CheckUpdateTask::CheckUpdateTask;
 
     bool canAbort() const override { return true; }
 

@@ -206,10 +206,22 @@ private Q_SLOTS:
         QCOMPARE(m_server.hits("/v1/mods"), 0);
     }
 
-    void unreadableAnswer()
+    // A resource that cannot be checked is reported, and the others are still checked.
+    void uncheckedResourceIsReported_data()
     {
+        QTest::addColumn<bool>("withMetadata");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unreadable answer") << true << "CurseForge's answer could not be read: Document: Error parsing JSON at: ";
+        QTest::newRow("metadata gone") << false << "This resource has no metadata, so it cannot be checked for updates.";
+    }
+    void uncheckedResourceIsReported()
+    {
+        QFETCH(bool, withMetadata);
+        QFETCH(QString, reason);
         CheckedModsFolder folder;
         const QList<Resource*> resources = modsOf(folder, {100, 300});
+        if (!withMetadata)
+            resources.first()->setMetadata(std::shared_ptr<Packwiz::V1::Mod>());
         m_server.serve("/v1/mods/100/files", Reply::ok("<html>busy</html>"));
         m_server.serve("/v1/mods/300/files", Reply::ok(filesAnswer({installedFile(300, "300 old")})));
         Check check(folder, resources);
@@ -217,8 +229,8 @@ private Q_SLOTS:
         QVERIFY(runToEnd(*check.task));
         QVERIFY(check.task->wasSuccessful());
         QCOMPARE(reports.fileNames(), QStringList{"p100.jar"});
-        QVERIFY2(reports.list.first().reason.startsWith("CurseForge's answer could not be read: Document: Error parsing JSON at: "),
-                 qPrintable(reports.list.first().reason));
+        QVERIFY2(reports.list.first().reason.startsWith(reason), qPrintable(reports.list.first().reason));
+        QCOMPARE(m_server.hits("/v1/mods/100/files"), withMetadata ? 1 : 0);
         QCOMPARE(check.task->getDependencies().size(), 1);
     }
 
@@ -319,22 +331,6 @@ private Q_SLOTS:
         QCOMPARE(task->failReason(), QStringLiteral("Aborted"));
         QVERIFY(task->getUpdates().empty());
         QVERIFY(task->getDependencies().isEmpty());
-    }
-
-    void resourceWithoutMetadata()
-    {
-        CheckedModsFolder folder;
-        const QList<Resource*> resources = modsOf(folder, {100, 300});
-        resources.first()->setMetadata(std::shared_ptr<Packwiz::V1::Mod>());
-        m_server.serve("/v1/mods/300/files", Reply::ok(filesAnswer({installedFile(300, "300 old")})));
-        Check check(folder, resources);
-        Reports reports(*check.task);
-        QVERIFY(runToEnd(*check.task));
-        QVERIFY(check.task->wasSuccessful());
-        QCOMPARE(reports.fileNames(), QStringList{"p100.jar"});
-        QCOMPARE(reports.list.first().reason, QStringLiteral("This resource has no metadata, so it cannot be checked for updates."));
-        QCOMPARE(m_server.hits("/v1/mods/100/files"), 0);
-        QCOMPARE(check.task->getDependencies().size(), 1);
     }
 };
 
