@@ -9,7 +9,7 @@
 //   extra beside 100 x 20 ms;
 // - the dependency resolution of 200 chosen mods needing 5 of 100 shared dependencies each, at 20 ms per
 //   request, beside lookups x 2 x 20 ms (one lookup at a time), and at no latency per dependency.
-//   UpdateCheckBench [--runs N] [--dir FOLDER] [--kib K]
+//   UpdateCheckBench [--runs N] [--dir FOLDER] [--kib K] [--only PART,...] (modrinth, curseforge, dependencies)
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -311,18 +311,18 @@ double timeBareRequests(Bench& bench, int runs)
 void benchDependencies(Bench& bench, int runs)
 {
     const auto [slow, slowCpu] = timeDependencies(bench, runs, LatencyMs);
-    const double bare = timeBareRequests(bench, runs);
+    const double bareSlow = timeBareRequests(bench, runs);
     const auto [fast, fastCpu] = timeDependencies(bench, runs, 0);
+    const double bareFast = timeBareRequests(bench, runs);
     BenchSupport::header(QStringLiteral("ideal"));
     const QString name =
         QStringLiteral("dependencies of %1 mods, %2 lookups, %3 ms per request").arg(ChosenMods).arg(SharedDependencies).arg(LatencyMs);
     BenchSupport::row(name, slow, SharedDependencies * 2.0 * LatencyMs);
     BenchSupport::header(QStringLiteral("bare jobs"));
-    BenchSupport::row(name, slow, bare);
-    BenchSupport::out() << QString(
-                               "at no latency: %1 ms, %2 ms per dependency with its two requests; this thread's CPU %3 ms per dependency\n")
-                               .arg(fast, 0, 'f', 1)
-                               .arg(fast / SharedDependencies, 0, 'f', 3)
+    BenchSupport::row(name, slow, bareSlow);
+    BenchSupport::row(QStringLiteral("the same at no latency"), fast, bareFast);
+    BenchSupport::out() << QString("at no latency, per dependency: %1 ms beyond its two bare requests; this thread's CPU %2 ms in all\n")
+                               .arg((fast - bareFast) / SharedDependencies, 0, 'f', 3)
                                .arg(fastCpu / SharedDependencies, 0, 'f', 3);
 }
 
@@ -351,6 +351,7 @@ int main(int argc, char** argv)
     parser.addOption({"runs", "Best of N runs, by turns.", "N", "3"});
     parser.addOption({"dir", "Folder for the jars.", "FOLDER", QDir::tempPath()});
     parser.addOption({"kib", "Size of each jar in KiB.", "K", "1024"});
+    parser.addOption({"only", "Only these parts, by commas: modrinth, curseforge, dependencies.", "PARTS"});
     parser.process(app);
     const int runs = parser.value("runs").toInt();
     const qsizetype jarSize = parser.value("kib").toLongLong() * 1024;
@@ -382,8 +383,12 @@ int main(int argc, char** argv)
         bench.sha512s.append(Hashing::hash(data, Hashing::Algorithm::Sha512));
     }
 
-    benchModrinth(bench, runs);
-    benchFlame(bench, runs);
-    benchDependencies(bench, runs);
+    const QStringList only = parser.value("only").split(u',', Qt::SkipEmptyParts);
+    if (only.isEmpty() || only.contains(QLatin1String("modrinth")))
+        benchModrinth(bench, runs);
+    if (only.isEmpty() || only.contains(QLatin1String("curseforge")))
+        benchFlame(bench, runs);
+    if (only.isEmpty() || only.contains(QLatin1String("dependencies")))
+        benchDependencies(bench, runs);
     return 0;
 }
