@@ -2,11 +2,13 @@
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
 // the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
 // Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
-// download pages, the new-instance dialog and the icon picker. Runs offscreen and under a real X server alike,
+// download pages, the new-instance dialog, the icon picker, the instance window of a running game on its console,
+// log files, notes and components, and an instance's servers page. Runs offscreen and under a real X server alike,
 // also from a build folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/download/TestResourceModel.h"
+#include "../ui/instancepages/FakeMcLookups.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "GameMetadataFixture.h"
@@ -14,6 +16,7 @@
 #include "MemorySecretStore.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
+#include "StatusServer.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "TinyGameLaunches.h"
@@ -21,9 +24,12 @@
 #include "accounts/AuthFlow.h"
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "components/Component.h"
+#include "components/PackProfile.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 #include "resources/DataPack.h"
@@ -32,6 +38,7 @@
 #include "resources/ResourcePackFolderModel.h"
 #include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "themes/ThemeManager.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
@@ -40,9 +47,14 @@
 #include "ui/framework/MultiDecorationItemDelegate.h"
 #include "ui/framework/PageContainer.h"
 #include "ui/framework/VersionSelectWidget.h"
+#include "ui/instancepages/LogPage.h"
+#include "ui/instancepages/ServersModel.h"
+#include "ui/instancepages/ServersPage.h"
 #include "ui/mainwindow/InstanceView.h"
+#include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
+#include "utils/GZip.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -61,6 +73,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -119,6 +132,13 @@ QByteArray feed()
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n<title>Quor news</title>\n"
            "<entry><title>Quor Launcher 12 brings a new main window</title><content>Read all about it.</content>"
            "<id>https://quorlauncher.org/news/12</id></entry>\n</feed>\n";
+}
+
+QByteArray gzipped(const QByteArray& text)
+{
+    QByteArray packed;
+    GZip::zip(text, packed);
+    return packed;
 }
 
 QString reviewFolder()
@@ -205,9 +225,55 @@ class ScreenshotTest : public QObject {
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
         app()->initServices();
         TestSupport::useBuiltInIconTheme();
+        // As the program does at start-up: the look and the console colours of the theme.
+        app()->themeManager()->applyCurrentlySelectedTheme(true);
         // The services answer with dialogs; the test answers in their place.
         m_questions.reset();
         m_questions = std::make_unique<ScriptedQuestions>();
+    }
+
+    // The running game's window on its console (a line of every level), its log files (a compressed log),
+    // its notes and its components (the game without metadata, so with a problem in the frame).
+    void shootInstancePages(MinecraftInstance* running)
+    {
+        QVERIFY(TestSupport::writeFile(QDir(running->gameRoot()).filePath(QStringLiteral("logs/2024-05-01-1.log.gz")),
+                                       gzipped("[12:00:00] [main/INFO]: Loading Minecraft 1.21.1 with Fabric Loader 0.16.5\n"
+                                               "[12:00:01] [main/WARN]: Mod resolution found incompatible mod set\n"
+                                               "[12:00:02] [Render thread/ERROR]: Failed to load texture minecraft:missing.png\n"
+                                               "java.io.FileNotFoundException: minecraft:missing.png\n"
+                                               "\tat net.minecraft.client.texture.ResourceTexture.load(ResourceTexture.java:72)\n")));
+        running->setNotes(QStringLiteral("Technical world: iron farm at 120 64 -340.\nBack up before updating Create."));
+        InstanceWindow* window = app()->showInstanceWindow(running);
+        window->resize(900, 560);
+        LogModel& console = *running->getLaunchTask()->getLogModel();
+        const QList<std::pair<MessageLevel::Enum, const char*>> lines{
+            {MessageLevel::Launcher, "Quor Launcher version: 1.0.0"},
+            {MessageLevel::StdOut, "Game process started"},
+            {MessageLevel::Info, "[12:00:01] [main/INFO]: Setting user: Steve"},
+            {MessageLevel::Debug, "[12:00:02] [main/DEBUG]: Loaded 412 recipes"},
+            {MessageLevel::Warning, "[12:00:03] [Render thread/WARN]: Missing sound for event: minecraft:item.goat_horn.play"},
+            {MessageLevel::Error, "[12:00:04] [Worker-Main-3/ERROR]: Failed to load texture pack.png"},
+            {MessageLevel::Fatal, "[12:00:05] [Render thread/FATAL]: Reported exception thrown!"},
+            {MessageLevel::StdErr, "Exception in thread \"main\" java.lang.IllegalStateException"},
+        };
+        for (const auto& [level, line] : lines)
+            console.append(level, QString::fromLatin1(line));
+        for (const char* page : {"console", "logs", "notes", "version"}) {
+            QVERIFY(window->selectPage(QLatin1String(page)));
+            if (QLatin1String(page) == QLatin1String("console")) {
+                QApplication::processEvents();
+                window->findChild<LogPage*>()->findChild<QPushButton*>(QStringLiteral("btnBottom"))->click();
+            }
+            if (QLatin1String(page) == QLatin1String("version")) {
+                running->getPackProfile()->getComponent(0)->addComponentProblem(
+                    ProblemSeverity::Warning, QStringLiteral("The game's version file was changed by hand; updates will not reach it."));
+                auto* components = window->findChild<QTreeView*>(QStringLiteral("packageView"));
+                components->setCurrentIndex(components->model()->index(0, 0));
+            }
+            QTest::qWait(50);
+            shoot(window, QStringLiteral("instance-window-") + QLatin1String(page));
+        }
+        window->close();
     }
 
     MainWindow* showMainWindow()
@@ -320,6 +386,8 @@ private Q_SLOTS:
         });
         app()->ShowGlobalSettings(window, QStringLiteral("global-settings"));
         QCOMPARE(settingsPicture, QStringLiteral("settings-dialog"));
+
+        shootInstancePages(running);
 
         ScriptedQuestions killAnswer;  // "Kill Minecraft?": its default, Yes
         app()->kill(running);
@@ -570,6 +638,40 @@ private Q_SLOTS:
         picker.show();
         shoot(&picker, QStringLiteral("icon-picker"));
         picker.reject();
+    }
+
+    // The servers page over a real list of six: one server answering with its count, one never answering,
+    // the others gone. The lookups are the test's, so no query leaves the machine.
+    void serversPage()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("servers-data")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Survival/instance.cfg"), "InstanceType=OneSix\nname=Survival\n"));
+        QVERIFY(TestSupport::writeFile(
+            QStringLiteral("instances/Survival/minecraft/servers.dat"),
+            TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/nbt/servers.purple-mtr-icon.dat")))));
+        startServices();
+        auto* instance = qobject_cast<MinecraftInstance*>(app()->instances()->getInstanceById(QStringLiteral("Survival")));
+        QVERIFY(instance);
+        StatusServer live(StatusServer::playersOnline(17));
+        QVERIFY(live.listen());
+        auto lookups = std::make_shared<FakeMcLookups>();
+        lookups->serviceRecordsByName.insert(QStringLiteral("_minecraft._tcp.index-broke.gl.joinmc.link"),
+                                             {{QStringLiteral("live.test"), live.port(), 0, 0}});
+        lookups->hosts.insert(QStringLiteral("live.test"), {QHostAddress(QHostAddress::LocalHost)});
+        lookups->silentHosts.append(QStringLiteral("147.185.221.24"));
+
+        ServersPage page(instance);
+        auto* model = page.findChild<ServersModel*>();
+        model->setPingLookups(lookups);
+        page.resize(900, 620);
+        page.show();
+        page.opened();
+        QTRY_COMPARE(model->index(3, ServersModel::OnlineColumn).data().toString(), QStringLiteral("17"));
+        QTRY_COMPARE(model->index(0, ServersModel::OnlineColumn).data().toString(), QStringLiteral("-1"));
+        QCOMPARE(model->index(1, ServersModel::OnlineColumn).data().toString(), QStringLiteral("..."));
+        auto* view = page.findChild<QTreeView*>(QStringLiteral("serversView"));
+        view->setCurrentIndex(model->index(5, 0));
+        shoot(&page, QStringLiteral("servers-page"));
     }
 };
 

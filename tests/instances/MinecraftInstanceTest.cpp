@@ -13,6 +13,7 @@
 #include "tasks/Task.h"
 #include "worlds/WorldList.h"
 
+#include "../resources/ModJars.h"
 #include "../tasks/LogCapture.h"
 
 #include <QMenu>
@@ -540,7 +541,9 @@ private Q_SLOTS:
         auto instance = m_data.open(QStringLiteral("a"));
         const QList<ResourceFolderModel*> models{instance->resourcePackList(), instance->texturePackList()};
         for (ResourceFolderModel* model : models) {
-            QVERIFY(TestSupport::writeFile(model->dir().filePath(QStringLiteral("pack.zip"))));
+            // A pack that reads as one: a row that fails to parse leaves the model, maybe before it is looked at.
+            QVERIFY(ModJars::write(model->dir().filePath(QStringLiteral("pack.zip")),
+                                   {{"pack.mcmeta", R"({"pack": {"pack_format": 15, "description": "Fancy"}})"}, {"pack.txt", "Fancy"}}));
             Packwiz::V1::Mod metadata;
             metadata.slug = QStringLiteral("fancy");
             metadata.name = QStringLiteral("Fancy Pack");
