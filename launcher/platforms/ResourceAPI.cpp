@@ -9,6 +9,8 @@
 #include <numeric>
 #include <vector>
 
+#include "platforms/FlameAPI.h"
+#include "platforms/ModrinthAPI.h"
 #include "utils/Json.h"
 
 using ModPlatform::IndexedVersion;
@@ -153,6 +155,13 @@ ResourceAPI::JobAndReply ResourceAPI::singleRequestJob(const QString& name, cons
     auto job = makeShared<NetJob>(name);
     job->addNetAction(request.first);
     return {job, request.second};
+}
+
+const ResourceAPI& ResourceAPI::forProvider(ModPlatform::ResourceProvider provider)
+{
+    if (provider == ModPlatform::ResourceProvider::FLAME)
+        return FlameAPI::get();
+    return ModrinthAPI::get();
 }
 
 QString ResourceAPI::debugName() const

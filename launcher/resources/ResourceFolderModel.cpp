@@ -112,6 +112,11 @@ ResourceFolderModel::~ResourceFolderModel()
         QCoreApplication::processEvents();
 }
 
+int ResourceFolderModel::concurrentTasks() const
+{
+    return parseLimit(m_instance);
+}
+
 QString ResourceFolderModel::instDirPath() const
 {
     return m_instance ? QFileInfo(m_instance->instanceRoot()).absoluteFilePath() : QString();

@@ -80,6 +80,8 @@ public:
     // Null when the model belongs to no instance.
     GameInstance* instance() const { return m_instance; }
     QString instDirPath() const;
+    // "NumberOfConcurrentTasks" of the global settings: how many of the entries' files are read at once.
+    int concurrentTasks() const;
 
     // Copies a file or folder into the folder; false when nothing was installed.
     virtual bool installResource(QString path);
