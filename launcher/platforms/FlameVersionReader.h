@@ -20,6 +20,6 @@ std::expected<ModPlatform::IndexedVersion, QString> loadIndexedPackVersion(const
 
 // Every file object of the array, newest first, as the project's version list. The first file that
 // does not read fails the whole list and leaves the project as it was.
-std::expected<void, QString> loadIndexedPackVersions(ModPlatform::IndexedPack& pack, const QJsonArray& files);
+std::expected<void, QString> loadIndexedPackVersions(ModPlatform::IndexedPack& pack, QJsonArray files);
 
 }  // namespace FlameMod

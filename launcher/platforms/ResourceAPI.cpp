@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "utils/Json.h"
@@ -64,37 +65,43 @@ void connectFailure(const NetJob::Ptr& job, const FailHandler& onFail)
 }
 
 // The answer as JSON; a reply that is not JSON is logged and reported through onFail, so that whoever
-// waits for the lookup learns that it ended.
+// waits for the lookup learns that it ended. The reply's bytes go once read: the document holds it all.
 std::optional<QJsonDocument> readDocument(const VersionCall& call, const QString& what, const char* warning, const FailHandler& onFail)
 {
     auto document = Json::requireDocument(*call.reply, what);
-    if (document)
-        return *document;
+    if (document) {
+        *call.reply = QByteArray();
+        return std::move(*document);
+    }
     qWarning().noquote() << warning << document.error();
     qWarning().noquote() << cutForLog(*call.reply);
     onFail(document.error(), call.request->replyStatusCode());
     return std::nullopt;
 }
 
-// CurseForge wraps lists in "data"; Modrinth sends the array itself.
-QJsonArray listOf(const QJsonDocument& document)
+// CurseForge wraps lists in "data"; Modrinth sends the array itself. The rest of the document goes
+// with it, so that the array is all that is left of it.
+QJsonArray takeList(std::optional<QJsonDocument>& document)
 {
-    if (document.isObject())
-        return document.object().value(QStringLiteral("data")).toArray();
-    return document.array();
+    const QJsonDocument taken = *std::exchange(document, std::nullopt);
+    if (taken.isObject())
+        return taken.object().value(QStringLiteral("data")).toArray();
+    return taken.array();
 }
 
 // The versions the filter keeps, newest first; a missing project id is the requested one. A version
-// object the platform's reader rejects is logged and skipped.
+// object the platform's reader rejects is logged and skipped. Each object goes once read, so that the
+// answer shrinks while the list grows.
 QList<IndexedVersion> readVersions(const ResourceAPI& api,
-                                   const QJsonArray& candidates,
+                                   QJsonArray candidates,
                                    ModPlatform::ResourceType type,
                                    const QVariant& addonId,
                                    const std::function<bool(const IndexedVersion&)>& keep)
 {
     QList<IndexedVersion> versions;
-    for (const QJsonValue& value : candidates) {
-        auto version = api.loadIndexedPackVersion(value.toObject(), type);
+    versions.reserve(candidates.size());
+    while (!candidates.isEmpty()) {
+        auto version = api.loadIndexedPackVersion(candidates.takeAt(0).toObject(), type);
         if (!version) {
             qWarning().noquote() << "Error while reading" << api.debugName() << "resource version:" << version.error();
             continue;
@@ -215,12 +222,12 @@ NetJob::Ptr ResourceAPI::getProjectVersions(const VersionSearchArgs& args, const
     if (callbacks.onAbort)
         QObject::connect(call.job.get(), &Task::aborted, call.job.get(), callbacks.onAbort);
     QObject::connect(call.job.get(), &Task::succeeded, call.job.get(), [this, call, args, callbacks] {
-        const auto document = readDocument(call, QStringLiteral("ResourceAPI::getProjectVersions"),
-                                           "Error while parsing JSON response for getting versions:", callbacks.onFail);
+        auto document = readDocument(call, QStringLiteral("ResourceAPI::getProjectVersions"),
+                                     "Error while parsing JSON response for getting versions:", callbacks.onFail);
         if (!document)
             return;
         // Files whose download the platform withholds cannot be installed from a list.
-        auto versions = readVersions(*this, listOf(*document), args.resourceType, args.pack->addonId, [](const IndexedVersion& version) {
+        auto versions = readVersions(*this, takeList(document), args.resourceType, args.pack->addonId, [](const IndexedVersion& version) {
             return version.fileId.isValid() && !version.downloadUrl.isEmpty();
         });
         callbacks.onSucceed(versions);
@@ -239,14 +246,14 @@ NetJob::Ptr ResourceAPI::getDependencyVersion(const DependencySearchArgs& args, 
     const VersionCall call = makeVersionCall(QStringLiteral("%1::Dependency").arg(args.dependency.addonId.toString()), *address);
     connectFailure(call.job, callbacks.onFail);
     QObject::connect(call.job.get(), &Task::succeeded, call.job.get(), [this, call, args, callbacks] {
-        const auto document = readDocument(call, QStringLiteral("ResourceAPI::getDependencyVersions"),
-                                           "Error while parsing JSON response for getting dependency version:", callbacks.onFail);
+        auto document = readDocument(call, QStringLiteral("ResourceAPI::getDependencyVersions"),
+                                     "Error while parsing JSON response for getting dependency version:", callbacks.onFail);
         if (!document)
             return;
         const bool singleVersion = !args.dependency.version.isEmpty() && document->isObject();
-        const QJsonArray candidates = singleVersion ? QJsonArray{document->object()} : listOf(*document);
+        QJsonArray candidates = singleVersion ? QJsonArray{document->object()} : takeList(document);
         const auto versions = readVersions(
-            *this, candidates, ModPlatform::ResourceType::MOD, args.dependency.addonId, [&args](const IndexedVersion& version) {
+            *this, std::move(candidates), ModPlatform::ResourceType::MOD, args.dependency.addonId, [&args](const IndexedVersion& version) {
                 return version.fileId.isValid() && (version.loaders.isEmpty() || version.loaders.intersects(args.loaders));
             });
         IndexedVersion newest = versions.isEmpty() ? IndexedVersion() : versions.first();
