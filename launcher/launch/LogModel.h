@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-// Console lines with their levels in a ring buffer of fixed capacity. A full model either drops its
+// Console lines with their levels in a ring buffer that grows up to its capacity. A full model either drops its
 // oldest line for each new one or, set to stop on overflow, ends with the overflow message and takes
 // no more lines. GUI thread only.
 class LogModel : public QAbstractListModel {
@@ -43,7 +43,7 @@ public:
     void setColorLines(bool color);
     bool colorLines() const;
 
-    // The capacity is clamped to 1 .. maxCapacity: the buffer is allocated at once.
+    // The capacity is clamped to 1 .. maxCapacity.
     static constexpr int maxCapacity = 1000000;
 
 private:
@@ -53,6 +53,7 @@ private:
     };
 
     const Entry& entryAt(int row) const;
+    void makeRoomForOneMore();
 
     QList<Entry> m_content;
     int m_maxLines = 1000;
