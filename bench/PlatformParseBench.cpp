@@ -168,7 +168,9 @@ struct Readings {
 Readings versionList(Server& server, int runs)
 {
     const QJsonArray versions = copies(recorded("project-versions.lithium.json").array(), versionCount, "id");
-    server.serve("/v2/project/gvQqBUqZ/version", TestHttpServer::Reply::ok(QJsonDocument(versions).toJson(QJsonDocument::Compact)));
+    const QByteArray reply = QJsonDocument(versions).toJson(QJsonDocument::Compact);
+    BenchSupport::out() << "Modrinth version list of " << versionCount << " versions, " << reply.size() / 1024 << " KiB\n";
+    server.serve("/v2/project/gvQqBUqZ/version", TestHttpServer::Reply::ok(reply));
     auto pack = std::make_shared<ModPlatform::IndexedPack>();
     pack->addonId = "gvQqBUqZ";
     Readings readings;
@@ -225,8 +227,8 @@ Readings curseForgeFileList(int runs, bool trimmed, ModPlatform::IndexedPack& pa
         QElapsedTimer timer;
         timer.start();
         // The array alone is left of the document, so that reading it can let go of what it read.
-        if (!FlameMod::loadIndexedPackVersions(pack, QJsonDocument::fromJson(reply).object().value("data").toArray()) ||
-            pack.versions.size() != versionCount)
+        QJsonArray files = QJsonDocument::fromJson(reply).object().value("data").toArray();
+        if (!FlameMod::loadIndexedPackVersions(pack, std::move(files)) || pack.versions.size() != versionCount)
             BenchSupport::fail("The CurseForge file list did not read");
         readings.ms.append(timer.nsecsElapsed() / 1e6);
         readings.mib.append((peakResidentKiB() - peakBefore) / 1024.0);
