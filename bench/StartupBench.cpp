@@ -25,6 +25,8 @@ const QByteArray mainWindowShown = "<> Main window shown.";
 
 struct Startup {
     double shownMs = 0;
+    // The time the program's main thread ran until then: what a busy machine does not stretch.
+    double shownCpuMs = 0;
     double shownMiB = 0;
     double settledMiB = 0;
 };
@@ -40,6 +42,15 @@ double residentMiB(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     }
     return 0;
+}
+
+// Milliseconds the main thread of the process has run, from the scheduler's count; 0 when unknown.
+double mainThreadCpuMs(qint64 pid)
+{
+    QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return 0;
+    return schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
 }
 
 // One start of the program over dataDir, stopped settleMs after its main window was shown.
@@ -69,6 +80,7 @@ Startup startOnce(const QString& dataDir, int settleMs)
         console += program.readAllStandardError();
         if (result.shownMs == 0 && console.contains(mainWindowShown)) {
             result.shownMs = clock.nsecsElapsed() / 1e6;
+            result.shownCpuMs = mainThreadCpuMs(program.processId());
             result.shownMiB = residentMiB(program.processId());
             settle.start(settleMs);
         }
@@ -113,17 +125,20 @@ int main(int argc, char** argv)
 
         startOnce(dataDir, 0);
         QList<double> shownMs;
+        QList<double> shownCpuMs;
         QList<double> shownMiB;
         QList<double> settledMiB;
         for (int run = 0; run < runs; ++run) {
             const Startup startup = startOnce(dataDir, settleMs);
             shownMs.append(startup.shownMs);
+            shownCpuMs.append(startup.shownCpuMs);
             shownMiB.append(startup.shownMiB);
             settledMiB.append(startup.settledMiB);
         }
         // Memory in MiB, as ps and top count it.
         out << "start-up over " << count << " instances, " << runs << " runs (min / median / max)" << Qt::endl;
         out << "  start to the shown main window, ms:    " << BenchSupport::spread(shownMs, 0) << Qt::endl;
+        out << "  main thread's time on a processor, ms: " << BenchSupport::spread(shownCpuMs, 0) << Qt::endl;
         out << "  resident memory at the window, MiB:    " << BenchSupport::spread(shownMiB) << Qt::endl;
         out << "  resident memory " << settleMs / 1000 << " s later, MiB:      " << BenchSupport::spread(settledMiB) << Qt::endl;
         const double settled = BenchSupport::median(settledMiB);

@@ -137,13 +137,17 @@ void BaseInstance::registerCommonSettings() const
         s->registerSetting(QString::fromLatin1(key), QString());
 }
 
+// Two connections to the container rather than two to each kept setting: thousands of instances may be listed.
 void BaseInstance::followKeptValues()
 {
-    for (const char* key : {"name", "lastLaunchTime", "totalTimePlayed", "CountGameTime"}) {
-        const auto setting = m_settings->getSetting(QString::fromLatin1(key));
-        connect(setting.get(), &Setting::SettingChanged, this, &BaseInstance::refreshKeptValues);
-        connect(setting.get(), &Setting::settingReset, this, &BaseInstance::refreshKeptValues);
-    }
+    const auto refreshOnKept = [this](const Setting& setting) {
+        static const QStringList kept{QStringLiteral("name"), QStringLiteral("lastLaunchTime"), QStringLiteral("totalTimePlayed"),
+                                      QStringLiteral("CountGameTime")};
+        if (kept.contains(setting.id()))
+            refreshKeptValues();
+    };
+    connect(m_settings.get(), &SettingsObject::SettingChanged, this, refreshOnKept);
+    connect(m_settings.get(), &SettingsObject::settingReset, this, refreshOnKept);
     refreshKeptValues();
 }
 
@@ -176,7 +180,7 @@ void BaseInstance::registerPassthrough(const QString& key, const std::shared_ptr
         m_settings->registerPassthrough(global, gate);
 }
 
-QString BaseInstance::id() const
+const QString& BaseInstance::id() const
 {
     return m_id;
 }
@@ -191,7 +195,7 @@ QString BaseInstance::instanceType() const
     return m_settings->get(QStringLiteral("InstanceType")).toString();
 }
 
-QString BaseInstance::name() const
+const QString& BaseInstance::name() const
 {
     return m_name;
 }
@@ -511,7 +515,11 @@ bool BaseInstance::isLinkedToInstanceId(const QString& id) const
 
 QList<ShortcutData> BaseInstance::shortcuts() const
 {
-    auto array = Json::requireArray(m_settings->get(QStringLiteral("shortcuts")).toString().toUtf8(), QStringLiteral("Document"));
+    // Most instances have none; the list asks every instance at start-up.
+    const QString stored = m_settings->get(QStringLiteral("shortcuts")).toString();
+    if (stored.isEmpty())
+        return {};
+    auto array = Json::requireArray(stored.toUtf8(), QStringLiteral("Document"));
     if (!array)
         return {};
     QList<ShortcutData> result;

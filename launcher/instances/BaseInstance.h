@@ -39,12 +39,13 @@ public:
     BaseInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir);
     ~BaseInstance() override;
 
-    // The folder's name.
-    QString id() const;
+    // The folder's name. Views and sorts ask for it and the name thousands of times: references spare
+    // touching the text.
+    const QString& id() const;
     QString instanceRoot() const;
     QString instanceType() const;
 
-    QString name() const;
+    const QString& name() const;
     void setName(const QString& name);
     QString iconKey() const;
     void setIconKey(const QString& key);

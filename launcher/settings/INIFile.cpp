@@ -130,11 +130,11 @@ QString withComments(const QString& written, const QList<INIText::Comment>& comm
 
 bool INIFile::loadFile(const QString& fileName)
 {
-    if (!QFileInfo::exists(fileName))
-        return false;
+    // Asked only after a failed read: thousands of instance files are loaded at start-up.
     const auto bytes = FS::read(fileName);
     if (!bytes) {
-        qCritical() << "An access error occurred while loading INI file" << fileName;
+        if (QFileInfo::exists(fileName))
+            qCritical() << "An access error occurred while loading INI file" << fileName;
         return false;
     }
     // Parsed anew at every load: QSettings answers a second read of an unchanged path from its first parse.
