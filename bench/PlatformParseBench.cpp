@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "PeakMemory.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
 #include "platforms/FlameAPI.h"
@@ -89,26 +90,11 @@ QJsonArray curseForgeFiles(int count, bool trimmed)
     });
 }
 
-// Peak resident memory, in KiB, since the last reset.
-qint64 peakResidentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 // Hands freed memory back first, so that a later peak counts what was really needed anew.
 void resetPeakResident()
 {
     malloc_trim(0);
-    QFile clear("/proc/self/clear_refs");
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    TestSupport::resetPeakMemory();
 }
 
 struct Server {
@@ -185,7 +171,7 @@ Readings versionList(Server& server, int runs)
             args, {[&](QList<ModPlatform::IndexedVersion>& list) {
                        elapsed = timer.nsecsElapsed() / 1e6;
                        delivered = list.size();
-                       memory = peakResidentKiB() - peakBefore;
+                       memory = TestSupport::peakMemory() - peakBefore;
                    },
                    [](const QString& reason, int) { BenchSupport::fail("The version list failed: " + reason); },
                    {}});
@@ -193,7 +179,7 @@ Readings versionList(Server& server, int runs)
         QObject::connect(job.get(), &Task::stepProgress, job.get(), [&](const TaskStepProgress& step) {
             if (step.state == TaskStepState::Succeeded) {
                 resetPeakResident();
-                peakBefore = peakResidentKiB();
+                peakBefore = TestSupport::peakMemory();
                 timer.start();
             }
         });
@@ -223,7 +209,7 @@ Readings curseForgeFileList(int runs, bool trimmed, ModPlatform::IndexedPack& pa
     for (int run = 0; run < runs; ++run) {
         pack.versions = {};
         resetPeakResident();
-        const qint64 peakBefore = peakResidentKiB();
+        const qint64 peakBefore = TestSupport::peakMemory();
         QElapsedTimer timer;
         timer.start();
         // The array alone is left of the document, so that reading it can let go of what it read.
@@ -231,7 +217,7 @@ Readings curseForgeFileList(int runs, bool trimmed, ModPlatform::IndexedPack& pa
         if (!FlameMod::loadIndexedPackVersions(pack, std::move(files)) || pack.versions.size() != versionCount)
             BenchSupport::fail("The CurseForge file list did not read");
         readings.ms.append(timer.nsecsElapsed() / 1e6);
-        readings.mib.append((peakResidentKiB() - peakBefore) / 1024.0);
+        readings.mib.append((TestSupport::peakMemory() - peakBefore) / 1024.0);
     }
     return readings;
 }

@@ -1,7 +1,8 @@
 // Long tasks report thousands of steps (an asset download, one step per object): 5,000 steps, each
 // started and then finished, must take well under 200 ms of GUI time in the progress dialog until it
-// shows the last state of every step, with the number of step rows bounded by the steps running at once. The settings dialog with its nine
-// pages must open, lay out and paint in under 100 ms.
+// shows the last state of every step, with the number of step rows bounded by the steps running at once.
+// The settings dialog with its nine pages must open, lay out and paint in under 150 ms, and its Accounts
+// page over 50 accounts paint in under 50 ms.
 //   ProgressDialogBench [--steps N] [--runs N]
 
 #include <QElapsedTimer>
@@ -12,11 +13,13 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "accounts/AccountList.h"
 #include "app/Application.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/framework/GenericPageProvider.h"
 #include "ui/framework/PageDialog.h"
 #include "ui/framework/SubTaskProgressBar.h"
+#include "ui/settingspages/AccountListPage.h"
 
 namespace {
 
@@ -84,6 +87,7 @@ int main(int argc, char** argv)
     if (!QDir::setCurrent(dir.path()))
         return 1;
     app.initGlobalSettings();
+    app.initServices();
     BenchSupport::dropMessages();
 
     BenchSupport::header(QStringLiteral("-"));
@@ -115,6 +119,21 @@ int main(int argc, char** argv)
                               settings->grab();
                           },
                           [&] { settings.reset(); }),
+                      0);
+
+    for (int i = 0; i < 50; ++i)
+        app.accounts()->addAccount(MinecraftAccount::createOffline(QStringLiteral("Player%1").arg(i)));
+    std::unique_ptr<AccountListPage> accountsPage;
+    BenchSupport::row(QStringLiteral("accounts page over 50 accounts: lay out and paint"),
+                      BenchSupport::bestOf(
+                          runs,
+                          [&] {
+                              accountsPage = std::make_unique<AccountListPage>();
+                              accountsPage->resize(800, 600);
+                              accountsPage->show();
+                              accountsPage->grab();
+                          },
+                          [&] { accountsPage.reset(); }),
                       0);
     return 0;
 }

@@ -7,8 +7,8 @@ packages=(
     g++ cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-networkauth-dev qt6-httpserver-dev qt6-websockets-dev
     libqt6opengl6-dev libgl-dev libvulkan-dev libxkbcommon-dev qt6-qpa-plugins
-    libqt6svg6 fonts-dejavu-core
-    libarchive-dev libcmark-dev libqrencode-dev libtomlplusplus-dev zlib1g-dev libssl-dev
+    libqt6svg6 qt6-image-formats-plugins fonts-dejavu-core
+    libarchive-dev libcmark-dev libqrencode-dev libtomlplusplus-dev zlib1g-dev libssl-dev libsecret-1-dev
     libarchive-tools
     openjdk-17-jdk-headless
     xfsprogs

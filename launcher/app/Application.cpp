@@ -13,12 +13,14 @@
 #include "app/LauncherLog.h"
 #include "app/LauncherNetEnvironment.h"
 #include "app/LauncherPaths.h"
+#include "app/LauncherSecrets.h"
 #include "app/LocalPeer.h"
 #include "app/SetupWizard.h"
 #include "app/UpdateMarkers.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "app/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
+#include "app/platform/SecretStore.h"
 #include "app/platform/SingleInstance.h"
 #include "filesystem/DesktopServices.h"
 #include "filesystem/FileIO.h"
@@ -134,6 +136,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     LaunchEnvironment::setCurrent(m_launchEnvironment.get());
     m_netEnvironment = std::make_unique<LauncherNetEnvironment>(this);
     Net::Environment::setCurrent(m_netEnvironment.get());
+    // Nothing is asked of the store before the first secret is read.
+    m_secrets = std::make_unique<LauncherSecrets>(SecretStore::system(BuildConfig.launcherAppId, BuildConfig.launcherDisplayName));
 }
 
 Application::~Application()
@@ -346,9 +350,7 @@ void Application::initServices()
     UserQuestions::setCurrent(&dialogQuestions);
 
     m_network = std::make_unique<QNetworkAccessManager>();
-    updateProxySettings(m_settings->get(QStringLiteral("ProxyType")).toString(), m_settings->get(QStringLiteral("ProxyAddr")).toString(),
-                        qint16(m_settings->get(QStringLiteral("ProxyPort")).toInt()),
-                        m_settings->get(QStringLiteral("ProxyUser")).toString(), m_settings->get(QStringLiteral("ProxyPass")).toString());
+    m_netEnvironment->applyStoredProxy();
     qInfo() << "<> Network done.";
 
     const auto iconsDir = m_settings->getSetting(QStringLiteral("IconsDir"));
@@ -885,6 +887,11 @@ QUrl Application::normalizeImportUrl(const QString& url)
 LogModel* Application::logModel() const
 {
     return m_log ? m_log->model() : nullptr;
+}
+
+void Application::setSecretStore(std::unique_ptr<SecretStore> store)
+{
+    m_secrets = std::make_unique<LauncherSecrets>(std::move(store));
 }
 
 QString Application::javaPath() const

@@ -39,6 +39,7 @@ class JavaInstallList;
 class InstanceList;
 class InstanceWindow;
 class LauncherInstanceEnvironment;
+class LauncherSecrets;
 class LauncherLaunchEnvironment;
 class LauncherLog;
 class LocalPeer;
@@ -50,6 +51,7 @@ struct MinecraftTarget;
 class QFile;
 class QNetworkAccessManager;
 class QuitOnSignal;
+class SecretStore;
 class SettingsObject;
 class ThemeManager;
 class TranslationsModel;
@@ -129,6 +131,12 @@ public:
     const QMap<QString, std::shared_ptr<BaseProfilerFactory>>& profilers() const { return m_profilers; }
     // The launcher's own log lines; null until logging started.
     LogModel* logModel() const;
+    // The secrets of the settings (proxy password, Modrinth token, CurseForge key), in the desktop's secret store.
+    LauncherSecrets* secrets() const { return m_secrets.get(); }
+    // Keeps the secrets in another store from now on (tests).
+    void setSecretStore(std::unique_ptr<SecretStore> store);
+    // The updater program's interface; null when this build or installation has none.
+    ExternalUpdater* updater() const { return m_updater.get(); }
 
     // The program's folder, the data directory (the working directory once started), and whether the
     // data directory is the portable one beside the program.
@@ -158,7 +166,8 @@ public:
     QString launcherBinaryName() const override;
     QString loginCallbackUrl() const override;
     QMetaObject::Connection connectOAuthReply(QObject* context, std::function<void(const QVariantMap&)> receiver) override;
-    // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings.
+    // Applies a proxy of the type "SOCKS5", "HTTP" or "None"; any other type uses the system's settings. Only
+    // the type, host and port are logged.
     void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password)
     {
         m_netEnvironment->updateProxySettings(proxyTypeStr, addr, port, user, password);
@@ -263,6 +272,7 @@ private:
     std::unique_ptr<LauncherInstanceEnvironment> m_instanceEnvironment;
     std::unique_ptr<LauncherLaunchEnvironment> m_launchEnvironment;
     std::unique_ptr<LauncherNetEnvironment> m_netEnvironment;
+    std::unique_ptr<LauncherSecrets> m_secrets;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
 
     QString m_rootPath;

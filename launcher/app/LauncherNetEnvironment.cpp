@@ -1,6 +1,7 @@
 #include "app/LauncherNetEnvironment.h"
 
 #include "app/Application.h"
+#include "app/LauncherSecrets.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/NetworkJobFailedDialog.h"
@@ -57,15 +58,20 @@ bool LauncherNetEnvironment::hasFlameAPIKey() const
     return m_application->capabilities().testFlag(Application::SupportsFlame);
 }
 
+QString LauncherNetEnvironment::secret(const QString& key) const
+{
+    return m_application->secrets()->get(key, m_application->settings());
+}
+
 QString LauncherNetEnvironment::getFlameAPIKey() const
 {
-    const QString key = m_application->settings()->get(QStringLiteral("FlameKeyOverride")).toString();
+    const QString key = secret(QStringLiteral("FlameKeyOverride"));
     return key.isEmpty() ? BuildConfig.flameApiKey : key;
 }
 
 QString LauncherNetEnvironment::getModrinthAPIToken() const
 {
-    return m_application->settings()->get(QStringLiteral("ModrinthToken")).toString();
+    return secret(QStringLiteral("ModrinthToken"));
 }
 
 Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
@@ -126,6 +132,17 @@ void LauncherNetEnvironment::updateProxySettings(const QString& proxyTypeStr,
             break;
     }
     qDebug().noquote() << prefix + QStringLiteral("%1:%2").arg(proxy.hostName()).arg(proxy.port());
+}
+
+void LauncherNetEnvironment::applyStoredProxy()
+{
+    SettingsObject* settings = m_application->settings();
+    const QString type = settings->get(QStringLiteral("ProxyType")).toString();
+    // Only these two use a password, and the store is not asked without need.
+    const bool withPassword = type == QLatin1String("SOCKS5") || type == QLatin1String("HTTP");
+    updateProxySettings(type, settings->get(QStringLiteral("ProxyAddr")).toString(), settings->get(QStringLiteral("ProxyPort")).toInt(),
+                        settings->get(QStringLiteral("ProxyUser")).toString(),
+                        withPassword ? secret(QStringLiteral("ProxyPass")) : QString());
 }
 
 bool LauncherNetEnvironment::askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool)> answer)

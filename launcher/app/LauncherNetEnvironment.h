@@ -21,8 +21,10 @@ public:
     int networkRetryLimit() const override;
 
     bool hasFlameAPIKey() const override;
-    // The override settings, else the built-in credentials (which may be empty).
+    // The key kept for "FlameKeyOverride" (in the secret store, else still in the settings file), else the
+    // built-in key (which may be empty).
     QString getFlameAPIKey() const override;
+    // The token kept for "ModrinthToken"; empty when there is none.
     QString getModrinthAPIToken() const override;
     Net::ServiceAddresses serviceAddresses() const override;
     QString serviceAddressOverride(const QString& overrideKey) const override;
@@ -34,10 +36,13 @@ public:
     // Applies a proxy of the type "SOCKS5", "HTTP" or "None" to the program and its network access manager;
     // any other type uses the system's settings.
     void updateProxySettings(const QString& proxyTypeStr, const QString& addr, int port, const QString& user, const QString& password);
+    // The proxy of the settings, with the password kept for "ProxyPass".
+    void applyStoredProxy();
 
 private:
     // A number setting, or the default before the settings exist.
     int setting(const char* key, int fallback) const;
+    QString secret(const QString& key) const;
 
     const Application* m_application;
 };

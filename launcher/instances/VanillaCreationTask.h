@@ -16,6 +16,12 @@ public:
     VanillaCreationTask(BaseVersion::Ptr version, QString loader, BaseVersion::Ptr loaderVersion);
     ~VanillaCreationTask() override;
 
+    // What the instance is made of: the game version, and the loader's component uid and version (empty
+    // and null without a loader).
+    BaseVersion::Ptr gameVersion() const { return m_version; }
+    QString loader() const { return m_loader; }
+    BaseVersion::Ptr loaderVersion() const { return m_loaderVersion; }
+
 protected:
     void executeTask() override;
 

@@ -26,6 +26,15 @@ public:
     InstanceImportTask(QUrl sourceUrl, bool trusted, QWidget* parent = nullptr, QMap<QString, QString> extraInfo = {});
     ~InstanceImportTask() override;
 
+    // What the task was made with.
+    QUrl sourceUrl() const { return m_sourceUrl; }
+    bool isTrusted() const { return m_trusted; }
+    QMap<QString, QString> extraInfo() const { return m_extraInfo; }
+    // The window the task's questions are shown over.
+    QWidget* questionParent() const { return m_parent; }
+    // One value of the extra information, such as the ids handed to the CurseForge and Modrinth creation.
+    QString extraInfo(const QString& key) const { return m_extraInfo.value(key); }
+
     ModpackType detectedType() const { return m_modpackType; }
     // The CurseForge or Modrinth creation this import handed over to; null before the hand-over.
     const InstanceTask* creationTask() const { return m_creation.get(); }
@@ -57,8 +66,6 @@ private:
     void adoptPackIcon(const QString& keyPattern);
     // Runs the creation task in place of this one.
     void handOver(shared_qobject_ptr<InstanceTask> task);
-    // The ids handed to the CurseForge and Modrinth creation.
-    QString extraInfo(const QString& key) const { return m_extraInfo.value(key); }
 
     QUrl m_sourceUrl;
     bool m_trusted;

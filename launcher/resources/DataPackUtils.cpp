@@ -1,12 +1,12 @@
 #include "resources/DataPackUtils.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 #include "resources/DataPack.h"
 #include "resources/PackFiles.h"
+#include "resources/ResourcePack.h"
+#include "utils/Json.h"
 
 namespace DataPackUtils {
 
@@ -14,51 +14,57 @@ namespace {
 
 const QString McMeta = QStringLiteral("pack.mcmeta");
 
-// Whether the pack holds a valid "pack.mcmeta".
-bool hasValidMcMeta(DataPack& pack)
+template <typename Record>
+bool validateAs(const QFileInfo& file)
 {
+    Record pack(file);
     return process(pack) && pack.valid();
-}
-
-bool hasFolder(const DataPack& pack, const QString& name)
-{
-    return PackFiles::hasFolder(pack.type(), pack.fileinfo().filePath(), name);
 }
 
 }  // namespace
 
 bool process(DataPack& pack)
 {
-    if (pack.type() != ResourceType::ZIPFILE && pack.type() != ResourceType::FOLDER) {
-        qWarning() << "Invalid type for data pack parse task!";
-        return false;
-    }
-    auto data = PackFiles::read(pack.type(), pack.fileinfo().filePath(), McMeta);
+    return PackFiles::readByType(
+        pack.type(), [&] { return processZIP(pack); }, [&] { return processFolder(pack); }, "Invalid type for data pack parse task!");
+}
+
+bool processZIP(DataPack& pack)
+{
+    const QString path = pack.fileinfo().filePath();
+    auto data = PackFiles::read(ResourceType::ZIPFILE, path, McMeta, PackFiles::TextLimit);
     if (!data) {
-        qWarning() << "Could not read pack.mcmeta from data pack at" << pack.fileinfo().filePath() << "-" << data.error();
+        qWarning() << "Could not read pack.mcmeta from data pack at" << path << "-" << data.error();
         return false;
     }
     return processMCMeta(pack, std::move(*data));
 }
 
+bool processFolder(DataPack& pack)
+{
+    const QString path = pack.fileinfo().filePath();
+    auto data = PackFiles::read(ResourceType::FOLDER, path, McMeta, PackFiles::TextLimit);
+    if (!data || !processMCMeta(pack, std::move(*data))) {
+        qWarning() << "Data pack at" << path << "does not have a valid pack.mcmeta";
+        return false;
+    }
+    return true;
+}
+
 bool processMCMeta(DataPack& pack, QByteArray&& data)
 {
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    // What follows the first complete value is no error.
-    if (error.error == QJsonParseError::GarbageAtEnd)
-        document = QJsonDocument::fromJson(data.left(error.offset), &error);
+    const QJsonDocument document = Json::parseUntilGarbage(data, &error);
     if (error.error != QJsonParseError::NoError) {
         qWarning() << "Failed to parse JSON:" << error.errorString();
         return false;
     }
-    const QJsonValue packValue = document.object().value(QStringLiteral("pack"));
-    if (!packValue.isObject()) {
-        qWarning() << "Could not parse data pack:"
-                   << "\"pack\" is not an object";
+    const auto packObject = Json::requireIsType<QJsonObject>(document.object(), QStringLiteral("pack"), QString());
+    if (!packObject) {
+        qWarning() << "Could not parse data pack:" << packObject.error();
         return false;
     }
-    const QJsonObject object = packValue.toObject();
+    const QJsonObject& object = *packObject;
     pack.setPackFormat(object.value(QStringLiteral("pack_format")).toInt(), parseVersion(object.value(QStringLiteral("min_format"))),
                        parseVersion(object.value(QStringLiteral("max_format"))));
     pack.setDescription(processComponent(object.value(QStringLiteral("description"))));
@@ -76,44 +82,95 @@ std::pair<int, int> parseVersion(const QJsonValue& value)
     return {0, 0};
 }
 
-QString processComponent(const QJsonValue& value)
+QString processComponent(const QJsonValue& value, bool strikethrough, bool underline)
 {
     switch (value.type()) {
         case QJsonValue::String:
-            return value.toString();
+            return value.toString().toHtmlEscaped();
         case QJsonValue::Bool:
             return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
         case QJsonValue::Double:
             return QString::number(value.toDouble(), 'g', 6);
-        case QJsonValue::Array: {
-            QString text;
-            for (const QJsonValue& part : value.toArray())
-                text += processComponent(part);
-            return text;
-        }
-        case QJsonValue::Object: {
-            const QJsonObject object = value.toObject();
-            QString text = object.value(QStringLiteral("text")).toString();
-            for (const QJsonValue& part : object.value(QStringLiteral("extra")).toArray())
-                text += processComponent(part);
-            return text;
-        }
+        case QJsonValue::Array:
+            return processComponent(value.toArray(), strikethrough, underline);
+        case QJsonValue::Object:
+            return processComponent(value.toObject(), strikethrough, underline);
         default:
             qWarning() << "Invalid component type!";
             return {};
     }
 }
 
-bool validate(const QFileInfo& file)
+QString processComponent(const QJsonArray& value, bool strikethrough, bool underline)
 {
-    DataPack pack(file);
-    return hasValidMcMeta(pack) && hasFolder(pack, QStringLiteral("data")) && !hasFolder(pack, QStringLiteral("assets"));
+    QString text;
+    for (const QJsonValue& part : value)
+        text += processComponent(part, strikethrough, underline);
+    return text;
 }
 
-bool validateResourcePack(const QFileInfo& file)
+QString processComponent(const QJsonObject& value, bool strikethrough, bool underline)
 {
-    DataPack pack(file);
-    return hasValidMcMeta(pack) && hasFolder(pack, QStringLiteral("assets"));
+    const QJsonValue underlined = value.value(QStringLiteral("underlined"));
+    const QJsonValue struck = value.value(QStringLiteral("strikethrough"));
+    underline = underlined.isBool() ? underlined.toBool() : underline;
+    strikethrough = struck.isBool() ? struck.toBool() : strikethrough;
+
+    const QJsonValue ownText = value.value(QStringLiteral("text"));
+    QString text = ownText.isString() ? ownText.toString().toHtmlEscaped() : QString();
+    if (underline)
+        text = QStringLiteral("<u>%1</u>").arg(text);
+    if (strikethrough)
+        text = QStringLiteral("<s>%1</s>").arg(text);
+    // The children get the lines through the inherited flags, not by sitting inside the elements.
+    text += processComponent(value.value(QStringLiteral("extra")).toArray(), strikethrough, underline);
+
+    const QString style = buildStyle(value);
+    if (!style.isEmpty())
+        text = QStringLiteral("<span %1>%2</span>").arg(style, text);
+
+    if (value.contains(QStringLiteral("clickEvent"))) {
+        const QJsonObject click = value.value(QStringLiteral("clickEvent")).toObject();
+        const QString target = click.value(QStringLiteral("value")).toString();
+        if (click.value(QStringLiteral("action")).toString() == QLatin1String("open_url") && !target.isEmpty())
+            text = QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text);
+    }
+    return text;
+}
+
+QString buildStyle(const QJsonObject& value)
+{
+    QStringList declarations;
+    const QString color = value.value(QStringLiteral("color")).toString();
+    // Escaped like every other text from the pack, so that it cannot leave the attribute.
+    if (!color.isEmpty())
+        declarations.append(QStringLiteral("color: %1;").arg(color.toHtmlEscaped()));
+    if (value.contains(QStringLiteral("bold"))) {
+        const bool bold = value.value(QStringLiteral("bold")).toBool(false);
+        declarations.append(QStringLiteral("font-weight: %1;").arg(bold ? QStringLiteral("bold") : QStringLiteral("normal")));
+    }
+    if (value.contains(QStringLiteral("italic"))) {
+        const bool italic = value.value(QStringLiteral("italic")).toBool(false);
+        declarations.append(QStringLiteral("font-style: %1;").arg(italic ? QStringLiteral("italic") : QStringLiteral("normal")));
+    }
+    if (declarations.isEmpty())
+        return {};
+    return QStringLiteral("style=\"%1\"").arg(declarations.join(QLatin1Char(' ')));
+}
+
+QImage processPackPNG(ResourceType type, const QString& path)
+{
+    return PackFiles::readPicture(type, path, "Data pack at", "Invalid type for data pack parse task!");
+}
+
+bool validate(QFileInfo file)
+{
+    return validateAs<DataPack>(file);
+}
+
+bool validateResourcePack(QFileInfo file)
+{
+    return validateAs<ResourcePack>(file);
 }
 
 }  // namespace DataPackUtils

@@ -1,30 +1,48 @@
 #pragma once
 
-// Least form of the data pack reader: "pack.mcmeta"'s formats and a plain description, enough to tell
-// packs apart. The packs work replaces it with the full reader (descriptions as styled rich text).
-
 #include <QByteArray>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QString>
 
 #include <utility>
 
+#include "resources/Resource.h"
+
 class DataPack;
 
+// Reads what a data pack or resource pack declares about itself in "pack.mcmeta" and its "pack.png".
+// Failures are logged and give false, an empty text or a null picture.
 namespace DataPackUtils {
 
-// Reads "pack.mcmeta" of an archive or folder pack into the record; false when it cannot be read.
+// "pack.mcmeta" of an archive or folder pack into the record.
 bool process(DataPack& pack);
-// Parses "pack.mcmeta" (bytes after the first JSON value are ignored) into the record.
+bool processZIP(DataPack& pack);
+bool processFolder(DataPack& pack);
+// Parses "pack.mcmeta" (bytes after the first JSON value are ignored) into the record; true once it
+// holds a "pack" object, whatever that declares.
 bool processMCMeta(DataPack& pack, QByteArray&& data);
-// A format range end: a number N gives (N, 0), an array (major, minor).
-std::pair<int, int> parseVersion(const QJsonValue& value);
-// The plain text of a text component: strings, numbers, bools, arrays and the "text" and "extra" of objects.
-QString processComponent(const QJsonValue& value);
 
-// A pack with a valid "pack.mcmeta" and a "data" folder but no "assets" folder.
-bool validate(const QFileInfo& file);
-// A pack with a valid "pack.mcmeta" and an "assets" folder.
-bool validateResourcePack(const QFileInfo& file);
+// A format range end: a number N gives (N, 0), an array (major, minor); anything else (0, 0).
+std::pair<int, int> parseVersion(const QJsonValue& value);
+
+// The rich text of a text component, given the strikethrough and underline inherited from its parent.
+// Texts are escaped and link targets attribute-escaped: descriptions come from strangers.
+QString processComponent(const QJsonValue& value, bool strikethrough = false, bool underline = false);
+QString processComponent(const QJsonArray& value, bool strikethrough = false, bool underline = false);
+QString processComponent(const QJsonObject& value, bool strikethrough = false, bool underline = false);
+// The style attribute of one component object: colour, weight and slant; empty when it sets none.
+QString buildStyle(const QJsonObject& value);
+
+// The pack's picture at its own size; a null image when there is none. Touches no record, so it may run
+// on any thread (an image, not a pixmap, for that reason).
+QImage processPackPNG(ResourceType type, const QString& path);
+
+// Whether the file or folder holds a "pack.mcmeta" that declares a format. The two accept the same packs.
+bool validate(QFileInfo file);
+bool validateResourcePack(QFileInfo file);
 
 }  // namespace DataPackUtils

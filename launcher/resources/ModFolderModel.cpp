@@ -7,15 +7,7 @@
 
 namespace {
 
-struct ColumnInfo {
-    const char* name;
-    SortType sortKey;
-    QHeaderView::ResizeMode resizeMode;
-    bool hideable;
-    const char* toolTip;
-};
-
-const ColumnInfo Columns[] = {
+const ResourceFolderModel::Column Columns[] = {
     {QT_TRANSLATE_NOOP("ModFolderModel", "Enable"), SortType::ENABLED, QHeaderView::Fixed, false,
      QT_TRANSLATE_NOOP("ModFolderModel", "Is the mod enabled?")},
     {QT_TRANSLATE_NOOP("ModFolderModel", "Name"), SortType::NAME, QHeaderView::Stretch, false,
@@ -126,18 +118,7 @@ QString modLines(const QSet<Mod*>& mods)
 ModFolderModel::ModFolderModel(const QDir& dir, GameInstance* instance, bool useMetadata, bool createFolder, QString id, QObject* parent)
     : ResourceFolderModel(dir, instance, useMetadata, createFolder, parent), m_id(std::move(id))
 {
-    m_columnNames.clear();
-    m_columnNamesTranslated.clear();
-    m_columnSortKeys.clear();
-    m_columnResizeModes.clear();
-    m_columnsHideable.clear();
-    for (const ColumnInfo& column : Columns) {
-        m_columnNames.append(QString::fromLatin1(column.name));
-        m_columnNamesTranslated.append(m_columnNames.size() == 1 ? QString() : tr(column.name));
-        m_columnSortKeys.append(column.sortKey);
-        m_columnResizeModes.append(column.resizeMode);
-        m_columnsHideable.append(column.hideable);
-    }
+    setColumns(Columns);
     // Sub-folders of a mods folder are never mods.
     m_dir.setFilter(QDir::Readable | QDir::NoDotAndDotDot | QDir::Files);
     connect(this, &ResourceFolderModel::parseFinished, this, &ModFolderModel::onParseFinished);
@@ -206,16 +187,7 @@ QVariant ModFolderModel::data(const QModelIndex& index, int role) const
 
 QVariant ModFolderModel::headerData(int section, Qt::Orientation, int role) const
 {
-    if (section < 0 || section >= ColumnCount)
-        return {};
-    switch (role) {
-        case Qt::DisplayRole:
-            return m_columnNamesTranslated.value(section);
-        case Qt::ToolTipRole:
-            return tr(Columns[section].toolTip);
-        default:
-            return {};
-    }
+    return columnHeader(section, role);
 }
 
 QList<Mod*> ModFolderModel::selectedMods(const QList<QModelIndex>& indexes) const

@@ -1,7 +1,7 @@
 #include "resources/PackFiles.h"
 
 #include <QBuffer>
-#include <QDir>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -18,23 +18,31 @@ namespace {
 // Decoded pictures larger than this (in MiB) are refused before any memory is taken for them.
 constexpr int PictureAllocationLimit = 16;
 
-}  // namespace
-
-std::expected<QByteArray, QString> read(ResourceType type, const QString& packPath, const QString& name)
+std::expected<QByteArray, QString> readFolderFile(const QString& path, qsizetype limit)
 {
-    if (type == ResourceType::ZIPFILE)
-        return TVSZip::ArchiveReader(packPath).readFile(name, ReadLimit);
-    if (type != ResourceType::FOLDER)
-        return std::unexpected(QStringLiteral("not an archive or a folder"));
-    const QString path = FS::PathCombine(packPath, name);
     if (!QFileInfo(path).isFile())
         return std::unexpected(QStringLiteral("%1 is not a file").arg(path));
     QFile file(path);
-    if (file.size() > ReadLimit)
-        return std::unexpected(QStringLiteral("%1 is too large").arg(path));
+    if (file.size() > limit)
+        return std::unexpected(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
     if (!file.open(QIODevice::ReadOnly))
         return std::unexpected(file.errorString());
-    return file.readAll();
+    // One byte more than allowed tells a file that grew since its size was asked.
+    QByteArray data = file.read(limit + 1);
+    if (data.size() > limit)
+        return std::unexpected(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
+    return data;
+}
+
+}  // namespace
+
+std::expected<QByteArray, QString> read(ResourceType type, const QString& packPath, const QString& name, qsizetype limit)
+{
+    if (type == ResourceType::ZIPFILE)
+        return TVSZip::ArchiveReader(packPath).readFile(name, limit);
+    if (type == ResourceType::FOLDER)
+        return readFolderFile(FS::PathCombine(packPath, name), limit);
+    return std::unexpected(QStringLiteral("not an archive or a folder"));
 }
 
 bool hasFolder(ResourceType type, const QString& packPath, const QString& name)
@@ -52,21 +60,39 @@ bool hasFolder(ResourceType type, const QString& packPath, const QString& name)
                        [&prefix](const QString& entry) { return entry.startsWith(prefix, Qt::CaseInsensitive); });
 }
 
-QImage readPicture(ResourceType type, const QString& packPath)
+QImage readPicture(ResourceType type, const QString& packPath, const char* owner, const char* typeWarning)
 {
-    auto data = read(type, packPath, QStringLiteral("pack.png"));
-    if (!data)
+    if (type != ResourceType::ZIPFILE && type != ResourceType::FOLDER) {
+        qWarning() << typeWarning;
         return {};
-    QBuffer buffer(&*data);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(PictureAllocationLimit);
-    return reader.read();
+    }
+    auto data = read(type, packPath, QStringLiteral("pack.png"), PictureLimit);
+    QImage picture;
+    if (data) {
+        QBuffer buffer(&*data);
+        QImageReader reader(&buffer);
+        reader.setAllocationLimit(PictureAllocationLimit);
+        picture = reader.read();
+    }
+    if (picture.isNull())
+        qWarning() << owner << packPath << "does not have a valid pack.png";
+    return picture;
 }
 
-void loadPicture(ResourceIconCache& cache, const Resource& pack)
+bool readByType(ResourceType type,
+                const std::function<bool()>& readArchive,
+                const std::function<bool()>& readFolder,
+                const char* typeWarning)
 {
-    // Copies, so that the load never touches the record.
-    cache.loadIcon([type = pack.type(), path = pack.fileinfo().absoluteFilePath()] { return readPicture(type, path); });
+    switch (type) {
+        case ResourceType::ZIPFILE:
+            return readArchive();
+        case ResourceType::FOLDER:
+            return readFolder();
+        default:
+            qWarning() << typeWarning;
+            return false;
+    }
 }
 
 }  // namespace PackFiles

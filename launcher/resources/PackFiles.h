@@ -5,23 +5,33 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 
 #include "resources/Resource.h"
-#include "resources/ResourceIconCache.h"
 
-// Reading one file at the top of a pack, whether the pack is a zip archive or a folder.
+// Reading one file at the top of a pack, whether the pack is a zip archive or a folder. Packs come from
+// strangers: every read has a size limit, and pictures are decoded under an allocation limit.
 namespace PackFiles {
 
-// Packs declare themselves in small files; anything larger is refused before it is read.
-constexpr qsizetype ReadLimit = 4 * 1024 * 1024;
+// "pack.mcmeta" and "pack.txt".
+constexpr qsizetype TextLimit = 1024 * 1024;
+// "pack.png".
+constexpr qsizetype PictureLimit = 4 * 1024 * 1024;
 
-// The file's bytes, or why it could not be read (also for a type that is neither archive nor folder).
-std::expected<QByteArray, QString> read(ResourceType type, const QString& packPath, const QString& name);
+// The file's bytes, or why it could not be read: missing, larger than the limit, unreadable, or a pack
+// that is neither archive nor folder.
+std::expected<QByteArray, QString> read(ResourceType type, const QString& packPath, const QString& name, qsizetype limit);
 // Whether the pack holds the folder at its top, in any letter case for an archive.
 bool hasFolder(ResourceType type, const QString& packPath, const QString& name);
-// The pack's "pack.png", or a null image.
-QImage readPicture(ResourceType type, const QString& packPath);
-// Starts loading the pack's "pack.png" into the cache, off the GUI thread.
-void loadPicture(ResourceIconCache& cache, const Resource& pack);
+// The pack's "pack.png", the format told by its data; a null image when it is missing, too large or no
+// picture, after the warning "<owner> <path> does not have a valid pack.png". A pack that is neither
+// archive nor folder gets the type warning instead.
+QImage readPicture(ResourceType type, const QString& packPath, const char* owner, const char* typeWarning);
+
+// The reader of the pack's type; for a type that is neither archive nor folder, the warning and false.
+bool readByType(ResourceType type,
+                const std::function<bool()>& readArchive,
+                const std::function<bool()>& readFolder,
+                const char* typeWarning);
 
 }  // namespace PackFiles

@@ -841,6 +841,39 @@ bool ResourceFolderModel::ProxyModel::lessThan(const QModelIndex& left, const QM
 
 // Column settings
 
+void ResourceFolderModel::setColumns(std::span<const Column> columns)
+{
+    m_columnNames.clear();
+    m_columnNamesTranslated.clear();
+    m_columnSortKeys.clear();
+    m_columnResizeModes.clear();
+    m_columnsHideable.clear();
+    m_columnToolTips.clear();
+    const char* context = metaObject()->className();
+    for (const Column& column : columns) {
+        m_columnNames.append(QString::fromLatin1(column.name));
+        m_columnNamesTranslated.append(m_columnNames.size() == 1 ? QString() : QCoreApplication::translate(context, column.name));
+        m_columnSortKeys.append(column.sortKey);
+        m_columnResizeModes.append(column.resizeMode);
+        m_columnsHideable.append(column.hideable);
+        m_columnToolTips.append(QCoreApplication::translate(context, column.toolTip));
+    }
+}
+
+QVariant ResourceFolderModel::columnHeader(int section, int role) const
+{
+    if (section < 0 || section >= m_columnToolTips.size())
+        return {};
+    switch (role) {
+        case Qt::DisplayRole:
+            return m_columnNamesTranslated.value(section);
+        case Qt::ToolTipRole:
+            return m_columnToolTips.value(section);
+        default:
+            return {};
+    }
+}
+
 QString ResourceFolderModel::settingKey(const char* name) const
 {
     return QStringLiteral("UI/%1_Page/%2").arg(id(), QLatin1String(name));

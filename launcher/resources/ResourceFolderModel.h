@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "resources/DecorationIcon.h"
 #include "resources/Resource.h"
@@ -39,6 +40,15 @@ struct IndexedVersion;
 class ResourceFolderModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // One column of a subclass's table.
+    struct Column {
+        const char* name;
+        SortType sortKey;
+        QHeaderView::ResizeMode resizeMode;
+        bool hideable;
+        const char* toolTip;
+    };
+
     // Sorts and filters rows by their records.
     class ProxyModel : public QSortFilterProxyModel {
     public:
@@ -58,13 +68,16 @@ public:
 
     // Both folders: the index folder first, then the content folder. Starting makes the next scan clean up
     // orphaned metadata, even when already watching.
-    bool startWatching() { return startWatching({indexDir().absolutePath(), m_dir.absolutePath()}); }
-    bool stopWatching() { return stopWatching({indexDir().absolutePath(), m_dir.absolutePath()}); }
+    virtual bool startWatching() { return startWatching({indexDir().absolutePath(), m_dir.absolutePath()}); }
+    virtual bool stopWatching() { return stopWatching({indexDir().absolutePath(), m_dir.absolutePath()}); }
     bool startWatching(const QStringList& paths);
     bool stopWatching(const QStringList& paths);
 
     QDir dir() const { return m_dir; }
-    QDir indexDir() const { return QDir(QStringLiteral("%1/.index").arg(m_dir.absolutePath())); }
+    // Where the entries' metadata files lie.
+    virtual QDir indexDir() const { return QDir(QStringLiteral("%1/.index").arg(m_dir.absolutePath())); }
+    // Null when the model belongs to no instance.
+    GameInstance* instance() const { return m_instance; }
     QString instDirPath() const;
 
     // Copies a file or folder into the folder; false when nothing was installed.
@@ -148,6 +161,12 @@ protected:
     // until the call returns, so whoever refers to them can let go.
     virtual void resourcesDropped(const QList<Resource*>&) {}
 
+    // Replaces the column lists; names and tooltips are translated in the context of the subclass's class,
+    // and the first column's header text stays empty.
+    void setColumns(std::span<const Column> columns);
+    // The header text and tooltip of a column given to setColumns; nothing for other sections and roles.
+    QVariant columnHeader(int section, int role) const;
+
     // The ticket the next parse task gets.
     int nextResolutionTicket() const { return m_nextResolutionTicket.load(); }
     // The running parse task of the ticket; null when it is no longer current.
@@ -166,6 +185,7 @@ protected:
     QStringList m_columnNamesTranslated;
     QList<QHeaderView::ResizeMode> m_columnResizeModes;
     QList<bool> m_columnsHideable;
+    QStringList m_columnToolTips;
 
     QDir m_dir;
     GameInstance* m_instance;

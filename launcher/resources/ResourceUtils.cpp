@@ -4,6 +4,7 @@
 
 #include "resources/DataPackUtils.h"
 #include "resources/ModUtils.h"
+#include "resources/PackFiles.h"
 #include "resources/ShaderPackUtils.h"
 #include "resources/TexturePackUtils.h"
 #include "resources/WorldSaveUtils.h"
@@ -18,14 +19,45 @@ struct KindTest {
     const char* phrase;
 };
 
+bool hasFolder(const QFileInfo& file, const char* name)
+{
+    return PackFiles::hasFolder(ResourceType::ZIPFILE, file.filePath(), QString::fromLatin1(name));
+}
+
+// The pack validators accept the same packs; what the pack holds tells the two kinds apart.
+bool isResourcePack(const QFileInfo& file)
+{
+    return DataPackUtils::validateResourcePack(file) && hasFolder(file, "assets");
+}
+
+bool isDataPack(const QFileInfo& file)
+{
+    return DataPackUtils::validate(file) && hasFolder(file, "data") && !hasFolder(file, "assets");
+}
+
+bool isTexturePack(const QFileInfo& file)
+{
+    return TexturePackUtils::validate(file);
+}
+
+bool isWorldSave(const QFileInfo& file)
+{
+    return WorldSaveUtils::validate(file);
+}
+
+bool isShaderPack(const QFileInfo& file)
+{
+    return ShaderPackUtils::validate(file);
+}
+
 // In this order: a mod that also carries a "pack.mcmeta" is a mod.
 const KindTest KindTests[] = {
     {ModUtils::validate, ModPlatform::ResourceType::MOD, "is a mod"},
-    {DataPackUtils::validateResourcePack, ModPlatform::ResourceType::RESOURCE_PACK, "is a resource pack"},
-    {TexturePackUtils::validate, ModPlatform::ResourceType::TEXTURE_PACK, "is a pre 1.6 texture pack"},
-    {DataPackUtils::validate, ModPlatform::ResourceType::DATA_PACK, "is a data pack"},
-    {WorldSaveUtils::validate, ModPlatform::ResourceType::WORLD, "is a world save"},
-    {ShaderPackUtils::validate, ModPlatform::ResourceType::SHADER_PACK, "is a shader pack"},
+    {isResourcePack, ModPlatform::ResourceType::RESOURCE_PACK, "is a resource pack"},
+    {isTexturePack, ModPlatform::ResourceType::TEXTURE_PACK, "is a pre 1.6 texture pack"},
+    {isDataPack, ModPlatform::ResourceType::DATA_PACK, "is a data pack"},
+    {isWorldSave, ModPlatform::ResourceType::WORLD, "is a world save"},
+    {isShaderPack, ModPlatform::ResourceType::SHADER_PACK, "is a shader pack"},
 };
 
 }  // namespace

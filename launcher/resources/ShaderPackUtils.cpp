@@ -6,39 +6,44 @@
 
 #include "archive/ArchiveReader.h"
 #include "filesystem/Paths.h"
-#include "resources/Resource.h"
+#include "resources/PackFiles.h"
+#include "resources/ShaderPack.h"
 
 namespace ShaderPackUtils {
 
-namespace {
-
-bool archiveHasShaders(const QString& path)
+bool process(ShaderPack& pack)
 {
-    TVSZip::ArchiveReader archive(path);
-    if (!archive.collectFiles(false))
-        return false;
-    if (archive.exists(QStringLiteral("/shaders")))
-        return true;
-    // Packs whose top folder holds the shaders.
-    const QStringList entries = archive.getFiles();
-    return std::any_of(entries.cbegin(), entries.cend(),
-                       [](const QString& entry) { return entry.contains(QLatin1String("/shaders/"), Qt::CaseInsensitive); });
+    return PackFiles::readByType(
+        pack.type(), [&] { return processZIP(pack); }, [&] { return processFolder(pack); }, "Invalid type for shader pack parse task!");
 }
 
-}  // namespace
-
-bool validate(const QFileInfo& file)
+bool processZIP(ShaderPack& pack)
 {
-    const Resource pack(file);
-    switch (pack.type()) {
-        case ResourceType::ZIPFILE:
-            return archiveHasShaders(file.filePath());
-        case ResourceType::FOLDER:
-            return QFileInfo(FS::PathCombine(file.filePath(), QStringLiteral("shaders"))).isDir();
-        default:
-            qWarning() << "Invalid type for shader pack parse task!";
-            return false;
-    }
+    TVSZip::ArchiveReader archive(pack.fileinfo().filePath());
+    if (!archive.collectFiles(false))
+        return false;
+    const QStringList entries = archive.getFiles();
+    // Either test ignores letter case; the second finds packs whose top folder holds the shaders.
+    const bool found = archive.exists(QStringLiteral("/shaders")) ||
+                       std::any_of(entries.cbegin(), entries.cend(),
+                                   [](const QString& entry) { return entry.contains(QLatin1String("/shaders/"), Qt::CaseInsensitive); });
+    if (found)
+        pack.setPackFormat(ShaderPackFormat::VALID);
+    return found;
+}
+
+bool processFolder(ShaderPack& pack)
+{
+    if (!QFileInfo(FS::PathCombine(pack.fileinfo().filePath(), QStringLiteral("shaders"))).isDir())
+        return false;
+    pack.setPackFormat(ShaderPackFormat::VALID);
+    return true;
+}
+
+bool validate(QFileInfo file)
+{
+    ShaderPack pack(file);
+    return process(pack) && pack.valid();
 }
 
 }  // namespace ShaderPackUtils

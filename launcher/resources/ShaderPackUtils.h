@@ -1,12 +1,17 @@
 #pragma once
 
-// Least form of the shader pack check, without a record. The packs work replaces it.
-
 #include <QFileInfo>
 
+class ShaderPack;
+
+// Recognises shader packs by their layout: a "shaders" folder at the top, or (archives) below a folder.
 namespace ShaderPackUtils {
 
-// An archive or folder holding a "shaders" folder, at its top or (archives) one folder down or deeper.
-bool validate(const QFileInfo& file);
+bool process(ShaderPack& pack);
+// On success the record's format becomes valid; on failure it is left as it was.
+bool processZIP(ShaderPack& pack);
+bool processFolder(ShaderPack& pack);
+
+bool validate(QFileInfo file);
 
 }  // namespace ShaderPackUtils

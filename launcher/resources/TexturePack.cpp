@@ -2,7 +2,7 @@
 
 #include <QMutexLocker>
 
-#include "resources/PackFiles.h"
+#include "resources/TexturePackUtils.h"
 
 TexturePack::TexturePack(const QFileInfo& file) : Resource(file)
 {
@@ -38,5 +38,6 @@ QIcon TexturePack::fallbackIcon() const
 
 void TexturePack::loadIcon()
 {
-    PackFiles::loadPicture(m_iconCache, *this);
+    // Copies, so that the load never touches the record.
+    m_iconCache.loadIcon([type = type(), path = fileinfo().absoluteFilePath()] { return TexturePackUtils::processPackPNG(type, path); });
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-// Least form of the pre-1.6 texture pack record: what the pack identification and the info frame read.
-// The packs work replaces it with the full record.
-
 #include <QMutex>
 #include <QString>
 
 #include "resources/Resource.h"
 #include "resources/ResourceIconCache.h"
 
-// One texture pack (an archive or a folder): the text of its "pack.txt" and its picture.
+// One texture pack, the form of resource packs before 1.6 (an archive or a folder): the text of its
+// "pack.txt", filled by a parse task on another thread and read under the record's lock, and its picture.
 class TexturePack : public Resource {
     Q_OBJECT
 public:

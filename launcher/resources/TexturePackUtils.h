@@ -1,17 +1,27 @@
 #pragma once
 
-// Least form of the texture pack reader: the text of "pack.txt". The packs work replaces it.
-
 #include <QByteArray>
 #include <QFileInfo>
+#include <QImage>
+#include <QString>
+
+#include "resources/Resource.h"
 
 class TexturePack;
 
+// Reads a texture pack's "pack.txt" and "pack.png", both at the top of the archive or folder.
 namespace TexturePackUtils {
 
-// Reads "pack.txt" at the top of an archive or folder pack into the record; false when there is none.
 bool process(TexturePack& pack);
+// Only an entry named exactly "pack.txt" counts.
+bool processZIP(TexturePack& pack);
+bool processFolder(TexturePack& pack);
+// The bytes as UTF-8 text become the description.
+bool processPackTXT(TexturePack& pack, QByteArray&& data);
+// The pack's picture; a null image when there is none. May run on any thread.
+QImage processPackPNG(ResourceType type, const QString& path);
+
 // A pack whose "pack.txt" is there and not empty.
-bool validate(const QFileInfo& file);
+bool validate(QFileInfo file);
 
 }  // namespace TexturePackUtils

@@ -6,11 +6,25 @@
 
 namespace IconUtils {
 
-bool isIconSuffix(const QString& suffix)
+namespace {
+
+const QStringList& iconSuffixes()
 {
     static const QStringList suffixes{QStringLiteral("svg"), QStringLiteral("png"),  QStringLiteral("ico"), QStringLiteral("gif"),
                                       QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp")};
-    return suffixes.contains(suffix.toLower());
+    return suffixes;
+}
+
+}  // namespace
+
+bool isIconSuffix(const QString& suffix)
+{
+    return iconSuffixes().contains(suffix.toLower());
+}
+
+QString getIconFilter()
+{
+    return QStringLiteral("(*.") + iconSuffixes().join(QStringLiteral(" *.")) + QLatin1Char(')');
 }
 
 QString findBestIconIn(const QString& folder, const QString& iconKey)

@@ -3,13 +3,18 @@
 #include <QIcon>
 #include <QString>
 
-// Stand-in for one entry of the instance icon list: its key and the file it is drawn from. Several
-// sources per entry, names and the theme's icons come with the icon list itself.
+// Stand-in for one entry of the instance icon list: its key, its name and the file it is drawn from.
+// Several sources per entry and the theme's icons come with the icon list itself.
 class TVSIcon {
 public:
-    TVSIcon(QString key, QString filePath, bool builtIn) : m_key(std::move(key)), m_filePath(std::move(filePath)), m_builtIn(builtIn) {}
+    TVSIcon(QString key, QString filePath, bool builtIn, QString name = QString())
+        : m_key(std::move(key)), m_name(std::move(name)), m_filePath(std::move(filePath)), m_builtIn(builtIn)
+    {
+    }
 
     QString key() const { return m_key; }
+    // The explicit name, else the key.
+    QString name() const { return m_name.isEmpty() ? m_key : m_name; }
     QString getFilePath() const { return m_filePath; }
     bool isBuiltIn() const { return m_builtIn; }
     // Made once: views ask for it for every tile, and making it reads and parses the file.
@@ -22,6 +27,7 @@ public:
 
 private:
     QString m_key;
+    QString m_name;
     QString m_filePath;
     bool m_builtIn;
     mutable QIcon m_icon;

@@ -592,6 +592,8 @@ private Q_SLOTS:
     void listsTheGlobalSettingsPages()
     {
         loadSettings(Values{});
+        // The pages show the services: the account list, the network's proxy.
+        launcherApplication()->initServices();
         GenericPageProvider* provider = launcherApplication()->globalSettingsPages();
         QVERIFY(provider);
         QVERIFY(provider->dialogTitle().isEmpty());

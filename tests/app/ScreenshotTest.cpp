@@ -1,36 +1,76 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, and the settings dialog. Runs offscreen and under a real X server alike.
+// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
+// Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
+// download pages, the new-instance dialog and the icon picker. Runs offscreen and under a real X server alike,
+// also from a build folder in the temporary folder.
 
+#include "../resources/ModJars.h"
+#include "../ui/download/TestResourceModel.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
+#include "GameMetadataFixture.h"
+#include "ImageFixtures.h"
+#include "MemorySecretStore.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
+#include "TestSupport.h"
 #include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
+#include "accounts/AuthFlow.h"
 #include "app/Application.h"
+#include "app/buildconfig/BuildConfig.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
+#include "platforms/ModrinthAPI.h"
+#include "platforms/Packwiz.h"
+#include "resources/DataPack.h"
+#include "resources/DataPackUtils.h"
+#include "resources/ResourceFolderModel.h"
+#include "resources/ResourcePackFolderModel.h"
+#include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "ui/dialogs/IconPickerDialog.h"
+#include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/download/ProjectDescriptionPage.h"
+#include "ui/download/ProjectItemDelegate.h"
+#include "ui/framework/InfoFrame.h"
+#include "ui/framework/MultiDecorationItemDelegate.h"
+#include "ui/framework/PageContainer.h"
+#include "ui/framework/VersionSelectWidget.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -86,6 +126,33 @@ QString reviewFolder()
     return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
 }
 
+// A project logo: a rounded square with a letter, as a file of the format.
+QByteArray drawnLogo(QColor colour, QChar letter, const char* format)
+{
+    QImage logo(128, 128, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath square;
+    square.addRoundedRect(QRectF(4, 4, 120, 120), 24, 24);
+    painter.fillPath(square, colour);
+    painter.setPen(Qt::white);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 56, QFont::Bold));
+    painter.drawText(logo.rect(), Qt::AlignCenter, QString(letter));
+    painter.end();
+    return TestSupport::encodedImage(logo, format);
+}
+
+ModPlatform::IndexedPack listedPack(const QString& id, const QString& name, const QString& description, const QUrl& logo)
+{
+    ModPlatform::IndexedPack pack;
+    pack.addonId = id;
+    pack.name = name;
+    pack.description = description;
+    pack.logoUrl = logo.toString();
+    return pack;
+}
+
 // The window with the popup menu drawn where it opened.
 QImage withPopup(QWidget* window, QMenu* menu)
 {
@@ -95,6 +162,21 @@ QImage withPopup(QWidget* window, QMenu* menu)
     return picture;
 }
 
+// A pack picture: a block of the colour with a lighter frame.
+QByteArray picture(Qt::GlobalColor color)
+{
+    QImage image(128, 128, QImage::Format_ARGB32);
+    image.fill(QColor(color).lighter(150));
+    QPainter painter(&image);
+    painter.fillRect(image.rect().adjusted(16, 16, -16, -16), color);
+    painter.end();
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
 }  // namespace
 
 class ScreenshotTest : public QObject {
@@ -102,6 +184,9 @@ class ScreenshotTest : public QObject {
 
     TestHttpServer m_feed;
     QString m_work;
+    // The program's questions get their default answers, as under a real X server nobody clicks: the
+    // warning about an instance folder in the temporary folder comes when the build folder lies there.
+    std::unique_ptr<ScriptedQuestions> m_questions;
 
     Application* app() const { return launcherApplication(); }
 
@@ -120,6 +205,9 @@ class ScreenshotTest : public QObject {
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
         app()->initServices();
         TestSupport::useBuiltInIconTheme();
+        // The services answer with dialogs; the test answers in their place.
+        m_questions.reset();
+        m_questions = std::make_unique<ScriptedQuestions>();
     }
 
     MainWindow* showMainWindow()
@@ -195,9 +283,12 @@ private Q_SLOTS:
         auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
         QWidget* button = toolBar->widgetForAction(accounts);
         QMenu* menu = accounts->menu();
-        menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
+        const QPoint belowButton = button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height()));
+        menu->popup(belowButton);
         QTRY_VERIFY(menu->isVisible());
         QApplication::processEvents();
+        // Drawn at its button: the screen holds the whole window.
+        QCOMPARE(menu->pos(), belowButton);
         QVERIFY(withPopup(window, menu).save(QDir(reviewFolder()).filePath(QStringLiteral("mainwindow-accounts-menu.png"))));
         menu->close();
 
@@ -235,10 +326,264 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!running->isRunning(), 30000);
         window->close();
     }
+
+    void settingsPages()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("settings-data")));
+        QVERIFY(TestSupport::writeFile(BuildConfig.launcherConfigFile,
+                                       "[General]\nProxyType=HTTP\nProxyAddr=127.0.0.1\nProxyPort=3128\nProxyUser=player\n"));
+        auto secrets = std::make_shared<MemorySecretStore::Entries>();
+        secrets->values.insert(QStringLiteral("ProxyPass"), QStringLiteral("secret"));
+        secrets->values.insert(QStringLiteral("ModrinthToken"), QStringLiteral("mrp_token"));
+        app()->setSecretStore(std::make_unique<MemorySecretStore>(secrets));
+        startServices();
+        AccountList* accounts = app()->accounts();
+        for (const QString& name : {QStringLiteral("Steve"), QStringLiteral("Alex")}) {
+            MinecraftAccountPtr account = MinecraftAccount::createOffline(name);
+            account->login(false)->start();
+            accounts->addAccount(account);
+        }
+        accounts->setDefaultAccount(accounts->at(0));
+
+        for (const char* page : {"launcher-settings", "accounts", "apis", "proxy-settings"}) {
+            const QString name = QStringLiteral("settings-%1").arg(QLatin1String(page));
+            QString shot;
+            QTimer::singleShot(0, this, [&] {
+                QTRY_VERIFY(QApplication::activeModalWidget());
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog->resize(1000, 700);
+                if (auto* folders = dialog->findChild<QWidget*>(QStringLiteral("foldersBox"))) {
+                    // Every page has a scroll area of that name: the one around the folders.
+                    QWidget* scroll = folders;
+                    while (!qobject_cast<QScrollArea*>(scroll))
+                        scroll = scroll->parentWidget();
+                    QApplication::processEvents();
+                    static_cast<QScrollArea*>(scroll)->verticalScrollBar()->setValue(folders->y() - 6);
+                }
+                shoot(dialog, name);
+                shot = name;
+                dialog->reject();
+            });
+            app()->ShowGlobalSettings(nullptr, QLatin1String(page));
+            QCOMPARE(shot, name);
+        }
+    }
+
+    // A resource pack folder as its page shows it: pictures, the kinds of format text, a disabled pack;
+    // and the details frame of a pack with a styled description.
+    void packFolder()
+    {
+        TestSupport::useBuiltInIconTheme();
+        QTemporaryDir dir;
+        const QDir packs(dir.filePath(QStringLiteral("resourcepacks")));
+        QVERIFY(QDir().mkpath(packs.path()));
+        const QByteArray leaves =
+            TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/packmeta/resourcepack-bushy-leaves.pack.png")));
+        const auto meta = [](const QByteArray& pack) { return R"({"pack": {)" + pack + "}}"; };
+        QVERIFY(ModJars::write(
+            packs.filePath("Bushy Leaves.zip"),
+            {{"pack.mcmeta", meta(R"("pack_format": 46, "description": "§eBushier Leaves for Faithful 32x")")}, {"pack.png", leaves}}));
+        QVERIFY(ModJars::write(packs.filePath("Pastry Panic.zip"),
+                               {{"pack.mcmeta", meta(R"("min_format": 65, "max_format": [65, 2], "description": "Snapshot pastries")")},
+                                {"pack.png", picture(Qt::magenta)}}));
+        QVERIFY(ModJars::write(packs.filePath("Classic Look.zip"),
+                               {{"pack.mcmeta", meta(R"("pack_format": 3, "description": "As in 1.12")")}}));
+        QVERIFY(ModJars::write(packs.filePath("From The Future.zip"),
+                               {{"pack.mcmeta", meta(R"("min_format": 200, "max_format": 210, "description": "Not out yet")")},
+                                {"pack.png", picture(Qt::cyan)}}));
+        QVERIFY(ModJars::write(
+            packs.filePath("Faithful 32x.zip.disabled"),
+            {{"pack.mcmeta", meta(R"("pack_format": 15, "description": "Off for now")")}, {"pack.png", picture(Qt::darkGreen)}}));
+        QVERIFY(
+            TestSupport::writeFile(packs.filePath("Programmer Art/pack.mcmeta"), meta(R"("pack_format": 34, "description": "Old art")")));
+
+        ResourcePackFolderModel model(packs, nullptr, false, true);
+        QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
+        QVERIFY(model.update());
+        QVERIFY(finished.wait(20000));
+        QTRY_VERIFY(!model.hasPendingParseTasks());
+        QCOMPARE(model.rowCount(), 6);
+
+        auto* proxy = ResourceFolderModel::createFilterProxyModel(&model);
+        proxy->setSourceModel(&model);
+        QTreeView view;
+        view.setModel(proxy);
+        view.setItemDelegateForColumn(1, new MultiDecorationItemDelegate(&view));
+        view.setRootIsDecorated(false);
+        view.setSortingEnabled(true);
+        view.sortByColumn(1, Qt::AscendingOrder);
+        for (int column = 0; column < model.columnCount(); ++column)
+            view.header()->setSectionResizeMode(column, model.columnResizeMode(column));
+        view.header()->setStretchLastSection(false);
+        view.resize(1000, 300);
+        view.show();
+        view.header()->resizeSection(0, 28);
+        for (int column = 2; column < model.columnCount(); ++column)
+            view.resizeColumnToContents(column);
+        // The pictures arrive in the background, after the first paint asked for them.
+        QTest::qWait(50);
+        QTRY_VERIFY(!model.find(QStringLiteral("Bushy Leaves.zip"))->icon(QSize(32, 32)).isNull());
+        QTRY_VERIFY(!model.find(QStringLiteral("Pastry Panic.zip"))->icon(QSize(32, 32)).isNull());
+        view.viewport()->update();
+        QTest::qWait(50);
+        shoot(&view, QStringLiteral("resource-packs-list"));
+
+        DataPack pack{QFileInfo(packs.filePath("Bushy Leaves.zip"))};
+        QVERIFY(DataPackUtils::processMCMeta(
+            pack, meta(R"("pack_format": 46, "description": [{"text": "Bushier Leaves", "color": "gold", "bold": true, "underlined": true},
+                          " for §aFaithful 32x§r, with ", {"text": "fuller", "italic": true, "color": "#55FFFF"}, " trees."])")));
+        InfoFrame frame;
+        frame.updateWithDataPack(pack);
+        QTRY_VERIFY(!pack.icon(QSize(64, 64)).isNull());
+        frame.updateWithDataPack(pack);
+        frame.resize(820, 120);
+        frame.show();
+        shoot(&frame, QStringLiteral("resource-pack-info-frame"));
+    }
+
+    // The rows of a download page (checked, installed and plain, their logos WebP and PNG) and a project's
+    // description with a wide image fitted to the page and an animated GIF.
+    void downloadViews()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("download-data")));
+        startServices();
+        m_feed.serve(QStringLiteral("/logos/faithful.webp"), TestHttpServer::Reply::ok(drawnLogo(QColor(60, 110, 170), 'F', "webp")));
+        m_feed.serve(QStringLiteral("/logos/staytrue.png"), TestHttpServer::Reply::ok(drawnLogo(QColor(90, 150, 60), 'S', "png")));
+        m_feed.serve(QStringLiteral("/logos/fresh.webp"), TestHttpServer::Reply::ok(drawnLogo(QColor(200, 110, 40), 'A', "webp")));
+
+        const QDir packs(QDir::current().filePath(QStringLiteral("resourcepacks")));
+        QVERIFY(packs.mkpath(QStringLiteral(".index")));
+        QVERIFY(TestSupport::writeFile(packs.filePath(QStringLiteral("staytrue.zip"))));
+        Packwiz::V1::Mod installed;
+        installed.slug = installed.name = QStringLiteral("staytrue");
+        installed.fileName = QStringLiteral("staytrue.zip");
+        installed.projectId = QStringLiteral("staytrue-id");
+        installed.fileId = QStringLiteral("1");
+        Packwiz::V1::updateModIndex(QDir(packs.filePath(QStringLiteral(".index"))), installed);
+        ResourceFolderModel folder(packs, nullptr, true, false);
+        QSignalSpy scanned(&folder, &ResourceFolderModel::updateFinished);
+        folder.update();
+        QVERIFY(scanned.wait());
+
+        const QString about = QStringLiteral(
+            "A faithful take on the classic textures at twice the resolution, with connected glass, smoother stone and many "
+            "small fixes for blocks that looked out of place, kept up to date with every release.");
+        TestResourceModel model(ModrinthAPI::get(), ResourceDownload::prepareModrinth(), &folder);
+        model.addRows(
+            {listedPack("faithful-id", "Faithful 32x", about, m_feed.url("/logos/faithful.webp")),
+             listedPack("staytrue-id", "Stay True", about, m_feed.url("/logos/staytrue.png")),
+             listedPack("fresh-id", "Fresh Animations", "Brings the mobs to life with new animations.", m_feed.url("/logos/fresh.webp"))});
+        auto chosen = model.data(model.index(0), ResourceDownload::ResourceModel::PackRole).value<ModPlatform::IndexedPack::Ptr>();
+        chosen->versions = {ModPlatform::IndexedVersion()};
+        chosen->versionsLoaded = true;
+        model.addPack(chosen, chosen->versions.first(), &folder);
+
+        QListView list;
+        ProjectItemDelegate delegate(&list);
+        list.setModel(&model);
+        list.setItemDelegate(&delegate);
+        list.setIconSize(QSize(48, 48));
+        list.resize(560, 240);
+        list.setCurrentIndex(model.index(2));
+        QSignalSpy logos(&model, &QAbstractItemModel::dataChanged);
+        list.show();
+        QTRY_COMPARE(logos.size(), 3);
+        QApplication::processEvents();
+        shoot(&list, QStringLiteral("download-rows"));
+
+        QImage banner(1200, 300, QImage::Format_RGB32);
+        QPainter painter(&banner);
+        QLinearGradient sky(0, 0, 0, 300);
+        sky.setColorAt(0, QColor(110, 170, 230));
+        sky.setColorAt(1, QColor(60, 110, 170));
+        painter.fillRect(banner.rect(), sky);
+        painter.fillRect(QRect(0, 230, 1200, 70), QColor(90, 150, 60));
+        painter.setPen(Qt::white);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 64, QFont::Bold));
+        painter.drawText(QRect(0, 0, 1200, 230), Qt::AlignCenter, QStringLiteral("FAITHFUL 32x"));
+        painter.end();
+        m_feed.serve(QStringLiteral("/banner.png"), TestHttpServer::Reply::ok(TestSupport::encodedImage(banner)));
+        m_feed.serve(QStringLiteral("/water.gif"), TestHttpServer::Reply::ok(TestSupport::gif(
+                                                       {QColor(40, 90, 200), QColor(60, 120, 220), QColor(30, 70, 170)}, QSize(48, 48))));
+        ProjectDescriptionPage description;
+        description.setMetaEntry(QStringLiteral("ModrinthPacks"));
+        description.resize(560, 420);
+        description.setHtml(
+            QStringLiteral("<h2>Faithful 32x</h2><p><img src=\"%1\"></p><p>%2 <a href=\"https://example.org/wiki\">Read the "
+                           "wiki</a>.</p><p><img src=\"%3\"> Animated water, lava and portals.</p>")
+                .arg(m_feed.url("/banner.png").toString(), about, m_feed.url("/water.gif").toString()));
+        description.flush();
+        description.show();
+        QTRY_VERIFY(m_feed.hits(QStringLiteral("/banner.png")) == 1 && m_feed.hits(QStringLiteral("/water.gif")) == 1);
+        QTest::qWait(300);
+        shoot(&description, QStringLiteral("project-description"));
+    }
+
+    // The new-instance dialog on the custom page with Fabric chosen and on the import page with a link, and the
+    // icon picker's modpack icons.
+    void newInstanceDialogAndIconPicker()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("creation-data")));
+        startServices();
+        GameMetadataFixture::serve(m_feed, QStringLiteral("/creation-meta/"));
+        app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/creation-meta/")).toString());
+        {
+            NewInstanceDialog dialog{QString()};
+            dialog.resize(900, 640);
+            dialog.show();
+            auto* versions = dialog.findChild<VersionSelectWidget*>(QStringLiteral("versionList"));
+            QTRY_VERIFY(versions->selectedVersion() && versions->selectedVersion()->descriptor() == QLatin1String("1.20.1"));
+            for (QRadioButton* loader : dialog.findChildren<QRadioButton*>()) {
+                if (loader->text() == QLatin1String("Fabric"))
+                    loader->setChecked(true);
+            }
+            auto* loaders = dialog.findChild<VersionSelectWidget*>(QStringLiteral("loaderVersionList"));
+            QTRY_VERIFY(loaders->selectedVersion());
+            shoot(&dialog, QStringLiteral("new-instance-custom"));
+
+            dialog.findChild<PageContainer*>()->selectPage(QStringLiteral("import"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("modpackEdit"))
+                ->setText(m_feed.url(QStringLiteral("/packs/Better%20Adventures%202.1.zip")).toString());
+            shoot(&dialog, QStringLiteral("new-instance-import"));
+            dialog.reject();
+        }
+
+        const QList<std::pair<const char*, QColor>> packIcons{{"modrinth_fabulously-optimized.png", QColor(0x1b, 0xd9, 0x6a)},
+                                                              {"curseforge_all-the-mods.png", QColor(0xf1, 0x64, 0x36)},
+                                                              {"ftb_skyfactory.png", QColor(0x3c, 0x78, 0xd8)},
+                                                              {"my-own.png", QColor(0x88, 0x44, 0xaa)}};
+        for (const auto& [name, colour] : packIcons) {
+            QImage picture(64, 64, QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(colour);
+            painter.setPen(Qt::NoPen);
+            painter.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
+            painter.end();
+            QVERIFY(picture.save(QDir(app()->icons()->getDirectory()).filePath(QLatin1String(name))));
+        }
+        app()->icons()->directoryChanged(app()->icons()->getDirectory());
+        IconPickerDialog picker;
+        auto* categories = picker.findChild<QComboBox*>(QStringLiteral("contextCombo"));
+        categories->setCurrentIndex(categories->findText(QStringLiteral("Modpacks")));
+        picker.show();
+        shoot(&picker, QStringLiteral("icon-picker"));
+        picker.reject();
+    }
 };
 
 int main(int argc, char** argv)
 {
+    // Qt's offscreen screen is 800 by 600 pixels, smaller than the window: popups would be pushed away
+    // from their buttons. The pictures are taken on a screen that holds the window.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = QDir::current().absoluteFilePath(QStringLiteral("offscreen-screen.json"));
+        const QJsonObject screen{{"name", "OffscreenScreen"}, {"x", 0},  {"y", 0}, {"width", 1600}, {"height", 1000}, {"logicalDpi", 96},
+                                 {"logicalBaseDpi", 96},      {"dpr", 1}};
+        if (TestSupport::writeFile(config, QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson()))
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    }
     Application app(argc, argv);
     ScreenshotTest test;
     return QTest::qExec(&test, argc, argv);

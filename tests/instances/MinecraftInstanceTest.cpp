@@ -3,16 +3,21 @@
 #include "RealGameInstance.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/PackProfile.h"
+#include "platforms/Packwiz.h"
 #include "resources/DataPackFolderModel.h"
 #include "resources/ModFolderModel.h"
+#include "resources/ResourcePackFolderModel.h"
+#include "resources/TexturePackFolderModel.h"
 #include "settings/INIFile.h"
 #include "settings/SettingsObject.h"
 #include "tasks/Task.h"
 #include "worlds/WorldList.h"
 
+#include "../resources/ModJars.h"
 #include "../tasks/LogCapture.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -469,25 +474,91 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<bool>("crashed");
+        QTest::addColumn<QByteArray>("game");
         QTest::addColumn<QString>("description");
-        QTest::newRow("never played") << QByteArray() << false << "Minecraft 1.20.1";
-        QTest::newRow("played before") << QByteArray("totalTimePlayed=3725\n") << false << "Minecraft 1.20.1, total played for 1h 2min";
+        const QByteArray cached = R"({"uid": "net.minecraft", "version": "1.20.1", "cachedVersion": "1.20.1"})";
+        QTest::newRow("never played") << QByteArray() << false << cached << "Minecraft 1.20.1";
+        QTest::newRow("played before") << QByteArray("totalTimePlayed=3725\n") << false << cached
+                                       << "Minecraft 1.20.1, total played for 1h 2min";
         QTest::newRow("play time hidden") << QByteArray("totalTimePlayed=3725\nOverrideGameTime=true\nShowGameTime=false\n") << false
-                                          << "Minecraft 1.20.1";
-        QTest::newRow("crashed") << QByteArray() << true << "Minecraft 1.20.1, has crashed.";
+                                          << cached << "Minecraft 1.20.1";
+        QTest::newRow("crashed") << QByteArray() << true << cached << "Minecraft 1.20.1, has crashed.";
+        // As the New Instance dialog makes it offline: the list holds the version, no cached one.
+        QTest::newRow("no cached version") << QByteArray("totalTimePlayed=3725\n") << false
+                                           << QByteArray(R"({"uid": "net.minecraft", "version": "1.20.1"})")
+                                           << "Minecraft 1.20.1, total played for 1h 2min";
     }
     void statusBarDescriptionNamesVersionPlayTimeAndCrash()
     {
         QFETCH(QByteArray, config);
         QFETCH(bool, crashed);
+        QFETCH(QByteArray, game);
         QFETCH(QString, description);
         QVERIFY(m_data.writeInstance(QStringLiteral("a"), config));
-        QVERIFY(TestSupport::writeFile(
-            m_data.path(QStringLiteral("a/tvs-pack.json")),
-            R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1", "cachedVersion": "1.20.1"}]})"));
+        QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("a/tvs-pack.json")),
+                                       R"({"formatVersion": 1, "components": [)" + game + "]}"));
         auto instance = m_data.open(QStringLiteral("a"));
         instance->setCrashed(crashed);
         QCOMPARE(instance->getStatusbarDescription(), description);
+    }
+
+    // A page may still be built over the dropped model: it goes on the event loop, after the page.
+    void droppedDataPackModelIsDeletedLater_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("switched off") << "GlobalDataPacksEnabled" << QVariant(false);
+        QTest::newRow("other folder") << "GlobalDataPacksPath" << QVariant("elsewhere");
+    }
+    void droppedDataPackModelIsDeletedLater()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QVERIFY(m_data.writeInstance(QStringLiteral("a"), "GlobalDataPacksEnabled=true\n"));
+        auto instance = m_data.open(QStringLiteral("a"));
+        const QPointer<DataPackFolderModel> dropped = instance->dataPackList();
+        QVERIFY(dropped);
+        instance->settings()->set(key, value);
+        QVERIFY(dropped);
+        QVERIFY(instance->dataPackList() != dropped.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dropped);
+    }
+
+    // With metadata off the models are built not indexed: no ".index" file is read.
+    void packModelsFollowModMetadataDisabled_data()
+    {
+        QTest::addColumn<bool>("disabled");
+        QTest::newRow("metadata kept") << false;
+        QTest::newRow("metadata disabled") << true;
+    }
+    void packModelsFollowModMetadataDisabled()
+    {
+        QFETCH(bool, disabled);
+        m_data.global()->registerSetting(QStringLiteral("ModMetadataDisabled"), false);
+        m_data.global()->set(QStringLiteral("ModMetadataDisabled"), disabled);
+        QVERIFY(m_data.writeInstance(QStringLiteral("a")));
+        auto instance = m_data.open(QStringLiteral("a"));
+        const QList<ResourceFolderModel*> models{instance->resourcePackList(), instance->texturePackList()};
+        for (ResourceFolderModel* model : models) {
+            // A pack that reads as one: a row that fails to parse leaves the model, maybe before it is looked at.
+            QVERIFY(ModJars::write(model->dir().filePath(QStringLiteral("pack.zip")),
+                                   {{"pack.mcmeta", R"({"pack": {"pack_format": 15, "description": "Fancy"}})"}, {"pack.txt", "Fancy"}}));
+            Packwiz::V1::Mod metadata;
+            metadata.slug = QStringLiteral("fancy");
+            metadata.name = QStringLiteral("Fancy Pack");
+            metadata.fileName = QStringLiteral("pack.zip");
+            metadata.projectId = QStringLiteral("P1");
+            metadata.fileId = QStringLiteral("V1");
+            metadata.versionNumber = QStringLiteral("1.0");
+            Packwiz::V1::updateModIndex(model->indexDir(), metadata);
+            QSignalSpy finished(model, &ResourceFolderModel::updateFinished);
+            QVERIFY(model->update());
+            QVERIFY(finished.wait());
+            const Resource::Ptr pack = model->find(QStringLiteral("pack.zip"));
+            QVERIFY(pack);
+            QCOMPARE(bool(pack->metadata()), !disabled);
+        }
     }
 
     void dataPacksFolderFollowsItsSetting_data()

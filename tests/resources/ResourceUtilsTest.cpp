@@ -49,6 +49,11 @@ private Q_SLOTS:
         QTest::newRow("data pack") << "pack.zip"
                                    << ModJars::Entries{{"pack.mcmeta", dataMeta}, {"data/quor/functions/load.mcfunction", "say hi"}}
                                    << ResourceType::DATA_PACK;
+        // The pack checks accept any pack.mcmeta declaring a format: what the pack holds decides its kind.
+        QTest::newRow("pack holding neither assets nor data")
+            << "pack.zip" << ModJars::Entries{{"pack.mcmeta", McMeta}, {"readme.txt", "hi"}} << ResourceType::UNKNOWN;
+        QTest::newRow("a file named data") << "pack.zip" << ModJars::Entries{{"pack.mcmeta", McMeta}, {"data", "x"}}
+                                           << ResourceType::UNKNOWN;
         QTest::newRow("data pack declaring only a range")
             << "pack.zip"
             << ModJars::Entries{{"pack.mcmeta", realMcMeta(QStringLiteral("datapack-animated_java-f71-min_max_107.pack.mcmeta"))},

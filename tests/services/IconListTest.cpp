@@ -1,11 +1,14 @@
 #include "services/IconList.h"
+#include "services/IconUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -14,6 +17,13 @@ const QString builtinFolder = QStringLiteral(":/icons/tarvoss/scalable/instances
 QImage pictureOf(const QIcon& icon)
 {
     return icon.pixmap(QSize(32, 32)).toImage();
+}
+
+bool writePicture(const QString& path)
+{
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    return picture.save(path, "PNG");
 }
 
 }  // namespace
@@ -71,6 +81,112 @@ private Q_SLOTS:
         QVERIFY(writePicture(Qt::blue));
         list.directoryChanged(custom.path());
         QCOMPARE(pictureOf(list.getIcon(QStringLiteral("mine"))).pixelColor(16, 16), QColor(Qt::blue));
+    }
+
+    void rowsGiveNameIconAndKey()
+    {
+        QTemporaryDir custom;
+        QVERIFY(writePicture(QDir(custom.path()).filePath(QStringLiteral("mine.png"))));
+        IconList list({builtinFolder}, custom.path());
+        const QModelIndex mine = list.index(list.getIconIndex(QStringLiteral("mine")), 0);
+        QCOMPARE(mine.data(Qt::DisplayRole).toString(), QStringLiteral("mine"));
+        QCOMPARE(mine.data(Qt::UserRole).toString(), QStringLiteral("mine"));
+        QVERIFY(!mine.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(list.icon(QStringLiteral("mine"))->name(), QStringLiteral("mine"));
+        QCOMPARE(TVSIcon(QStringLiteral("k"), QString(), false, QStringLiteral("Named")).name(), QStringLiteral("Named"));
+        QCOMPARE(list.iconDirectory(QStringLiteral("mine")), QDir(custom.path()).absolutePath());
+        QCOMPARE(list.iconDirectory(QStringLiteral("grass")), list.getDirectory());
+        QCOMPARE(IconUtils::getIconFilter(), QStringLiteral("(*.svg *.png *.ico *.gif *.jpg *.jpeg *.webp)"));
+    }
+
+    void installKeepsToPlainIconFilesInTheFolder_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("installed");
+        QTest::newRow("own name") << "logo.png"
+                                  << ""
+                                  << "logo.png";
+        QTest::newRow("given name") << "logo.png"
+                                    << "modrinth_abc.png"
+                                    << "modrinth_abc.png";
+        QTest::newRow("climbing out") << "logo.png"
+                                      << "../out.png"
+                                      << "";
+        QTest::newRow("hidden") << "logo.png"
+                                << ".out.png"
+                                << "";
+        QTest::newRow("no icon suffix") << "logo.png"
+                                        << "out.txt"
+                                        << "";
+        QTest::newRow("missing file") << "none.png"
+                                      << ""
+                                      << "";
+        QTest::newRow("folder") << "folder.png"
+                                << ""
+                                << "";
+    }
+
+    void installKeepsToPlainIconFilesInTheFolder()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        QFETCH(QString, installed);
+        QTemporaryDir outside;
+        QVERIFY(writePicture(QDir(outside.path()).filePath(QStringLiteral("logo.png"))));
+        QVERIFY(QDir(outside.path()).mkdir(QStringLiteral("folder.png")));
+        const QString custom = QDir(outside.path()).filePath(QStringLiteral("icons"));
+        IconList list({builtinFolder}, custom);
+        QCOMPARE(list.installIcon(QDir(outside.path()).filePath(source), name), !installed.isEmpty());
+        QStringList files = QDir(custom).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(files, installed.isEmpty() ? QStringList() : QStringList{installed});
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"folder.png", "icons", "logo.png"}));
+    }
+
+    void droppedFilesAreInstalled()
+    {
+        QTemporaryDir outside;
+        const QString picture = QDir(outside.path()).filePath(QStringLiteral("dropped.png"));
+        QVERIFY(writePicture(picture));
+        IconList list({builtinFolder}, QDir(outside.path()).filePath(QStringLiteral("icons")));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(picture), QUrl(QStringLiteral("http://127.0.0.1:9/remote.png"))});
+        QVERIFY(list.flags(QModelIndex()).testFlag(Qt::ItemIsDropEnabled));
+        QCOMPARE(list.supportedDropActions(), Qt::CopyAction);
+        QVERIFY(list.canDropMimeData(&data, Qt::CopyAction, -1, -1, {}));
+        QVERIFY(list.dropMimeData(&data, Qt::CopyAction, -1, -1, {}));
+        QVERIFY(list.iconFileExists(QStringLiteral("dropped")));
+        QVERIFY(QFileInfo::exists(picture));
+        QMimeData remoteOnly;
+        remoteOnly.setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.png"))});
+        QVERIFY(!list.canDropMimeData(&remoteOnly, Qt::CopyAction, -1, -1, {}));
+    }
+
+    void trashingTakesUserIconsOnly()
+    {
+        QTemporaryDir outside;
+        qputenv("XDG_DATA_HOME", QDir(outside.path()).filePath(QStringLiteral("share")).toUtf8());
+        const QString custom = QDir(outside.path()).filePath(QStringLiteral("icons"));
+        QVERIFY(QDir().mkpath(custom));
+        QVERIFY(writePicture(QDir(custom).filePath(QStringLiteral("mine.png"))));
+        IconList list({builtinFolder}, custom);
+        QVERIFY(!list.trashIcon(QStringLiteral("grass")));
+        QVERIFY(list.getIconIndex(QStringLiteral("grass")) >= 0);
+        QVERIFY(list.trashIcon(QStringLiteral("mine")));
+        QCOMPARE(list.getIconIndex(QStringLiteral("mine")), -1);
+        QVERIFY(QFileInfo::exists(QDir(outside.path()).filePath(QStringLiteral("share/Trash/files/mine.png"))));
+    }
+
+    // A file put into the folder by anyone shows up in the list, which says so.
+    void watchedFolderReportsAddedFiles()
+    {
+        QTemporaryDir custom;
+        IconList list({builtinFolder}, custom.path());
+        QSignalSpy updated(&list, &IconList::iconUpdated);
+        QVERIFY(writePicture(QDir(custom.path()).filePath(QStringLiteral("later.png"))));
+        QTRY_VERIFY(list.iconFileExists(QStringLiteral("later")));
+        QVERIFY(updated.count() >= 1);
     }
 };
 

@@ -88,6 +88,35 @@ void closeAll(QStack<QString>& open, QString& html)
         html += QStringLiteral("</%1>").arg(open.pop());
 }
 
+// Rich text of the game's "§" formatting codes, each other character passed through escape.
+QString renderCodes(const QString& text, QString (*escape)(QChar))
+{
+    QString html = QStringLiteral("<html>");
+    QStack<QString> open;
+    for (qsizetype i = 0; i < text.size(); i++) {
+        const QChar c = text.at(i);
+        if (c != u'§' || i + 1 == text.size()) {
+            html += escape(c);
+            continue;
+        }
+        const QChar code = text.at(++i);
+        if (const auto color = colorCodes().constFind(code); color != colorCodes().cend()) {
+            html += QStringLiteral("<span style=\"color: %1;\">").arg(*color);
+            open.push(QStringLiteral("span"));
+        } else if (const auto format = formatCodes().constFind(code); format != formatCodes().cend()) {
+            html += QStringLiteral("<%1>").arg(*format);
+            open.push(*format);
+        } else if (code == u'r') {
+            closeAll(open, html);
+        } else {
+            html += u'§' + escape(code);
+        }
+    }
+    closeAll(open, html);
+    html += QStringLiteral("</html>");
+    return html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
 }  // namespace
 
 InfoFrame::InfoFrame(QWidget* parent) : QFrame(parent), ui(new Ui::InfoFrame)
@@ -141,12 +170,13 @@ void InfoFrame::updateWithMod(Mod& mod)
 
 void InfoFrame::updateWithDataPack(DataPack& pack)
 {
-    updateWithPack(pack, pack.description());
+    // The reader made the description rich text, escaping what the pack wrote.
+    updateWithPack(pack, renderColorCodesInHtml(pack.description()));
 }
 
 void InfoFrame::updateWithTexturePack(TexturePack& pack)
 {
-    updateWithPack(pack, pack.description());
+    updateWithPack(pack, renderColorCodes(pack.description()));
 }
 
 void InfoFrame::updateWithPack(Resource& pack, const QString& description)
@@ -154,7 +184,7 @@ void InfoFrame::updateWithPack(Resource& pack, const QString& description)
     const QString name = renderColorCodes(pack.name());
     const QString homepage = pack.homepage();
     setName(homepage.isEmpty() ? name : anchor(homepage, name));
-    setDescription(renderColorCodes(description));
+    setDescription(description);
     showIconOf(pack);
 }
 
@@ -276,30 +306,12 @@ void InfoFrame::updateHiddenState()
 
 QString InfoFrame::renderColorCodes(const QString& text)
 {
-    QString html = QStringLiteral("<html>");
-    QStack<QString> open;
-    for (qsizetype i = 0; i < text.size(); i++) {
-        const QChar c = text.at(i);
-        if (c != u'§' || i + 1 == text.size()) {
-            html += escaped(c);
-            continue;
-        }
-        const QChar code = text.at(++i);
-        if (const auto color = colorCodes().constFind(code); color != colorCodes().cend()) {
-            html += QStringLiteral("<span style=\"color: %1;\">").arg(*color);
-            open.push(QStringLiteral("span"));
-        } else if (const auto format = formatCodes().constFind(code); format != formatCodes().cend()) {
-            html += QStringLiteral("<%1>").arg(*format);
-            open.push(*format);
-        } else if (code == u'r') {
-            closeAll(open, html);
-        } else {
-            html += u'§' + escaped(code);
-        }
-    }
-    closeAll(open, html);
-    html += QStringLiteral("</html>");
-    return html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return renderCodes(text, escaped);
+}
+
+QString InfoFrame::renderColorCodesInHtml(const QString& html)
+{
+    return renderCodes(html, [](QChar c) { return QString(c); });
 }
 
 void InfoFrame::descriptionEllipsisHandler(QString /*link*/)

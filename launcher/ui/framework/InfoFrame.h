@@ -51,6 +51,8 @@ public:
     // Rich text of a text with the game's "§" formatting codes. The text itself is escaped, so names and
     // descriptions from mods and packs show as written instead of as markup.
     static QString renderColorCodes(const QString& text);
+    // The same for rich text that is already safe to show (a pack description): nothing is escaped.
+    static QString renderColorCodesInHtml(const QString& html);
 
 public Q_SLOTS:
     void descriptionEllipsisHandler(QString link);
@@ -58,6 +60,7 @@ public Q_SLOTS:
     void boxClosed(int result);
 
 private:
+    // The description as rich text.
     void updateWithPack(Resource& pack, const QString& description);
     // The resource's icon at 64 x 64, else its fallback icon while the icon loads.
     void showIconOf(Resource& resource);

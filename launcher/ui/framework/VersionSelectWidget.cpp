@@ -95,6 +95,9 @@ bool VersionSelectWidget::eventFilter(QObject* watched, QEvent* event)
 
 void VersionSelectWidget::initialize(BaseVersionList* versionList, bool forceLoad)
 {
+    // Another list gets a pre-selection of its own.
+    if (versionList != m_versionList)
+        m_preselectedAlready = false;
     m_versionList = versionList;
     m_proxyModel->setSourceModel(versionList);
     m_listView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -17,7 +17,7 @@ class VersionProxyModel;
 
 // Picks one entry of a version list: the list, a search line under it and a progress bar while the
 // list loads. After the first load it pre-selects the caller's current version, else the recommended
-// one, else the newest.
+// one, else the newest; once per bound list.
 class VersionSelectWidget : public QWidget {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ public:
 
     void selectCurrent();
     void selectRecommended();
-    // The current version or the recommended one, once per widget.
+    // The current version or the recommended one, once per bound list.
     void preselect();
 
     void setFilter(int role, Filters::Filter filter);

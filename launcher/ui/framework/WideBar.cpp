@@ -21,6 +21,15 @@ QWidget* WideBar::makeButton(QAction* action)
     return new ActionButton(action, this, m_useDefaultAction);
 }
 
+// The bar shows the widget of every visible bar action when it lays itself out, so the bar action has to
+// follow the action's visibility for the button to stay hidden.
+QAction* WideBar::followVisibility(QAction* barAction, QAction* action)
+{
+    barAction->setVisible(action->isVisible());
+    connect(action, &QAction::changed, barAction, [barAction, action] { barAction->setVisible(action->isVisible()); });
+    return barAction;
+}
+
 // Entries without a bound action (plain separators, spacers) are never anchors.
 QList<WideBar::BarEntry>::iterator WideBar::getMatching(QAction* action)
 {
@@ -31,7 +40,7 @@ QList<WideBar::BarEntry>::iterator WideBar::getMatching(QAction* action)
 
 void WideBar::addAction(QAction* action)
 {
-    m_entries.append({BarEntry::Type::Action, QToolBar::addWidget(makeButton(action)), action});
+    m_entries.append({BarEntry::Type::Action, followVisibility(QToolBar::addWidget(makeButton(action)), action), action});
 }
 
 void WideBar::addSeparator()
@@ -65,7 +74,7 @@ void WideBar::insertActionBefore(QAction* before, QAction* action)
     const auto anchor = getMatching(before);
     if (anchor == m_entries.end())
         return;
-    QAction* barAction = QToolBar::insertWidget(anchor->barAction, makeButton(action));
+    QAction* barAction = followVisibility(QToolBar::insertWidget(anchor->barAction, makeButton(action)), action);
     m_entries.insert(anchor, {BarEntry::Type::Action, barAction, action});
 }
 
@@ -79,7 +88,7 @@ void WideBar::insertActionAfter(QAction* after, QAction* action)
         addAction(action);
         return;
     }
-    QAction* barAction = QToolBar::insertWidget(next->barAction, makeButton(action));
+    QAction* barAction = followVisibility(QToolBar::insertWidget(next->barAction, makeButton(action)), action);
     m_entries.insert(next, {BarEntry::Type::Action, barAction, action});
 }
 
@@ -96,6 +105,7 @@ void WideBar::removeAction(QAction* action)
     const auto entry = getMatching(action);
     if (entry == m_entries.end())
         return;
+    disconnect(action, nullptr, entry->barAction, nullptr);
     entry->barAction->setVisible(false);
     QWidget::removeAction(entry->barAction);
     m_entries.erase(entry);

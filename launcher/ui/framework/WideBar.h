@@ -43,6 +43,7 @@ private:
 
     QList<BarEntry>::iterator getMatching(QAction* action);
     QWidget* makeButton(QAction* action);
+    QAction* followVisibility(QAction* barAction, QAction* action);
 
     QList<BarEntry> m_entries;
     bool m_useDefaultAction = false;

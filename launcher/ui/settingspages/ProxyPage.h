@@ -2,15 +2,37 @@
 
 #include "ui/framework/BasePage.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 
-// Stand-in for the global settings page; its editor comes with the settings pages.
+class QAbstractButton;
+
+namespace Ui {
+class ProxyPage;
+}
+
+// How the program's own requests reach the internet: the system's proxy settings, none, or a SOCKS 5 or
+// HTTP proxy. Applying puts the choice in force at once; the password goes to the secret store.
 class ProxyPage : public QWidget, public BasePage {
+    Q_OBJECT
+
 public:
-    explicit ProxyPage(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit ProxyPage(QWidget* parent = nullptr);
+    ~ProxyPage() override;
 
     QString id() const override { return QStringLiteral("proxy-settings"); }
-    QString displayName() const override { return QCoreApplication::translate("ProxyPage", "Proxy"); }
+    QString displayName() const override { return tr("Proxy"); }
     QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("proxy")); }
+    QString helpPage() const override { return QStringLiteral("Proxy-settings"); }
+    bool apply() override;
+    void retranslate() override;
+
+private Q_SLOTS:
+    void proxyGroupChanged(QAbstractButton* button);
+
+private:
+    void updateEnabledBoxes();
+    void loadSettings();
+    void applySettings();
+
+    Ui::ProxyPage* ui;
 };

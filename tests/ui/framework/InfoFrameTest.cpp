@@ -6,6 +6,7 @@
 #include "UrlSpy.h"
 #include "platforms/Packwiz.h"
 #include "resources/DataPack.h"
+#include "resources/DataPackUtils.h"
 #include "resources/Mod.h"
 #include "resources/Resource.h"
 #include "resources/TexturePack.h"
@@ -353,6 +354,34 @@ private Q_SLOTS:
         QCOMPARE(label(frame, "descriptionLabel")->text(),
                  QStringLiteral("<html><span style=\"color: #FFFF55;\">Old &lt;pack&gt;</span></html>"));
         QVERIFY(!label(frame, "iconLabel")->isHidden());
+    }
+
+    // A pack's description is rich text the reader made, escaping what the pack wrote: it shows as
+    // written, and the frame renders its colour codes without escaping it a second time.
+    void packDescriptionsFromStrangers_data()
+    {
+        QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("markup characters") << QByteArray("\"Adds <3 & more\"") << "Adds <3 & more";
+        QTest::newRow("link target leaving its attribute")
+            << QByteArray("{\"text\": \"Click\", \"clickEvent\": {\"action\": \"open_url\", \"value\": \"\\\"><img src=x>\"}}") << "Click";
+        QTest::newRow("colour codes and styles") << QByteArray("{\"text\": \"§eBushy\", \"bold\": true}") << "Bushy";
+    }
+    void packDescriptionsFromStrangers()
+    {
+        QFETCH(QByteArray, description);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        DataPack pack(QFileInfo(dir.filePath(QStringLiteral("pack.zip"))));
+        QVERIFY(DataPackUtils::processMCMeta(pack, QByteArray("{\"pack\": {\"pack_format\": 15, \"description\": " + description + "}}")));
+        InfoFrame frame;
+        frame.updateWithDataPack(pack);
+        QTextDocument document;
+        document.setHtml(label(frame, "descriptionLabel")->text());
+        QCOMPARE(document.toPlainText(), shown);
+        QVERIFY(!document.toHtml().contains(QLatin1String("<img")));
+        if (description.contains("§e"))
+            QVERIFY(label(frame, "descriptionLabel")->text().contains(QLatin1String("color: #FFFF55;")));
     }
 
     void packScreenshots()

@@ -54,6 +54,8 @@ private Q_SLOTS:
     {
         QVERIFY(QDir::setCurrent(m_data.path()));
         launcherApplication()->initGlobalSettings();
+        // The global settings pages show the services: the account list, the network's proxy.
+        launcherApplication()->initServices();
         TestSupport::useBuiltInIconTheme();
     }
 

@@ -102,6 +102,23 @@ private Q_SLOTS:
         QCOMPARE(selectedName(widget), QStringLiteral("1.20.4"));
     }
 
+    // A loader's list replaced by another loader's: the new list is pre-selected when it has loaded.
+    void anotherListIsPreselectedAgain()
+    {
+        TestVersionList first(markedRoles);
+        first.setRows(threeVersions());
+        VersionSelectWidget widget;
+        widget.initialize(&first, false);
+        QCOMPARE(selectedName(widget), QStringLiteral("1.20.4"));
+
+        TestVersionList second(markedRoles);
+        second.setLoaded(false);
+        second.setRowsOnLoad({TestVersionList::row("0.15", 2, true), TestVersionList::row("0.14", 1)});
+        widget.initialize(&second, false);
+        second.task()->succeed();
+        QCOMPARE(selectedName(widget), QStringLiteral("0.15"));
+    }
+
     // Whatever a server answered is shown as it is, never as markup.
     void failedLoadShowsTheReasonAsPlainText()
     {

@@ -122,6 +122,12 @@ private Q_SLOTS:
         QVERIFY(!button->isEnabled());
         action.setVisible(false);
         QVERIFY(button->isHidden());
+        // Also once the bar has laid itself out again.
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        bar.resize(300, 40);
+        QApplication::processEvents();
+        QVERIFY(!button->isVisibleTo(&bar));
 
         action.setEnabled(true);
         action.setVisible(true);

@@ -4,6 +4,7 @@
 #include "../../app/TinyGameLaunches.h"
 #include "ArchiveFixtures.h"
 #include "FakeGame.h"
+#include "GameMetadataFixture.h"
 #include "GridTestSupport.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
@@ -23,7 +24,9 @@
 #include "resources/ModFolderModel.h"
 #include "tasks/Task.h"
 #include "ui/dialogs/ImportResourceDialog.h"
+#include "ui/framework/BasePage.h"
 #include "ui/framework/EditableLabel.h"
+#include "ui/framework/PageContainer.h"
 #include "ui/framework/WideBar.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/InstanceWindow.h"
@@ -34,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -196,12 +200,18 @@ class MainWindowTest : public QObject {
             box->button(button)->click();
         };
     }
-    // Notes what the new-instance dialog would import and rejects it.
+    // Notes the page the new-instance dialog opened on with what it shows there (the import's source or the
+    // catalogue's search) and rejects it.
     static ModalAnswers::Handler noteImport(QStringList& seen)
     {
         return [&seen](QWidget* widget) {
-            auto* source = widget->findChild<QLineEdit*>(QStringLiteral("importTextBox"));
-            seen.append(QStringLiteral("import: ") + (source ? source->text() : QStringLiteral("(no import page)")));
+            auto* pages = widget->findChild<PageContainer*>();
+            BasePage* shown = pages ? pages->selectedPage() : nullptr;
+            auto* page = dynamic_cast<QWidget*>(shown);
+            auto* field = page ? page->findChild<QLineEdit*>(shown->id() == QLatin1String("import") ? QStringLiteral("modpackEdit")
+                                                                                                    : QStringLiteral("searchEdit"))
+                               : nullptr;
+            seen.append((shown ? shown->id() : QStringLiteral("(no page)")) + QStringLiteral(": ") + (field ? field->text() : QString()));
             qobject_cast<QDialog*>(widget)->reject();
         };
     }
@@ -388,17 +398,46 @@ private Q_SLOTS:
 
     void addInstanceCreatesTheInstanceTheDialogAsksFor()
     {
+        // The custom page offers the recommended game version of the metadata.
+        GameMetadataFixture::serve(m_feed, QStringLiteral("/game-meta/"));
+        settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/game-meta/")).toString());
         MainWindow* window = openWindow();
         ModalAnswers modal({[](QWidget* dialog) {
+            QPointer<QPushButton> ok;
+            for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+                ok = buttons->button(QDialogButtonBox::Ok) ? buttons->button(QDialogButtonBox::Ok) : ok.data();
+            QTRY_VERIFY(ok && ok->isEnabled());
             dialog->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"))->setText(QStringLiteral("Made"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("versionTextBox"))->setText(QStringLiteral("1.20.1"));
-            qobject_cast<QDialog*>(dialog)->accept();
+            ok->click();
         }});
         action(window, "actionAddInstance")->trigger();
         QCOMPARE(modal.answered(), 1);
         QTRY_COMPARE(window->selectedInstance() ? window->selectedInstance()->name() : QString(), QStringLiteral("Made"));
         const QString folder = window->selectedInstance()->instanceRoot();
         QVERIFY(TestSupport::readFile(folder + QStringLiteral("/tvs-pack.json")).contains("\"1.20.1\""));
+    }
+
+    // An import's name is suggested after its file; emptied, the suggestion stands in, so Return never makes
+    // an instance without a name.
+    void importNeverMakesANamelessInstance()
+    {
+        const QString archive = writeArchive(QStringLiteral("Exported.zip"),
+                                             {ArchiveFixtures::makeFile("Exported/instance.cfg", "InstanceType=OneSix\nname=Exported\n")});
+        MainWindow* window = openWindow();
+        QString suggested;
+        ModalAnswers modal({[&](QWidget* widget) {
+            auto* name = widget->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"));
+            suggested = name->text().isEmpty() ? name->placeholderText() : name->text();
+            name->clear();
+            QTest::keyClick(name, Qt::Key_Return);
+        }});
+        window->processURLs({QUrl::fromLocalFile(archive)});
+        QTRY_COMPARE(modal.answered(), 1);
+        QCOMPARE(suggested, QStringLiteral("Exported"));
+        QTRY_COMPARE_WITH_TIMEOUT(list()->rowCount(), 1, 20000);
+        const BaseInstance* instance = list()->getInstanceById(QStringLiteral("Exported"));
+        QVERIFY(instance);
+        QCOMPARE(instance->name(), QStringLiteral("Exported"));
     }
 
     // Accounts
@@ -825,6 +864,32 @@ private Q_SLOTS:
         QCOMPARE(modal.answered(), 1);
     }
 
+    // Ctrl+Z brings back the deleted instance while the menu bar is hidden, as it is by default: every
+    // shortcut of a menu action works whether the menu bar is shown or not.
+    void menuShortcutsWorkWithTheMenuBarHidden()
+    {
+        QVERIFY(addInstance(QStringLiteral("N"), QStringLiteral("Nether")));
+        MainWindow* window = openWindow();
+        QVERIFY(!window->menuBar()->isVisible());
+        window->setSelectedInstanceById(QStringLiteral("N"));
+        deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes)});
+        QVERIFY(!QFileInfo::exists(instancePath(QStringLiteral("N"))));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo::exists(instancePath(QStringLiteral("N")) + QStringLiteral("/instance.cfg")));
+        QVERIFY(!action(window, "actionUndoTrashInstance")->isEnabled());
+        // The menus' shortcuts, the accounts' among them, are the window's as well.
+        addAccount(QStringLiteral("Steve"));
+        for (const QAction* entry : window->menuBar()->actions()) {
+            for (QAction* menuAction : entry->menu()->actions()) {
+                if (!menuAction->shortcuts().isEmpty())
+                    QVERIFY2(window->actions().contains(menuAction), qPrintable(menuAction->text()));
+            }
+        }
+        app()->accounts()->removeAccount(app()->accounts()->index(0));
+    }
+
     void altTogglesTheMenuBarUnlessItReplacesTheToolbar()
     {
         MainWindow* window = openWindow();
@@ -939,7 +1004,7 @@ private Q_SLOTS:
         QTRY_COMPARE(modal.answered(), 1);
         window->processURLs({QUrl(QStringLiteral("modrinth://modpack/fabulously-optimized/"))});
         QTRY_COMPARE(modal.answered(), 2);
-        QCOMPARE(seen, (QStringList{"import: " + QDir::toNativeSeparators(pack), "import: modrinth://modpack/fabulously-optimized/"}));
+        QCOMPARE(seen, (QStringList{"import: " + QDir::toNativeSeparators(pack), "modrinth: #fabulously-optimized"}));
     }
 
     void linksThatAreRefused_data()
@@ -987,12 +1052,12 @@ private Q_SLOTS:
             previous(type, context, text);
         });
         const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
-        dispatch(window, {QUrl(QStringLiteral("quorlauncher://oauth/microsoft?code=abc&state=s"))}, {});
+        dispatch(window, {QUrl(QStringLiteral("quorlauncher://oauth/microsoft?code=Qx7secret&state=s"))}, {});
         QCOMPARE(replies.size(), 1);
-        QCOMPARE(replies.first().first().toMap(), (QVariantMap{{"code", "abc"}, {"state", "s"}}));
+        QCOMPARE(replies.first().first().toMap(), (QVariantMap{{"code", "Qx7secret"}, {"state", "s"}}));
         const QString log = logged.join(QLatin1Char('\n'));
         QVERIFY2(log.contains(QStringLiteral("Processing quorlauncher://oauth")), qPrintable(log));
-        QVERIFY(!log.contains(QStringLiteral("abc")));
+        QVERIFY(!log.contains(QStringLiteral("Qx7secret")));
         QVERIFY(!log.contains(QStringLiteral("s=")));
     }
 
@@ -1116,6 +1181,21 @@ private Q_SLOTS:
         QCOMPARE(files.hits(QStringLiteral("/files/example-2.jar")), 1);
         for (const auto& request : files.received())
             QVERIFY(!request.hasHeader("x-api-key"));
+    }
+
+    // A build without a CurseForge key says so at once and asks the service nothing.
+    void curseForgeLinkWithoutAKeySendsNothing()
+    {
+        TestHttpServer curseForge;
+        QVERIFY(curseForge.start());
+        TestNetEnvironment environment;
+        environment.cache = app()->metacache();
+        environment.addresses.flameApiBaseUrl = curseForge.url(QStringLiteral("/v1")).toString();
+        MainWindow* window = openWindow();
+        QStringList seen;
+        dispatch(window, {QUrl(QStringLiteral("curseforge://install?addonId=1&fileId=2"))}, {noteBox(seen)});
+        QCOMPARE(seen, QStringList{"Error: CurseForge is not available in this build: it has no CurseForge API key."});
+        QCOMPARE(curseForge.received().size(), 0);
     }
 
     void localFilesGoWhereTheirKindBelongs()

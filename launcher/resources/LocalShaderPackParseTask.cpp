@@ -1,0 +1,9 @@
+#include "resources/LocalShaderPackParseTask.h"
+
+#include "resources/ShaderPack.h"
+#include "resources/ShaderPackUtils.h"
+
+LocalShaderPackParseTask::LocalShaderPackParseTask(int token, ShaderPack& record)
+    : PackParseTask(token, {[&record] { return ShaderPackUtils::process(record); }, tr("this is not a shader pack")})
+{
+}

@@ -1,0 +1,9 @@
+#include "resources/LocalTexturePackParseTask.h"
+
+#include "resources/TexturePack.h"
+#include "resources/TexturePackUtils.h"
+
+LocalTexturePackParseTask::LocalTexturePackParseTask(int token, TexturePack& record)
+    : PackParseTask(token, {[&record] { return TexturePackUtils::process(record); }, tr("this is not a texture pack")})
+{
+}
