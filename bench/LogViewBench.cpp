@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPlainTextEdit>
 
 #include <functional>
@@ -18,16 +17,6 @@
 #include "ui/instancepages/LogFormatProxyModel.h"
 
 namespace {
-
-// Resident set size in MiB, from the kernel's page counts.
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096 / (1024 * 1024) : 0;
-}
 
 const MessageLevel levels[] = {MessageLevel::Info, MessageLevel::Info, MessageLevel::Debug, MessageLevel::Warning, MessageLevel::Error};
 
@@ -144,9 +133,9 @@ int main(int argc, char** argv)
     Console console(cap);
     feed(console.model, 0, lines, batch);
     feed(console.model, lines, cap, batch);
-    const double atCap = residentMiB();
+    const double atCap = BenchSupport::residentMiB();
     feed(console.model, lines + cap, 2 * cap, batch);
-    const double later = residentMiB();
+    const double later = BenchSupport::residentMiB();
     BenchSupport::out() << QStringLiteral("resident memory at the cap: %1 MiB, after %2 more lines: %3 MiB; view blocks %4\n")
                                .arg(atCap, 0, 'f', 1)
                                .arg(2 * cap)
