@@ -148,6 +148,12 @@ bool INIFile::loadFile(const QString& fileName)
     const QString version = values.value(configVersionKey).toString();
     const bool migrate = version == QLatin1String("1.1") || version == QLatin1String("1.2");
     const bool unquote = version == QLatin1String("1.1");
+    // A first load of a current file takes the values as they are, shared rather than copied.
+    if (isEmpty() && !migrate) {
+        QMap<QString, QVariant>::operator=(values);
+        m_comments = parsed->comments();
+        return true;
+    }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         QVariant value = migrate ? migrateValue(it.key(), it.value()) : it.value();
         if (unquote && isQuotedList(value.toString()))
