@@ -2,12 +2,13 @@
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
 // the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
 // Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
-// download pages, the new-instance dialog, the icon picker, and the instance window of a running game on its console,
-// log files, notes and components. Runs offscreen and under a real X server alike, also from a build folder in the
-// temporary folder.
+// download pages, the new-instance dialog, the icon picker, the instance window of a running game on its console,
+// log files, notes and components, and an instance's servers page. Runs offscreen and under a real X server alike,
+// also from a build folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/download/TestResourceModel.h"
+#include "../ui/instancepages/FakeMcLookups.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "GameMetadataFixture.h"
@@ -15,6 +16,7 @@
 #include "MemorySecretStore.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
+#include "StatusServer.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "TinyGameLaunches.h"
@@ -46,6 +48,8 @@
 #include "ui/framework/PageContainer.h"
 #include "ui/framework/VersionSelectWidget.h"
 #include "ui/instancepages/LogPage.h"
+#include "ui/instancepages/ServersModel.h"
+#include "ui/instancepages/ServersPage.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -634,6 +638,40 @@ private Q_SLOTS:
         picker.show();
         shoot(&picker, QStringLiteral("icon-picker"));
         picker.reject();
+    }
+
+    // The servers page over a real list of six: one server answering with its count, one never answering,
+    // the others gone. The lookups are the test's, so no query leaves the machine.
+    void serversPage()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("servers-data")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Survival/instance.cfg"), "InstanceType=OneSix\nname=Survival\n"));
+        QVERIFY(TestSupport::writeFile(
+            QStringLiteral("instances/Survival/minecraft/servers.dat"),
+            TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/nbt/servers.purple-mtr-icon.dat")))));
+        startServices();
+        auto* instance = qobject_cast<MinecraftInstance*>(app()->instances()->getInstanceById(QStringLiteral("Survival")));
+        QVERIFY(instance);
+        StatusServer live(StatusServer::playersOnline(17));
+        QVERIFY(live.listen());
+        auto lookups = std::make_shared<FakeMcLookups>();
+        lookups->serviceRecordsByName.insert(QStringLiteral("_minecraft._tcp.index-broke.gl.joinmc.link"),
+                                             {{QStringLiteral("live.test"), live.port(), 0, 0}});
+        lookups->hosts.insert(QStringLiteral("live.test"), {QHostAddress(QHostAddress::LocalHost)});
+        lookups->silentHosts.append(QStringLiteral("147.185.221.24"));
+
+        ServersPage page(instance);
+        auto* model = page.findChild<ServersModel*>();
+        model->setPingLookups(lookups);
+        page.resize(900, 620);
+        page.show();
+        page.opened();
+        QTRY_COMPARE(model->index(3, ServersModel::OnlineColumn).data().toString(), QStringLiteral("17"));
+        QTRY_COMPARE(model->index(0, ServersModel::OnlineColumn).data().toString(), QStringLiteral("-1"));
+        QCOMPARE(model->index(1, ServersModel::OnlineColumn).data().toString(), QStringLiteral("..."));
+        auto* view = page.findChild<QTreeView*>(QStringLiteral("serversView"));
+        view->setCurrentIndex(model->index(5, 0));
+        shoot(&page, QStringLiteral("servers-page"));
     }
 };
 
