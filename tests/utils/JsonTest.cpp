@@ -323,8 +323,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("array");
         QTest::addColumn<QList<QByteArray>>("elements");
         QTest::newRow("empty") << QByteArray(" [ ]\n") << true << QList<QByteArray>{};
-        QTest::newRow("nested and spaced") << QByteArray("\xEF\xBB\xBF [ 1 ,\n{\"a\": [2, {\"b\": 3}]} , [] ]")
-                                           << true << QList<QByteArray>{"1", "{\"a\": [2, {\"b\": 3}]}", "[]"};
+        QTest::newRow("nested and spaced") << QByteArray("\xEF\xBB\xBF [ 1 ,\n{\"a\": [2, {\"b\": 3}]} , [] ]") << true
+                                           << QList<QByteArray>{"1", "{\"a\": [2, {\"b\": 3}]}", "[]"};
         // Written with ' for each quote and ^ for each backslash.
         const auto json = [](QByteArray text) { return text.replace('\'', '"').replace('^', '\\'); };
         QTest::newRow("brackets and commas in strings")
@@ -367,7 +367,8 @@ private Q_SLOTS:
         QVERIFY(!broken);
         QJsonParseError whole;
         QJsonDocument::fromJson(text, &whole);
-        QCOMPARE(broken.error(), QStringLiteral("Versions: Error parsing JSON at: %1 reason: %2").arg(whole.offset).arg(whole.errorString()));
+        QCOMPARE(broken.error(),
+                 QStringLiteral("Versions: Error parsing JSON at: %1 reason: %2").arg(whole.offset).arg(whole.errorString()));
     }
 
     void stringListText_data()
