@@ -2,15 +2,18 @@
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
 // the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
 // Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
-// download pages, the new-instance dialog and the icon picker. Runs offscreen and under a real X server alike.
+// download pages, the new-instance dialog (its custom and import pages, and the Modrinth and CurseForge
+// catalogues with a pack selected and the filter open) and the icon picker. Runs offscreen and under a real X server alike.
 
 #include "../resources/ModJars.h"
+#include "../ui/creation/CatalogueFixtures.h"
 #include "../ui/download/TestResourceModel.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "MemorySecretStore.h"
+#include "PlatformsAtLoopback.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
@@ -35,6 +38,7 @@
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/download/ProjectItemDelegate.h"
+#include "ui/framework/BasePage.h"
 #include "ui/framework/InfoFrame.h"
 #include "ui/framework/MultiDecorationItemDelegate.h"
 #include "ui/framework/PageContainer.h"
@@ -45,6 +49,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -59,12 +64,14 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -210,6 +217,33 @@ class ScreenshotTest : public QObject {
     }
 
     QImage shoot(QWidget* widget, const QString& name) { return TestSupport::grabToPng(widget, name, widget->size(), reviewFolder()); }
+
+    // A catalogue page of the dialog with its first pack selected, its logo offered and the filter open.
+    bool shootCatalogue(NewInstanceDialog& dialog, const QString& pageId, const QString& name)
+    {
+        dialog.findChild<PageContainer*>()->selectPage(pageId);
+        auto* page = dynamic_cast<QWidget*>(dialog.findChild<PageContainer*>()->getPage(pageId));
+        auto* packs = page->findChild<QListView*>(QStringLiteral("packView"));
+        auto* versions = page->findChild<QComboBox*>(QStringLiteral("versionSelectionBox"));
+        auto* icon = dialog.findChild<QToolButton*>(QStringLiteral("iconButton"));
+        if (!QTest::qWaitFor([packs] { return packs->model()->rowCount() > 0; }, 10000))
+            return false;
+        const QImage before = icon->icon().pixmap(32, 32).toImage();
+        packs->setCurrentIndex(packs->model()->index(0, 0));
+        page->findChild<QPushButton*>(QStringLiteral("filterButton"))->click();
+        auto* categories = page->findChild<QWidget*>(QStringLiteral("categoryGroup"));
+        const auto settled = [&] {
+            return versions->count() > 0 && categories->findChildren<QCheckBox*>().size() == 2 &&
+                   icon->icon().pixmap(32, 32).toImage() != before &&
+                   !page->findChild<QTextBrowser*>(QStringLiteral("packDescription"))->toPlainText().isEmpty();
+        };
+        if (!QTest::qWaitFor(settled, 10000))
+            return false;
+        // The rows' logos and the description's last layout.
+        QTest::qWait(500);
+        shoot(&dialog, name);
+        return true;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -516,6 +550,11 @@ private Q_SLOTS:
         startServices();
         GameMetadataFixture::serve(m_feed, QStringLiteral("/creation-meta/"));
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/creation-meta/")).toString());
+        PlatformsAtLoopback platforms;
+        QVERIFY(platforms.isListening());
+        CatalogueFixtures::serveShowcase(platforms.server());
+        app()->settings()->set(QStringLiteral("FlameKeyOverride"), QStringLiteral("showcase-key"));
+        app()->updateCapabilities();
         {
             NewInstanceDialog dialog{QString()};
             dialog.resize(900, 640);
@@ -534,8 +573,15 @@ private Q_SLOTS:
             dialog.findChild<QLineEdit*>(QStringLiteral("modpackEdit"))
                 ->setText(m_feed.url(QStringLiteral("/packs/Better%20Adventures%202.1.zip")).toString());
             shoot(&dialog, QStringLiteral("new-instance-import"));
+
+            dialog.resize(1100, 700);
+            for (const auto& [page, picture] :
+                 {std::pair{"modrinth", "new-instance-modrinth"}, std::pair{"flame", "new-instance-curseforge"}})
+                QVERIFY(shootCatalogue(dialog, QLatin1String(page), QLatin1String(picture)));
             dialog.reject();
         }
+        app()->settings()->set(QStringLiteral("FlameKeyOverride"), QString());
+        app()->updateCapabilities();
 
         const QList<std::pair<const char*, QColor>> packIcons{{"modrinth_fabulously-optimized.png", QColor(0x1b, 0xd9, 0x6a)},
                                                               {"curseforge_all-the-mods.png", QColor(0xf1, 0x64, 0x36)},

@@ -7,6 +7,7 @@
 #include "GameMetadataFixture.h"
 #include "GridTestSupport.h"
 #include "ModalAnswers.h"
+#include "PlatformsAtLoopback.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
@@ -104,6 +105,8 @@ class MainWindowTest : public QObject {
     TestHttpServer m_feed;
     UrlSpy m_urls{{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}};
     QList<QPointer<MainWindow>> m_windows;
+    // The new-instance dialog's catalogues ask their platforms as soon as they are made.
+    std::unique_ptr<PlatformsAtLoopback> m_platforms;
 
     Application* app() const { return launcherApplication(); }
     InstanceList* list() const { return m_data.list(); }
@@ -282,6 +285,8 @@ private Q_SLOTS:
         settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         // Metadata a new instance asks for comes from the loopback server, which has none.
         settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
+        m_platforms = std::make_unique<PlatformsAtLoopback>();
+        QVERIFY(m_platforms->isListening());
     }
 
     void cleanup()
@@ -293,6 +298,7 @@ private Q_SLOTS:
         }
         qDeleteAll(m_windows);
         m_windows.clear();
+        m_platforms.reset();
     }
 
     // Form
