@@ -49,6 +49,7 @@ void ModpackSearchPage::setUpForm(const Form& form,
     form.versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     form.versionSelectionBox->view()->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 
+    m_searchTimer.setObjectName(QStringLiteral("searchTimer"));
     m_searchTimer.setTimerType(Qt::CoarseTimer);
     m_searchTimer.setSingleShot(true);
     connect(&m_searchTimer, &QTimer::timeout, this, &ModpackSearchPage::triggerSearch);

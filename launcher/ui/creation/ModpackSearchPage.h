@@ -121,7 +121,7 @@ private:
     void versionsArrived(QList<ModPlatform::IndexedVersion>& versions);
 
     ProgressWidget* m_fetchProgress;
-    QTimer m_searchTimer;
+    QTimer m_searchTimer{this};
     QString m_noVersionItem;
     // The row of the current pack when it was selected.
     int m_currentRow = -1;
