@@ -7,7 +7,8 @@
 
 // The console of a launch, no view attached: game output as a process delivers it, in 64 KiB batches,
 // through the launch task's line path (XML check, level, censoring) into a rotating model of 100,000 lines.
-// Goals: 300,000 plain lines/s and 50,000 five-line log4j events/s.
+// Goals: 300,000 plain lines/s and 50,000 five-line log4j events/s; events that never end are read in time
+// linear in their size.
 class LaunchConsoleBench : public QObject {
     Q_OBJECT
 
@@ -82,6 +83,17 @@ private Q_SLOTS:
         const double ms = feed(batches(lines));
         BenchSupport::out()
             << QStringLiteral("log4j events: %1 ms, %2 events/s (goal 50000)\n").arg(ms, 0, 'f', 1).arg(qint64(events / (ms / 1000.0)));
+    }
+
+    // Each line opens an event that never ends: the held text is read on, not read again for every line.
+    void unclosedEvents()
+    {
+        QStringList lines;
+        for (int i = 0; i < events; ++i)
+            lines.append(QStringLiteral(R"(<log4j:Event logger="a" timestamp="1"><log4j:Message>m)"));
+        const double ms = feed(batches(lines));
+        BenchSupport::out()
+            << QStringLiteral("unclosed events: %1 ms, %2 lines/s\n").arg(ms, 0, 'f', 1).arg(qint64(events / (ms / 1000.0)));
     }
 };
 

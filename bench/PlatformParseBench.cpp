@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "BenchSupport.h"
+#include "PeakMemory.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
 #include "platforms/FlameAPI.h"
@@ -89,26 +90,11 @@ QJsonArray curseForgeFiles(int count, bool trimmed)
     });
 }
 
-// Peak resident memory, in KiB, since the last reset.
-qint64 peakResidentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 // Hands freed memory back first, so that a later peak counts what was really needed anew.
 void resetPeakResident()
 {
     malloc_trim(0);
-    QFile clear("/proc/self/clear_refs");
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    TestSupport::resetPeakMemory();
 }
 
 struct Server {
@@ -177,7 +163,7 @@ std::pair<double, qint64> versionList(Server& server, int runs)
             args, {[&](QList<ModPlatform::IndexedVersion>& list) {
                        elapsed = timer.nsecsElapsed() / 1e6;
                        delivered = list.size();
-                       memory = qMax(memory, peakResidentKiB() - peakBefore);
+                       memory = qMax(memory, TestSupport::peakMemory() - peakBefore);
                    },
                    [](const QString& reason, int) { BenchSupport::fail("The version list failed: " + reason); },
                    {}});
@@ -185,7 +171,7 @@ std::pair<double, qint64> versionList(Server& server, int runs)
         QObject::connect(job.get(), &Task::stepProgress, job.get(), [&](const TaskStepProgress& step) {
             if (step.state == TaskStepState::Succeeded) {
                 resetPeakResident();
-                peakBefore = peakResidentKiB();
+                peakBefore = TestSupport::peakMemory();
                 timer.start();
             }
         });
@@ -214,11 +200,11 @@ std::pair<double, qint64> curseForgeFileList(int runs, bool trimmed, ModPlatform
     const double best = BenchSupport::bestOf(runs, [&] {
         pack.versions = {};
         resetPeakResident();
-        const qint64 peakBefore = peakResidentKiB();
+        const qint64 peakBefore = TestSupport::peakMemory();
         const QJsonArray files = QJsonDocument::fromJson(reply).object().value("data").toArray();
         if (!FlameMod::loadIndexedPackVersions(pack, files) || pack.versions.size() != versionCount)
             BenchSupport::fail("The CurseForge file list did not read");
-        memory = qMax(memory, peakResidentKiB() - peakBefore);
+        memory = qMax(memory, TestSupport::peakMemory() - peakBefore);
     });
     return {best, memory};
 }

@@ -3,7 +3,7 @@
 # every ui/ library belongs to it. A test program in tests/<area>/ links nothing above the floor of <area>.
 # A new library gets its place here; one missing from the table fails the configure step.
 set(QUOR_FLOORS
-    "quor_buildconfig quor_utils"
+    "quor_buildconfig quor_utils quor_nbt"
     "quor_filesystem"
     "quor_settings quor_tasks"
     "quor_archive quor_net"
@@ -36,11 +36,13 @@ function(quor_floor_of library out)
     set(${out} 0 PARENT_SCOPE)
 endfunction()
 
-# The library of the launcher area a path names: the first folder below launcher/ (two below for app/buildconfig
-# and ui/), as "quor_<area>"; empty for a path outside launcher/.
+# The library of the launcher area a path names: the first folder below launcher/ (two below for app/buildconfig,
+# worlds/nbt and ui/), as "quor_<area>"; empty for a path outside launcher/.
 function(quor_library_of_area area out)
     if(area MATCHES "^app/buildconfig(/|$)")
         set(${out} quor_buildconfig PARENT_SCOPE)
+    elseif(area MATCHES "^worlds/nbt(/|$)")
+        set(${out} quor_nbt PARENT_SCOPE)
     elseif(area MATCHES "^ui/([^/]+)")
         set(${out} quor_ui_${CMAKE_MATCH_1} PARENT_SCOPE)
     elseif(area MATCHES "^([^/]+)/")

@@ -139,6 +139,13 @@ bool AccountList::loadList()
         qCritical() << "Can't load Mojang account list. No file path given and no default set.";
         return false;
     }
+    // What the file holds and cannot be read is known from this load on.
+    m_unreadEntries = QJsonArray();
+    // A first start: no list yet is an empty one.
+    if (!FS::entryExists(m_listFilePath)) {
+        qDebug() << "No account list file" << m_listFilePath << "yet";
+        return true;
+    }
     QFile file(m_listFilePath);
     if (!file.open(QIODevice::ReadOnly)) {
         qCritical().noquote() << QStringLiteral("Failed to read the account list file %1 (%2).").arg(m_listFilePath, file.errorString());
@@ -165,12 +172,21 @@ bool AccountList::loadList()
 
 bool AccountList::loadV3(const QJsonObject& root)
 {
+    const QJsonValue entries = root.value(QStringLiteral("accounts"));
+    // A list that is no list may hold accounts this version cannot see: the file is kept before a save replaces it.
+    if (!entries.isArray() && !entries.isUndefined() && !entries.isNull()) {
+        qCritical() << "Failed to parse account list file: \"accounts\" is not a list";
+        m_setAsideBeforeSave = unreadableName;
+        return false;
+    }
     beginResetModel();
-    for (const QJsonValue& value : root.value(QStringLiteral("accounts")).toArray()) {
+    for (const QJsonValue& value : entries.toArray()) {
         const QJsonObject stored = value.toObject();
         const MinecraftAccountPtr account = MinecraftAccount::loadFromJsonV3(stored);
         if (!account) {
             qWarning() << "Failed to load an account.";
+            // Kept as it is: it may be an account of another version or type, with its tokens.
+            m_unreadEntries.append(value);
             continue;
         }
         const QString profileId = account->accountData()->profileId();
@@ -214,6 +230,8 @@ bool AccountList::saveList()
             stored[QStringLiteral("active")] = true;
         accounts.append(stored);
     }
+    for (const QJsonValue& unread : std::as_const(m_unreadEntries))
+        accounts.append(unread);
     root[QStringLiteral("accounts")] = accounts;
     qDebug() << "Writing account list to file.";
     return writeFile(QJsonDocument(root).toJson(QJsonDocument::Indented));

@@ -3,6 +3,7 @@
 #include "accounts/MinecraftAccount.h"
 
 #include <QAbstractListModel>
+#include <QJsonArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -105,4 +106,6 @@ private:
     bool m_autosave = false;
     // A file found unusable is moved aside under this name before anything replaces it.
     QString m_setAsideBeforeSave;
+    // The stored entries that could not be read as accounts, written back as they were at every save.
+    QJsonArray m_unreadEntries;
 };

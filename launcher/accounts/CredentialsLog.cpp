@@ -54,10 +54,11 @@ QRegularExpression afterSecretKey(const char* valuePattern)
 }
 
 // For text that is not JSON (a form answer, a cut-off document): the value after a secret key and
-// ':' or '=', up to its closing quote, or when it is not quoted up to where such a value ends.
+// ':' or '=', up to its closing quote (double or single), or when it is not quoted up to where such a
+// value ends.
 QString redactedText(QString text)
 {
-    static const QRegularExpression quoted = afterSecretKey(R"((")[^"]*)");
+    static const QRegularExpression quoted = afterSecretKey(R"((["'])(?:(?!\3)[\s\S])*)");
     static const QRegularExpression bare = afterSecretKey(R"(()[^"'&\s,;}]+)");
     text.replace(quoted, QStringLiteral("\\1\\2\\3") + hidden);
     return text.replace(bare, QStringLiteral("\\1\\2") + hidden);

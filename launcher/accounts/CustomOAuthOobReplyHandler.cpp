@@ -1,9 +1,6 @@
 #include "accounts/CustomOAuthOobReplyHandler.h"
 
 #include "accounts/AuthEnvironment.h"
-#include "accounts/CredentialsLog.h"
-
-#include <QDebug>
 
 CustomOAuthOobReplyHandler::CustomOAuthOobReplyHandler(QObject* parent) : QOAuthOobReplyHandler(parent)
 {
@@ -22,9 +19,9 @@ QString CustomOAuthOobReplyHandler::callback() const
 
 void CustomOAuthOobReplyHandler::networkReplyFinished(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning() << "OAuth2 request failed:" << CredentialsLog::redacted(reply->peek(reply->bytesAvailable()));
-        emit tokenRequestFailed(reply->error());
-    }
-    QOAuthOobReplyHandler::networkReplyFinished(reply);
+    const OAuthTokenAnswer answer = OAuthTokenAnswer::read(reply);
+    if (answer.kind == OAuthTokenAnswer::Kind::Tokens)
+        QOAuthOobReplyHandler::networkReplyFinished(reply);
+    else
+        emit tokenRequestFailed(answer);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "accounts/OAuthTokenAnswer.h"
+
 #include <QMetaObject>
-#include <QNetworkReply>
 #include <QOAuthOobReplyHandler>
 
 // Takes the browser's redirect to the program's own URL scheme ("<scheme>://oauth/microsoft"), which
@@ -16,8 +17,8 @@ public:
     QString callback() const override;
 
 Q_SIGNALS:
-    // The token request failed; this Qt reports such a failure nowhere else.
-    void tokenRequestFailed(QNetworkReply::NetworkError error);
+    // The token request ended without tokens; this Qt reports such an end nowhere else.
+    void tokenRequestFailed(const OAuthTokenAnswer& answer);
 
 protected:
     void networkReplyFinished(QNetworkReply* reply) override;

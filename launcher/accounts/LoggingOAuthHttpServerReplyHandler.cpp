@@ -1,9 +1,5 @@
 #include "accounts/LoggingOAuthHttpServerReplyHandler.h"
 
-#include "accounts/CredentialsLog.h"
-
-#include <QDebug>
-
 namespace {
 
 const QString callbackPage = QStringLiteral(R"(
@@ -26,9 +22,9 @@ LoggingOAuthHttpServerReplyHandler::LoggingOAuthHttpServerReplyHandler(const QSt
 
 void LoggingOAuthHttpServerReplyHandler::networkReplyFinished(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        qWarning() << "OAuth2 request failed:" << CredentialsLog::redacted(reply->peek(reply->bytesAvailable()));
-        emit tokenRequestFailed(reply->error());
-    }
-    QOAuthHttpServerReplyHandler::networkReplyFinished(reply);
+    const OAuthTokenAnswer answer = OAuthTokenAnswer::read(reply);
+    if (answer.kind == OAuthTokenAnswer::Kind::Tokens)
+        QOAuthHttpServerReplyHandler::networkReplyFinished(reply);
+    else
+        emit tokenRequestFailed(answer);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QNetworkReply>
+#include "accounts/OAuthTokenAnswer.h"
+
 #include <QOAuthHttpServerReplyHandler>
 
 // Takes the browser's redirect on a small HTTP server on a free port of 127.0.0.1 (never on other
@@ -12,8 +13,8 @@ public:
     LoggingOAuthHttpServerReplyHandler(const QString& loginSuccessUrl, QObject* parent = nullptr);
 
 Q_SIGNALS:
-    // The token request failed; this Qt reports such a failure nowhere else.
-    void tokenRequestFailed(QNetworkReply::NetworkError error);
+    // The token request ended without tokens; this Qt reports such an end nowhere else.
+    void tokenRequestFailed(const OAuthTokenAnswer& answer);
 
 protected:
     void networkReplyFinished(QNetworkReply* reply) override;

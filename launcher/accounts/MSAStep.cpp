@@ -167,8 +167,21 @@ void MSAStep::onGranted()
     emit finished(AccountTaskState::Working, tr("Got MSA token"));
 }
 
-void MSAStep::onTokenRequestFailed(QNetworkReply::NetworkError error)
+void MSAStep::onTokenRequestFailed(const OAuthTokenAnswer& answer)
 {
+    switch (answer.kind) {
+        case OAuthTokenAnswer::Kind::Refused:
+            // A refresh token the service no longer takes ("invalid_grant") ends the session: the user signs in again.
+            onServerError(answer.error, answer.description, QUrl());
+            return;
+        case OAuthTokenAnswer::Kind::Unreadable:
+            onRequestFailed(QAbstractOAuth::Error::ServerError);
+            return;
+        case OAuthTokenAnswer::Kind::Tokens:
+        case OAuthTokenAnswer::Kind::Failed:
+            break;
+    }
+    const QNetworkReply::NetworkError error = answer.networkError;
     // A refusal is the service's answer; anything else means it could not be reached or failed itself.
     const bool refused = Net::isApplicationError(error) && !Net::isServerError(error);
     // Kept like the other steps' errors: it tells a service that is down from a missing connection.
@@ -190,5 +203,5 @@ void MSAStep::onRequestFailed(QAbstractOAuth::Error error)
 void MSAStep::onServerError(const QString& error, const QString& errorDescription, const QUrl&)
 {
     qWarning() << "Failed to login because" << error << errorDescription;
-    emit finished(AccountTaskState::Expired, errorDescription);
+    emit finished(AccountTaskState::Expired, errorDescription.isEmpty() ? error : errorDescription);
 }

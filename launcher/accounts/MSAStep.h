@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/AuthStep.h"
+#include "accounts/OAuthTokenAnswer.h"
 
 #include <QByteArray>
 #include <QMultiMap>
@@ -38,7 +39,7 @@ private:
     void onRedirect(const QVariantMap& values);
     void onGranted();
     void onRequestFailed(QAbstractOAuth::Error error);
-    void onTokenRequestFailed(QNetworkReply::NetworkError error);
+    void onTokenRequestFailed(const OAuthTokenAnswer& answer);
     void onServerError(const QString& error, const QString& errorDescription, const QUrl& uri);
 
     bool m_silent;

@@ -50,6 +50,8 @@ UserQuestions::Answer DialogQuestions::ask(const Question& question)
         box->setDefaultButton(extras.at(question.defaultExtraButton));
     if (!question.detailedText.isEmpty())
         box->setDetailedText(question.detailedText);
+    if (!question.informativeText.isEmpty())
+        box->setInformativeText(question.informativeText);
 
     if (!question.modal) {
         // The box deletes itself when closed.

@@ -269,7 +269,11 @@ private:
 class Extraction {
 public:
     Extraction(const QString& subFolder, const QString& target, const ExtractionHooks& hooks, FS::Platform::FolderThread& thread)
-        : m_subFolder(subFolder), m_target(target), m_hooks(hooks), m_thread(thread)
+        // Names are compared with the sub-folder in the form they are given in.
+        : m_subFolder(hooks.replaceInvalidChars ? FS::RemoveInvalidPathChars(subFolder, QLatin1Char('-')) : subFolder),
+          m_target(target),
+          m_hooks(hooks),
+          m_thread(thread)
     {
     }
 
@@ -294,7 +298,7 @@ private:
     std::expected<void, QString> start();
     std::expected<void, QString> place(archive_entry* entry, ArchiveReader::File* current);
 
-    const QString& m_subFolder;
+    const QString m_subFolder;
     const QString& m_target;
     const ExtractionHooks& m_hooks;
     FS::Platform::FolderThread& m_thread;

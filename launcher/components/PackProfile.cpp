@@ -43,6 +43,8 @@ struct PackProfileData {
     bool dirty = false;
     QTimer saveTimer;
     shared_qobject_ptr<ComponentUpdateTask> updateTask;
+    // Why the latest resolution failed; empty while it runs and after it succeeded.
+    QString updateError;
     bool loaded = false;
     bool interactionDisabled = true;
     // The file on disk could not be read or parsed: it is kept as it is until a load succeeds.
@@ -311,6 +313,9 @@ std::expected<void, QString> PackProfile::reload(Net::Mode mode)
     if (auto loaded = load(); !loaded)
         return loaded;
     resolve(mode);
+    // An offline resolution ends within its start: its failure is the reload's, or nobody would hear of it.
+    if (!d->updateTask && !d->updateError.isEmpty())
+        return std::unexpected(d->updateError);
     return {};
 }
 
@@ -319,6 +324,7 @@ void PackProfile::resolve(Net::Mode mode)
     // A task let go of must not report into the list any more.
     if (d->updateTask)
         disconnect(d->updateTask.get(), nullptr, this, nullptr);
+    d->updateError.clear();
     d->updateTask = makeShared<ComponentUpdateTask>(ComponentUpdateTask::Mode::Resolve, mode, this);
     connect(d->updateTask.get(), &Task::succeeded, this, &PackProfile::updateSucceeded);
     connect(d->updateTask.get(), &Task::failed, this, &PackProfile::updateFailed);
@@ -341,6 +347,7 @@ void PackProfile::updateSucceeded()
 void PackProfile::updateFailed(const QString& error)
 {
     qCDebug(instanceProfileC).noquote() << logPrefix() << "Component list update/resolve task failed. Reason:" << error;
+    d->updateError = error;
     d->updateTask.reset();
     invalidateLaunchProfile();
 }

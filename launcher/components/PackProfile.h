@@ -48,7 +48,8 @@ public:
 
     // Replaces the list by the file's; on failure the list stays as it was.
     std::expected<void, QString> load();
-    // Writes a pending change, reads the file again and resolves in that network mode.
+    // Writes a pending change, reads the file again and resolves in that network mode. A resolution that
+    // ends within the call (offline, or nothing to load) gives its failure as the error.
     std::expected<void, QString> reload(Net::Mode mode);
     void resolve(Net::Mode mode);
     shared_qobject_ptr<ComponentUpdateTask> getCurrentTask() const;

@@ -755,11 +755,18 @@ QStringList MinecraftInstance::getLogFileSearchPaths()
 QString MinecraftInstance::getStatusbarDescription()
 {
     const QString gameUid = QStringLiteral("net.minecraft");
-    QString version = m_components->getComponentVersion(gameUid);
+    // The version the list holds, whether or not its file was ever loaded (an instance made offline has none).
+    const auto gameVersion = [this, &gameUid] {
+        const auto game = m_components->getComponent(gameUid);
+        if (!game)
+            return QString();
+        return game->getVersion().isEmpty() ? game->getRequestedVersion() : game->getVersion();
+    };
+    QString version = gameVersion();
     if (version.isEmpty()) {
         if (const auto reloaded = m_components->reload(Net::Mode::Offline); !reloaded)
             qWarning() << "Failed to reload components:" << reloaded.error();
-        version = m_components->getComponentVersion(gameUid);
+        version = gameVersion();
     }
     QString description = tr("Minecraft %1").arg(version);
     if (settings()->get(QStringLiteral("ShowGameTime")).toBool()) {

@@ -2,6 +2,7 @@
 
 #include "filesystem/Paths.h"
 #include "java/JavaUtils.h"
+#include "java/platform/ProbeProcess.h"
 #include "utils/CleanEnviroment.h"
 #include "utils/Commandline.h"
 
@@ -101,6 +102,8 @@ void JavaChecker::executeTask()
     connect(m_process, &QProcess::readyReadStandardOutput, this, &JavaChecker::stdoutReady);
     connect(m_process, &QProcess::readyReadStandardError, this, &JavaChecker::stderrReady);
 
+    ProbeProcess::startInOwnGroup(*m_process);
+    m_timedOut = false;
     m_timer.start(timeoutMs);
     m_process->start(QIODevice::ReadWrite);
 }
@@ -122,8 +125,9 @@ void JavaChecker::timeout()
     if (!m_process)
         return;
     qWarning() << "Java checker has been killed by timeout.";
-    // The kill ends the process as crashed, which finished() reports.
-    m_process->kill();
+    m_timedOut = true;
+    // Whatever the probe started goes with it; the kill ends the process as crashed, which finished() reports.
+    ProbeProcess::killGroup(*m_process);
 }
 
 void JavaChecker::error(QProcess::ProcessError error)
@@ -158,6 +162,15 @@ void JavaChecker::finished(int exitCode, QProcess::ExitStatus status)
 
     Result result = readOutput(m_output, exitCode, status);
     result.standardError = m_error;
+    if (m_timedOut) {
+        result.validity = Result::Validity::Failed;
+        result.timedOut = true;
+        // Said where the probe's errors are shown, not only in the launcher's log.
+        result.standardError =
+            tr("The Java probe of \"%1\" did not end within %2 seconds and was stopped.").arg(m_javaPath).arg(timeoutMs / 1000);
+        if (!m_error.isEmpty())
+            result.standardError += QLatin1Char('\n') + m_error;
+    }
     if (result.validity == Result::Validity::Valid)
         qDebug() << "Java checker succeeded.";
     report(result);

@@ -13,7 +13,7 @@
 // Finds out what a Java executable is: runs the probe program "JavaCheck.jar" in it and reads the
 // architecture, version and vendor it prints. Reports exactly one result through checkFinished and then
 // succeeds, whatever the outcome; callers judge the Java by the result's validity. A probe that has not
-// ended after 15 seconds is killed.
+// ended after 15 seconds is killed with every process it started, and fails saying so.
 class JavaChecker : public Task {
     Q_OBJECT
 public:
@@ -32,8 +32,10 @@ public:
         QString vendor;
         // Without carriage returns.
         QString standardOutput;
-        // The process's error text when it could not be started.
+        // The process's error text when it could not be started, or what the time-out says.
         QString standardError;
+        // The probe did not end in time and was stopped with everything it started.
+        bool timedOut = false;
         bool is64Bit = false;
         Validity validity = Validity::Failed;
     };
@@ -84,6 +86,7 @@ private:
     QString m_output;
     QString m_error;
     bool m_reported = false;
+    bool m_timedOut = false;
     std::shared_ptr<bool> m_environmentLogged = std::make_shared<bool>(false);
 };
 

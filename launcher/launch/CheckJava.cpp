@@ -72,10 +72,12 @@ void CheckJava::checkJavaFinished(const JavaChecker::Result& result)
 {
     switch (result.validity) {
         case JavaChecker::Result::Validity::Failed:
-            emit logLine(QStringLiteral("Could not start java:"), MessageLevel::Error);
+            // A probe that hangs did start: the error output says where and how long it was waited for.
+            emit logLine(result.timedOut ? QStringLiteral("Java probe timed out:") : QStringLiteral("Could not start java:"),
+                         MessageLevel::Error);
             logEachLine(result.standardError, MessageLevel::Error);
             emit logLine(QStringLiteral("\nCheck your Java settings."), MessageLevel::Launcher);
-            emitFailed(QStringLiteral("Could not start java!"));
+            emitFailed(result.timedOut ? QStringLiteral("Java probe timed out!") : QStringLiteral("Could not start java!"));
             return;
         case JavaChecker::Result::Validity::InvalidOutput:
             emit logLine(QStringLiteral("Java checker returned some invalid data we don't understand:"), MessageLevel::Error);

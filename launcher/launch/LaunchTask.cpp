@@ -72,14 +72,31 @@ void LaunchTask::onStepFinished()
 
 void LaunchTask::finalizeSteps(bool successful, const QString& error)
 {
-    if (m_state != State::Aborted)
+    const bool aborted = m_state == State::Aborted;
+    if (!aborted)
         m_state = State::Finished;
     for (int i = m_currentStep; i >= 0; --i)
         m_steps.at(i)->finalize();
-    if (successful)
+    if (successful) {
         emitSucceeded();
-    else
-        emitFailed(error);
+        return;
+    }
+    if (!aborted)
+        logFailure(error);
+    emitFailed(error);
+}
+
+void LaunchTask::logFailure(const QString& reason)
+{
+    // The console ends with why the launch failed, unless the failed step's last line said it already.
+    const QString line = reason.trimmed();
+    if (line.isEmpty())
+        return;
+    LogModel& console = logModel();
+    const int last = console.rowCount() - 1;
+    if (last >= 0 && console.data(console.index(last), Qt::DisplayRole).toString().trimmed() == line)
+        return;
+    appendLine(MessageLevel::Fatal, line);
 }
 
 void LaunchTask::emitSucceeded()
@@ -250,9 +267,12 @@ QString LaunchTask::localTimeOfDay(const QDateTime& time)
 {
     if (!time.isValid())
         return QString();
+    const qint64 ms = time.toMSecsSinceEpoch();
+    // The arithmetic below stays far from the bounds of its type.
+    if (!LogParser::isSaneTimestamp(ms))
+        return QString();
     // Offsets from UTC change only at quarter hours.
     constexpr qint64 blockMs = 15 * 60 * 1000;
-    const qint64 ms = time.toMSecsSinceEpoch();
     const qint64 block = ms >= 0 ? ms / blockMs : (ms - blockMs + 1) / blockMs;
     if (block != m_offsetBlock) {
         m_offsetBlock = block;

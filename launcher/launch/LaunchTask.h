@@ -47,6 +47,8 @@ public:
     // Private texts (session values) and what replaces them in the console.
     void setCensorFilter(const QMap<QString, QString>& filter);
     QString censorPrivateInfo(QString line) const;
+    // The length of the longest private text; 0 without any.
+    qsizetype longestCensoredText() const { return m_censorOrder.empty() ? 0 : m_censorOrder.front().first.size(); }
 
     // Made on first use, sized and set to stop on overflow as the instance's settings say.
     shared_qobject_ptr<LogModel> getLogModel();
@@ -89,6 +91,7 @@ protected Q_SLOTS:
 private:
     void init();
     void finalizeSteps(bool successful, const QString& error);
+    void logFailure(const QString& reason);
     LogModel& logModel();
     void appendLine(MessageLevel level, const QString& line);
     // Reads a line of the game's output streams for log4j events; false for lines of other levels.

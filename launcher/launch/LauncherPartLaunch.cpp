@@ -89,6 +89,8 @@ void LauncherPartLaunch::executeTask()
     const QString java = FS::ResolveExecutable(instance->settings()->get(QStringLiteral("JavaPath")).toString());
     m_process.setProcessEnvironment(instance->createLaunchEnvironment());
     m_process.setDetachable(true);
+    // A long line comes in pieces: censored whole, so that no cut between two pieces lets a session value through.
+    m_process.setCensor([this](QString text) { return m_parent->censorPrivateInfo(std::move(text)); }, m_parent->longestCensoredText());
 
     QStringList classPath = instance->getClassPath();
     classPath.prepend(launcherJar);

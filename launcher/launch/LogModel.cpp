@@ -32,32 +32,73 @@ QVariant LogModel::data(const QModelIndex& index, int role) const
 
 void LogModel::append(MessageLevel level, QString line)
 {
-    if (m_suspended)
+    if (m_suspended || m_characterOverflow)
         return;
-    const int position = (m_numLines + m_firstLine) % m_maxLines;
+    if (line.size() > maxLineLength) {
+        const qsizetype length = line.size();
+        line.truncate(maxLineLength);
+        line += tr("... (cut at %1 of %2 characters)").arg(maxLineLength).arg(length);
+        line.squeeze();
+    }
     if (m_numLines == m_maxLines) {
         if (m_stopOnOverflow)
             return;
-        beginRemoveRows(QModelIndex(), 0, 0);
-        m_firstLine = (m_firstLine + 1) % m_maxLines;
-        m_numLines--;
-        endRemoveRows();
+        dropOldest(1);
     } else if (m_numLines == m_maxLines - 1 && m_stopOnOverflow) {
         // The last free row always receives the overflow message.
         level = MessageLevel::Fatal;
         line = m_overflowMessage;
     }
+    if (!fitsCharacters(line.size())) {
+        if (m_stopOnOverflow) {
+            // The overflow message is the last line, also when it does not fit itself.
+            level = MessageLevel::Fatal;
+            line = m_overflowMessage;
+            m_characterOverflow = true;
+        } else {
+            int dropped = 0;
+            for (qsizetype freed = 0; dropped < m_numLines && !fitsCharacters(line.size() - freed); ++dropped)
+                freed += entryAt(dropped).line.size();
+            dropOldest(dropped);
+        }
+    }
+    const int position = (m_numLines + m_firstLine) % m_maxLines;
     beginInsertRows(QModelIndex(), m_numLines, m_numLines);
     m_numLines++;
+    m_characters += line.size();
     m_content[position] = Entry{level, std::move(line)};
     endInsertRows();
+}
+
+bool LogModel::fitsCharacters(qsizetype length) const
+{
+    return m_characters + length <= characterCapacity(m_maxLines);
+}
+
+void LogModel::dropOldest(int count)
+{
+    if (count <= 0)
+        return;
+    beginRemoveRows(QModelIndex(), 0, count - 1);
+    for (int i = 0; i < count; ++i) {
+        Entry& entry = m_content[m_firstLine];
+        m_characters -= entry.line.size();
+        entry.line = QString();
+        m_firstLine = (m_firstLine + 1) % m_maxLines;
+    }
+    m_numLines -= count;
+    endRemoveRows();
 }
 
 void LogModel::clear()
 {
     beginResetModel();
+    for (Entry& entry : m_content)
+        entry.line = QString();
     m_firstLine = 0;
     m_numLines = 0;
+    m_characters = 0;
+    m_characterOverflow = false;
     endResetModel();
 }
 
@@ -83,14 +124,14 @@ void LogModel::setMaxLines(int maxLines)
     maxLines = std::clamp(maxLines, 1, maxCapacity);
     if (maxLines == m_maxLines)
         return;
-    const int kept = std::min(m_numLines, maxLines);
-    if (m_numLines > maxLines) {
-        const int dropped = m_numLines - maxLines;
-        beginRemoveRows(QModelIndex(), 0, dropped - 1);
-        m_firstLine = (m_firstLine + dropped) % m_maxLines;
-        m_numLines = maxLines;
-        endRemoveRows();
-    }
+    if (m_numLines > maxLines)
+        dropOldest(m_numLines - maxLines);
+    // The newest lines that fit in the characters of the new capacity.
+    int dropped = 0;
+    for (qsizetype held = m_characters; held > characterCapacity(maxLines); ++dropped)
+        held -= entryAt(dropped).line.size();
+    dropOldest(dropped);
+    const int kept = m_numLines;
     const bool oneRun = m_firstLine + m_numLines < m_maxLines;
     if (oneRun && m_firstLine + kept <= maxLines) {
         m_content.resize(maxLines);
@@ -116,7 +157,7 @@ void LogModel::setOverflowMessage(const QString& overflowMessage)
 
 bool LogModel::isOverFlow() const
 {
-    return m_numLines >= m_maxLines && m_stopOnOverflow;
+    return (m_numLines >= m_maxLines && m_stopOnOverflow) || m_characterOverflow;
 }
 
 MessageLevel LogModel::previousLevel() const

@@ -6,9 +6,12 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+
 // Console lines with their levels in a ring buffer of fixed capacity. A full model either drops its
 // oldest line for each new one or, set to stop on overflow, ends with the overflow message and takes
-// no more lines. GUI thread only.
+// no more lines. It is full at its capacity in lines or in characters, whichever comes first, so that
+// what it holds follows its capacity whatever the lines are; a line too long is kept cut. GUI thread only.
 class LogModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -45,6 +48,15 @@ public:
 
     // The capacity is clamped to 1 .. maxCapacity: the buffer is allocated at once.
     static constexpr int maxCapacity = 1000000;
+    // A longer line is kept cut at this length, with its full length said.
+    static constexpr qsizetype maxLineLength = 256 * 1024;
+    // The characters the model holds at most for each line of its capacity, and at least in all.
+    static constexpr qsizetype charactersPerLine = 256;
+    static constexpr qsizetype minCharacters = 4 * maxLineLength;
+    // The characters a model of that capacity holds at most.
+    static constexpr qsizetype characterCapacity(int maxLines) { return std::max(qsizetype(maxLines) * charactersPerLine, minCharacters); }
+    // The characters of the lines held.
+    qsizetype characterCount() const { return m_characters; }
 
 private:
     struct Entry {
@@ -53,11 +65,18 @@ private:
     };
 
     const Entry& entryAt(int row) const;
+    // Removes the oldest lines, their text freed at once.
+    void dropOldest(int count);
+    // Whether a line of that length fits besides what is held, in characters.
+    bool fitsCharacters(qsizetype length) const;
 
     QList<Entry> m_content;
     int m_maxLines = 1000;
     int m_firstLine = 0;
     int m_numLines = 0;
+    qsizetype m_characters = 0;
+    // A model stopped on overflow by its characters takes no more lines.
+    bool m_characterOverflow = false;
     bool m_stopOnOverflow = false;
     QString m_overflowMessage = QStringLiteral("OVERFLOW");
     bool m_suspended = false;

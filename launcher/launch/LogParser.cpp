@@ -76,6 +76,7 @@ void LogParser::appendLine(QStringView line)
 QString LogParser::takeHeldText()
 {
     m_partialData.clear();
+    m_scan.valid = false;
     return std::exchange(m_buffer, QString());
 }
 
@@ -116,6 +117,7 @@ std::optional<LogParser::ParsedItem> LogParser::parseNext()
             return takeHeldAsPlainText();
         QString before = m_buffer.first(start);
         m_buffer.remove(0, start);
+        m_scan.valid = false;
         if (!isBlank(before))
             return PlainText{std::move(before)};
         // The event now begins the buffer; look at it again without what stood before it.
@@ -145,26 +147,40 @@ void LogParser::resetReader()
     // clear() also turns namespace processing back on, which rejects the undeclared "log4j:" prefix.
     m_parser.clear();
     m_parser.setNamespaceProcessing(false);
-    m_parser.addData(m_buffer);
+    m_scan = {};
 }
 
 LogParser::Scan LogParser::scanFirstElement()
 {
-    resetReader();
-    while (!m_parser.atEnd() && m_parser.readNext() != QXmlStreamReader::StartElement) {
+    // A held event is read on from where the last look stopped, so that each character is read once
+    // however many lines the event takes.
+    if (!m_scan.valid || m_scan.fed > m_buffer.size()) {
+        resetReader();
+        m_scan.valid = true;
     }
-    if (m_parser.tokenType() != QXmlStreamReader::StartElement || !isNamed(m_parser.qualifiedName(), eventName))
-        return m_parser.error() == QXmlStreamReader::PrematureEndOfDocumentError ? Scan::Incomplete : Scan::Other;
-    int depth = 1;
-    while (depth > 0 && !m_parser.atEnd()) {
-        const auto token = m_parser.readNext();
-        if (token == QXmlStreamReader::StartElement)
-            ++depth;
-        else if (token == QXmlStreamReader::EndElement)
-            --depth;
+    if (m_scan.fed < m_buffer.size()) {
+        m_parser.addData(m_buffer.sliced(m_scan.fed));
+        m_scan.fed = m_buffer.size();
     }
-    if (depth == 0)
-        return Scan::Complete;
+    const Scan scan = readFirstElement();
+    // Anything but an incomplete event changes the buffer at its start, where the reader began.
+    m_scan.valid = scan == Scan::Incomplete;
+    return scan;
+}
+
+LogParser::Scan LogParser::readFirstElement()
+{
+    // The reader stops at the end of its data with an error that more data takes back.
+    for (auto token = m_parser.readNext(); token != QXmlStreamReader::Invalid && token != QXmlStreamReader::EndDocument;
+         token = m_parser.readNext()) {
+        if (token == QXmlStreamReader::StartElement) {
+            if (m_scan.depth == 0 && !isNamed(m_parser.qualifiedName(), eventName))
+                return Scan::Other;
+            ++m_scan.depth;
+        } else if (token == QXmlStreamReader::EndElement && --m_scan.depth == 0) {
+            return Scan::Complete;
+        }
+    }
     return m_parser.error() == QXmlStreamReader::PrematureEndOfDocumentError ? Scan::Incomplete : Scan::Other;
 }
 
@@ -179,6 +195,7 @@ std::nullopt_t LogParser::failParse(const QString& message)
 std::optional<LogParser::LogEntry> LogParser::parseLog4J()
 {
     resetReader();
+    m_parser.addData(m_buffer);
     while (!m_parser.atEnd() && m_parser.readNext() != QXmlStreamReader::StartElement) {
     }
     if (m_parser.tokenType() != QXmlStreamReader::StartElement || !isNamed(m_parser.qualifiedName(), eventName))
@@ -243,8 +260,11 @@ bool LogParser::parseAttributes(LogEntry& entry)
                 m_parser.raiseError(QStringLiteral("log4j:Event Missing required attribute: timestamp"));
                 return false;
             }
+            // A time far outside the years of any clock is no time: it would only overflow the arithmetic on it.
+            const qint64 milliseconds = value.toLongLong();
             // In UTC: a local time costs a time zone lookup per event; the console converts once per quarter hour.
-            entry.timestamp = QDateTime::fromMSecsSinceEpoch(value.toLongLong(), Qt::UTC);
+            if (isSaneTimestamp(milliseconds))
+                entry.timestamp = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
         } else if (name == QLatin1StringView("level")) {
             entry.levelText = value;
             entry.level = MessageLevel::fromName(value);

@@ -23,7 +23,7 @@ public:
         MessageLevel level = MessageLevel::Info;
         // The level as the event wrote it.
         QString levelText;
-        // Invalid when the event has no timestamp.
+        // Invalid when the event has no timestamp, or one that is not sane.
         QDateTime timestamp;
         QString thread;
         QString message;
@@ -43,6 +43,9 @@ public:
     };
 
     static constexpr qsizetype heldTextLimit = 64 * 1024;
+    // Milliseconds since 1970 within the years 1 to 9999 (either side): no clock gives another time.
+    static constexpr qint64 maxTimestampMs = 253402300799999;
+    static constexpr bool isSaneTimestamp(qint64 milliseconds) { return milliseconds >= -maxTimestampMs && milliseconds <= maxTimestampMs; }
 
     LogParser();
 
@@ -68,10 +71,12 @@ public:
 private:
     enum class Scan { Complete, Incomplete, Other };
 
-    // The reader over the buffer, from its start.
+    // The reader without data, and no look at the buffer kept.
     void resetReader();
     // Whether the buffer holds a whole event as its first element.
     Scan scanFirstElement();
+    // The look of scanFirstElement over the data the reader has.
+    Scan readFirstElement();
     std::optional<ParsedItem> takeHeldAsPlainText();
     std::optional<LogEntry> parseLog4J();
     bool parseAttributes(LogEntry& entry);
@@ -86,4 +91,14 @@ private:
     std::optional<Error> m_error;
     // Whether the latest line could complete the event held so far.
     bool m_mayEndEvent = true;
+    // How far the reader has looked at the buffer for its first element: valid only while that element is
+    // incomplete and the buffer has only grown at its end since.
+    struct ScanState {
+        bool valid = false;
+        // Characters of the buffer given to the reader.
+        qsizetype fed = 0;
+        // Open elements.
+        int depth = 0;
+    };
+    ScanState m_scan;
 };

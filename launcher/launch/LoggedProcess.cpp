@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 LoggedProcess::LoggedProcess(QStringConverter::Encoding encoding, QObject* parent)
     : QProcess(parent), m_out{QStringDecoder(encoding), {}}, m_err{QStringDecoder(encoding), {}}
 {
@@ -43,9 +45,25 @@ void LoggedProcess::readStream(Stream& stream, const QByteArray& bytes, MessageL
     QStringList lines = text.split(u'\n');
     stream.tail = lines.takeLast();
     // A line that never ends is passed on in pieces rather than held without bound.
-    if (stream.tail.size() > maxHeldLine)
-        lines.append(std::exchange(stream.tail, QString()));
+    if (stream.tail.size() > maxHeldLine) {
+        QString piece = std::exchange(stream.tail, QString());
+        if (m_censor) {
+            piece = m_censor(std::move(piece));
+            // A secret cut here would match in neither piece: what could begin one waits for the rest.
+            const qsizetype keep = std::min(piece.size(), std::max<qsizetype>(0, m_longestSecret - 1));
+            stream.tail = piece.right(keep);
+            piece.chop(keep);
+        }
+        if (!piece.isEmpty())
+            lines.append(std::move(piece));
+    }
     emit log(lines, level);
+}
+
+void LoggedProcess::setCensor(Censor censor, qsizetype longestSecret)
+{
+    m_censor = std::move(censor);
+    m_longestSecret = longestSecret;
 }
 
 void LoggedProcess::flushTails()

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include "net/Validator.h"
+#include "utils/Digest.h"
 
 namespace Net {
 
@@ -13,7 +14,8 @@ public:
     explicit ChecksumValidator(QCryptographicHash::Algorithm algorithm, const QString& expected = {});
 
     void init() override { m_hash.reset(); }
-    void write(const QByteArray& data) override { m_hash.addData(data); }
+    // On the thread of the download, as the data comes: OpenSSL's digests keep that short.
+    void write(const QByteArray& data) override { m_hash.add(data); }
     void abort() override { m_hash.reset(); }
     std::expected<void, QString> validate() override;
 
@@ -21,7 +23,7 @@ public:
     QByteArray result() const { return m_hash.result(); }
 
 private:
-    QCryptographicHash m_hash;
+    Hashing::Digest m_hash;
     QByteArray m_expected;
 };
 

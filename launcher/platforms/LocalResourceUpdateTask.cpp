@@ -3,7 +3,6 @@
 #include <QDebug>
 
 #include "filesystem/Paths.h"
-#include "platforms/Packwiz.h"
 
 LocalResourceUpdateTask::LocalResourceUpdateTask(const QDir& indexDir,
                                                  ModPlatform::IndexedPack project,
@@ -11,14 +10,22 @@ LocalResourceUpdateTask::LocalResourceUpdateTask(const QDir& indexDir,
                                                  bool updateLock)
     : m_indexDir(indexDir), m_project(std::move(project)), m_version(std::move(version)), m_updateLock(updateLock)
 {
+    // A folder whose name begins with a dot is already hidden here, so no attributes need setting.
     if (!FS::ensureFolderPathExists(m_indexDir.absolutePath()))
         m_folderError = QStringLiteral("Unable to create index directory at %1!").arg(m_indexDir.absolutePath());
 }
 
 bool LocalResourceUpdateTask::abort()
 {
-    emitAborted();
+    if (isRunning())
+        emitAborted();
     return true;
+}
+
+void LocalResourceUpdateTask::undo()
+{
+    Packwiz::V1::restoreModIndex(m_indexDir, m_replaced);
+    m_replaced = {};
 }
 
 void LocalResourceUpdateTask::executeTask()
@@ -29,6 +36,13 @@ void LocalResourceUpdateTask::executeTask()
     }
     setStatus(tr("Updating index for resource:\n%1").arg(m_project.name));
 
+    const auto old = Packwiz::V1::getIndexForMod(m_indexDir, m_project.addonId);
+    if (old.isValid()) {
+        Q_EMIT hasOldResource(old.name, old.fileName);
+        if (m_project.slug.isEmpty())
+            m_project.slug = old.slug;
+    }
+
     auto record = Packwiz::V1::createModFormat(m_indexDir, m_project, m_version);
     if (!record.isValid()) {
         qCritical() << "Tried to update an invalid resource!";
@@ -36,6 +50,7 @@ void LocalResourceUpdateTask::executeTask()
         return;
     }
     record.updateLocked = m_updateLock;
+    m_replaced = Packwiz::V1::backupModIndex(m_indexDir, record.slug);
     Packwiz::V1::updateModIndex(m_indexDir, record);
     emitSucceeded();
 }

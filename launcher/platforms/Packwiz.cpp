@@ -1,12 +1,18 @@
 #include "platforms/Packwiz.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 
 #include <toml++/toml.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -16,6 +22,7 @@
 #include "filesystem/Paths.h"
 #include "platforms/ModrinthLoaders.h"
 #include "platforms/ProviderCapabilities.h"
+#include "utils/TomlLimits.h"
 #include "utils/Version.h"
 
 namespace Packwiz::V1 {
@@ -48,13 +55,171 @@ ModPlatform::Side sideFromName(const QString& text)
     return ModPlatform::Side::NONE;
 }
 
-// The slug's file name, or empty when it would name anything but a file directly inside the index folder.
+// The slug's file name inside the index folder; slugs come from the platforms, so separators are replaced
+// and a slug that would name the folder or its parent names nothing (empty, logged).
 QString indexFileName(const QString& slug)
 {
-    const QString name = slug.endsWith(IndexSuffix) ? slug : slug + IndexSuffix;
-    if (slug.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String(".."))
+    const QString name = FS::RemoveInvalidFilenameChars(slug);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        qCritical().noquote() << QStringLiteral("Refusing the metadata file name of '%1': it names no file in the index folder").arg(slug);
         return {};
-    return name;
+    }
+    return name.endsWith(IndexSuffix) ? name : name + IndexSuffix;
+}
+
+// The index folders' files and the project id each holds, so that a run of writes into one folder (a pack
+// import writes one per mod, each looking up the project first) reads every file once instead of once per
+// write. A folder's entry holds for a batch: while the folder keeps the modification time seen when the
+// entry was made or last changed through these functions, and while it was used a moment ago. A file
+// rewritten in place by another program leaves the folder's time alone, so a later look-up reads again.
+class ProjectIdIndex {
+public:
+    static ProjectIdIndex& instance()
+    {
+        // Never destroyed: a folder scan may still run on a worker thread while the program ends.
+        static auto* index = new ProjectIdIndex;
+        return *index;
+    }
+
+    // Held by every operation that uses or changes the index.
+    QRecursiveMutex& mutex() { return m_mutex; }
+
+    // The folder's files, when its entry is current.
+    std::optional<QStringList> files(const QDir& folder)
+    {
+        auto entry = current(folder);
+        if (entry == m_folders.end())
+            return std::nullopt;
+        return entry->ids.keys();
+    }
+
+    // The files whose project id equals id, each read once while the folder does not change.
+    QStringList filesWithProjectId(const QDir& folder, const QVariant& id, const std::function<QVariant(const QString&)>& readId)
+    {
+        auto entry = current(folder);
+        if (entry == m_folders.end())
+            entry = rebuild(folder, readId);
+        QStringList matches;
+        for (auto file = entry->ids.cbegin(); file != entry->ids.cend(); ++file) {
+            if (sameProjectId(file.value(), id))
+                matches.append(file.key());
+        }
+        return matches;
+    }
+
+    // Before a change of ours: whether the folder's entry is current, so that the change may be applied to it.
+    bool isCurrent(const QDir& folder) { return current(folder) != m_folders.end(); }
+
+    // After a change of ours: the file removed (renamed away or deleted) and the file written with its id.
+    void changed(const QDir& folder, bool wasCurrent, const QString& removed, const QString& written = {}, const QVariant& id = {})
+    {
+        const QString key = folder.absolutePath();
+        auto entry = m_folders.find(key);
+        if (!wasCurrent || entry == m_folders.end()) {
+            m_folders.remove(key);
+            return;
+        }
+        entry->ids.remove(removed);
+        if (!written.isEmpty())
+            entry->ids.insert(written, id);
+        entry->stamp = stampOf(folder);
+        entry->lastUse.start();
+    }
+
+    void forget(const QDir& folder) { m_folders.remove(folder.absolutePath()); }
+
+    // Numbers compare by value; a text that reads as a number equals that number, as ids of either kind
+    // reach the look-up.
+    static bool sameProjectId(const QVariant& a, const QVariant& b)
+    {
+        if (a == b)
+            return true;
+        const bool aText = a.typeId() == QMetaType::QString;
+        const bool bText = b.typeId() == QMetaType::QString;
+        if (aText == bText || a.isNull() || b.isNull())
+            return false;
+        bool aNumber = false;
+        bool bNumber = false;
+        const qlonglong aValue = a.toLongLong(&aNumber);
+        const qlonglong bValue = b.toLongLong(&bNumber);
+        return aNumber && bNumber && aValue == bValue;
+    }
+
+private:
+    using Stamp = std::optional<std::filesystem::file_time_type>;
+
+    struct Folder {
+        Stamp stamp;
+        QElapsedTimer lastUse;
+        // File name to the project id its record carries (null when it reads as no record).
+        QHash<QString, QVariant> ids;
+    };
+
+    // Entries of folders seen in a long session stay small, but there is no reason to keep them all.
+    static constexpr qsizetype MaxFolders = 32;
+    // How long after its last use an entry counts as part of the same batch.
+    static constexpr qint64 BatchWindowMs = 2000;
+
+    static Stamp stampOf(const QDir& folder)
+    {
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time(QFile::encodeName(folder.absolutePath()).toStdString(), error);
+        return error ? Stamp() : Stamp(time);
+    }
+
+    // The folder's entry when it still holds, else end().
+    QHash<QString, Folder>::iterator current(const QDir& folder)
+    {
+        auto entry = m_folders.find(folder.absolutePath());
+        if (entry == m_folders.end())
+            return entry;
+        if (!entry->stamp || entry->lastUse.elapsed() > BatchWindowMs || entry->stamp != stampOf(folder)) {
+            m_folders.erase(entry);
+            return m_folders.end();
+        }
+        entry->lastUse.start();
+        return entry;
+    }
+
+    QHash<QString, Folder>::iterator rebuild(const QDir& folder, const std::function<QVariant(const QString&)>& readId)
+    {
+        if (m_folders.size() >= MaxFolders)
+            m_folders.clear();
+        Folder entry;
+        entry.stamp = stampOf(folder);
+        const QStringList files = folder.entryList(QDir::Files, QDir::Unsorted);
+        for (const QString& file : files)
+            entry.ids.insert(file, readId(file));
+        entry.lastUse.start();
+        // A folder that changed while it was read is read again next time.
+        if (!entry.stamp || entry.stamp != stampOf(folder))
+            entry.stamp.reset();
+        return m_folders.insert(folder.absolutePath(), std::move(entry));
+    }
+
+    QRecursiveMutex m_mutex;
+    QHash<QString, Folder> m_folders;
+};
+
+// The folder's files, from the index while it is current: a write of a new file looks for one that differs
+// only in letter case, which would otherwise list the folder at every write.
+QStringList listFiles(const QDir& folder)
+{
+    auto& index = ProjectIdIndex::instance();
+    QMutexLocker lock(&index.mutex());
+    if (auto known = index.files(folder))
+        return *known;
+    return folder.entryList(QDir::Files, QDir::Unsorted);
+}
+
+// The first of the names in the folder's listing order.
+QString firstListed(const QDir& folder, const QStringList& names)
+{
+    if (names.size() == 1)
+        return names.first();
+    const QStringList files = folder.entryList(QDir::Files, QDir::Unsorted);
+    const auto first = std::find_if(files.cbegin(), files.cend(), [&](const QString& file) { return names.contains(file); });
+    return first != files.cend() ? *first : QString();
 }
 
 // The name of the folder's file that matches fileName, an exact match first and then one differing in
@@ -63,11 +228,13 @@ QString getRealIndexName(const QDir& folder, const QString& fileName, bool mustM
 {
     if (folder.exists(fileName))
         return fileName;
-    const QStringList files = folder.entryList(QDir::Files, QDir::Unsorted);
-    const auto match =
-        std::find_if(files.cbegin(), files.cend(), [&](const QString& file) { return file.compare(fileName, Qt::CaseInsensitive) == 0; });
-    if (match != files.cend())
-        return *match;
+    QStringList matches;
+    for (const QString& file : listFiles(folder)) {
+        if (file.compare(fileName, Qt::CaseInsensitive) == 0)
+            matches.append(file);
+    }
+    if (!matches.isEmpty())
+        return firstListed(folder, matches);
     if (mustMatch) {
         qCritical() << "Could not find a match for a valid metadata file!";
         qCritical() << "File:" << fileName;
@@ -267,6 +434,14 @@ void readDependencies(const toml::table& root, Mod& mod)
     }
 }
 
+// The project id of the record as the reader gives it back from its file.
+QVariant projectIdAsRead(const Mod& mod)
+{
+    if (mod.provider == ModPlatform::ResourceProvider::FLAME)
+        return mod.projectId.toInt();
+    return mod.projectId.toString();
+}
+
 std::optional<toml::table> parseFile(const QString& path, const QString& normalName)
 {
     const auto data = FS::read(path);
@@ -275,9 +450,15 @@ std::optional<toml::table> parseFile(const QString& path, const QString& normalN
         qWarning().noquote() << "Reason:" << data.error();
         return std::nullopt;
     }
+    const std::string_view text(data->constData(), static_cast<size_t>(data->size()));
+    if (const auto refused = TomlLimits::refusal(text)) {
+        qWarning().noquote() << QStringLiteral("Could not open file %1!").arg(normalName);
+        qWarning().noquote() << "Reason:" << *refused;
+        return std::nullopt;
+    }
     // The library reports bad input by exception; none leaves this function.
     try {
-        return toml::parse(std::string_view(data->constData(), data->size()), path.toStdString());
+        return toml::parse(text, path.toStdString());
     } catch (const toml::parse_error& error) {
         qWarning().noquote() << QStringLiteral("Could not open file %1!").arg(normalName);
         qWarning().noquote() << "Reason:" << QString::fromStdString(std::string(error.description()));
@@ -321,15 +502,16 @@ void updateModIndex(const QDir& indexDir, const Mod& mod)
         return;
     }
     const QString normalName = indexFileName(mod.slug);
-    if (normalName.isEmpty()) {
-        qCritical().noquote() << "Did not write metadata for" << mod.slug << "because its name leaves the index folder";
+    if (normalName.isEmpty())
         return;
-    }
     auto provider = providerTable(mod);
     if (!provider) {
         qCritical().noquote() << QStringLiteral("Did not write file %1 because missing information!").arg(normalName);
         return;
     }
+    auto& index = ProjectIdIndex::instance();
+    QMutexLocker lock(&index.mutex());
+    const bool indexCurrent = index.isCurrent(indexDir);
     const QString realName = getRealIndexName(indexDir, normalName, false);
     QDir folder = indexDir;
     if (realName != normalName)
@@ -337,9 +519,14 @@ void updateModIndex(const QDir& indexDir, const Mod& mod)
 
     std::ostringstream stream;
     stream << rootTable(mod, std::move(*provider));
+    // Written whole or not at all, so that a failed write keeps the earlier file (its project link and lock).
     const auto written = FS::write(indexDir.absoluteFilePath(normalName), QByteArray::fromStdString(stream.str()));
-    if (!written)
+    if (!written) {
         qCritical().noquote() << "Could not open file" << normalName << "error:" << written.error();
+        index.forget(indexDir);
+        return;
+    }
+    index.changed(indexDir, indexCurrent, realName, normalName, projectIdAsRead(mod));
 }
 
 void deleteModIndex(const QDir& indexDir, const QString& slug)
@@ -347,14 +534,76 @@ void deleteModIndex(const QDir& indexDir, const QString& slug)
     const QString normalName = indexFileName(slug);
     if (normalName.isEmpty())
         return;
+    auto& index = ProjectIdIndex::instance();
+    QMutexLocker lock(&index.mutex());
+    const bool indexCurrent = index.isCurrent(indexDir);
     const QString realName = getRealIndexName(indexDir, normalName, false);
     if (!indexDir.exists(realName)) {
         qWarning().noquote() << QStringLiteral("Tried to delete non-existent mod metadata for %1!").arg(slug);
         return;
     }
     QDir folder = indexDir;
-    if (!folder.remove(realName))
+    if (!folder.remove(realName)) {
         qWarning().noquote() << QStringLiteral("Failed to remove metadata for mod %1!").arg(slug);
+        index.forget(indexDir);
+        return;
+    }
+    index.changed(indexDir, indexCurrent, realName);
+}
+
+IndexFileBackup backupModIndex(const QDir& indexDir, const QString& slug)
+{
+    IndexFileBackup backup;
+    backup.fileName = indexFileName(slug);
+    if (backup.fileName.isEmpty())
+        return backup;
+    QMutexLocker lock(&ProjectIdIndex::instance().mutex());
+    const QString realName = getRealIndexName(indexDir, backup.fileName, false);
+    if (!indexDir.exists(realName))
+        return backup;
+    auto bytes = FS::read(indexDir.absoluteFilePath(realName));
+    if (!bytes) {
+        qWarning().noquote() << "Could not keep a copy of metadata file" << realName << ":" << bytes.error();
+        backup.fileName.clear();
+        return backup;
+    }
+    backup.bytes = std::move(*bytes);
+    return backup;
+}
+
+void restoreModIndex(const QDir& indexDir, const IndexFileBackup& backup)
+{
+    if (backup.fileName.isEmpty())
+        return;
+    auto& index = ProjectIdIndex::instance();
+    QMutexLocker lock(&index.mutex());
+    const QString path = indexDir.absoluteFilePath(backup.fileName);
+    if (backup.bytes) {
+        if (const auto written = FS::write(path, *backup.bytes); !written)
+            qCritical().noquote() << "Could not put back metadata file" << backup.fileName << "error:" << written.error();
+    } else if (QFile::exists(path) && !QFile::remove(path)) {
+        qCritical().noquote() << "Could not remove metadata file" << backup.fileName;
+    }
+    index.forget(indexDir);
+}
+
+Mod getIndexForMod(const QDir& indexDir, const QVariant& projectId)
+{
+    if (projectId.isNull())
+        return {};
+    auto& index = ProjectIdIndex::instance();
+    QMutexLocker lock(&index.mutex());
+    const auto readId = [&indexDir](const QString& file) { return getIndexForMod(indexDir, file).projectId; };
+    const QStringList matches = index.filesWithProjectId(indexDir, projectId, readId);
+    if (matches.isEmpty())
+        return {};
+    Mod mod = getIndexForMod(indexDir, firstListed(indexDir, matches));
+    if (ProjectIdIndex::sameProjectId(mod.projectId, projectId))
+        return mod;
+    // The file changed behind the index's back: read the folder again.
+    index.forget(indexDir);
+    const QStringList again = index.filesWithProjectId(indexDir, projectId, readId);
+    return again.isEmpty() ? Mod() : getIndexForMod(indexDir, firstListed(indexDir, again));
 }
 
 Mod getIndexForMod(const QDir& indexDir, const QString& slugOrFileName)

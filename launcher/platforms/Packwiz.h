@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QList>
 #include <QSet>
@@ -7,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+
+#include <optional>
 
 #include "components/ModLoaderType.h"
 #include "platforms/Dependency.h"
@@ -47,14 +50,34 @@ struct Mod {
     bool isValid() const { return !slug.isEmpty() && !projectId.isNull(); }
 };
 
+// A metadata file as it was before a write, for putting it back when what the write records did not
+// happen (a download that failed).
+struct IndexFileBackup {
+    // The file a write of the slug replaces; empty when there is nothing to put back.
+    QString fileName;
+    // Its bytes; nothing when there was no such file.
+    std::optional<QByteArray> bytes;
+};
+
 // A record of the project and its file, touching no file.
 Mod createModFormat(const QDir& indexDir, const ModPlatform::IndexedPack& pack, const ModPlatform::IndexedVersion& version);
-// Writes (creates or replaces) the record's file; failures are logged.
+// Writes (creates or replaces, atomically) the record's file; failures are logged and keep the earlier file.
 void updateModIndex(const QDir& indexDir, const Mod& mod);
 // Removes the file of the slug (or file name); failures are logged.
 void deleteModIndex(const QDir& indexDir, const QString& slug);
 // The record of the file of the slug, or of that file name when it ends in ".pw.toml"; an invalid record
 // when there is none or it cannot be read.
 Mod getIndexForMod(const QDir& indexDir, const QString& slugOrFileName);
+inline Mod getIndexForMod(const QDir& indexDir, const char* slugOrFileName)
+{
+    return getIndexForMod(indexDir, QString::fromUtf8(slugOrFileName));
+}
+// The record of the first file of the folder whose project id equals this one; an invalid record when none does.
+Mod getIndexForMod(const QDir& indexDir, const QVariant& projectId);
+
+// The slug's file as it is now, before a write.
+IndexFileBackup backupModIndex(const QDir& indexDir, const QString& slug);
+// Puts the file back as it was (or removes the one written since, when there was none).
+void restoreModIndex(const QDir& indexDir, const IndexFileBackup& backup);
 
 }  // namespace Packwiz::V1

@@ -12,6 +12,7 @@
 
 #include "settings/INIFile.h"
 #include "utils/Json.h"
+#include "utils/TomlLimits.h"
 
 namespace ModUtils {
 
@@ -90,8 +91,11 @@ void readDependencies(const toml::table& root, const QString& modId, QStringList
 
 std::optional<toml::table> parseToml(const QByteArray& contents)
 {
+    const std::string_view text(contents.constData(), static_cast<size_t>(contents.size()));
+    if (TomlLimits::refusal(text))
+        return std::nullopt;
     try {
-        return toml::parse(std::string_view(contents.constData(), static_cast<size_t>(contents.size())));
+        return toml::parse(text);
     } catch (const toml::parse_error&) {
         return std::nullopt;
     }

@@ -77,6 +77,8 @@ public:
     QDir dir() const { return m_dir; }
     // Where the entries' metadata files lie.
     virtual QDir indexDir() const { return QDir(QStringLiteral("%1/.index").arg(m_dir.absolutePath())); }
+    // Null when the model belongs to no instance.
+    GameInstance* instance() const { return m_instance; }
     QString instDirPath() const;
 
     // Copies a file or folder into the folder; false when nothing was installed.

@@ -75,15 +75,10 @@ QString unescape(const QString& text)
     return result;
 }
 
-// One line of the line format: key=value, '#' starting a comment unless escaped.
-std::optional<std::pair<QString, QString>> parseLine(QString line)
+// One line of the line format: key=value. A '#' or ';' inside the value is text: hand-written notes
+// and arguments hold them, and only a line that begins with one is a comment.
+std::optional<std::pair<QString, QString>> parseLine(const QString& line)
 {
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line.at(i) == QLatin1Char('#') && (i == 0 || line.at(i - 1) != QLatin1Char('\\'))) {
-            line = line.left(i).trimmed();
-            break;
-        }
-    }
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals < 0)
         return std::nullopt;
@@ -169,7 +164,7 @@ bool INIFile::loadLineFormat(const QString& text)
 {
     INIText lines;
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::KeepEmptyParts)) {
-        if (line.trimmed().startsWith(QLatin1Char('#')))
+        if (line.trimmed().startsWith(QLatin1Char('#')) || line.trimmed().startsWith(QLatin1Char(';')))
             lines.addComment(line.trimmed());
         else if (auto entry = parseLine(line))
             lines.addValue(entry->first, entry->second);

@@ -1,12 +1,12 @@
 #include "utils/Hashing.h"
 
+#include "utils/Digest.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QIODevice>
-
-#include <openssl/evp.h>
 
 #include <array>
 #include <memory>
@@ -26,78 +26,6 @@ bool isWhitespace(char byte)
 {
     return byte == '\t' || byte == '\n' || byte == '\r' || byte == ' ';
 }
-
-// A running digest: OpenSSL's for the algorithms it offers by default (several times faster than Qt's
-// portable code for SHA-512), Qt's for MD4, which OpenSSL keeps in its legacy provider.
-class Digest {
-public:
-    explicit Digest(Algorithm algorithm)
-    {
-        const EVP_MD* type = openSslType(algorithm);
-        if (type && m_context && EVP_DigestInit_ex(m_context.get(), type, nullptr) == 1)
-            return;
-        m_context.reset();
-        m_fallback.emplace(qtType(algorithm));
-    }
-
-    bool add(const char* data, qint64 length)
-    {
-        if (m_fallback) {
-            m_fallback->addData(QByteArrayView(data, length));
-            return true;
-        }
-        return EVP_DigestUpdate(m_context.get(), data, static_cast<std::size_t>(length)) == 1;
-    }
-
-    // Empty when OpenSSL could not finish it.
-    QByteArray result()
-    {
-        if (m_fallback)
-            return m_fallback->result();
-        QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
-        unsigned int length = 0;
-        if (EVP_DigestFinal_ex(m_context.get(), reinterpret_cast<unsigned char*>(digest.data()), &length) != 1)
-            return {};
-        digest.truncate(length);
-        return digest;
-    }
-
-private:
-    static const EVP_MD* openSslType(Algorithm algorithm)
-    {
-        switch (algorithm) {
-            case Algorithm::Md5:
-                return EVP_md5();
-            case Algorithm::Sha1:
-                return EVP_sha1();
-            case Algorithm::Sha256:
-                return EVP_sha256();
-            case Algorithm::Sha512:
-                return EVP_sha512();
-            default:
-                return nullptr;
-        }
-    }
-
-    static QCryptographicHash::Algorithm qtType(Algorithm algorithm)
-    {
-        switch (algorithm) {
-            case Algorithm::Md4:
-                return QCryptographicHash::Md4;
-            case Algorithm::Md5:
-                return QCryptographicHash::Md5;
-            case Algorithm::Sha1:
-                return QCryptographicHash::Sha1;
-            case Algorithm::Sha256:
-                return QCryptographicHash::Sha256;
-            default:
-                return QCryptographicHash::Sha512;
-        }
-    }
-
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_context{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
-    std::optional<QCryptographicHash> m_fallback;
-};
 
 // Hashes an open device. Empty when a read fails, when the reads stop short of the end or on a stop request.
 QString digestOf(QIODevice* device, Algorithm algorithm, const StopRequest& stop)

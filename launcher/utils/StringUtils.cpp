@@ -60,7 +60,9 @@ int naturalCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs)
 
             // Of two numbers the longer is greater; of equal length the first differing digit decides.
             int firstDifference = 0;
-            for (qsizetype i = p, j = q; i <= a.size() && j <= b.size(); ++i, ++j) {
+            qsizetype i = p;
+            qsizetype j = q;
+            for (; i <= a.size() && j <= b.size(); ++i, ++j) {
                 const bool uDigit = charAt(a, i).isDigit();
                 const bool vDigit = charAt(b, j).isDigit();
                 if (!uDigit && !vDigit)
@@ -77,6 +79,11 @@ int naturalCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs)
             }
             if (firstDifference != 0)
                 return firstDifference;
+            // Equal runs are passed over whole: read again from each of their digits, a long run would
+            // cost time in the square of its length.
+            p = i;
+            q = j;
+            continue;
         }
 
         if (cs == Qt::CaseInsensitive) {

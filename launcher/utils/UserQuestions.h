@@ -49,6 +49,8 @@ public:
         bool modal = true;
         // Shown on request below the text, always as plain text; empty: none.
         QString detailedText;
+        // Shown below the text, as the question's own text of the program (markup allowed); empty: none.
+        QString informativeText;
     };
 
     struct Answer {

@@ -76,7 +76,11 @@ bool JavaVersion::operator==(const JavaVersion& other) const
 
 bool JavaVersion::operator<(const JavaVersion& other) const
 {
-    if (!m_parsed || !other.m_parsed)
+    // Every parsed version comes before every unparsed one: comparing numbers with one and texts with
+    // the other would make a cycle ("10" < "1.11" < "1.x" < "10"), which no sort may be given.
+    if (m_parsed != other.m_parsed)
+        return m_parsed;
+    if (!m_parsed)
         return StringUtils::naturalCompare(m_text, other.m_text, Qt::CaseSensitive) < 0;
     if (m_major != other.m_major)
         return m_major < other.m_major;

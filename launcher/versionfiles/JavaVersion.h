@@ -30,7 +30,8 @@ public:
     bool defaultsToUtf8() const { return m_parsed && m_major > 17; }
 
     bool operator==(const JavaVersion& other) const;
-    // A prerelease sorts before its release.
+    // A prerelease sorts before its release; every parsed version before every unparsed one, which
+    // compare by their texts.
     bool operator<(const JavaVersion& other) const;
     bool operator<=(const JavaVersion& other) const { return *this < other || *this == other; }
     bool operator>(const JavaVersion& other) const { return !(*this < other) && !(*this == other); }

@@ -102,8 +102,15 @@ bool WorldList::extractWorldArchive(const QFileInfo& source)
     const QString target = targetFor(name);
     if (target.isEmpty())
         return false;
-    if (auto extracted = TVSZip::extractDir(source.absoluteFilePath(), *root, target); !extracted) {
+    const auto extracted = TVSZip::extractDir(source.absoluteFilePath(), *root, target);
+    if (!extracted) {
         qWarning() << "Extracting the world" << source.absoluteFilePath() << "failed:" << extracted.error();
+        FS::deletePath(target);
+        return false;
+    }
+    // A world whose files were all passed over is no world installed.
+    if (extracted->isEmpty()) {
+        qWarning() << "Extracting the world" << source.absoluteFilePath() << "failed: no file of the world was extracted";
         FS::deletePath(target);
         return false;
     }

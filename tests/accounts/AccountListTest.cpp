@@ -102,10 +102,12 @@ private Q_SLOTS:
     {
         AccountList list(nullptr);
         list.setListFilePath(path(), true);
-        QTest::ignoreMessage(
-            QtCriticalMsg, qPrintable(QStringLiteral("Failed to read the account list file %1 (No such file or directory).").arg(path())));
-        QVERIFY(!list.loadList());
+        // No file yet is an empty list, not an error.
+        LogCapture log;
+        QVERIFY(list.loadList());
         QCOMPARE(list.count(), 0);
+        for (const LogCapture::Entry& entry : log.entries())
+            QVERIFY2(entry.type == QtDebugMsg || entry.type == QtInfoMsg, qPrintable(entry.message));
 
         const auto steve = MinecraftAccount::createOffline(QStringLiteral("Steve"));
         list.addAccount(steve);
@@ -162,6 +164,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keptAs");
         QTest::newRow("not JSON") << QByteArray("{\"formatVersion\": 3, \"accounts\": [") << "accounts-unreadable.json";
         QTest::newRow("not an object") << QByteArray("[]") << "accounts-unreadable.json";
+        // Accounts this version cannot see may be in there.
+        QTest::newRow("accounts an object")
+            << QJsonDocument(QJsonObject{{"formatVersion", 3}, {"accounts", QJsonObject{{"0", storedAccount("MSA", "m1", "Herobrine")}}}})
+                   .toJson()
+            << "accounts-unreadable.json";
+        QTest::newRow("accounts a text") << QByteArray(R"({"formatVersion": 3, "accounts": "Herobrine"})") << "accounts-unreadable.json";
         // The name of an older file is taken already.
         QTest::newRow("old format") << fileOf({storedAccount("Offline", "a1", "Steve")}, 2) << "accounts-old1.json";
     }
@@ -200,9 +208,37 @@ private Q_SLOTS:
 
         QVERIFY(list->saveList());
         const QJsonArray saved = readObject(path())["accounts"].toArray();
-        QCOMPARE(saved.size(), 3);
+        // The entry that could not be read is kept as it was, after the accounts.
+        QCOMPARE(saved.size(), 4);
         for (int row = 0; row < 3; ++row)
             QCOMPARE(saved.at(row).toObject().contains("active"), row == 2);
+        QCOMPARE(saved.at(3), QJsonValue(QJsonObject{{"type", "Unknown"}}));
+    }
+
+    // An account of a type this version does not know, beside one it knows: a plain start and every save
+    // after it keep the entry as it was, tokens and all.
+    void unreadEntriesSurviveEverySave()
+    {
+        const QJsonObject mojang{{"type", "Mojang"},
+                                 {"ygg", QJsonObject{{"token", "mojang-access"}, {"refresh_token", "mojang-refresh"}}},
+                                 {"profile", QJsonObject{{"id", "p2"}, {"name", "Notch"}}}};
+        auto list = listOn(fileOf({mojang, withActive(storedAccount("Offline", "a1", "Steve"))}));
+        for (int round = 0; round < 2; ++round) {
+            QTest::ignoreMessage(QtWarningMsg, "Failed to parse account data: type is not recognized.");
+            QTest::ignoreMessage(QtWarningMsg, "Failed to load an account.");
+            QVERIFY(list->loadList());
+            QCOMPARE(profileNames(*list), QStringList{"Steve"});
+            // The start-up refresh saves the list.
+            QVERIFY(list->saveList());
+            const QJsonArray saved = readObject(path())["accounts"].toArray();
+            QCOMPARE(saved.size(), 2);
+            QCOMPARE(saved.at(1), QJsonValue(mojang));
+            QVERIFY(saved.at(0).toObject()["active"].toBool());
+            // The next start reads the file it wrote.
+            list = std::make_unique<AccountList>(nullptr);
+            list->setListFilePath(path(), true);
+        }
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"accounts.json"});
     }
 
     void theModelShowsNameTypeAndStatus()
@@ -349,6 +385,51 @@ private Q_SLOTS:
         QCOMPARE(data->profile.skin.data, AuthServicesMock::skinPng);
         QCOMPARE(data->validity, Validity::Unconfirmed);
         QVERIFY(!read.at(0)->internalId().isEmpty());
+    }
+
+    // A refresh whose token answer is refused or cut off ends, and ends the account's refresh with it; a
+    // refresh token the service revoked leaves the file with the account, so that the player is asked
+    // to sign in again rather than the refresh trying it for good.
+    void refreshAnswersOfTheTokenEndpoint_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<AccountState>("state");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("tokensKept");
+        QTest::newRow("refresh token revoked")
+            << 400
+            << QByteArray(
+                   R"({"error": "invalid_grant", "error_description": "AADSTS70000: The provided grant has expired due to it being revoked."})")
+            << AccountState::Expired << "AADSTS70000: The provided grant has expired due to it being revoked." << false;
+        QTest::newRow("answer cut off") << 200 << QByteArray(R"({"token_type": "Bearer", "access_token": )") << AccountState::Errored
+                                        << "Failed to refresh token." << true;
+    }
+    void refreshAnswersOfTheTokenEndpoint()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(AccountState, state);
+        QFETCH(QString, message);
+        QFETCH(bool, tokensKept);
+        AuthServicesMock services;
+        services.server.serve("/consumers/oauth2/v2.0/token", AuthServicesMock::json(status, body));
+        auto list = listOn(fileOf({withActive(storedAccount("MSA", "p1", "One"))}));
+        QVERIFY(list->loadList());
+        const auto account = list->at(0);
+        const auto flow = account->refresh();
+        QVERIFY(TestSupport::runToEnd(*flow, 10000));
+        QVERIFY(!flow->wasSuccessful());
+        QCOMPARE(account->accountState(), state);
+        QCOMPARE(account->accountData()->lastError(), message);
+        QVERIFY(!account->isActive());
+
+        const QJsonArray saved = readObject(path())["accounts"].toArray();
+        QCOMPARE(saved.size(), 1);
+        const QJsonObject stored = saved.first().toObject();
+        QCOMPARE(stored["profile"].toObject()["name"].toString(), QStringLiteral("One"));
+        QCOMPARE(stored["msa"].toObject()["refresh_token"].toString(), tokensKept ? QStringLiteral("stored-refresh") : QString());
+        QCOMPARE(account->shouldRefresh(), tokensKept);
     }
 
     void theBackgroundRefreshTakesTheDefaultFirst()

@@ -445,7 +445,8 @@ private Q_SLOTS:
             AccountData data = storedAccount();
             AuthFlow refresh(&data, AuthFlow::Action::Refresh);
             QVERIFY(runToEnd(refresh));
-            QCOMPARE(refresh.failReason(), QStringLiteral("Failed to refresh token."));
+            // The service's OAuth error, which it gave without a description.
+            QCOMPARE(refresh.failReason(), QStringLiteral("invalid_grant"));
         }
         QLoggingCategory::setFilterRules(QString());
 

@@ -24,6 +24,11 @@ private Q_SLOTS:
                                      << "access_token=<redacted>&state=s&code=<redacted>";
         QTest::newRow("cut-off JSON") << QByteArray("{\"xtoken\": \"XBL3.0 x=1;secret\", \"access_token\" : \"abc")
                                       << "{\"xtoken\": \"<redacted>\", \"access_token\" : \"<redacted>";
+        QTest::newRow("single-quoted after a quoted key")
+            << QByteArray(R"({"code":'SECRET', "state": 's'})") << R"({"code":'<redacted>', "state": 's'})";
+        QTest::newRow("single-quoted after a bare key") << QByteArray("code='SECRET' state='s'") << "code='<redacted>' state='s'";
+        QTest::newRow("single-quoted with a double quote inside") << QByteArray(R"(token='a"b' x=1)") << "token='<redacted>' x=1";
+        QTest::newRow("double-quoted with a single quote inside") << QByteArray(R"(token="a'b" x=1)") << R"(token="<redacted>" x=1)";
         QTest::newRow("empty") << QByteArray() << "";
     }
     void redactsSecretValues()

@@ -233,30 +233,47 @@ private Q_SLOTS:
         QVERIFY(page.contains("window.location.replace(\"https://quorlauncher.org/successful-login\");"));
     }
 
-    // The token request fails; status 0: nothing listens where the sign-in host is reached.
+    // The token request ends without tokens; status 0: nothing listens where the sign-in host is reached.
+    // Every answer ends the step, once: an OAuth error as the server described it, anything else by its kind.
     void failedTokenRequestsAreReported_data()
     {
         QTest::addColumn<bool>("silent");
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
         QTest::addColumn<AccountTaskState>("state");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("refresh refused") << true << 400 << AccountTaskState::Errored << "Failed to refresh token.";
-        QTest::newRow("refresh server error") << true << 503 << AccountTaskState::Offline << "Failed to refresh token.";
-        QTest::newRow("refresh unreachable") << true << 0 << AccountTaskState::Offline << "Failed to refresh token.";
-        QTest::newRow("code exchange refused") << false << 400 << AccountTaskState::Expired << "Microsoft user authentication failed.";
+        const QByteArray expiredGrant =
+            R"({"error": "invalid_grant", "error_description": "AADSTS70000: The provided grant has expired due to it being revoked."})";
+        const QString expired = QStringLiteral("AADSTS70000: The provided grant has expired due to it being revoked.");
+        QTest::newRow("refresh token revoked") << true << 400 << expiredGrant << AccountTaskState::Expired << expired;
+        QTest::newRow("refused without a description")
+            << true << 400 << QByteArray(R"({"error": "invalid_grant"})") << AccountTaskState::Expired << "invalid_grant";
+        QTest::newRow("refused without an OAuth error")
+            << true << 400 << QByteArray("Bad Request") << AccountTaskState::Errored << "Failed to refresh token.";
+        QTest::newRow("refresh server error") << true << 503 << QByteArray() << AccountTaskState::Offline << "Failed to refresh token.";
+        QTest::newRow("refresh unreachable") << true << 0 << QByteArray() << AccountTaskState::Offline << "Failed to refresh token.";
+        QTest::newRow("answer cut off") << true << 200 << QByteArray(R"({"token_type": "Bearer", "access_token": )")
+                                        << AccountTaskState::Errored << "Failed to refresh token.";
+        QTest::newRow("answer without a token")
+            << true << 200 << QByteArray(R"({"token_type": "Bearer"})") << AccountTaskState::Errored << "Failed to refresh token.";
+        QTest::newRow("OAuth error in a successful answer") << true << 200 << expiredGrant << AccountTaskState::Expired << expired;
+        QTest::newRow("code exchange refused") << false << 400 << expiredGrant << AccountTaskState::Expired << expired;
+        QTest::newRow("code exchange cut off") << false << 200 << QByteArray(R"({"access_token": )") << AccountTaskState::Expired
+                                               << "Microsoft user authentication failed.";
     }
     void failedTokenRequestsAreReported()
     {
         QFETCH(bool, silent);
         QFETCH(int, status);
+        QFETCH(QByteArray, body);
         QFETCH(AccountTaskState, state);
         QFETCH(QString, message);
 
         if (status == 0)
             m_services->net.addresses.msaLoginUrl = AuthServicesMock::closedAddress();
         else
-            m_services->server.serve("/consumers/oauth2/v2.0/token", AuthServicesMock::json(status, R"({"error": "invalid_grant"})"));
+            m_services->server.serve("/consumers/oauth2/v2.0/token", AuthServicesMock::json(status, body));
         AccountData data;
         data.msaClientId = m_services->auth.msaClientIdOverride;
         data.msaToken.refreshToken = QStringLiteral("stored-refresh");
@@ -270,6 +287,9 @@ private Q_SLOTS:
         QVERIFY(finished.size() == 1 || finished.wait(10000));
         QCOMPARE(finished.first().at(0).value<AccountTaskState>(), state);
         QCOMPARE(finished.first().at(1).toString(), message);
+        // Reported once.
+        QTest::qWait(100);
+        QCOMPARE(finished.size(), 1);
         // A sign-in that fails leaves the record blank; a refresh leaves it alone.
         QCOMPARE(data.profile.name.isEmpty(), !silent);
     }

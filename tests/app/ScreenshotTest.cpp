@@ -3,7 +3,8 @@
 // the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
 // Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
 // download pages, the new-instance dialog (its custom and import pages, and the Modrinth and CurseForge
-// catalogues with a pack selected and the filter open) and the icon picker. Runs offscreen and under a real X server alike.
+// catalogues with a pack selected and the filter open) and the icon picker. Runs offscreen and under a real X
+// server alike, also from a build folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/creation/CatalogueFixtures.h"
@@ -54,6 +55,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -189,6 +191,9 @@ class ScreenshotTest : public QObject {
 
     TestHttpServer m_feed;
     QString m_work;
+    // The program's questions get their default answers, as under a real X server nobody clicks: the
+    // warning about an instance folder in the temporary folder comes when the build folder lies there.
+    std::unique_ptr<ScriptedQuestions> m_questions;
 
     Application* app() const { return launcherApplication(); }
 
@@ -207,6 +212,9 @@ class ScreenshotTest : public QObject {
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
         app()->initServices();
         TestSupport::useBuiltInIconTheme();
+        // The services answer with dialogs; the test answers in their place.
+        m_questions.reset();
+        m_questions = std::make_unique<ScriptedQuestions>();
     }
 
     MainWindow* showMainWindow()
@@ -309,9 +317,12 @@ private Q_SLOTS:
         auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
         QWidget* button = toolBar->widgetForAction(accounts);
         QMenu* menu = accounts->menu();
-        menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
+        const QPoint belowButton = button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height()));
+        menu->popup(belowButton);
         QTRY_VERIFY(menu->isVisible());
         QApplication::processEvents();
+        // Drawn at its button: the screen holds the whole window.
+        QCOMPARE(menu->pos(), belowButton);
         QVERIFY(withPopup(window, menu).save(QDir(reviewFolder()).filePath(QStringLiteral("mainwindow-accounts-menu.png"))));
         menu->close();
 
@@ -610,6 +621,15 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
+    // Qt's offscreen screen is 800 by 600 pixels, smaller than the window: popups would be pushed away
+    // from their buttons. The pictures are taken on a screen that holds the window.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = QDir::current().absoluteFilePath(QStringLiteral("offscreen-screen.json"));
+        const QJsonObject screen{{"name", "OffscreenScreen"}, {"x", 0},  {"y", 0}, {"width", 1600}, {"height", 1000}, {"logicalDpi", 96},
+                                 {"logicalBaseDpi", 96},      {"dpr", 1}};
+        if (TestSupport::writeFile(config, QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson()))
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    }
     Application app(argc, argv);
     ScreenshotTest test;
     return QTest::qExec(&test, argc, argv);

@@ -13,6 +13,7 @@
 #include "tasks/Task.h"
 #include "worlds/WorldList.h"
 
+#include "../resources/ModJars.h"
 #include "../tasks/LogCapture.h"
 
 #include <QMenu>
@@ -473,22 +474,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<bool>("crashed");
+        QTest::addColumn<QByteArray>("game");
         QTest::addColumn<QString>("description");
-        QTest::newRow("never played") << QByteArray() << false << "Minecraft 1.20.1";
-        QTest::newRow("played before") << QByteArray("totalTimePlayed=3725\n") << false << "Minecraft 1.20.1, total played for 1h 2min";
+        const QByteArray cached = R"({"uid": "net.minecraft", "version": "1.20.1", "cachedVersion": "1.20.1"})";
+        QTest::newRow("never played") << QByteArray() << false << cached << "Minecraft 1.20.1";
+        QTest::newRow("played before") << QByteArray("totalTimePlayed=3725\n") << false << cached
+                                       << "Minecraft 1.20.1, total played for 1h 2min";
         QTest::newRow("play time hidden") << QByteArray("totalTimePlayed=3725\nOverrideGameTime=true\nShowGameTime=false\n") << false
-                                          << "Minecraft 1.20.1";
-        QTest::newRow("crashed") << QByteArray() << true << "Minecraft 1.20.1, has crashed.";
+                                          << cached << "Minecraft 1.20.1";
+        QTest::newRow("crashed") << QByteArray() << true << cached << "Minecraft 1.20.1, has crashed.";
+        // As the New Instance dialog makes it offline: the list holds the version, no cached one.
+        QTest::newRow("no cached version") << QByteArray("totalTimePlayed=3725\n") << false
+                                           << QByteArray(R"({"uid": "net.minecraft", "version": "1.20.1"})")
+                                           << "Minecraft 1.20.1, total played for 1h 2min";
     }
     void statusBarDescriptionNamesVersionPlayTimeAndCrash()
     {
         QFETCH(QByteArray, config);
         QFETCH(bool, crashed);
+        QFETCH(QByteArray, game);
         QFETCH(QString, description);
         QVERIFY(m_data.writeInstance(QStringLiteral("a"), config));
-        QVERIFY(TestSupport::writeFile(
-            m_data.path(QStringLiteral("a/tvs-pack.json")),
-            R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1", "cachedVersion": "1.20.1"}]})"));
+        QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("a/tvs-pack.json")),
+                                       R"({"formatVersion": 1, "components": [)" + game + "]}"));
         auto instance = m_data.open(QStringLiteral("a"));
         instance->setCrashed(crashed);
         QCOMPARE(instance->getStatusbarDescription(), description);
@@ -533,7 +541,9 @@ private Q_SLOTS:
         auto instance = m_data.open(QStringLiteral("a"));
         const QList<ResourceFolderModel*> models{instance->resourcePackList(), instance->texturePackList()};
         for (ResourceFolderModel* model : models) {
-            QVERIFY(TestSupport::writeFile(model->dir().filePath(QStringLiteral("pack.zip"))));
+            // A pack that reads as one: a row that fails to parse leaves the model, maybe before it is looked at.
+            QVERIFY(ModJars::write(model->dir().filePath(QStringLiteral("pack.zip")),
+                                   {{"pack.mcmeta", R"({"pack": {"pack_format": 15, "description": "Fancy"}})"}, {"pack.txt", "Fancy"}}));
             Packwiz::V1::Mod metadata;
             metadata.slug = QStringLiteral("fancy");
             metadata.name = QStringLiteral("Fancy Pack");

@@ -1,13 +1,17 @@
 #include "java/JavaChecker.h"
 
 #include "../tasks/LogCapture.h"
+#include "FileFixtures.h"
 #include "JavaTestSupport.h"
 #include "TaskFixtures.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 using JavaTests::TestJavaEnvironment;
 using JavaTests::writeScript;
@@ -38,6 +42,13 @@ Probe probe(const QString& java, const QString& args = QString(), int minMemory 
         qWarning("The probe did not end");
     outcome.succeeded = checker.wasSuccessful();
     return outcome;
+}
+
+// A process that ended and waits for its parent to collect it.
+bool processEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
 }
 
 }  // namespace
@@ -270,11 +281,15 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(started));
     }
 
+    // A probe script that hangs in a child of its own: after the time-out the probe and its child are
+    // gone, and the result says that the probe of that Java timed out.
     void hangIsKilledAfterFifteenSeconds()
     {
         TestJavaEnvironment environment;
         QTemporaryDir dir;
-        const QString java = writeScript(dir.filePath("java"), "printf 'os.arch=amd64\\n'\nexec sleep 120\n");
+        const QString childPid = dir.filePath("child.pid");
+        const QString java =
+            writeScript(dir.filePath("java"), "printf 'os.arch=amd64\\n'\nsleep 120 &\necho $! > '" + childPid.toUtf8() + "'\nwait\n");
         QElapsedTimer timer;
         timer.start();
 
@@ -286,7 +301,15 @@ private Q_SLOTS:
         QCOMPARE(outcome.results, 1);
         QVERIFY(outcome.resultBeforeEnd);
         QCOMPARE(outcome.result.validity, Validity::Failed);
+        QVERIFY(outcome.result.timedOut);
         QCOMPARE(outcome.result.standardOutput, "os.arch=amd64\n");
+        QCOMPARE(outcome.result.standardError,
+                 QStringLiteral("The Java probe of \"%1\" did not end within 15 seconds and was stopped.").arg(java));
+
+        const qint64 pid = TestSupport::readFile(childPid).trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        // Gone, not even left as a zombie of its parent.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0 || processEnded(pid), 5000);
     }
 };
 

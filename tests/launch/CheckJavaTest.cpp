@@ -86,24 +86,37 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("succeeded");
         QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("secondLine");
+        QTest::addColumn<QString>("reason");
         QTest::newRow("unreadable output") << QByteArray("echo nonsense\n") << true
-                                           << "Java checker returned some invalid data we don't understand:";
-        QTest::newRow("fails to run") << QByteArray("echo broken >&2\nexit 1\n") << false << "Could not start java:";
+                                           << "Java checker returned some invalid data we don't understand:"
+                                           << "nonsense"
+                                           << "";
+        QTest::newRow("fails to run") << QByteArray("echo broken >&2\nexit 1\n") << false << "Could not start java:"
+                                      << "broken"
+                                      << "Could not start java!";
+        // The probe is stopped after 15 seconds, and the console says so.
+        QTest::newRow("hangs") << QByteArray("exec sleep 120\n") << false << "Java probe timed out:"
+                               << "The Java probe of \"%1\" did not end within 15 seconds and was stopped."
+                               << "Java probe timed out!";
     }
     void probeThatGivesNoAnswer()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, succeeded);
         QFETCH(QString, firstLine);
+        QFETCH(QString, secondLine);
+        QFETCH(QString, reason);
         const QString fake = JavaTests::writeScript(m_fixture.data.path(QStringLiteral("java")), body);
         useJava(fake);
         auto launch = m_fixture.runStep<CheckJava>();
         QCOMPARE(launch->wasSuccessful(), succeeded);
         if (!succeeded)
-            QCOMPARE(launch->failReason(), QStringLiteral("Could not start java!"));
+            QCOMPARE(launch->failReason(), reason);
         const QStringList lines = consoleLines(*launch);
         const qsizetype at = lines.indexOf(QStringLiteral("Checking Java version..."));
         QVERIFY2(at >= 0 && lines.value(at + 1) == firstLine, qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.value(at + 2), secondLine.contains(u'%') ? secondLine.arg(fake) : secondLine);
         // Nothing is remembered, so the next launch probes again.
         QVERIFY(m_fixture.settings()->get(QStringLiteral("JavaSignature")).toString().isEmpty());
         QVERIFY(m_fixture.settings()->get(QStringLiteral("JavaVersion")).toString().isEmpty());

@@ -245,6 +245,9 @@ private Q_SLOTS:
         QTest::newRow("text then event") << QStringList{R"(before <log4j:Event logger="L" timestamp="0">)",
                                                         "<log4j:Message>m</log4j:Message></log4j:Event>"}
                                          << out << QStringList{"before ", "[00:00:00] [/] [L]: m"} << QList<int>{0, info};
+        QTest::newRow("time at the bounds of its type")
+            << QStringList{R"(<log4j:Event logger="a" timestamp="-9223372036854775808" level="INFO" thread="t"><log4j:Message>m</log4j:Message></log4j:Event>)"}
+            << out << QStringList{"[] [t/INFO] [a]: m"} << QList<int>{info};
         QTest::newRow("launcher lines are not parsed")
             << QStringList{R"(<log4j:Event logger="L" timestamp="0">)"} << int(MessageLevel::Launcher)
             << QStringList{R"(<log4j:Event logger="L" timestamp="0">)"} << QList<int>{int(MessageLevel::Launcher)};

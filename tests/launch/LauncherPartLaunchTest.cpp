@@ -43,9 +43,10 @@ class LauncherPartLaunchTest : public QObject {
     }
 
     // The launch with the game step alone, given the go-ahead as soon as it asks, run to its end.
-    shared_qobject_ptr<LaunchTask> run(MinecraftInstance* instance)
+    shared_qobject_ptr<LaunchTask> run(MinecraftInstance* instance, const QMap<QString, QString>& censorFilter = {})
     {
         auto launch = LaunchTask::create(instance);
+        launch->setCensorFilter(censorFilter);
         auto game = makeShared<LauncherPartLaunch>(launch.get());
         game->setWorkingDirectory(instance->gameRoot());
         auto session = std::make_shared<AuthSession>();
@@ -134,6 +135,32 @@ private Q_SLOTS:
         QCOMPARE(input.contains(QStringLiteral("param --accessToken")), version == QLatin1String("1.12.2"));
         QVERIFY(input.contains(QStringLiteral("sessionId -")));
         QVERIFY(!recorded("java-arguments").join(u' ').contains(QStringLiteral("Steve")));
+    }
+
+    // A game that prints its session inside a line longer than a piece of the console: the line is cut
+    // where the secret stands, and still no part of it reaches the console.
+    void sessionInALongLineIsCensored()
+    {
+        auto instance = RealGame::open(m_data, QStringLiteral("real"), QStringLiteral("1.20.1"), QByteArray(), {});
+        QVERIFY(instance);
+        const QByteArray token = "eyJhbGciOiJIUzI1NiJ9.secret-token-value";
+        QByteArray line(200000, 'x');
+        line.replace(131060, token.size(), token);
+        const QString lineFile = m_data.path(QStringLiteral("line.txt"));
+        QVERIFY(TestSupport::writeFile(lineFile, line + "\n"));
+        const QString java =
+            JavaTests::writeScript(m_data.path(QStringLiteral("java")),
+                                   "cat '" + lineFile.toUtf8() + "'\nwhile IFS= read -r line; do [ \"$line\" = launch ] && exit 0; done\n");
+        m_data.global()->set(QStringLiteral("JavaPath"), java);
+        instance->settings()->set(QStringLiteral("JavaPath"), java);
+        QVERIFY(QDir().mkpath(instance->gameRoot()));
+        auto launch = run(instance.get(), {{QString::fromLatin1(token), QStringLiteral("<ACCESS TOKEN>")}});
+        QVERIFY2(launch->wasSuccessful(), qPrintable(launch->failReason()));
+        const QString console = LaunchTests::consoleLines(*launch).join(QString());
+        QVERIFY(console.contains(QStringLiteral("<ACCESS TOKEN>")));
+        // Not even a part of the secret on either side of a cut.
+        for (qsizetype at = 0; at + 8 <= token.size(); ++at)
+            QVERIFY2(!console.contains(QString::fromLatin1(token.mid(at, 8))), token.mid(at, 8).constData());
     }
 };
 

@@ -1,8 +1,11 @@
 #include "launch/LogModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +26,15 @@ QStringList rows(const LogModel& model)
 int levelAt(const LogModel& model, int row)
 {
     return model.data(model.index(row), LogModel::LevelRole).toInt();
+}
+
+// The memory the process holds, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
 void appendAll(LogModel& model, const QStringList& lines)
@@ -141,6 +153,47 @@ private Q_SLOTS:
         QCOMPARE(rows(model), QStringList{"b"});
         model.setMaxLines(-5);
         QCOMPARE(model.getMaxLines(), 1);
+    }
+
+    // A flood of long lines, as one endless line of the game arrives in pieces: what the model holds
+    // follows its capacity in characters as well as in lines (256 a line), whatever the game prints.
+    void floodIsBoundedInCharacters_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("rotating") << false;
+        QTest::newRow("stopping") << true;
+    }
+    void floodIsBoundedInCharacters()
+    {
+        QFETCH(bool, stop);
+        LogModel model;
+        model.setMaxLines(100000);
+        model.setStopOnOverflow(stop);
+        const qint64 residentBefore = residentBytes();
+        // 200 MB of text in pieces of 64 Ki characters, each in memory of its own.
+        const int pieces = 1600;
+        for (int i = 0; i < pieces; ++i)
+            model.append(MessageLevel::StdOut, QString(64 * 1024, QChar(u'a' + i % 26)));
+        const QStringList held = rows(model);
+        qsizetype characters = 0;
+        for (const QString& line : held)
+            characters += line.size();
+        QVERIFY2(characters <= qsizetype(100000) * 256 + 1024, qPrintable(QString::number(characters)));
+        QVERIFY2(residentBytes() - residentBefore < 128 * 1024 * 1024, qPrintable(QString::number(residentBytes() - residentBefore)));
+        QCOMPARE(model.isOverFlow(), stop);
+        if (stop)
+            QCOMPARE(held.last(), QStringLiteral("OVERFLOW"));
+        else
+            QCOMPARE(held.last(), QString(64 * 1024, QChar(u'a' + (pieces - 1) % 26)));
+    }
+
+    void overlongLineIsKeptCut()
+    {
+        LogModel model;
+        model.append(MessageLevel::StdOut, QString(1000000, u'x'));
+        const QString line = rows(model).value(0);
+        QVERIFY(line.startsWith(QString(256 * 1024, u'x') + QStringLiteral("...")));
+        QCOMPARE(line.mid(256 * 1024), QStringLiteral("... (cut at 262144 of 1000000 characters)"));
     }
 
     void dataRolesAndPlainText()

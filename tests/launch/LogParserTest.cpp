@@ -1,5 +1,6 @@
 #include "launch/LogParser.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -108,6 +109,57 @@ private Q_SLOTS:
         parser.appendLine(QStringLiteral("after"));
         QCOMPARE(plainText(parser.parseAvailable().value(0)), QStringLiteral("after"));
         QVERIFY(!parser.getError());
+    }
+
+    // A time that no clock gives is no time: nothing may be computed from it.
+    void insaneTimestampIsNoTime_data()
+    {
+        QTest::addColumn<QString>("timestamp");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("lowest 64-bit number") << "-9223372036854775808" << false;
+        QTest::newRow("highest 64-bit number") << "9223372036854775807" << false;
+        QTest::newRow("before the year 1 of the other side") << "-253402300800000" << false;
+        QTest::newRow("after the year 9999") << "253402300800000" << false;
+        QTest::newRow("last millisecond of 9999") << "253402300799999" << true;
+        QTest::newRow("before 1970") << "-1000" << true;
+    }
+    void insaneTimestampIsNoTime()
+    {
+        QFETCH(QString, timestamp);
+        QFETCH(bool, valid);
+        LogParser parser;
+        parser.appendLine(
+            QStringLiteral(
+                R"(<log4j:Event logger="a" timestamp="%1" level="INFO" thread="t"><log4j:Message>m</log4j:Message></log4j:Event>)")
+                .arg(timestamp));
+        const auto items = parser.parseAvailable();
+        QCOMPARE(items.size(), 1);
+        const auto& entry = std::get<LogParser::LogEntry>(items.first());
+        QCOMPARE(entry.timestamp.isValid(), valid);
+        if (valid)
+            QCOMPARE(entry.timestamp.toMSecsSinceEpoch(), timestamp.toLongLong());
+    }
+
+    // Events that never end, one a line: the held text is read on from where the last line stopped, not
+    // again from its start, so the output is parsed in time linear in its size.
+    void unclosedEventsAreReadOnce()
+    {
+        const QString line = QStringLiteral(R"(<log4j:Event logger="a" timestamp="1"><log4j:Message>m)");
+        LogParser parser;
+        qsizetype released = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 8000; ++i) {
+            parser.appendLine(line);
+            for (const LogParser::ParsedItem& item : parser.parseAvailable())
+                released += plainText(item).size();
+        }
+        const qint64 elapsed = timer.elapsed();
+        released += parser.takeHeldText().size();
+        // Every line comes back as text.
+        QVERIFY(released >= 8000 * line.size());
+        // Read once, the 440 KB take a few milliseconds; read again for every line they took seconds.
+        QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
     void heldEventIsReleasedPastTheLimit()

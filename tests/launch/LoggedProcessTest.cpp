@@ -133,6 +133,58 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(10000));
     }
 
+    // A line passed on in pieces is censored before it is cut: no secret survives a cut between two
+    // pieces, wherever the reads end. The secret stands at the offset of the first fault found, and
+    // every few characters along lines of other phases, so that every cut lands in one.
+    void secretsSurviveNoCut_data()
+    {
+        const QByteArray token = "eyJhbGciOiJIUzI1NiJ9.secret-token-value";
+        QTest::addColumn<QByteArray>("line");
+        QByteArray once(200000, 'x');
+        once.replace(131060, token.size(), token);
+        QTest::newRow("one secret at 131060") << once;
+        for (int phase : {0, 7, 19, 33}) {
+            QByteArray dense;
+            dense.fill('x', phase);
+            while (dense.size() < 200000)
+                dense += token + "    ";
+            QTest::newRow(qPrintable(QStringLiteral("a secret every %1 characters, from %2").arg(token.size() + 4).arg(phase))) << dense;
+        }
+    }
+    void secretsSurviveNoCut()
+    {
+        QFETCH(QByteArray, line);
+        const QString token = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.secret-token-value");
+        const QString placeholder = QStringLiteral("<ACCESS TOKEN>");
+        const QString censored = QString::fromLatin1(line).replace(token, placeholder);
+        const QString path = m_dir.filePath(QStringLiteral("line.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(line + "\n");
+        file.close();
+
+        const auto censor = [&](QString text) { return text.replace(token, placeholder); };
+        LoggedProcess process;
+        process.setCensor(censor, token.size());
+        Output output;
+        collect(process, output);
+        // One write of the whole line, then the end of the stream.
+        process.start(script("cat '" + path.toUtf8() + "'"), {});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(output.lines.takeLast(), QStringLiteral("Process exited with code 0."));
+        QVERIFY(output.lines.size() > 1);
+        for (const QString& piece : std::as_const(output.lines))
+            QVERIFY(piece.size() <= 2 * LoggedProcess::maxHeldLine);
+        // Censored one by one, as the console does, the pieces make the censored line: none holds part of a secret.
+        QString joined;
+        for (const QString& piece : std::as_const(output.lines))
+            joined += censor(piece);
+        qsizetype differs = 0;
+        while (differs < joined.size() && differs < censored.size() && joined.at(differs) == censored.at(differs))
+            ++differs;
+        QVERIFY2(joined == censored, qPrintable(QStringLiteral("differs from %1 on: %2").arg(differs).arg(joined.mid(differs, 60))));
+    }
+
     void detachedChildKeepsRunning()
     {
         const QString pidFile = m_dir.filePath(QStringLiteral("pid"));

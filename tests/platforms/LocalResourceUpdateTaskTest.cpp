@@ -52,6 +52,85 @@ private Q_SLOTS:
         QCOMPARE(mod.fileId, QVariant(3820994));
     }
 
+    // The older file of the project is reported before the new file replaces anything.
+    void reportsTheOlderFileFirst()
+    {
+        QTemporaryDir dir;
+        const QDir index(dir.path());
+        LocalResourceUpdateTask(index, curseForgeProject("old-slug"), curseForgeFile(), false).start();
+        const QByteArray before = TestSupport::readFile(index.filePath("old-slug.pw.toml"));
+
+        auto version = curseForgeFile();
+        version.fileId = 4000000;
+        version.fileName = QStringLiteral("DynamicSoundFilters-2.0.jar");
+        LocalResourceUpdateTask task(index, curseForgeProject("dynamic-sound-filters"), version, false);
+        QStringList reported;
+        connect(&task, &LocalResourceUpdateTask::hasOldResource, this, [&](const QString& name, const QString& fileName) {
+            reported << name << fileName;
+            QCOMPARE(index.entryList(QDir::Files), QStringList{"old-slug.pw.toml"});
+        });
+        task.start();
+        QVERIFY(task.wasSuccessful());
+        QCOMPARE(reported, (QStringList{"Dynamic Sound Filters", "DynamicSoundFilters-1.3.0+1.19.jar"}));
+        QCOMPARE(index.entryList(QDir::Files), (QStringList{"dynamic-sound-filters.pw.toml", "old-slug.pw.toml"}));
+        QCOMPARE(TestSupport::readFile(index.filePath("old-slug.pw.toml")), before);
+    }
+
+    void projectWithoutSlugTakesTheOlderOne()
+    {
+        QTemporaryDir dir;
+        const QDir index(dir.path());
+        LocalResourceUpdateTask(index, curseForgeProject("old-slug"), curseForgeFile(), false).start();
+        auto version = curseForgeFile();
+        version.fileId = 4000000;
+        LocalResourceUpdateTask task(index, curseForgeProject(QString()), version, true);
+        QSignalSpy old(&task, &LocalResourceUpdateTask::hasOldResource);
+        task.start();
+        QVERIFY(task.wasSuccessful());
+        QCOMPARE(old.size(), 1);
+        QCOMPARE(index.entryList(QDir::Files), QStringList{"old-slug.pw.toml"});
+        const auto mod = Packwiz::V1::getIndexForMod(index, "old-slug");
+        QCOMPARE(mod.fileId, QVariant(4000000));
+        QVERIFY(mod.updateLocked);
+    }
+
+    void undoPutsTheEarlierFileBack()
+    {
+        QTemporaryDir dir;
+        const QDir index(dir.path());
+        LocalResourceUpdateTask(index, curseForgeProject("dynamic-sound-filters"), curseForgeFile(), false).start();
+        const QByteArray before = TestSupport::readFile(index.filePath("dynamic-sound-filters.pw.toml"));
+        auto version = curseForgeFile();
+        version.fileId = 4000000;
+        LocalResourceUpdateTask replacing(index, curseForgeProject("dynamic-sound-filters"), version, false);
+        replacing.start();
+        QVERIFY(TestSupport::readFile(index.filePath("dynamic-sound-filters.pw.toml")) != before);
+        replacing.undo();
+        QCOMPARE(TestSupport::readFile(index.filePath("dynamic-sound-filters.pw.toml")), before);
+
+        auto project = curseForgeProject("other");
+        project.addonId = 1;
+        LocalResourceUpdateTask created(index, project, curseForgeFile(), false);
+        created.start();
+        QCOMPARE(index.entryList(QDir::Files).size(), 2);
+        created.undo();
+        QCOMPARE(index.entryList(QDir::Files), QStringList{"dynamic-sound-filters.pw.toml"});
+    }
+
+    void abortChangesNothing()
+    {
+        QTemporaryDir dir;
+        LocalResourceUpdateTask task(QDir(dir.path()), curseForgeProject("x"), curseForgeFile(), false);
+        QSignalSpy finished(&task, &Task::finished);
+        QVERIFY(task.abort());
+        QVERIFY(!task.isFinished());
+        task.start();
+        QVERIFY(task.wasSuccessful());
+        QVERIFY(task.abort());
+        QVERIFY(task.wasSuccessful());
+        QCOMPARE(finished.size(), 1);
+    }
+
     void projectWithoutSlugFails()
     {
         QTemporaryDir dir;

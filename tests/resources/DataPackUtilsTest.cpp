@@ -3,6 +3,7 @@
 #include "../tasks/LogCapture.h"
 #include "FileFixtures.h"
 #include "ModJars.h"
+#include "PeakMemory.h"
 #include "TestSupport.h"
 #include "resources/DataPack.h"
 #include "resources/ResourcePack.h"
@@ -23,26 +24,6 @@ using Key = DataPack::FormatKey;
 QByteArray realFile(const QString& name)
 {
     return TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/packmeta/") + name));
-}
-
-// The peak resident memory of the process in KiB, from /proc.
-qint64 peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Makes the peak the current use again; false where the kernel does not allow it.
-bool resetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 void appendChunk(QByteArray& png, const char* type, const QByteArray& data)
@@ -278,16 +259,16 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(spaces));
         QVERIFY(QFileInfo(archive).size() < 1024 * 1024);
 
-        const bool reset = resetPeakMemory();
-        const qint64 before = peakMemory();
+        const bool reset = TestSupport::resetPeakMemory();
+        const qint64 before = TestSupport::peakMemory();
         LogCapture log;
         DataPack pack{QFileInfo(archive)};
         QVERIFY(!DataPackUtils::processZIP(pack));
         QVERIFY(!DataPackUtils::validate(QFileInfo(archive)));
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Could not read pack.mcmeta from data pack at")), 2);
-        const qint64 grown = peakMemory() - before;
+        const qint64 grown = TestSupport::peakMemory() - before;
         // Without a way to reset the peak, the peak itself must stay far below the entry.
-        QVERIFY2(reset ? grown < 16 * 1024 : peakMemory() < 80 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY2(reset ? grown < 16 * 1024 : TestSupport::peakMemory() < 80 * 1024, qPrintable(QString::number(grown)));
 
         // A folder's file is refused by its size, before it is read.
         const QString folder = m_dir.filePath(QStringLiteral("big-folder"));

@@ -134,6 +134,13 @@ a = [ "x", 1, { modId = "y", mandatory = true } ]
         QTest::newRow("mods not an array") << QByteArray("mods=\"x\"") << "Corrupted mods.toml? Couldn't find [[mods]] array!";
         QTest::newRow("empty array") << QByteArray("mods=[]") << "Corrupted mods.toml? [[mods]] didn't have an element at index 0!";
         QTest::newRow("first not a table") << QByteArray("mods=[1]") << "Corrupted mods.toml? [[mods]] was not a table!";
+        // toml++ reads dotted parts recursively: tens of thousands of them overflow the stack.
+        QTest::newRow("deeply dotted header") << "[" + QByteArray("a.").repeated(50000) + "b]\n[[mods]]\nmodId=\"a\"\n"
+                                              << "";
+        QTest::newRow("deeply dotted key") << "[[mods]]\nmodId=\"a\"\n" + QByteArray("a.").repeated(50000) + "b=1\n"
+                                           << "";
+        QTest::newRow("deeply dotted quoted key") << "[[mods]]\nmodId=\"a\"\nx={" + QByteArray("'a'.").repeated(50000) + "b=1}\n"
+                                                  << "";
     }
     void brokenModsToml()
     {
@@ -144,6 +151,16 @@ a = [ "x", 1, { modId = "y", mandatory = true } ]
         const ModDetails details = ModUtils::ReadMCModTOML(contents);
         QCOMPARE(details.loader.value(), 0);
         QVERIFY(details.modId.isEmpty());
+    }
+
+    // Dots in strings and comments are no key's parts.
+    void dotsOutsideKeysAreRead()
+    {
+        const QByteArray dots = QByteArray(".").repeated(100000);
+        const ModDetails details = ModUtils::ReadMCModTOML("# " + dots + "\n[[mods]]\nmodId=\"a\"\ndescription='''" + dots +
+                                                           "'''\n[a.b.c]\nx.y = \"" + dots + "\"\n");
+        QCOMPARE(details.modId, QStringLiteral("a"));
+        QCOMPARE(details.description, QString::fromLatin1(dots));
     }
 
     void mcmodInfoVersionOne()

@@ -52,10 +52,11 @@ public:
     void dropJavaOverrideForAutomaticSwitch() override {}
 
     void setRunning(bool running) { m_running = running; }
-    void setGameVersion(const QString& version)
+    void setGameVersion(const QString& version) { addComponent(QStringLiteral("net.minecraft"), version); }
+    void addComponent(const QString& uid, const QString& version)
     {
         auto file = std::make_shared<VersionFile>();
-        file->uid = QStringLiteral("net.minecraft");
+        file->uid = uid;
         file->version = version;
         m_profile->appendComponent(makeShared<Component>(m_profile.get(), file->uid, file));
     }

@@ -32,7 +32,14 @@ private Q_SLOTS:
         QTest::newRow("plain") << QByteArray("A=x") << QVariantMap{{"A", "x"}};
         QTest::newRow("comment line") << QByteArray("#A=x") << QVariantMap{};
         QTest::newRow("quoted list") << QByteArray("B = \"1,2\"") << QVariantMap{{"B", "1,2"}};
-        QTest::newRow("escaped hash, then comment") << QByteArray("C=a\\#b # comment") << QVariantMap{{"C", "a#b"}};
+        QTest::newRow("escaped hash, then a hash") << QByteArray("C=a\\#b # text") << QVariantMap{{"C", "a#b # text"}};
+        // Only a line that begins with '#' or ';' is a comment; inside a value both are text.
+        QTest::newRow("hash and semicolon in a value") << QByteArray("notes=a # b ; c") << QVariantMap{{"notes", "a # b ; c"}};
+        QTest::newRow("with a General line") << QByteArray("[General]\nnotes=a # b ; c\n") << QVariantMap{{"notes", "a # b ; c"}};
+        QTest::newRow("arguments with a semicolon")
+            << QByteArray("JvmArgs=-Xmx4G -Dfoo=bar;baz") << QVariantMap{{"JvmArgs", "-Xmx4G -Dfoo=bar;baz"}};
+        QTest::newRow("semicolon comment line") << QByteArray(";A=x\nB=y") << QVariantMap{{"B", "y"}};
+        QTest::newRow("comment line after blanks") << QByteArray("  # A=x") << QVariantMap{};
         QTest::newRow("quotes without separator kept") << QByteArray("D=\"abc\"") << QVariantMap{{"D", "\"abc\""}};
         QTest::newRow("no equals sign") << QByteArray("just words") << QVariantMap{};
         QTest::newRow("empty") << QByteArray("") << QVariantMap{};
@@ -49,8 +56,19 @@ private Q_SLOTS:
         QFETCH(QVariantMap, values);
         INIFile ini;
         QVERIFY(ini.loadFile(text));
-        QCOMPARE(ini.take(QStringLiteral("ConfigVersion")), QVariant(QStringLiteral("1.3")));
-        QCOMPARE(QVariantMap(ini), values);
+        QCOMPARE(ini.value(QStringLiteral("ConfigVersion")), QVariant(QStringLiteral("1.3")));
+        QVariantMap read(ini);
+        read.remove(QStringLiteral("ConfigVersion"));
+        QCOMPARE(read, values);
+
+        // The rewrite of the first start keeps every character.
+        const QString path = m_dir.filePath(QStringLiteral("rewritten.cfg"));
+        QVERIFY(ini.saveFile(path));
+        INIFile reread;
+        QVERIFY(reread.loadFile(path));
+        QVariantMap kept(reread);
+        kept.remove(QStringLiteral("ConfigVersion"));
+        QCOMPARE(kept, values);
     }
 
     void olderVersionsAreConverted_data()

@@ -236,8 +236,11 @@ private Q_SLOTS:
                                               "; written by hand\n[General]\nConfigVersion=1.3\n# the name\nname=Pack\n# last words\n")
                                        << "[General]\n; written by hand\nConfigVersion=1.3\n# the name\nname=Pack\n" + uuid +
                                               "# last words\n";
+        // Only a line that begins with '#' is a comment: the text after one in a value stays.
         QTest::newRow("line format with comments") << QByteArray("# from an old launcher\nname=Pack # the name\n")
-                                                   << "[General]\nConfigVersion=1.3\n# from an old launcher\nname=Pack\n" + uuid;
+                                                   << "[General]\nConfigVersion=1.3\n# from an old launcher\nname=Pack # the name\n" + uuid;
+        QTest::newRow("line format with text after a hash")
+            << QByteArray("[General]\nnotes=a # b ; c\n") << "[General]\nConfigVersion=1.3\nnotes=\"a # b ; c\"\n" + uuid;
         QTest::newRow("Latin-1") << QByteArray("[General]\nConfigVersion=1.3\nname=Caf\xe9\n") << QByteArray();
         QByteArray binary(2000, Qt::Uninitialized);
         for (int i = 0; i < binary.size(); ++i)

@@ -1,5 +1,6 @@
 #include "utils/StringUtils.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTest>
 
@@ -87,6 +88,20 @@ private slots:
         const auto backward = StringUtils::naturalCompare(b, a, cs);
         QCOMPARE((forward > 0) - (forward < 0), sign);
         QCOMPARE((backward > 0) - (backward < 0), -sign);
+    }
+
+    // Digit runs are compared by their length after leading zeros, then by their digits, each read once.
+    void naturalCompareOfLongDigitRuns()
+    {
+        const QString run = QStringLiteral("7").repeated(64000);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(StringUtils::naturalCompare(run + QStringLiteral("a"), run + QStringLiteral("b"), Qt::CaseSensitive) < 0);
+        QVERIFY(StringUtils::naturalCompare(QStringLiteral("00") + run, run, Qt::CaseSensitive) < 0);
+        QVERIFY(StringUtils::naturalCompare(run + QStringLiteral("8"), run + QStringLiteral("7"), Qt::CaseSensitive) > 0);
+        const qint64 elapsed = timer.elapsed();
+        // Read once, the runs take well under a millisecond; read again from each digit they took seconds.
+        QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
     void naturalCompareSortsAList()

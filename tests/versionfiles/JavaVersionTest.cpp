@@ -99,6 +99,34 @@ private Q_SLOTS:
         QTest::newRow("unparsed by text") << JavaVersion("java") << JavaVersion("17") << 1;
         QTest::newRow("build number before release") << JavaVersion(21, 0, 2, 13) << JavaVersion("21.0.2") << -1;
         QTest::newRow("numeric equals parsed") << JavaVersion(17, 0, 8) << JavaVersion("17.0.8") << 0;
+        // Parsed and unparsed versions mixed: every parsed one comes first, whatever the texts say.
+        QTest::newRow("parsed by numbers") << JavaVersion("10") << JavaVersion("1.11") << -1;
+        QTest::newRow("parsed before unparsed") << JavaVersion("1.11") << JavaVersion("1.x") << -1;
+        QTest::newRow("unparsed after parsed") << JavaVersion("1.x") << JavaVersion("10") << 1;
+    }
+
+    // The order that sorts the Java list is a strict weak order over parsed and unparsed versions alike:
+    // irreflexive, transitive, and with transitive equivalence.
+    void orderIsStrictAndWeak()
+    {
+        const QStringList texts{"10",   "1.11", "1.x", "9",  "1.8.0_292", "8",     "17.0.1-ea", "17.0.1", "17.0.01", "java",
+                                "Java", "1.10", "x10", "x9", "",          "21-ea", "21",        "1.",     "10a",     "unknown"};
+        QList<JavaVersion> versions;
+        for (const QString& text : texts)
+            versions.append(JavaVersion(text));
+        const auto equivalent = [](const JavaVersion& a, const JavaVersion& b) { return !(a < b) && !(b < a); };
+        for (const JavaVersion& a : versions) {
+            QVERIFY2(!(a < a), qPrintable(a.toString()));
+            for (const JavaVersion& b : versions) {
+                for (const JavaVersion& c : versions) {
+                    const QString triple = QStringLiteral("%1, %2, %3").arg(a.toString(), b.toString(), c.toString());
+                    if (a < b && b < c)
+                        QVERIFY2(a < c, qPrintable(triple));
+                    if (equivalent(a, b) && equivalent(b, c))
+                        QVERIFY2(equivalent(a, c), qPrintable(triple));
+                }
+            }
+        }
     }
 
     void order()

@@ -5,6 +5,7 @@
 #include "FileFixtures.h"
 #include "worlds/WorldList.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,35 @@ private Q_SLOTS:
         QCOMPARE(saves.below(), installed);
         QCOMPARE(list.rowCount(), accepted ? 1 : 0);
         QVERIFY(!QFileInfo::exists(source.filePath(QStringLiteral("../outside.txt"))));
+    }
+
+    // A world folder may be named with characters that paths of other systems may not hold: the world
+    // installs whole, under a name without them.
+    void worldNamesOfAnyCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("plain") << QByteArray("Survival Season 2");
+        QTest::newRow("colon") << QByteArray("Survival: Season 2");
+        QTest::newRow("star") << QByteArray("Build*Mode");
+        QTest::newRow("question mark") << QByteArray("Why?");
+        QTest::newRow("tab") << QByteArray("Tab\there");
+        QTest::newRow("line break") << QByteArray("Line\nbreak");
+    }
+    void worldNamesOfAnyCharacters()
+    {
+        QFETCH(QByteArray, name);
+        Saves saves;
+        QTemporaryDir source;
+        const QString archive = source.filePath(QStringLiteral("world.zip"));
+        write(archive, {makeFile(name + "/level.dat", "L"), makeFile(name + "/region/r.0.0.mca", "R")});
+        WorldList list(saves.path(), nullptr);
+        QVERIFY(list.installWorld(QFileInfo(archive)));
+        const QStringList worlds = QDir(saves.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(worlds.size(), 1);
+        const QString world = QDir(saves.path()).filePath(worlds.first());
+        QCOMPARE(TestSupport::readFile(world + QStringLiteral("/level.dat")), QByteArray("L"));
+        QCOMPARE(TestSupport::readFile(world + QStringLiteral("/region/r.0.0.mca")), QByteArray("R"));
+        QCOMPARE(list.rowCount(), 1);
     }
 
     void archiveWithoutWorldInstallsNothing()

@@ -14,7 +14,7 @@
 #include "platforms/IndexedPack.h"
 #include "platforms/IndexedVersion.h"
 #include "platforms/ResourceAPI.h"
-#include "platforms/ResourceDownloadTask.h"
+#include "resources/ResourceDownloadTask.h"
 #include "tasks/ConcurrentTask.h"
 
 class Resource;

@@ -1,13 +1,15 @@
 #include "ui/instancepages/LogPage.h"
 
 #include "app/Application.h"
+#include "instances/BaseInstance.h"
+#include "launch/LaunchTask.h"
 #include "launch/LogModel.h"
 #include "ui/framework/LogView.h"
 #include "ui/instancepages/LogFormatProxyModel.h"
 
 #include <QVBoxLayout>
 
-LogPage::LogPage(BaseInstance*, QWidget* parent) : QWidget(parent)
+LogPage::LogPage(BaseInstance* instance, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("LogPage"));
     auto* layout = new QVBoxLayout(this);
@@ -23,6 +25,20 @@ LogPage::LogPage(BaseInstance*, QWidget* parent) : QWidget(parent)
     if (Application* app = launcherApplication())
         m_proxy->setFont(LogFormatProxyModel::consoleFont(app->settings()));
     m_view->setModel(m_proxy);
+
+    // The launch logs from its first step on, often before this page exists.
+    if (instance) {
+        connect(instance, &BaseInstance::launchTaskChanged, this, &LogPage::followLaunch);
+        followLaunch(instance->getLaunchTask());
+    }
+}
+
+void LogPage::followLaunch(const shared_qobject_ptr<LaunchTask>& launch)
+{
+    if (!launch)
+        return;
+    m_console = launch->getLogModel();
+    setLogModel(m_console.get());
 }
 
 QString LogPage::displayName() const

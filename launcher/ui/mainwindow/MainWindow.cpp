@@ -9,6 +9,7 @@
 #include "instances/InstanceCopyTask.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
+#include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "net/NetJob.h"
 #include "platforms/FlameAPI.h"
@@ -46,6 +47,7 @@
 #include "ui/mainwindow/ListViewDelegate.h"
 #include "utils/Json.h"
 #include "utils/TimeUtils.h"
+#include "utils/UserQuestions.h"
 #include "versionfiles/VersionFile.h"
 #include "worlds/WorldList.h"
 
@@ -111,15 +113,17 @@ void showMessage(QWidget* parent, const QString& title, const QString& text, QMe
 }
 
 // Runs a message box about the instance folder with the start-up check's informative text.
+// Asked as every other question, so that whoever answers the program's questions answers this one too.
 void warnAboutInstanceFolder(QWidget* parent, const QString& text, const QString& informativeText)
 {
-    QMessageBox box(parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.setInformativeText(informativeText);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    UserQuestions::Question question;
+    question.parent = parent;
+    question.text = text;
+    question.plainText = true;
+    question.informativeText = informativeText;
+    question.buttons = UserQuestions::Ok;
+    question.defaultButton = UserQuestions::Ok;
+    UserQuestions::askCurrent(question);
 }
 
 const QString gradientStops = QStringLiteral(
@@ -213,6 +217,7 @@ MainWindow::MainWindow(const Config& build, QWidget* parent) : QMainWindow(paren
         connect(ui.actionCheckUpdate, &QAction::triggered, this, &MainWindow::checkForUpdates);
     }
     connect(ui.actionUndoTrashInstance, &QAction::triggered, this, &MainWindow::undoTrashInstance);
+    holdMenuShortcuts();
 
     const QString selected = settingText("SelectedInstance");
     if (!selected.isEmpty())
@@ -653,6 +658,21 @@ void MainWindow::repopulateAccountsMenu()
     addSeparator();
     ui.accountsMenu->addActions({ui.actionManageSkins, ui.actionManageAccounts});
     buttonMenu->addActions(ui.accountsMenu->actions());
+    holdMenuShortcuts();
+}
+
+void MainWindow::holdMenuShortcuts()
+{
+    // A hidden menu bar (the default) takes the shortcuts of its actions with it.
+    for (const QAction* entry : menuBar()->actions()) {
+        const QMenu* menu = entry->menu();
+        if (!menu)
+            continue;
+        for (QAction* action : menu->actions()) {
+            if (!action->shortcuts().isEmpty())
+                addAction(action);
+        }
+    }
 }
 
 void MainWindow::defaultAccountChanged()
@@ -1523,6 +1543,13 @@ void MainWindow::lookUpCurseForgeFile(const QUrl& url, LinkImport& link)
     const QStringList fileIds = query.allQueryItemValues(QStringLiteral("fileId"));
     if (addonIds.isEmpty() || fileIds.isEmpty()) {
         qDebug().noquote() << "Invalid curseforge link:" << loggableLink(url, m_build.launcherBinaryName);
+        return;
+    }
+    // Without a key the service answers nothing: that is said at once, and nothing is sent.
+    const Net::Environment* network = Net::Environment::current();
+    if (!network || !network->hasFlameAPIKey()) {
+        showMessage(this, tr("Error"), tr("CurseForge is not available in this build: it has no CurseForge API key."),
+                    QMessageBox::Critical);
         return;
     }
     link.extraInfo.insert(QStringLiteral("pack_id"), addonIds.first());

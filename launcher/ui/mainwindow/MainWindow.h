@@ -176,6 +176,8 @@ private:
 
     void buildInstanceTools();
     void attachMenus();
+    // Every shortcut of a menu action works whether the menu bar is shown or not: the window holds them too.
+    void holdMenuShortcuts();
     void setUpNews();
     void setUpInstanceView();
     void setUpStatusBar();

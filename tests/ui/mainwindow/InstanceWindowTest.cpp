@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -94,6 +95,20 @@ class InstanceWindowTest : public QObject {
 
     MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
 
+    // A port of 127.0.0.1 where nothing listens.
+    static quint16 closedPort()
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        return server.serverPort();
+    }
+
+    // The lines the window's console shows.
+    static QStringList consoleText(InstanceWindow& window)
+    {
+        return window.findChild<LogView*>()->document()->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -110,7 +125,15 @@ private Q_SLOTS:
         for (const char* game : {"instances/Alpha/minecraft/fakegame-mode", "instances/Packed/minecraft/fakegame-mode"})
             QVERIFY(TestSupport::writeFile(QString::fromLatin1(game), "hold"));
         QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Doomed/instance.cfg"), "name=Doomed\n"));
+        // A Java that is not there.
+        QVERIFY(FakeGame::writeInstance(QDir::current().absoluteFilePath(QStringLiteral("instances/NoJava")), libraries, jar,
+                                        "OverrideJavaLocation=true\nJavaPath=/no/such/java\n", "NoJava"));
+        // The game's own component, of which neither a copy nor the metadata server is there.
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/NoGame/instance.cfg"), "InstanceType=OneSix\nname=NoGame\n"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/NoGame/tvs-pack.json"),
+                                       R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.21.1"}]})"));
         m_app->initGlobalSettings();
+        m_app->settings()->set(QStringLiteral("MetaURLOverride"), QStringLiteral("http://127.0.0.1:%1/meta/").arg(closedPort()));
         m_app->initServices();
         QVERIFY(instance(QStringLiteral("Alpha")));
         TinyGameLaunches::prepare(m_app);
@@ -195,6 +218,43 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!packed->isRunning(), 30000);
         QVERIFY(!button(*window, "&Kill")->isEnabled());
         QVERIFY(launchButton(*window)->isVisible());
+        window->close();
+    }
+
+    // A launch that fails before its game starts: the window shows the launch's whole console, opened
+    // after the launch logged its lines, with the failed step's lines and the failure; no game runs.
+    void failedLaunchShowsItsConsole_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("no Java") << "NoJava"
+                                 << QStringList{
+                                        "The Java binary \"/no/such/java\" couldn't be found. Please fix the Java path override in the "
+                                        "instance's settings or disable it.",
+                                        "Java path is not valid."};
+        QTest::newRow("game component not loadable")
+            << "NoGame" << QStringList{"Instance update failed because: Some component metadata load tasks failed."};
+    }
+    void failedLaunchShowsItsConsole()
+    {
+        QFETCH(QString, id);
+        QFETCH(QStringList, lines);
+        MinecraftInstance* failing = instance(id);
+        QVERIFY(failing);
+        QVERIFY(launchGame(failing));
+        QTRY_VERIFY_WITH_TIMEOUT(failing->getLaunchTask() && failing->getLaunchTask()->isFinished(), 30000);
+        QVERIFY(!failing->getLaunchTask()->wasSuccessful());
+        QCOMPARE(failing->getLaunchTask()->pid(), -1);
+        QTRY_VERIFY(!failing->isRunning());
+
+        InstanceWindow* window = m_app->showInstanceWindow(failing);
+        const QStringList shown = consoleText(*window);
+        QVERIFY2(!shown.isEmpty() && shown.first().contains(QStringLiteral("version:")), qPrintable(shown.join(u'\n')));
+        for (const QString& line : lines) {
+            const bool found = std::any_of(shown.cbegin(), shown.cend(), [&line](const QString& text) { return text.startsWith(line); });
+            QVERIFY2(found, qPrintable(line + QStringLiteral("\nnot in:\n") + shown.join(u'\n')));
+        }
+        QVERIFY(!shown.join(u'\n').contains(QStringLiteral("Minecraft process ID")));
         window->close();
     }
 

@@ -423,6 +423,29 @@ private Q_SLOTS:
         QVERIFY(TestSupport::readFile(folder + QStringLiteral("/tvs-pack.json")).contains("\"1.20.1\""));
     }
 
+    // An import's name is suggested after its file; emptied, the suggestion stands in, so Return never makes
+    // an instance without a name.
+    void importNeverMakesANamelessInstance()
+    {
+        const QString archive = writeArchive(QStringLiteral("Exported.zip"),
+                                             {ArchiveFixtures::makeFile("Exported/instance.cfg", "InstanceType=OneSix\nname=Exported\n")});
+        MainWindow* window = openWindow();
+        QString suggested;
+        ModalAnswers modal({[&](QWidget* widget) {
+            auto* name = widget->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"));
+            suggested = name->text().isEmpty() ? name->placeholderText() : name->text();
+            name->clear();
+            QTest::keyClick(name, Qt::Key_Return);
+        }});
+        window->processURLs({QUrl::fromLocalFile(archive)});
+        QTRY_COMPARE(modal.answered(), 1);
+        QCOMPARE(suggested, QStringLiteral("Exported"));
+        QTRY_COMPARE_WITH_TIMEOUT(list()->rowCount(), 1, 20000);
+        const BaseInstance* instance = list()->getInstanceById(QStringLiteral("Exported"));
+        QVERIFY(instance);
+        QCOMPARE(instance->name(), QStringLiteral("Exported"));
+    }
+
     // Accounts
 
     void accountsMenuWithoutAccounts()
@@ -847,6 +870,32 @@ private Q_SLOTS:
         QCOMPARE(modal.answered(), 1);
     }
 
+    // Ctrl+Z brings back the deleted instance while the menu bar is hidden, as it is by default: every
+    // shortcut of a menu action works whether the menu bar is shown or not.
+    void menuShortcutsWorkWithTheMenuBarHidden()
+    {
+        QVERIFY(addInstance(QStringLiteral("N"), QStringLiteral("Nether")));
+        MainWindow* window = openWindow();
+        QVERIFY(!window->menuBar()->isVisible());
+        window->setSelectedInstanceById(QStringLiteral("N"));
+        deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes)});
+        QVERIFY(!QFileInfo::exists(instancePath(QStringLiteral("N"))));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo::exists(instancePath(QStringLiteral("N")) + QStringLiteral("/instance.cfg")));
+        QVERIFY(!action(window, "actionUndoTrashInstance")->isEnabled());
+        // The menus' shortcuts, the accounts' among them, are the window's as well.
+        addAccount(QStringLiteral("Steve"));
+        for (const QAction* entry : window->menuBar()->actions()) {
+            for (QAction* menuAction : entry->menu()->actions()) {
+                if (!menuAction->shortcuts().isEmpty())
+                    QVERIFY2(window->actions().contains(menuAction), qPrintable(menuAction->text()));
+            }
+        }
+        app()->accounts()->removeAccount(app()->accounts()->index(0));
+    }
+
     void altTogglesTheMenuBarUnlessItReplacesTheToolbar()
     {
         MainWindow* window = openWindow();
@@ -1009,12 +1058,12 @@ private Q_SLOTS:
             previous(type, context, text);
         });
         const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
-        dispatch(window, {QUrl(QStringLiteral("quorlauncher://oauth/microsoft?code=abc&state=s"))}, {});
+        dispatch(window, {QUrl(QStringLiteral("quorlauncher://oauth/microsoft?code=Qx7secret&state=s"))}, {});
         QCOMPARE(replies.size(), 1);
-        QCOMPARE(replies.first().first().toMap(), (QVariantMap{{"code", "abc"}, {"state", "s"}}));
+        QCOMPARE(replies.first().first().toMap(), (QVariantMap{{"code", "Qx7secret"}, {"state", "s"}}));
         const QString log = logged.join(QLatin1Char('\n'));
         QVERIFY2(log.contains(QStringLiteral("Processing quorlauncher://oauth")), qPrintable(log));
-        QVERIFY(!log.contains(QStringLiteral("abc")));
+        QVERIFY(!log.contains(QStringLiteral("Qx7secret")));
         QVERIFY(!log.contains(QStringLiteral("s=")));
     }
 
@@ -1138,6 +1187,21 @@ private Q_SLOTS:
         QCOMPARE(files.hits(QStringLiteral("/files/example-2.jar")), 1);
         for (const auto& request : files.received())
             QVERIFY(!request.hasHeader("x-api-key"));
+    }
+
+    // A build without a CurseForge key says so at once and asks the service nothing.
+    void curseForgeLinkWithoutAKeySendsNothing()
+    {
+        TestHttpServer curseForge;
+        QVERIFY(curseForge.start());
+        TestNetEnvironment environment;
+        environment.cache = app()->metacache();
+        environment.addresses.flameApiBaseUrl = curseForge.url(QStringLiteral("/v1")).toString();
+        MainWindow* window = openWindow();
+        QStringList seen;
+        dispatch(window, {QUrl(QStringLiteral("curseforge://install?addonId=1&fileId=2"))}, {noteBox(seen)});
+        QCOMPARE(seen, QStringList{"Error: CurseForge is not available in this build: it has no CurseForge API key."});
+        QCOMPARE(curseForge.received().size(), 0);
     }
 
     void localFilesGoWhereTheirKindBelongs()
