@@ -16,17 +16,9 @@ QString ListModel::lookupIdOf(const QString& term) const
 
 ResourceAPI::SearchArgs ListModel::searchArgs() const
 {
-    const ModFilterWidget::Filter& filter = currentFilter();
-    ResourceAPI::SearchArgs args;
-    args.type = ModPlatform::ResourceType::MODPACK;
-    args.offset = nextOffset();
-    args.search = currentTerm();
+    ResourceAPI::SearchArgs args = commonSearchArgs();
     // CurseForge's sort fields count from 1.
     args.sorting = ResourceAPI::SortingMethod{currentSortIndex() + 1, QString(), QString()};
-    args.loaders = filter.loaders;
-    args.versions = filter.versions;
-    args.categoryIds = filter.categoryIds;
-    args.openSource = filter.openSource;
     return args;
 }
 

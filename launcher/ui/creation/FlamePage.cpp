@@ -79,10 +79,8 @@ void FlamePage::suggestCurrent()
         withdrawSuggestion();
         return;
     }
-    const ModPlatform::IndexedVersion& version = m_current->versions.at(m_selectedVersionIndex);
-    const QMap<QString, QString> extraInfo{{QStringLiteral("pack_id"), m_current->addonId.toString()},
-                                           {QStringLiteral("pack_version_id"), version.fileId.toString()}};
-    suggestImport(QString(), version.downloadUrl, extraInfo, QStringLiteral("curseforge_"));
+    // No version text: a CurseForge file's name is its whole title.
+    suggestImport(m_current->versions.at(m_selectedVersionIndex), QString(), QStringLiteral("curseforge_"));
 }
 
 void FlamePage::updateUi()

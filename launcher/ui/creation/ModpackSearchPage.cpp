@@ -219,20 +219,19 @@ void ModpackSearchPage::storeCurrent(const char* failure)
     qWarning() << failure;
 }
 
-void ModpackSearchPage::suggestImport(const QString& version,
-                                      const QString& url,
-                                      const QMap<QString, QString>& extraInfo,
-                                      const QString& iconPrefix)
+void ModpackSearchPage::suggestImport(const IndexedVersion& version, const QString& versionText, const QString& iconPrefix)
 {
     // A file whose author blocks other programs has no address; there is nothing to import then.
-    if (url.isEmpty()) {
+    if (version.downloadUrl.isEmpty()) {
         withdrawSuggestion();
         return;
     }
+    const QMap<QString, QString> extraInfo{{QStringLiteral("pack_id"), m_current->addonId.toString()},
+                                           {QStringLiteral("pack_version_id"), version.fileId.toString()}};
     // The import's questions come over the dialog's parent, which outlives this page.
     m_dialog->setSuggestedPack(
-        m_current->name, version,
-        std::make_unique<InstanceImportTask>(QUrl(url, QUrl::TolerantMode), true, m_dialog->parentWidget(), extraInfo));
+        m_current->name, versionText,
+        std::make_unique<InstanceImportTask>(QUrl(version.downloadUrl, QUrl::TolerantMode), true, m_dialog->parentWidget(), extraInfo));
     const quint64 offer = ++m_offers;
     const QString iconName = iconPrefix + m_current->logoName;
     m_listModel->getLogo(m_current->logoName, m_current->logoUrl, [this, offer, iconName](const QString& path) {

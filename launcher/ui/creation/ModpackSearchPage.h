@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMap>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
@@ -94,9 +93,9 @@ protected:
     // What the box shows when a pack has no version the filter lets through; none without.
     void setNoVersionItem(const QString& text) { m_noVersionItem = text; }
 
-    // The import of the file at the address, with the pack's name, the version text and the pack's logo
-    // under the icon name's prefix.
-    void suggestImport(const QString& version, const QString& url, const QMap<QString, QString>& extraInfo, const QString& iconPrefix);
+    // The import of the version's file, trusted, with the pack's and the version's ids for the pack's
+    // import, named after the pack with the version text, and the pack's logo under the icon name's prefix.
+    void suggestImport(const ModPlatform::IndexedVersion& version, const QString& versionText, const QString& iconPrefix);
     // Nothing is offered, unless the page is hidden.
     void withdrawSuggestion();
     void showDescription(const QString& html);

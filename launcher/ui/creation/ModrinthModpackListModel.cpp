@@ -35,18 +35,11 @@ bool ModpackListModel::isSortIndex(int index) const
 
 ResourceAPI::SearchArgs ModpackListModel::searchArgs() const
 {
-    const ModFilterWidget::Filter& filter = currentFilter();
-    ResourceAPI::SearchArgs args;
-    args.type = ModPlatform::ResourceType::MODPACK;
-    args.offset = nextOffset();
-    args.search = currentTerm();
+    ResourceAPI::SearchArgs args = commonSearchArgs();
     args.sorting = ResourceAPI::SortingMethod{0, sortKeys.value(currentSortIndex()), QString()};
-    args.loaders = filter.loaders;
-    args.versions = filter.versions;
     args.side = ModPlatform::Side::NONE;
-    args.categoryIds = filter.categoryIds;
-    args.openSource = filter.openSource;
-    args.disclosures = QList<ResourceAPI::Disclosure>(filter.disclosures.cbegin(), filter.disclosures.cend());
+    const auto& disclosures = currentFilter().disclosures;
+    args.disclosures = QList<ResourceAPI::Disclosure>(disclosures.cbegin(), disclosures.cend());
     return args;
 }
 

@@ -108,9 +108,7 @@ void ModrinthPage::suggestCurrent()
     for (const ModPlatform::IndexedVersion& version : std::as_const(m_current->versions)) {
         if (version.fileId != QVariant(m_selectedVersion))
             continue;
-        const QMap<QString, QString> extraInfo{{QStringLiteral("pack_id"), m_current->addonId.toString()},
-                                               {QStringLiteral("pack_version_id"), version.fileId.toString()}};
-        suggestImport(version.version, version.downloadUrl, extraInfo, QStringLiteral("modrinth_"));
+        suggestImport(version, version.version, QStringLiteral("modrinth_"));
         return;
     }
 }

@@ -56,6 +56,21 @@ const ModFilterWidget::Filter& PagedPackListModel::currentFilter() const
     return m_filter ? *m_filter : noFilter;
 }
 
+ResourceAPI::SearchArgs PagedPackListModel::commonSearchArgs() const
+{
+    const ModFilterWidget::Filter& filter = currentFilter();
+    ResourceAPI::SearchArgs args;
+    args.type = ModPlatform::ResourceType::MODPACK;
+    args.offset = m_nextOffset;
+    // Always sent, also when empty.
+    args.search = currentTerm();
+    args.loaders = filter.loaders;
+    args.versions = filter.versions;
+    args.categoryIds = filter.categoryIds;
+    args.openSource = filter.openSource;
+    return args;
+}
+
 void PagedPackListModel::searchWithTerm(const QString& term,
                                         int sortIndex,
                                         std::shared_ptr<ModFilterWidget::Filter> filter,

@@ -72,7 +72,9 @@ protected:
     QString currentTerm() const { return m_term.value_or(QString()); }
     int currentSortIndex() const { return m_sortIndex.value_or(0); }
     const ModFilterWidget::Filter& currentFilter() const;
-    const ResourceAPI& api() const { return m_api; }
+    // The modpacks of the current term at the next offset, within the filter's loaders, game versions,
+    // categories and open-source choice; the platform adds its sorting.
+    ResourceAPI::SearchArgs commonSearchArgs() const;
 
 private:
     void lookUp(const QString& id);

@@ -267,14 +267,18 @@ void ModFilterWidget::loadVersionList()
         m_versionsProxy->setSourceModel(m_versionList.get());
         return;
     }
-    const Task::Ptr load = m_versionList->getLoadTask(false);
-    connect(load.get(), &Task::failed, this, [this] {
+    m_versionListLoad = m_versionList->getLoadTask(false);
+    if (!m_versionListLoad) {
+        m_versionsProxy->setSourceModel(m_versionList.get());
+        return;
+    }
+    connect(m_versionListLoad.get(), &Task::failed, this, [this] {
         m_versions->setEnabled(false);
         m_showAllVersions->setEnabled(false);
     });
-    connect(load.get(), &Task::finished, this, [this] { m_versionsProxy->setSourceModel(m_versionList.get()); });
-    if (!load->isRunning())
-        load->start();
+    connect(m_versionListLoad.get(), &Task::finished, this, [this] { m_versionsProxy->setSourceModel(m_versionList.get()); });
+    if (!m_versionListLoad->isRunning())
+        m_versionListLoad->start();
 }
 
 // "All Versions" and the listed versions; the choice made stays when it is still listed.

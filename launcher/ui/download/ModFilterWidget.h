@@ -12,6 +12,7 @@
 #include "platforms/Category.h"
 #include "platforms/IndexedVersion.h"
 #include "platforms/ResourceAPI.h"
+#include "tasks/Task.h"
 #include "utils/Version.h"
 
 class CheckComboBox;
@@ -101,6 +102,8 @@ private:
     std::shared_ptr<Filter> m_filter = std::make_shared<Filter>();
     bool m_changed = false;
     std::shared_ptr<Meta::VersionList> m_versionList;
+    // Kept while it runs: a load task released before its end is gone before it reports.
+    Task::Ptr m_versionListLoad;
     VersionProxyModel* m_versionsProxy;
     QList<ModPlatform::Category> m_categories;
 

@@ -2,9 +2,8 @@
 // pack's files, details and description, what the dialog is offered, and files that cannot be offered.
 
 #include "../archive/ArchiveFixtures.h"
-#include "../mainwindow/GridTestSupport.h"
 #include "CatalogueFixtures.h"
-#include "GameMetadataFixture.h"
+#include "CataloguePage.h"
 #include "Screenshot.h"
 #include "meta/Index.h"
 #include "modpacks/FlameCreationTask.h"
@@ -31,29 +30,11 @@ using namespace CatalogueFixtures;
 class FlamePageTest : public QObject {
     Q_OBJECT
 
-    GridTests::AppData m_data;
     QString m_work;
-    Services m_services;
-    std::unique_ptr<NewInstanceDialog> m_dialog;
+    CataloguePage m_ui{QStringLiteral("flame")};
 
-    TestHttpServer& server() { return m_services.server(); }
-    QList<TestHttpServer::Received> searches() const { return m_services.received(QStringLiteral("/v1/mods/search")); }
-    FlamePage* page() const { return m_dialog->findChild<FlamePage*>(); }
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return page()->findChild<T*>(QLatin1String(name));
-    }
-    QListView* view() const { return child<QListView>("packView"); }
-    QComboBox* versions() const { return child<QComboBox>("versionSelectionBox"); }
-    QPushButton* ok() const { return m_dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok); }
-    QStringList versionTexts() const
-    {
-        QStringList texts;
-        for (int i = 0; i < versions()->count(); ++i)
-            texts.append(versions()->itemText(i));
-        return texts;
-    }
+    TestHttpServer& server() { return m_ui.server(); }
+    QList<TestHttpServer::Received> searches() { return server().received(QStringLiteral("/v1/mods/search")); }
     QString file(const QString& name) { return server().url(QStringLiteral("/files/") + name).toString(); }
 
     // Big CF Pack (two files, a wiki, a body) and Blocked Pack, whose only file has no address.
@@ -76,75 +57,41 @@ class FlamePageTest : public QObject {
     {
         server().serve(QStringLiteral("/v1/mods/%1/files").arg(id), Reply::ok(data(files)));
     }
-    void open()
-    {
-        m_dialog = std::make_unique<NewInstanceDialog>(QString());
-        m_dialog->resize(900, 640);
-        m_dialog->show();
-        m_dialog->findChild<PageContainer*>()->selectPage(QStringLiteral("flame"));
-    }
-    bool listed(int rows) const
-    {
-        return QTest::qWaitFor([this, rows] { return view()->model()->rowCount() == rows; }, 10000);
-    }
-    void select(int row) const { view()->setCurrentIndex(view()->model()->index(row, 0)); }
-    // The icon button shows the pack's logo, a square of that colour.
-    bool logoShown(const QColor& colour) const
-    {
-        auto* button = m_dialog->findChild<QToolButton*>(QStringLiteral("iconButton"));
-        return QTest::qWaitFor([button, colour] { return button->icon().pixmap(32, 32).toImage().pixelColor(16, 16) == colour; }, 10000);
-    }
-    bool versionsShown(int count) const
-    {
-        return QTest::qWaitFor([this, count] { return versions()->count() == count; }, 10000);
-    }
 
 private Q_SLOTS:
     void initTestCase() { m_work = QDir::currentPath(); }
 
     void init()
     {
-        QVERIFY(m_data.prepare(m_work));
-        QVERIFY(m_services.reset(launcherApplication()->metacache()));
+        QVERIFY(m_ui.prepare(m_work));
         // The page exists when a CurseForge key is set.
-        m_data.settings()->set(QStringLiteral("FlameKeyOverride"), QStringLiteral("test-key"));
+        m_ui.data().settings()->set(QStringLiteral("FlameKeyOverride"), QStringLiteral("test-key"));
         launcherApplication()->updateCapabilities();
-        GameMetadataFixture::serve(server());
-        serveCategories(server());
-        m_services.environment.addressOverrides.insert(QStringLiteral("MetaURLOverride"),
-                                                       server().url(QStringLiteral("/meta/")).toString());
-        const Meta::VersionList::Ptr games = launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"));
-        if (!games->isLoaded()) {
-            const Task::Ptr load = games->getLoadTask(false);
-            QSignalSpy finished(load.get(), &Task::finished);
-            load->start();
-            QVERIFY(finished.wait(10000));
-        }
     }
 
-    void cleanup() { m_dialog.reset(); }
+    void cleanup() { m_ui.close(); }
 
     void searchesWhenOpenedAndScrolled()
     {
         serveSearches(server(), 53);
-        open();
-        QVERIFY(listed(25));
+        m_ui.open();
+        QVERIFY(m_ui.listed(25));
         QCOMPARE(searches().first().url.query(QUrl::FullyDecoded),
                  QStringLiteral("gameId=432&classId=4471&index=0&pageSize=25&searchFilter=&sortField=1&sortOrder=desc"));
         QTRY_COMPARE(server().hits(QStringLiteral("/v1/categories")), 1);
         QCOMPARE(server().received(QStringLiteral("/v1/categories")).first().url.query(), QStringLiteral("gameId=432&classId=4471"));
-        view()->scrollToBottom();
-        QVERIFY(listed(50));
+        m_ui.view()->scrollToBottom();
+        QVERIFY(m_ui.listed(50));
         QCOMPARE(queryNumber(searches().at(1), QStringLiteral("index")), 25);
-        QVERIFY(child<QLabel>("label_2")->text().startsWith(QStringLiteral("Note: CurseForge allows creators to block access")));
+        QVERIFY(m_ui.child<QLabel>("label_2")->text().startsWith(QStringLiteral("Note: CurseForge allows creators to block access")));
     }
 
     void sortEntriesSearchAtOnce()
     {
         serveSearches(server(), 3);
-        open();
-        QVERIFY(listed(3));
-        auto* sort = child<QComboBox>("sortByBox");
+        m_ui.open();
+        QVERIFY(m_ui.listed(3));
+        auto* sort = m_ui.child<QComboBox>("sortByBox");
         QStringList texts;
         for (int i = 0; i < sort->count(); ++i)
             texts.append(sort->itemText(i));
@@ -159,19 +106,18 @@ private Q_SLOTS:
     void selectedPackOffersItsNewestFile()
     {
         serveTwoPacks();
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        QVERIFY(versionsShown(2));
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
         QCOMPARE(server().received(QStringLiteral("/v1/mods/1000/files")).first().url.query(), QStringLiteral("pageSize=10000"));
         QTRY_COMPARE(server().hits(QStringLiteral("/v1/mods/1000/description")), 1);
         QCOMPARE(server().hits(QStringLiteral("/v1/mods/1000")), 1);
-        QCOMPARE(versionTexts().first(), QStringLiteral("Big CF Pack 2.0 for 1.20.1 —  [Beta]"));
-        QVERIFY(versionTexts().first().startsWith(QStringLiteral("Big CF Pack 2.0 for 1.20.1")));
-        QVERIFY(logoShown(QColor(0xf1, 0x64, 0x36)));
-        QVERIFY(ok()->isEnabled());
-        m_dialog->accept();
-        std::unique_ptr<InstanceTask> task = m_dialog->extractTask();
+        QCOMPARE(m_ui.versionTexts().first(), QStringLiteral("Big CF Pack 2.0 for 1.20.1 —  [Beta]"));
+        QVERIFY(m_ui.logoShown(QColor(0xf1, 0x64, 0x36)));
+        QVERIFY(m_ui.ok()->isEnabled());
+        m_ui.dialog()->accept();
+        std::unique_ptr<InstanceTask> task = m_ui.dialog()->extractTask();
         auto* import = dynamic_cast<InstanceImportTask*>(task.get());
         QVERIFY(import);
         QCOMPARE(import->sourceUrl(), QUrl(file("big-2.0.zip")));
@@ -182,9 +128,9 @@ private Q_SLOTS:
         QCOMPARE(task->iconKey(), QStringLiteral("curseforge_logo-1000"));
 
         // Again, from what was loaded: by plain name, without a request.
-        select(1);
-        select(0);
-        QCOMPARE(versionTexts(), (QStringList{"Big CF Pack 2.0", "Big CF Pack 1.0"}));
+        m_ui.select(1);
+        m_ui.select(0);
+        QCOMPARE(m_ui.versionTexts(), (QStringList{"Big CF Pack 2.0", "Big CF Pack 1.0"}));
         QCOMPARE(server().hits(QStringLiteral("/v1/mods/1000/files")), 1);
     }
 
@@ -192,28 +138,28 @@ private Q_SLOTS:
     void blockedFileIsNeverOffered()
     {
         serveTwoPacks();
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        QVERIFY(versionsShown(2));
-        QVERIFY(ok()->isEnabled());
-        select(1);
-        QTRY_COMPARE(versionTexts(), QStringList{"No version is available!"});
-        QVERIFY(!ok()->isEnabled());
-        QVERIFY(!m_dialog->extractTask());
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
+        QVERIFY(m_ui.ok()->isEnabled());
+        m_ui.select(1);
+        QTRY_COMPARE(m_ui.versionTexts(), QStringList{"No version is available!"});
+        QVERIFY(!m_ui.ok()->isEnabled());
+        QVERIFY(!m_ui.dialog()->extractTask());
     }
 
     // Files the filter refuses leave only the placeholder, and nothing to install.
     void filteredOutFilesOfferNothing()
     {
         serveTwoPacks();
-        open();
-        QVERIFY(listed(2));
-        child<QCheckBox>("alphaCb")->setChecked(true);
-        QVERIFY(listed(2));
-        select(0);
-        QTRY_COMPARE(versionTexts(), QStringList{"No version is available!"});
-        QVERIFY(!ok()->isEnabled());
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.child<QCheckBox>("alphaCb")->setChecked(true);
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QTRY_COMPARE(m_ui.versionTexts(), QStringList{"No version is available!"});
+        QVERIFY(!m_ui.ok()->isEnabled());
     }
 
     // While the next pack's files are on their way OK installs nothing.
@@ -224,25 +170,25 @@ private Q_SLOTS:
             QStringLiteral("/v1/mods/1001/files"),
             Reply::slow(data(QJsonArray{flameFile(6001, 1001, "Open 1.0", file("open.zip"), {"1.20.1"}, 1, "2024-01-01T00:00:00Z")}), 64,
                         200));
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        QVERIFY(versionsShown(2));
-        select(1);
-        QVERIFY(!ok()->isEnabled());
-        QVERIFY(!m_dialog->extractTask());
-        QVERIFY(versionsShown(1));
-        QTRY_VERIFY(ok()->isEnabled());
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
+        m_ui.select(1);
+        QVERIFY(!m_ui.ok()->isEnabled());
+        QVERIFY(!m_ui.dialog()->extractTask());
+        QVERIFY(m_ui.versionsShown(1));
+        QTRY_VERIFY(m_ui.ok()->isEnabled());
     }
 
     // A wiki alone gives one external link; the body, HTML as it came, follows a rule.
     void descriptionWithTheWiki()
     {
         serveTwoPacks();
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        auto* description = child<ProjectDescriptionPage>("packDescription");
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        auto* description = m_ui.child<ProjectDescriptionPage>("packDescription");
         QTRY_VERIFY(description->toPlainText().contains(QStringLiteral("The whole story")));
         const QString text = description->toPlainText();
         QVERIFY2(text.contains(QStringLiteral("External links:\n- Wiki: https://wiki.example.org/big\n")), qPrintable(text));
@@ -259,15 +205,15 @@ private Q_SLOTS:
     void chosenFileIsImported()
     {
         serveTwoPacks();
-        const QString archive = m_data.path(QStringLiteral("big-2.0.zip"));
+        const QString archive = m_ui.data().path(QStringLiteral("big-2.0.zip"));
         ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("manifest.json", R"({"manifestType": "minecraftModpack"})")});
         server().serve(QStringLiteral("/files/big-2.0.zip"), Reply::ok(TestSupport::readFile(archive)));
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        QVERIFY(versionsShown(2));
-        m_dialog->accept();
-        std::unique_ptr<InstanceTask> task = m_dialog->extractTask();
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
+        m_ui.dialog()->accept();
+        std::unique_ptr<InstanceTask> task = m_ui.dialog()->extractTask();
         auto* import = dynamic_cast<InstanceImportTask*>(task.get());
         QVERIFY(import);
         const Task::Ptr run = launcherApplication()->instances()->wrapInstanceTask(std::move(task));

@@ -3,9 +3,8 @@
 // offered for it, up to the import of the chosen version's archive.
 
 #include "../archive/ArchiveFixtures.h"
-#include "../mainwindow/GridTestSupport.h"
 #include "CatalogueFixtures.h"
-#include "GameMetadataFixture.h"
+#include "CataloguePage.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "UrlSpy.h"
@@ -43,36 +42,11 @@ const QString big = QStringLiteral("bigpack");
 class ModrinthPageTest : public QObject {
     Q_OBJECT
 
-    GridTests::AppData m_data;
     QString m_work;
-    Services m_services;
-    std::unique_ptr<NewInstanceDialog> m_dialog;
+    CataloguePage m_ui{QStringLiteral("modrinth")};
 
-    TestHttpServer& server() { return m_services.server(); }
-    QList<TestHttpServer::Received> searches() const { return m_services.received(QStringLiteral("/v2/search")); }
-    ModrinthPage* page() const { return m_dialog->findChild<ModrinthPage*>(); }
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return page()->findChild<T*>(QLatin1String(name));
-    }
-    QListView* view() const { return child<QListView>("packView"); }
-    QComboBox* versions() const { return child<QComboBox>("versionSelectionBox"); }
-    QPushButton* ok() const { return m_dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok); }
-    QStringList versionTexts() const
-    {
-        QStringList texts;
-        for (int i = 0; i < versions()->count(); ++i)
-            texts.append(versions()->itemText(i));
-        return texts;
-    }
-    std::unique_ptr<InstanceImportTask> offered() const
-    {
-        std::unique_ptr<InstanceTask> task = m_dialog->extractTask();
-        if (!dynamic_cast<InstanceImportTask*>(task.get()))
-            return nullptr;
-        return std::unique_ptr<InstanceImportTask>(static_cast<InstanceImportTask*>(task.release()));
-    }
+    TestHttpServer& server() { return m_ui.server(); }
+    QList<TestHttpServer::Received> searches() { return server().received(QStringLiteral("/v2/search")); }
     QString logoBase() { return server().url(QStringLiteral("/logos/")).toString(); }
     QString file(const QString& name) { return server().url(QStringLiteral("/files/") + name).toString(); }
 
@@ -96,52 +70,13 @@ class ModrinthPageTest : public QObject {
     {
         server().serve(QStringLiteral("/v2/project/%1/version").arg(id), Reply::ok(json(list)));
     }
-    void open(const QString& url = {}, const QMap<QString, QString>& extra = {})
-    {
-        m_dialog = std::make_unique<NewInstanceDialog>(QString(), url, extra);
-        m_dialog->resize(900, 640);
-        m_dialog->show();
-        if (url.isEmpty())
-            m_dialog->findChild<PageContainer*>()->selectPage(QStringLiteral("modrinth"));
-    }
-    bool listed(int rows) const
-    {
-        return QTest::qWaitFor([this, rows] { return view()->model()->rowCount() == rows; }, 10000);
-    }
-    void select(int row) const { view()->setCurrentIndex(view()->model()->index(row, 0)); }
-    // The icon button shows the pack's logo, a square of that colour.
-    bool logoShown(const QColor& colour) const
-    {
-        auto* button = m_dialog->findChild<QToolButton*>(QStringLiteral("iconButton"));
-        return QTest::qWaitFor([button, colour] { return button->icon().pixmap(32, 32).toImage().pixelColor(16, 16) == colour; }, 10000);
-    }
-    bool versionsShown(int count) const
-    {
-        return QTest::qWaitFor([this, count] { return versions()->count() == count; }, 10000);
-    }
 
 private Q_SLOTS:
     void initTestCase() { m_work = QDir::currentPath(); }
 
-    void init()
-    {
-        QVERIFY(m_data.prepare(m_work));
-        QVERIFY(m_services.reset(launcherApplication()->metacache()));
-        GameMetadataFixture::serve(server());
-        serveCategories(server());
-        m_services.environment.addressOverrides.insert(QStringLiteral("MetaURLOverride"),
-                                                       server().url(QStringLiteral("/meta/")).toString());
-        // The custom page loads the game's versions; loaded here, no download outlives a test's server.
-        const Meta::VersionList::Ptr games = launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"));
-        if (!games->isLoaded()) {
-            const Task::Ptr load = games->getLoadTask(false);
-            QSignalSpy finished(load.get(), &Task::finished);
-            load->start();
-            QVERIFY(finished.wait(10000));
-        }
-    }
+    void init() { QVERIFY(m_ui.prepare(m_work)); }
 
-    void cleanup() { m_dialog.reset(); }
+    void cleanup() { m_ui.close(); }
 
     // Searching
 
@@ -150,34 +85,32 @@ private Q_SLOTS:
     void searchesWhenOpenedAndScrolled()
     {
         serveSearches(server(), 53);
-        m_dialog = std::make_unique<NewInstanceDialog>(QString());
-        m_dialog->resize(900, 640);
-        m_dialog->show();
+        m_ui.openOnItsFirstPage();
         QTRY_COMPARE(server().hits(QStringLiteral("/v2/tag/category")), 1);
         QCOMPARE(searches().size(), 0);
-        m_dialog->findChild<PageContainer*>()->selectPage(QStringLiteral("modrinth"));
-        QVERIFY(listed(25));
+        m_ui.dialog()->findChild<PageContainer*>()->selectPage(QStringLiteral("modrinth"));
+        QVERIFY(m_ui.listed(25));
         QCOMPARE(searches().size(), 1);
         QCOMPARE(searches().first().url.query(QUrl::FullyDecoded),
                  QStringLiteral("offset=0&limit=25&query=&index=relevance&facets=[[\"project_type:modpack\"]]"));
         // The filter's categories are those of modpacks.
-        auto* categoryGroup = page()->findChild<QWidget*>(QStringLiteral("categoryGroup"));
+        auto* categoryGroup = m_ui.page()->findChild<QWidget*>(QStringLiteral("categoryGroup"));
         QTRY_COMPARE(categoryGroup->findChildren<QCheckBox*>().size(), 2);
         QStringList categories;
         for (QCheckBox* box : categoryGroup->findChildren<QCheckBox*>())
             categories.append(box->text());
         QCOMPARE(categories, (QStringList{"adventure", "technology"}));
 
-        m_dialog->findChild<PageContainer*>()->selectPage(QStringLiteral("vanilla"));
-        m_dialog->findChild<PageContainer*>()->selectPage(QStringLiteral("modrinth"));
+        m_ui.dialog()->findChild<PageContainer*>()->selectPage(QStringLiteral("vanilla"));
+        m_ui.dialog()->findChild<PageContainer*>()->selectPage(QStringLiteral("modrinth"));
         QTest::qWait(100);
         QCOMPARE(searches().size(), 1);
 
         for (int rows : {50, 53}) {
-            view()->scrollToBottom();
-            QVERIFY(listed(rows));
+            m_ui.view()->scrollToBottom();
+            QVERIFY(m_ui.listed(rows));
         }
-        view()->scrollToBottom();
+        m_ui.view()->scrollToBottom();
         QTest::qWait(200);
         QCOMPARE(searches().size(), 3);
         QCOMPARE(queryNumber(searches().at(1), QStringLiteral("offset")), 25);
@@ -188,12 +121,12 @@ private Q_SLOTS:
     void typingSearchesAfterTheLastKey()
     {
         serveSearches(server(), 3);
-        open();
-        QVERIFY(listed(3));
-        page()->setSearchTerm(QStringLiteral("set"));
+        m_ui.open();
+        QVERIFY(m_ui.listed(3));
+        dynamic_cast<ModrinthPage*>(m_ui.page())->setSearchTerm(QStringLiteral("set"));
         QTest::qWait(500);
         QCOMPARE(searches().size(), 1);
-        auto* edit = child<QLineEdit>("searchEdit");
+        auto* edit = m_ui.child<QLineEdit>("searchEdit");
         edit->clear();
         for (const char key : {'a', 'b', 'c'}) {
             QTest::qWait(100);
@@ -212,16 +145,16 @@ private Q_SLOTS:
     void sortEntriesSearchAtOnce()
     {
         serveSearches(server(), 3);
-        open();
-        QVERIFY(listed(3));
-        auto* sort = child<QComboBox>("sortByBox");
+        m_ui.open();
+        QVERIFY(m_ui.listed(3));
+        auto* sort = m_ui.child<QComboBox>("sortByBox");
         QStringList texts;
         for (int i = 0; i < sort->count(); ++i)
             texts.append(sort->itemText(i));
         QCOMPARE(texts, (QStringList{"Sort by Relevance", "Sort by Total Downloads", "Sort by Follows", "Sort by Newest",
                                      "Sort by Last Updated"}));
         sort->setCurrentIndex(2);
-        QVERIFY(page()->findChild<PagedPackListModel*>()->runningSearch());
+        QVERIFY(m_ui.page()->findChild<PagedPackListModel*>()->runningSearch());
         QTRY_COMPARE(searches().size(), 2);
         QCOMPARE(queryText(searches().at(1), QStringLiteral("index")), QStringLiteral("follows"));
     }
@@ -233,20 +166,20 @@ private Q_SLOTS:
     void selectedPackOffersItsNewestVersion()
     {
         serveTwoPacks();
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        QVERIFY(versionsShown(2));
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
         const QList<TestHttpServer::Received> asked = server().received(QStringLiteral("/v2/project/bigpack/version"));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().url.query(), QStringLiteral("include_changelog=false"));
-        QCOMPARE(versionTexts(), (QStringList{"Big Pack for 1.20.1 — 2.0 [Release]", "Big Pack for 1.19.2 — 1.0 [Release]"}));
-        QVERIFY(logoShown(QColor(0x1b, 0xd9, 0x6a)));
-        QVERIFY(ok()->isEnabled());
-        QCOMPARE(m_dialog->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"))->text(), QStringLiteral("Big Pack"));
+        QCOMPARE(m_ui.versionTexts(), (QStringList{"Big Pack for 1.20.1 — 2.0 [Release]", "Big Pack for 1.19.2 — 1.0 [Release]"}));
+        QVERIFY(m_ui.logoShown(QColor(0x1b, 0xd9, 0x6a)));
+        QVERIFY(m_ui.ok()->isEnabled());
+        QCOMPARE(m_ui.dialog()->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"))->text(), QStringLiteral("Big Pack"));
 
-        m_dialog->accept();
-        const auto task = offered();
+        m_ui.dialog()->accept();
+        const auto task = m_ui.offered();
         QVERIFY(task);
         QCOMPARE(task->sourceUrl(), QUrl(file("big-2.0.mrpack")));
         QVERIFY(task->isTrusted());
@@ -260,18 +193,18 @@ private Q_SLOTS:
     void reselectionUsesTheLoadedVersions()
     {
         serveTwoPacks();
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        QVERIFY(versionsShown(2));
-        select(1);
-        QVERIFY(versionsShown(1));
-        QCOMPARE(versionTexts(), QStringList{"Other 1.5 for 1.20.1 —  [Beta]"});
-        select(0);
-        QCOMPARE(versionTexts(), (QStringList{"Big Pack - 2.0", "Big Pack - 1.0"}));
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
+        m_ui.select(1);
+        QVERIFY(m_ui.versionsShown(1));
+        QCOMPARE(m_ui.versionTexts(), QStringList{"Other 1.5 for 1.20.1 —  [Beta]"});
+        m_ui.select(0);
+        QCOMPARE(m_ui.versionTexts(), (QStringList{"Big Pack - 2.0", "Big Pack - 1.0"}));
         QCOMPARE(server().hits(QStringLiteral("/v2/project/bigpack/version")), 1);
-        versions()->setCurrentIndex(1);
-        QCOMPARE(offered()->extraInfo(QStringLiteral("pack_version_id")), QStringLiteral("v1"));
+        m_ui.versions()->setCurrentIndex(1);
+        QCOMPARE(m_ui.offered()->extraInfo(QStringLiteral("pack_version_id")), QStringLiteral("v1"));
     }
 
     // While the next pack's versions are on their way OK installs nothing, not the pack chosen before.
@@ -283,37 +216,37 @@ private Q_SLOTS:
                        Reply::slow(json(QJsonArray{modrinthVersion("o1", "other", "Other 1.5", "1.5", {"1.20.1"}, "beta",
                                                                    "2024-02-01T00:00:00Z", file("other.mrpack"))}),
                                    64, 200));
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        QVERIFY(versionsShown(2));
-        QVERIFY(ok()->isEnabled());
-        select(1);
-        QVERIFY(!ok()->isEnabled());
-        QVERIFY(!m_dialog->extractTask());
-        QVERIFY(versionsShown(1));
-        QVERIFY(ok()->isEnabled());
-        QCOMPARE(offered()->extraInfo(QStringLiteral("pack_id")), QStringLiteral("other"));
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
+        QVERIFY(m_ui.ok()->isEnabled());
+        m_ui.select(1);
+        QVERIFY(!m_ui.ok()->isEnabled());
+        QVERIFY(!m_ui.dialog()->extractTask());
+        QVERIFY(m_ui.versionsShown(1));
+        QVERIFY(m_ui.ok()->isEnabled());
+        QCOMPARE(m_ui.offered()->extraInfo(QStringLiteral("pack_id")), QStringLiteral("other"));
     }
 
     // Clearing the row withdraws the offer while the page is shown, and leaves the dialog alone otherwise.
     void clearedRowWithdrawsOnlyWhileShown()
     {
         serveTwoPacks();
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        QVERIFY(versionsShown(2));
-        view()->selectionModel()->setCurrentIndex({}, QItemSelectionModel::ClearAndSelect);
-        QVERIFY(!ok()->isEnabled());
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
+        m_ui.view()->selectionModel()->setCurrentIndex({}, QItemSelectionModel::ClearAndSelect);
+        QVERIFY(!m_ui.ok()->isEnabled());
 
-        select(0);
-        QVERIFY(ok()->isEnabled());
-        m_dialog->findChild<PageContainer*>()->selectPage(QStringLiteral("vanilla"));
-        QTRY_VERIFY(ok()->isEnabled());
-        view()->selectionModel()->setCurrentIndex({}, QItemSelectionModel::ClearAndSelect);
-        QVERIFY(ok()->isEnabled());
-        QVERIFY(!dynamic_cast<InstanceImportTask*>(m_dialog->extractTask().get()));
+        m_ui.select(0);
+        QVERIFY(m_ui.ok()->isEnabled());
+        m_ui.dialog()->findChild<PageContainer*>()->selectPage(QStringLiteral("vanilla"));
+        QTRY_VERIFY(m_ui.ok()->isEnabled());
+        m_ui.view()->selectionModel()->setCurrentIndex({}, QItemSelectionModel::ClearAndSelect);
+        QVERIFY(m_ui.ok()->isEnabled());
+        QVERIFY(!dynamic_cast<InstanceImportTask*>(m_ui.dialog()->extractTask().get()));
     }
 
     // A version list that fails is told in a box as plain text; nothing is offered.
@@ -334,44 +267,44 @@ private Q_SLOTS:
             format = box->textFormat();
             box->button(QMessageBox::Ok)->click();
         }));
-        open();
-        QVERIFY(listed(2));
-        select(0);
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
         QTRY_COMPARE(shown, 1);
         QCOMPARE(title, QStringLiteral("Error"));
         QCOMPARE(format, Qt::PlainText);
-        QCOMPARE(versions()->count(), 0);
-        QVERIFY(!ok()->isEnabled());
+        QCOMPARE(m_ui.versions()->count(), 0);
+        QVERIFY(!m_ui.ok()->isEnabled());
     }
 
     // A pack whose versions the filter all refuses shows none and offers nothing.
     void filteredOutVersionsOfferNothing()
     {
         serveTwoPacks();
-        open();
-        QVERIFY(listed(2));
-        auto* filter = page()->findChild<ModFilterWidget*>();
-        page()->findChild<QCheckBox*>(QStringLiteral("alphaCb"))->setChecked(true);
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        auto* filter = m_ui.page()->findChild<ModFilterWidget*>();
+        m_ui.page()->findChild<QCheckBox*>(QStringLiteral("alphaCb"))->setChecked(true);
         QVERIFY(filter->getFilter()->releases == std::vector{ModPlatform::IndexedVersionType::Alpha});
-        QVERIFY(listed(2));
-        select(0);
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
         QTRY_COMPARE(server().hits(QStringLiteral("/v2/project/bigpack/version")), 1);
         QTest::qWait(200);
-        QCOMPARE(versions()->count(), 0);
-        QVERIFY(!ok()->isEnabled());
+        QCOMPARE(m_ui.versions()->count(), 0);
+        QVERIFY(!m_ui.ok()->isEnabled());
     }
 
     // "#" and an id from a modrinth link: the project is the only row, current, with its versions.
     void linkedProjectIsSelected()
     {
         serveTwoPacks();
-        open(QStringLiteral("modrinth://modpack/bigpack"), {{QStringLiteral("pack_id"), big}});
-        QVERIFY(listed(1));
-        QTRY_VERIFY(view()->currentIndex().isValid());
-        QVERIFY(versionsShown(2));
+        m_ui.open(QStringLiteral("modrinth://modpack/bigpack"), {{QStringLiteral("pack_id"), big}});
+        QVERIFY(m_ui.listed(1));
+        QTRY_VERIFY(m_ui.view()->currentIndex().isValid());
+        QVERIFY(m_ui.versionsShown(2));
         QCOMPARE(server().hits(QStringLiteral("/v2/project/bigpack")), 1);
         QCOMPARE(searches().size(), 0);
-        QVERIFY(ok()->isEnabled());
+        QVERIFY(m_ui.ok()->isEnabled());
     }
 
     // Descriptions
@@ -407,10 +340,10 @@ private Q_SLOTS:
         QFETCH(QStringList, anchors);
         QFETCH(QStringList, markup);
         serveTwoPacks(extra);
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        auto* description = child<ProjectDescriptionPage>("packDescription");
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        auto* description = m_ui.child<ProjectDescriptionPage>("packDescription");
         QTRY_VERIFY(description->toPlainText().contains(QStringLiteral("Big bold body")));
         QVERIFY2(description->toPlainText().contains(text), qPrintable(description->toPlainText()));
         QCOMPARE(anchorsOf(description->document()), anchors);
@@ -429,10 +362,10 @@ private Q_SLOTS:
             QStringLiteral("/v2/project/evil"),
             Reply::ok(json(modrinthProject(hit, QStringLiteral("Body"), {{"discord_url", sneaky}, {"issues_url", "file:///etc/passwd"}}))));
         serveVersions(QStringLiteral("evil"), {});
-        open();
-        QVERIFY(listed(1));
-        select(0);
-        auto* description = child<ProjectDescriptionPage>("packDescription");
+        m_ui.open();
+        QVERIFY(m_ui.listed(1));
+        m_ui.select(0);
+        auto* description = m_ui.child<ProjectDescriptionPage>("packDescription");
         QTRY_VERIFY(description->toPlainText().contains(QStringLiteral("Body")));
         QVERIFY(description->toPlainText().startsWith(QStringLiteral("<img src=x>")));
         QCOMPARE(markupOf(description->document()), QStringList{});
@@ -453,16 +386,16 @@ private Q_SLOTS:
     void chosenVersionIsImported()
     {
         serveTwoPacks();
-        const QString archive = m_data.path(QStringLiteral("big-2.0.mrpack"));
+        const QString archive = m_ui.data().path(QStringLiteral("big-2.0.mrpack"));
         ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("modrinth.index.json", R"({"formatVersion": 1, "game": "minecraft"})")});
         server().serve(QStringLiteral("/files/big-2.0.mrpack"), Reply::ok(TestSupport::readFile(archive)));
-        open();
-        QVERIFY(listed(2));
-        select(0);
-        QVERIFY(versionsShown(2));
-        QVERIFY(logoShown(QColor(0x1b, 0xd9, 0x6a)));
-        m_dialog->accept();
-        std::unique_ptr<InstanceTask> task = m_dialog->extractTask();
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
+        QVERIFY(m_ui.logoShown(QColor(0x1b, 0xd9, 0x6a)));
+        m_ui.dialog()->accept();
+        std::unique_ptr<InstanceTask> task = m_ui.dialog()->extractTask();
         auto* import = dynamic_cast<InstanceImportTask*>(task.get());
         QVERIFY(import);
         QCOMPARE(task->name(), QStringLiteral("Big Pack"));

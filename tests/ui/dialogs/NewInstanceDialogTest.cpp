@@ -118,14 +118,8 @@ private Q_SLOTS:
         QVERIFY(m_data.prepare(m_work));
         m_data.settings()->set(QStringLiteral("MetaURLOverride"), m_meta.url());
         setFlameKey(QString());
-        // The custom page loads the game's versions; loaded here, no download outlives a test's network.
-        const Meta::VersionList::Ptr games = launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"));
-        if (!games->isLoaded()) {
-            const Task::Ptr load = games->getLoadTask(false);
-            QSignalSpy finished(load.get(), &Task::finished);
-            load->start();
-            QVERIFY(finished.wait(10000));
-        }
+        // The custom page loads the game's versions.
+        QVERIFY(GridTests::loadGameVersions());
     }
 
     // Pages
