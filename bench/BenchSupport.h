@@ -52,6 +52,9 @@ RunOptions parseRunOptions(const QCoreApplication& app, int defaultRuns, const C
 // Drops every log message from here on, so that logging neither fills the output nor costs writing.
 void dropMessages();
 
+// This process's resident memory in MiB.
+double residentMiB();
+
 // Prints the message and ends the program with exit code 1.
 [[noreturn]] void fail(const QString& message);
 // Runs the program to its end, its output discarded; fails the benchmark unless it exits with 0.

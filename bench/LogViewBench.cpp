@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include "BenchSupport.h"
 #include "launch/LogModel.h"
@@ -13,16 +12,6 @@
 #include "ui/instancepages/LogFormatProxyModel.h"
 
 namespace {
-
-// Resident set size in MiB, from the kernel's page counts.
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096 / (1024 * 1024) : 0;
-}
 
 const MessageLevel levels[] = {MessageLevel::Info, MessageLevel::Info, MessageLevel::Debug, MessageLevel::Warning, MessageLevel::Error};
 
@@ -73,9 +62,9 @@ int main(int argc, char** argv)
 
     // Past the cap every new line drops the oldest; the document must not keep the dropped ones.
     feed(model, lines, cap, batch);
-    const double atCap = residentMiB();
+    const double atCap = BenchSupport::residentMiB();
     feed(model, lines + cap, 2 * cap, batch);
-    const double later = residentMiB();
+    const double later = BenchSupport::residentMiB();
 
     BenchSupport::header(QStringLiteral("-"));
     BenchSupport::row(QStringLiteral("%1 lines in batches of %2").arg(lines).arg(batch), renderMs, 0);

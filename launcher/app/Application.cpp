@@ -11,6 +11,7 @@
 #include "app/LauncherInstanceEnvironment.h"
 #include "app/LauncherLaunchEnvironment.h"
 #include "app/LauncherLog.h"
+#include "app/LauncherLogSecrets.h"
 #include "app/LauncherNetEnvironment.h"
 #include "app/LauncherPaths.h"
 #include "app/LauncherSecrets.h"
@@ -138,6 +139,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     Net::Environment::setCurrent(m_netEnvironment.get());
     // Nothing is asked of the store before the first secret is read.
     m_secrets = std::make_unique<LauncherSecrets>(SecretStore::system(BuildConfig.launcherAppId, BuildConfig.launcherDisplayName));
+    m_logSecrets = std::make_unique<LauncherLogSecrets>(this);
+    LogSecrets::install(m_logSecrets.get());
 }
 
 Application::~Application()
@@ -150,6 +153,8 @@ Application::~Application()
         LaunchEnvironment::setCurrent(nullptr);
     if (Net::Environment::current() == m_netEnvironment.get())
         Net::Environment::setCurrent(nullptr);
+    if (LogSecrets::installed() == m_logSecrets.get())
+        LogSecrets::install(nullptr);
     delete m_mainWindow;
     delete m_viewLogWindow;
 }

@@ -41,6 +41,7 @@ class InstanceWindow;
 class LauncherInstanceEnvironment;
 class LauncherSecrets;
 class LauncherLaunchEnvironment;
+class LauncherLogSecrets;
 class LauncherLog;
 class LocalPeer;
 class LogModel;
@@ -273,6 +274,7 @@ private:
     std::unique_ptr<LauncherLaunchEnvironment> m_launchEnvironment;
     std::unique_ptr<LauncherNetEnvironment> m_netEnvironment;
     std::unique_ptr<LauncherSecrets> m_secrets;
+    std::unique_ptr<LauncherLogSecrets> m_logSecrets;
     QMap<QString, std::shared_ptr<BaseProfilerFactory>> m_profilers;
 
     QString m_rootPath;

@@ -145,6 +145,8 @@ public:
 
     virtual void saveNow() = 0;
     virtual QString gameRoot() const;
+    // The folders that hold the instance's log and crash files; none for an instance that cannot run.
+    virtual QStringList getLogFileSearchPaths() { return {}; }
     virtual QString modsRoot() const = 0;
     virtual QSet<QString> traits() const = 0;
     virtual void loadSpecificSettings() = 0;

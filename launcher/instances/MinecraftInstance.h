@@ -120,7 +120,7 @@ public:
 
     // The lines that open a launch log; no session value is written.
     QStringList verboseDescription(const AuthSessionPtr& session, const MinecraftTarget::Ptr& targetToJoin);
-    QStringList getLogFileSearchPaths();
+    QStringList getLogFileSearchPaths() override;
     // "Minecraft <version>", the play times when "ShowGameTime" is on, and a note of a crash.
     QString getStatusbarDescription() override;
     // Launch, Launch Offline, Launch As with every account when there are two or more, and the

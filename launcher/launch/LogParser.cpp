@@ -1,7 +1,6 @@
 #include "launch/LogParser.h"
 
-#include <QRegularExpression>
-
+#include <optional>
 #include <utility>
 
 namespace {
@@ -43,6 +42,24 @@ qsizetype findEventStart(QStringView text)
             return at;
     }
     return -1;
+}
+
+// The level word of a line that matches "^\[[^\]]+\] \[[^/]+/(?<level>[^\]]+)\]" ("[12:00:00] [main/INFO]: ..."),
+// found without a regular expression: the console reads every line of a log through here.
+std::optional<QStringView> patternLevel(QStringView line)
+{
+    if (!line.startsWith(u'['))
+        return std::nullopt;
+    const qsizetype time = line.indexOf(u']', 1);
+    if (time < 2 || line.mid(time + 1, 2) != QLatin1StringView(" ["))
+        return std::nullopt;
+    const qsizetype slash = line.indexOf(u'/', time + 3);
+    if (slash < time + 4)
+        return std::nullopt;
+    const qsizetype end = line.indexOf(u']', slash + 1);
+    if (end < slash + 2)
+        return std::nullopt;
+    return line.sliced(slash + 1, end - slash - 1);
 }
 
 bool containsAny(const QString& line, std::initializer_list<QLatin1StringView> markers)
@@ -279,21 +296,20 @@ bool LogParser::parseAttributes(LogEntry& entry)
 
 MessageLevel LogParser::guessLevel(const QString& line, MessageLevel previous)
 {
-    static const QRegularExpression lineWithLevel(QStringLiteral(R"(^\[[^\]]+\] \[[^/]+/(?<level>[^\]]+)\])"));
-    if (line.startsWith(u'[')) {
-        const QRegularExpressionMatch match = lineWithLevel.match(line);
-        if (match.hasMatch())
-            return MessageLevel::fromName(match.capturedView(u"level"));
-    }
+    if (const auto level = patternLevel(line))
+        return MessageLevel::fromName(*level);
     using L = QLatin1StringView;
-    if (containsAny(line, {L("[INFO]"), L("[CONFIG]"), L("[FINE]"), L("[FINER]"), L("[FINEST]")}))
-        return MessageLevel::Info;
-    if (containsAny(line, {L("[SEVERE]"), L("[STDERR]")}))
-        return MessageLevel::Error;
-    if (line.contains(L("[WARNING]")))
-        return MessageLevel::Warning;
-    if (line.contains(L("[DEBUG]")))
-        return MessageLevel::Debug;
+    // The bracketed markers need a bracket, which most continuation lines lack.
+    if (line.contains(u'[')) {
+        if (containsAny(line, {L("[INFO]"), L("[CONFIG]"), L("[FINE]"), L("[FINER]"), L("[FINEST]")}))
+            return MessageLevel::Info;
+        if (containsAny(line, {L("[SEVERE]"), L("[STDERR]")}))
+            return MessageLevel::Error;
+        if (line.contains(L("[WARNING]")))
+            return MessageLevel::Warning;
+        if (line.contains(L("[DEBUG]")))
+            return MessageLevel::Debug;
+    }
     if (containsAny(line, {L("Exception: "), L("Throwable: ")}))
         return MessageLevel::Error;
     if (line.startsWith(L("Caused by: ")) || line.startsWith(L("Exception in thread")))

@@ -24,3 +24,8 @@ void SystemTheme::apply(bool initial)
     QApplication::setStyle(QStyleFactory::create(m_styleName));
     QApplication::setPalette(m_palette);
 }
+
+LogLevelColors SystemTheme::logColorScheme() const
+{
+    return LogLevelColors::fromPalette(m_palette);
+}

@@ -13,6 +13,7 @@ public:
     QString id() const override;
     QString name() const override;
     void apply(bool initial) override;
+    LogLevelColors logColorScheme() const override;
 
 private:
     QString m_styleName;

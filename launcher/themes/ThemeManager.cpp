@@ -101,6 +101,7 @@ void ThemeManager::setApplicationTheme(const QString& id, bool initial)
     qDebug() << "[Theme]"
              << "applying theme" << found->second->name();
     found->second->apply(initial);
+    m_logColors = found->second->logColorScheme();
 }
 
 QList<ITheme*> ThemeManager::getValidApplicationThemes() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "themes/LogLevelColors.h"
+
 #include <QDir>
 #include <QList>
 #include <QString>
@@ -13,7 +15,8 @@ class SettingsObject;
 
 // Stand-in for the theme manager, replaced by the themes subsystem: it serves the compiled-in icon
 // themes and the user's icon themes, applies the icon theme of the settings, and offers two widget
-// themes and the built-in background; user widget themes and background packs come with the themes subsystem.
+// themes, with their console colours, and the built-in background; user widget themes and background packs
+// come with the themes subsystem.
 class ThemeManager {
 public:
     explicit ThemeManager(SettingsObject* settings);
@@ -27,6 +30,8 @@ public:
     void setApplicationTheme(const QString& id, bool initial);
     // The registered widget themes in id order; the manager keeps them.
     QList<ITheme*> getValidApplicationThemes() const;
+    // The console colours of the widget theme applied last; none before the first.
+    const LogLevelColors& getLogColors() const { return m_logColors; }
 
     QDir getApplicationThemesFolder() const;
     QDir getIconThemesFolder() const;
@@ -40,6 +45,7 @@ private:
     void addTheme(std::unique_ptr<ITheme> theme);
 
     SettingsObject* m_settings;
+    LogLevelColors m_logColors;
     std::map<QString, std::unique_ptr<ITheme>> m_themes;
     QStringList m_knownApplicationThemes;
     QStringList m_knownIconThemes;

@@ -9,4 +9,5 @@ public:
     QString id() const override;
     QString name() const override;
     void apply(bool initial) override;
+    LogLevelColors logColorScheme() const override;
 };

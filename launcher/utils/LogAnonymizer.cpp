@@ -1,8 +1,11 @@
 #include "utils/LogAnonymizer.h"
 
+#include "utils/LogSecrets.h"
 #include "utils/RegReplace.h"
 
 #include <QList>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,10 +37,27 @@ const QList<RegReplace> anonymizeRules = {
     rule(R"(\beyJ[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]*)", R"(<TOKEN>)"),
 };
 
+// Shorter texts (the offline account's token "0", a one-letter password) would mask ordinary words.
+constexpr qsizetype minimumSecretLength = 4;
+
+void maskSecrets(QString& log)
+{
+    const LogSecrets* secrets = LogSecrets::installed();
+    if (!secrets)
+        return;
+    QStringList values = secrets->current();
+    values.removeIf([](const QString& value) { return value.size() < minimumSecretLength; });
+    // The longest first, so that a secret holding another is masked whole.
+    std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& value : std::as_const(values))
+        log.replace(value, QStringLiteral("<SECRET>"));
+}
+
 }  // namespace
 
 void anonymizeLog(QString& log)
 {
+    maskSecrets(log);
     for (const auto& rule : anonymizeRules)
         log.replace(rule.expression, rule.replacement);
 }

@@ -1,7 +1,7 @@
 // The message handler of a started program: every line reaches the launcher's log model, the log file
 // and the console once, in the order the handler ran, from any thread.
 
-#include "TestHttpServer.h"
+#include "StartedProgram.h"
 #include "app/Application.h"
 #include "launch/LogModel.h"
 
@@ -100,26 +100,8 @@ int main(int argc, char** argv)
 {
     QTemporaryDir dataDir;
     s_dataDir = dataDir.path();
-    QFile settings(dataDir.filePath(QStringLiteral("quorlauncher.cfg")));
-    if (!settings.open(QIODevice::WriteOnly))
-        return 1;
-    settings.write("[General]\nConfigVersion=1.3\nConsoleMaxLines=5000\nConsoleOverflowStop=false\n");
-    settings.close();
-
-    QByteArray program = argv[0];
-    QByteArray dirOption = "--dir";
-    QByteArray dirValue = dataDir.path().toLocal8Bit();
-    char* arguments[] = {program.data(), dirOption.data(), dirValue.data(), nullptr};
-    int count = 3;
-    Application app(count, arguments);
-    // The main window reads its news from a loopback feed of the test's own.
-    TestHttpServer feed;
-    if (!feed.start())
-        return 1;
-    feed.serve(QStringLiteral("/feed.xml"), TestHttpServer::Reply::withStatus(404));
-    app.setNewsFeedUrl(feed.url(QStringLiteral("/feed.xml")).toString());
-    app.startUp();
-    if (app.status() != Application::Initialized)
+    StartedProgram program(argv[0], dataDir.path(), "ConsoleMaxLines=5000\nConsoleOverflowStop=false\n");
+    if (!program.started())
         return 1;
     s_launcherHandler = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(s_launcherHandler);

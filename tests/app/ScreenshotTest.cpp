@@ -3,8 +3,9 @@
 // the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
 // Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
 // download pages, the new-instance dialog (its custom and import pages, and the Modrinth and CurseForge
-// catalogues with a pack selected and the filter open) and the icon picker. Runs offscreen and under a real X
-// server alike, also from a build folder in the temporary folder.
+// catalogues with a pack selected and the filter open), the icon picker, and the instance window of a running game
+// on its console, log files, notes and components. Runs offscreen and under a real X server alike, also from a build
+// folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/creation/CatalogueFixtures.h"
@@ -24,9 +25,12 @@
 #include "accounts/AuthFlow.h"
 #include "app/Application.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "components/Component.h"
+#include "components/PackProfile.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
+#include "launch/LogModel.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 #include "resources/DataPack.h"
@@ -35,6 +39,7 @@
 #include "resources/ResourcePackFolderModel.h"
 #include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "themes/ThemeManager.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
@@ -44,9 +49,12 @@
 #include "ui/framework/MultiDecorationItemDelegate.h"
 #include "ui/framework/PageContainer.h"
 #include "ui/framework/VersionSelectWidget.h"
+#include "ui/instancepages/LogPage.h"
 #include "ui/mainwindow/InstanceView.h"
+#include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
+#include "utils/GZip.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -126,6 +134,13 @@ QByteArray feed()
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<feed xmlns=\"http://www.w3.org/2005/Atom\">\n<title>Quor news</title>\n"
            "<entry><title>Quor Launcher 12 brings a new main window</title><content>Read all about it.</content>"
            "<id>https://quorlauncher.org/news/12</id></entry>\n</feed>\n";
+}
+
+QByteArray gzipped(const QByteArray& text)
+{
+    QByteArray packed;
+    GZip::zip(text, packed);
+    return packed;
 }
 
 QString reviewFolder()
@@ -212,9 +227,55 @@ class ScreenshotTest : public QObject {
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
         app()->initServices();
         TestSupport::useBuiltInIconTheme();
+        // As the program does at start-up: the look and the console colours of the theme.
+        app()->themeManager()->applyCurrentlySelectedTheme(true);
         // The services answer with dialogs; the test answers in their place.
         m_questions.reset();
         m_questions = std::make_unique<ScriptedQuestions>();
+    }
+
+    // The running game's window on its console (a line of every level), its log files (a compressed log),
+    // its notes and its components (the game without metadata, so with a problem in the frame).
+    void shootInstancePages(MinecraftInstance* running)
+    {
+        QVERIFY(TestSupport::writeFile(QDir(running->gameRoot()).filePath(QStringLiteral("logs/2024-05-01-1.log.gz")),
+                                       gzipped("[12:00:00] [main/INFO]: Loading Minecraft 1.21.1 with Fabric Loader 0.16.5\n"
+                                               "[12:00:01] [main/WARN]: Mod resolution found incompatible mod set\n"
+                                               "[12:00:02] [Render thread/ERROR]: Failed to load texture minecraft:missing.png\n"
+                                               "java.io.FileNotFoundException: minecraft:missing.png\n"
+                                               "\tat net.minecraft.client.texture.ResourceTexture.load(ResourceTexture.java:72)\n")));
+        running->setNotes(QStringLiteral("Technical world: iron farm at 120 64 -340.\nBack up before updating Create."));
+        InstanceWindow* window = app()->showInstanceWindow(running);
+        window->resize(900, 560);
+        LogModel& console = *running->getLaunchTask()->getLogModel();
+        const QList<std::pair<MessageLevel::Enum, const char*>> lines{
+            {MessageLevel::Launcher, "Quor Launcher version: 1.0.0"},
+            {MessageLevel::StdOut, "Game process started"},
+            {MessageLevel::Info, "[12:00:01] [main/INFO]: Setting user: Steve"},
+            {MessageLevel::Debug, "[12:00:02] [main/DEBUG]: Loaded 412 recipes"},
+            {MessageLevel::Warning, "[12:00:03] [Render thread/WARN]: Missing sound for event: minecraft:item.goat_horn.play"},
+            {MessageLevel::Error, "[12:00:04] [Worker-Main-3/ERROR]: Failed to load texture pack.png"},
+            {MessageLevel::Fatal, "[12:00:05] [Render thread/FATAL]: Reported exception thrown!"},
+            {MessageLevel::StdErr, "Exception in thread \"main\" java.lang.IllegalStateException"},
+        };
+        for (const auto& [level, line] : lines)
+            console.append(level, QString::fromLatin1(line));
+        for (const char* page : {"console", "logs", "notes", "version"}) {
+            QVERIFY(window->selectPage(QLatin1String(page)));
+            if (QLatin1String(page) == QLatin1String("console")) {
+                QApplication::processEvents();
+                window->findChild<LogPage*>()->findChild<QPushButton*>(QStringLiteral("btnBottom"))->click();
+            }
+            if (QLatin1String(page) == QLatin1String("version")) {
+                running->getPackProfile()->getComponent(0)->addComponentProblem(
+                    ProblemSeverity::Warning, QStringLiteral("The game's version file was changed by hand; updates will not reach it."));
+                auto* components = window->findChild<QTreeView*>(QStringLiteral("packageView"));
+                components->setCurrentIndex(components->model()->index(0, 0));
+            }
+            QTest::qWait(50);
+            shoot(window, QStringLiteral("instance-window-") + QLatin1String(page));
+        }
+        window->close();
     }
 
     MainWindow* showMainWindow()
@@ -354,6 +415,8 @@ private Q_SLOTS:
         });
         app()->ShowGlobalSettings(window, QStringLiteral("global-settings"));
         QCOMPARE(settingsPicture, QStringLiteral("settings-dialog"));
+
+        shootInstancePages(running);
 
         ScriptedQuestions killAnswer;  // "Kill Minecraft?": its default, Yes
         app()->kill(running);

@@ -188,6 +188,12 @@ private Q_SLOTS:
         const int unknown = 0;
         QTest::newRow("bracketed warn") << "[12:00:00] [main/WARN]: x" << unknown << int(MessageLevel::Warning);
         QTest::newRow("bracketed unknown word") << "[12:00:00] [main/LOUD]: x" << unknown << unknown;
+        QTest::newRow("thread with a bracket") << "[12:00:00] [Worker]x/ERROR]: y" << unknown << int(MessageLevel::Error);
+        QTest::newRow("empty time") << "[] [main/ERROR]: y" << unknown << unknown;
+        QTest::newRow("empty thread") << "[12:00:00] [/ERROR]: y" << unknown << unknown;
+        QTest::newRow("empty level") << "[12:00:00] [main/]: y" << unknown << unknown;
+        QTest::newRow("unclosed level") << "[12:00:00] [main/ERROR" << unknown << unknown;
+        QTest::newRow("no thread, old marker") << "[12:00:00] [INFO] y" << unknown << int(MessageLevel::Info);
         QTest::newRow("old info") << "2013 [INFO] x" << unknown << int(MessageLevel::Info);
         QTest::newRow("old warning") << "2013 [WARNING] x" << unknown << int(MessageLevel::Warning);
         QTest::newRow("debug") << "2013 [DEBUG] x" << unknown << int(MessageLevel::Debug);

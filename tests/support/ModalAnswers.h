@@ -40,6 +40,17 @@ public:
     // as aborting a task that would not end by itself.
     void answerProgressDialogs() { m_progressAnswered = true; }
 
+    // The visible message box of that title that was shown without waiting; null when none is open.
+    static QMessageBox* shownBox(const QString& title)
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible() && box->windowTitle() == title)
+                return box;
+        }
+        return nullptr;
+    }
+
     // Clicks the button of a message box and keeps its text.
     static Handler click(QMessageBox::StandardButton button, QString* text = nullptr)
     {

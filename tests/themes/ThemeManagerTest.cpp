@@ -179,6 +179,27 @@ private Q_SLOTS:
         QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
     }
 
+    // The applied theme's console colours: named colours on a light base, tints toward the text on a dark one,
+    // and black behind fatal lines only.
+    void consoleColoursFollowTheAppliedTheme()
+    {
+        m_manager->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
+        const LogLevelColors& colors = m_manager->getLogColors();
+        QCOMPARE(colors.background.size(), size_t(1));
+        QCOMPARE(colors.background.at(MessageLevel::Fatal), QColor(Qt::black));
+        QCOMPARE(colors.foreground.size(), size_t(5));
+        QCOMPARE(colors.foreground.at(MessageLevel::Launcher), QColor(QStringLiteral("purple")));
+        QCOMPARE(colors.foreground.at(MessageLevel::Error), QColor(QStringLiteral("red")));
+        QVERIFY(!colors.foreground.contains(MessageLevel::Info));
+
+        QPalette dark;
+        dark.setColor(QPalette::Base, Qt::black);
+        dark.setColor(QPalette::Text, Qt::white);
+        const LogLevelColors tinted = LogLevelColors::fromPalette(dark);
+        QVERIFY(tinted.foreground.at(MessageLevel::Error) != QColor(QStringLiteral("red")));
+        QVERIFY(tinted.foreground.at(MessageLevel::Error).lightness() > QColor(QStringLiteral("red")).lightness());
+    }
+
     void everyPromisedIconPaints_data()
     {
         QTest::addColumn<QString>("name");

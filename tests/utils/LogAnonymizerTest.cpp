@@ -1,6 +1,21 @@
 #include "utils/LogAnonymizer.h"
 
+#include "utils/LogSecrets.h"
+
 #include <QTest>
+
+namespace {
+
+class FixedSecrets : public LogSecrets {
+public:
+    explicit FixedSecrets(QStringList secrets) : m_secrets(std::move(secrets)) {}
+    QStringList current() const override { return m_secrets; }
+
+private:
+    QStringList m_secrets;
+};
+
+}  // namespace
 
 class LogAnonymizerTest : public QObject {
     Q_OBJECT
@@ -92,6 +107,23 @@ private Q_SLOTS:
         QVERIFY(!log.contains(QLatin1StringView("eyJhbGciOi")));
         QVERIFY(!log.contains(QLatin1StringView("CWb9n")));
         QVERIFY(log.contains(QLatin1StringView("/home/********/.local/share/quorlauncher/instances/1.20.1/minecraft")));
+    }
+
+    // The secrets the program holds are masked wherever they stand; a text without any stays byte for byte.
+    void masksTheProgramsSecrets()
+    {
+        FixedSecrets secrets({QStringLiteral("0"), QStringLiteral("hunter2pass"), QStringLiteral("tok"), QStringLiteral("c0ffee-client"),
+                              QStringLiteral("c0ffee-client-token"), QString()});
+        LogSecrets::install(&secrets);
+        QString log = QStringLiteral("proxy login hunter2pass\nclient c0ffee-client-token and c0ffee-client; 0 mods, tok\n");
+        anonymizeLog(log);
+        QCOMPARE(log, QStringLiteral("proxy login <SECRET>\nclient <SECRET> and <SECRET>; 0 mods, tok\n"));
+
+        const QString clean = QStringLiteral("[12:00:00] [main/INFO]: Loading 42 mods\r\n\ttab and \u00e9\n");
+        QString unchanged = clean;
+        anonymizeLog(unchanged);
+        QCOMPARE(unchanged.toUtf8(), clean.toUtf8());
+        LogSecrets::install(nullptr);
     }
 };
 

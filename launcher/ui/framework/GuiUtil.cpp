@@ -1,10 +1,21 @@
 #include "ui/framework/GuiUtil.h"
 
+#include "app/Application.h"
+#include "filesystem/FileIO.h"
+#include "net/NetJob.h"
+#include "services/PasteUpload.h"
+#include "settings/SettingsObject.h"
+#include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "utils/LogAnonymizer.h"
+
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -16,6 +27,144 @@ namespace GuiUtil {
 QString trashName()
 {
     return QObject::tr("Recycle Bin");
+}
+
+namespace {
+
+// The log service (kind 3) keeps this many lines of a paste; a longer log loses its middle instead of its end.
+constexpr qsizetype logServiceLineLimit = 25000;
+constexpr qsizetype keptHeadLines = 10000;
+constexpr qsizetype keptTailLines = 14900;
+constexpr int logServiceKind = 3;
+
+QString truncationBanner()
+{
+    const QString dashes(60, QLatin1Char('-'));
+    const QString omitted = QStringLiteral("----- Middle portion omitted to fit mclo.gs size limits ").leftJustified(60, QLatin1Char('-'));
+    const QString breaks(10, QLatin1Char('\n'));
+    return breaks + dashes + QLatin1Char('\n') + QStringLiteral("----------------------- Log truncated ----------------------\n") + dashes +
+           QLatin1Char('\n') + omitted + QLatin1Char('\n') + dashes + QLatin1Char('\n') + breaks;
+}
+
+// The first and the last lines of the text around the banner.
+QString truncated(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    return parts.first(keptHeadLines).join(QLatin1Char('\n')) + truncationBanner() + parts.last(keptTailLines + 1).join(QLatin1Char('\n'));
+}
+
+bool confirmed(QWidget* parent, const QString& name, const QUrl& base)
+{
+    const QString text =
+        QObject::tr("You are about to upload \"%1\" to %2.\nYou should double-check for personal information.\n\nAre you sure?")
+            .arg(name, base.host(QUrl::FullyDecoded));
+    QMessageBox* box = CustomMessageBox::selectable(parent, QObject::tr("Confirm Upload"), text, QMessageBox::Warning,
+                                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No, nullptr, Qt::PlainText);
+    return box->exec() == QMessageBox::Yes;
+}
+
+// The text to upload, or nothing when the user cancelled the truncation question.
+std::optional<QString> fittedToLineLimit(QWidget* parent, const QString& text)
+{
+    const qsizetype lines = text.count(QLatin1Char('\n'));
+    if (lines <= logServiceLineLimit)
+        return text;
+    const QString question =
+        QObject::tr(
+            "The log has %1 lines, more than mclo.gs accepts (%2). The launcher can keep the first %3 and the last %4 lines "
+            "and cut out the middle.\n\n"
+            "If you choose No, mclo.gs keeps only the first %2 lines and loses the end of the log, where crashes are "
+            "usually reported.\n\n"
+            "Do you want to truncate the log?")
+            .arg(lines)
+            .arg(logServiceLineLimit)
+            .arg(keptHeadLines)
+            .arg(keptTailLines);
+    QMessageBox* box =
+        CustomMessageBox::selectable(parent, QObject::tr("Confirm Truncation"), question, QMessageBox::Warning,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No, nullptr, Qt::PlainText);
+    switch (box->exec()) {
+        case QMessageBox::Yes:
+            return truncated(text);
+        case QMessageBox::No:
+            return text;
+        default:
+            return std::nullopt;
+    }
+}
+
+void showUploadFailure(QWidget* parent, const QString& reason)
+{
+    CustomMessageBox::selectable(parent, QObject::tr("Failed to upload logs!"), reason, QMessageBox::Critical, QMessageBox::Ok,
+                                 QMessageBox::NoButton, nullptr, Qt::PlainText)
+        ->show();
+}
+
+}  // namespace
+
+std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent)
+{
+    Application* app = launcherApplication();
+    SettingsObject* settings = app->settings();
+    bool isNumber = false;
+    int kind = settings->get(QStringLiteral("PastebinType")).toInt(&isNumber);
+    if (!isNumber || kind < 0 || kind > logServiceKind)
+        kind = logServiceKind;
+    const PasteUpload::Type type{quint8(kind)};
+    QString baseUrl = settings->get(QStringLiteral("PastebinCustomAPIBase")).toString();
+    if (baseUrl.isEmpty())
+        baseUrl = type.defaultBase();
+    const QUrl base(baseUrl, QUrl::TolerantMode);
+    if (!base.isValid())
+        return std::unexpected(QObject::tr("baseURL is not valid"));
+
+    if (!confirmed(parent, name, base))
+        return std::nullopt;
+    QString upload = text;
+    if (kind == logServiceKind) {
+        const std::optional<QString> fitted = fittedToLineLimit(parent, text);
+        if (!fitted)
+            return std::nullopt;
+        upload = *fitted;
+    }
+
+    shared_qobject_ptr<NetJob> job(new NetJob(QStringLiteral("Log Upload"), app->network(), -1));
+    const auto [request, link] = type.make(upload, baseUrl);
+    job->addNetAction(request);
+    QObject* context = parent ? static_cast<QObject*>(parent) : job.get();
+    QObject::connect(job.get(), &Task::failed, context, [parent](const QString& reason) { showUploadFailure(parent, reason); });
+    ProgressDialog dialog(parent);
+    if (dialog.execWithTask(job.get()) != 1)
+        return std::nullopt;
+
+    if (link->isEmpty()) {
+        const QString reason = QStringLiteral("The upload link is empty");
+        showUploadFailure(parent, reason);
+        return std::unexpected(reason);
+    }
+    const QString uploaded = *link;
+    setClipboardText(uploaded);
+    // The service's answer is quoted as an attribute, and the box's link filter decides what a click opens.
+    CustomMessageBox::selectable(
+        parent, QObject::tr("Upload finished"),
+        QObject::tr("The <a href=\"%1\">link to the uploaded log</a> has been placed in your clipboard.").arg(uploaded.toHtmlEscaped()),
+        QMessageBox::Information, QMessageBox::Ok, QMessageBox::NoButton, nullptr, Qt::RichText)
+        ->exec();
+    return uploaded;
+}
+
+std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QFileInfo& file, QWidget* parent)
+{
+    const auto contents = FS::read(file.absoluteFilePath());
+    if (!contents)
+        return std::unexpected(contents.error());
+    return uploadPaste(name, QString::fromUtf8(*contents), parent);
+}
+
+void setClipboardText(QString text)
+{
+    anonymizeLog(text);
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
 namespace {

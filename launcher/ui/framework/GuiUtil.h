@@ -4,10 +4,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <expected>
 #include <functional>
 #include <optional>
 
 class QDialog;
+class QFileInfo;
 class QDialogButtonBox;
 class QLayout;
 class QWidget;
@@ -17,6 +19,17 @@ namespace GuiUtil {
 
 // What the user's desktop calls its trash.
 QString trashName();
+
+// Uploads the log to the paste service of "PastebinType" and "PastebinCustomAPIBase" after asking the user,
+// under a progress dialog. The value holds the link (also put on the clipboard) after an upload; no link when
+// the user declined or the upload failed (a failure has been shown). The error says why the upload could not
+// be set up or brought no link.
+std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent);
+// The same for the whole file, read as UTF-8; a file that cannot be read gives its read error.
+std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QFileInfo& file, QWidget* parent);
+
+// Puts the text on the clipboard, scrubbed of private values first.
+void setClipboardText(QString text);
 
 // Lays the dialog out as its content above OK and Cancel, which accept and reject it; returns the buttons.
 QDialogButtonBox* layOutWithOkCancel(QDialog* dialog, QLayout* content);

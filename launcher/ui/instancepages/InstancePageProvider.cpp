@@ -3,12 +3,21 @@
 #include "instances/MinecraftInstance.h"
 #include "ui/dialogs/ManagedPackPage.h"
 #include "ui/instancepages/LogPage.h"
+#include "ui/instancepages/NotesPage.h"
+#include "ui/instancepages/OtherLogsPage.h"
+#include "ui/instancepages/VersionPage.h"
 
 InstancePageProvider::InstancePageProvider(MinecraftInstance* instance) : m_instance(instance) {}
 
 QList<BasePage*> InstancePageProvider::getPages()
 {
-    return {new LogPage(m_instance), ManagedPackPage::createPage(m_instance, m_instance->getManagedPackType())};
+    return {
+        new LogPage(m_instance),
+        new VersionPage(m_instance),
+        ManagedPackPage::createPage(m_instance, m_instance->getManagedPackType()),
+        new NotesPage(m_instance),
+        new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance),
+    };
 }
 
 QString InstancePageProvider::dialogTitle()

@@ -6,8 +6,9 @@
 
 class MinecraftInstance;
 
-// Stand-in for the pages of the instance window, replaced by the other instance pages' issue: the console
-// first, then the managed-pack page. The content, settings and other pages come with that issue.
+// Stand-in for the pages of the instance window, replaced by the instance window pages' issue: the console,
+// the components, the managed-pack page, the notes and the log files, in the order of the full set. The
+// content, worlds, servers, screenshots and settings pages come with that issue.
 class InstancePageProvider : public QObject, public BasePageProvider {
     Q_OBJECT
 

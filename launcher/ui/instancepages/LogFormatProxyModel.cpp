@@ -1,48 +1,18 @@
 #include "ui/instancepages/LogFormatProxyModel.h"
 
+#include "app/Application.h"
 #include "launch/LogModel.h"
 #include "settings/SettingsObject.h"
-#include "utils/MessageLevel.h"
-#include "utils/Rainbow.h"
+#include "themes/ThemeManager.h"
 
-#include <QApplication>
 #include <QColor>
-#include <QPalette>
 
 namespace {
 
-QColor foregroundOf(MessageLevel level)
+QColor colorOf(const std::map<MessageLevel::Enum, QColor>& colors, int level)
 {
-    QString name;
-    switch (MessageLevel::Enum(level)) {
-        case MessageLevel::Launcher:
-            name = QStringLiteral("purple");
-            break;
-        case MessageLevel::Debug:
-            name = QStringLiteral("green");
-            break;
-        case MessageLevel::Warning:
-            name = QStringLiteral("orange");
-            break;
-        case MessageLevel::Error:
-        case MessageLevel::Fatal:
-            name = QStringLiteral("red");
-            break;
-        default:
-            return {};
-    }
-    const QColor color = QColor::fromString(name);
-    const QPalette palette = QApplication::palette();
-    const QColor text = palette.color(QPalette::Text);
-    // Light text on a dark base gets tints toward the text colour, so the lines stay readable.
-    if (Rainbow::luma(text) > Rainbow::luma(palette.color(QPalette::Base)))
-        return Rainbow::tint(text, color, 0.5);
-    return color;
-}
-
-QColor backgroundOf(MessageLevel level)
-{
-    return level == MessageLevel::Fatal ? QColor(Qt::black) : QColor();
+    const auto found = colors.find(MessageLevel::Enum(level));
+    return found == colors.end() ? QColor() : found->second;
 }
 
 }  // namespace
@@ -55,8 +25,13 @@ QVariant LogFormatProxyModel::data(const QModelIndex& index, int role) const
         return m_font;
     if (role != Qt::ForegroundRole && role != Qt::BackgroundRole)
         return QIdentityProxyModel::data(index, role);
-    const MessageLevel level = MessageLevel::Enum(QIdentityProxyModel::data(index, LogModel::LevelRole).toInt());
-    const QColor color = role == Qt::ForegroundRole ? foregroundOf(level) : backgroundOf(level);
+    const Application* app = launcherApplication();
+    const ThemeManager* themes = app ? app->themeManager() : nullptr;
+    if (!themes)
+        return QIdentityProxyModel::data(index, role);
+    const LogLevelColors& colors = themes->getLogColors();
+    const int level = QIdentityProxyModel::data(index, LogModel::LevelRole).toInt();
+    const QColor color = colorOf(role == Qt::ForegroundRole ? colors.foreground : colors.background, level);
     if (color.isValid())
         return color;
     return QIdentityProxyModel::data(index, role);

@@ -5,9 +5,8 @@
 
 class SettingsObject;
 
-// Stand-in for the console format of the log pages, replaced by the other instance pages' issue: the
-// lines of a log model in the console font, coloured by their level. Until the themes carry log colours,
-// the colours are the default ones every theme derives from its palette.
+// The lines of a log model in the console font, coloured by their level with the current theme's console
+// colours, read at every call so that a theme change recolours what is rendered afterwards.
 class LogFormatProxyModel : public QIdentityProxyModel {
 public:
     explicit LogFormatProxyModel(QObject* parent = nullptr);

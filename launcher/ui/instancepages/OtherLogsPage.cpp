@@ -1,29 +1,32 @@
 #include "ui/instancepages/OtherLogsPage.h"
+#include "ui_OtherLogsPage.h"
 
 #include "app/Application.h"
+#include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
 #include "instances/BaseInstance.h"
 #include "launch/ConsoleSettings.h"
 #include "launch/LogModel.h"
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/CustomMessageBox.h"
-#include "ui/framework/LogView.h"
+#include "ui/framework/BasePageContainer.h"
+#include "ui/framework/GuiUtil.h"
+#include "ui/instancepages/ConsoleTools.h"
+#include "ui/instancepages/LogFileReader.h"
 #include "ui/instancepages/LogFormatProxyModel.h"
-#include "utils/GZip.h"
 
-#include <QComboBox>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-// Larger files belong in a viewer made for them.
-constexpr qint64 maxFileSize = 12 * 1024 * 1024;
+// Up to this many paths are named in a message's text, more in its details.
+constexpr qsizetype pathsInText = 5;
 
 SettingsObject* globalSettings()
 {
@@ -31,61 +34,90 @@ SettingsObject* globalSettings()
     return app ? app->settings() : nullptr;
 }
 
+QString overflowMessage(int capacity)
+{
+    return QObject::tr("Cannot display this log since the log length surpassed %1 lines.").arg(capacity);
+}
+
+void setLimits(LogModel& model, SettingsObject* settings)
+{
+    if (settings) {
+        model.setMaxLines(getConsoleMaxLines(settings));
+        model.setStopOnOverflow(shouldStopOnConsoleOverflow(settings));
+    }
+    model.setOverflowMessage(overflowMessage(model.getMaxLines()));
+}
+
+// A message box listing paths: in its text while they are few, else in its details.
+QMessageBox* pathsBox(QWidget* parent,
+                      const QString& title,
+                      const QString& fewText,
+                      const QString& manyText,
+                      const QStringList& paths,
+                      QMessageBox::Icon icon,
+                      QMessageBox::StandardButtons buttons,
+                      QMessageBox::StandardButton defaultButton)
+{
+    const bool few = paths.size() <= pathsInText;
+    const QString joined = paths.join(QLatin1Char('\n'));
+    QMessageBox* box = CustomMessageBox::selectable(parent, title, few ? fewText.arg(joined) : manyText, icon, buttons, defaultButton,
+                                                    nullptr, Qt::PlainText);
+    if (!few)
+        box->setDetailedText(joined);
+    return box;
+}
+
 }  // namespace
 
 OtherLogsPage::OtherLogsPage(QString id, QString displayName, QString helpPage, BaseInstance* instance, QWidget* parent)
-    : QWidget(parent), m_id(std::move(id)), m_displayName(std::move(displayName)), m_helpPage(std::move(helpPage)), m_instance(instance)
+    : QWidget(parent),
+      m_id(std::move(id)),
+      m_displayName(std::move(displayName)),
+      m_helpPage(std::move(helpPage)),
+      m_instance(instance),
+      ui(std::make_unique<Ui::OtherLogsPage>())
 {
-    setObjectName(QStringLiteral("OtherLogsPage"));
-    resize(657, 538);
     if (m_instance) {
         m_basePath = m_instance->gameRoot();
-        m_logSearchPaths = {FS::PathCombine(m_basePath, QStringLiteral("crash-reports")),
-                            FS::PathCombine(m_basePath, QStringLiteral("logs")), m_basePath};
+        m_logSearchPaths = m_instance->getLogFileSearchPaths();
     } else {
         m_basePath = QDir::currentPath();
         m_logSearchPaths = {QStringLiteral("logs")};
     }
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 6, 0);
-    auto* row = new QHBoxLayout;
-    m_selectLogBox = new QComboBox(this);
-    m_selectLogBox->setObjectName(QStringLiteral("selectLogBox"));
-    m_selectLogBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    row->addWidget(m_selectLogBox);
-    m_btnReload = new QPushButton(tr("&Reload"), this);
-    m_btnReload->setObjectName(QStringLiteral("btnReload"));
-    m_btnReload->setToolTip(tr("Reload the contents of the log from the disk"));
-    row->addWidget(m_btnReload);
-    layout->addLayout(row);
-    m_text = new LogView(this);
-    m_text->setObjectName(QStringLiteral("text"));
-    m_text->setReadOnly(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setCenterOnScroll(false);
-    m_text->setEnabled(false);
-    layout->addWidget(m_text);
-
+    ui->setupUi(this);
     m_proxy = new LogFormatProxyModel(this);
-    m_fileModel = new LogModel(this);
-    SettingsObject* limits = m_instance ? m_instance->settings() : globalSettings();
+    if (m_instance) {
+        m_model = new LogModel(this);
+        ui->trackLogCheckbox->setVisible(false);
+    } else if (Application* app = launcherApplication()) {
+        m_model = app->logModel();
+    }
     if (SettingsObject* settings = globalSettings())
         m_proxy->setFont(LogFormatProxyModel::consoleFont(settings));
-    if (limits) {
-        m_fileModel->setMaxLines(getConsoleMaxLines(limits));
-        m_fileModel->setStopOnOverflow(shouldStopOnConsoleOverflow(limits));
-    }
-    m_fileModel->setOverflowMessage(tr("Cannot display this log since the log length surpassed %1 lines.").arg(m_fileModel->getMaxLines()));
-    m_text->setModel(m_proxy);
+    ui->text->setModel(m_proxy);
 
+    if (m_instance)
+        setLimits(*m_model, m_instance->settings());
+    else
+        modelStateToUI();
+    m_proxy->setSourceModel(m_model);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &OtherLogsPage::populateSelectLogBox);
-    QMetaObject::connectSlotsByName(this);
+
+    ConsoleTools::addFindShortcuts(this);
+    connect(ui->searchBar, &QLineEdit::returnPressed, this, &OtherLogsPage::on_findButton_clicked);
 }
+
+OtherLogsPage::~OtherLogsPage() = default;
 
 QIcon OtherLogsPage::icon() const
 {
     return QIcon::fromTheme(QStringLiteral("log"));
+}
+
+void OtherLogsPage::retranslate()
+{
+    ui->retranslateUi(this);
 }
 
 void OtherLogsPage::openedImpl()
@@ -114,12 +146,16 @@ QStringList OtherLogsPage::getPaths() const
     const QDir base(m_basePath);
     QStringList paths;
     for (const QString& folder : m_logSearchPaths) {
-        const QDir dir(base.absoluteFilePath(folder));
         QStringList patterns{QStringLiteral("*.log"), QStringLiteral("*.log.gz")};
-        if (dir.absolutePath() != base.absolutePath())
+        if (folder != m_basePath)
             patterns.append(QStringLiteral("*.txt"));
-        const QFileInfoList files = dir.entryInfoList(patterns, QDir::Files | QDir::Readable, QDir::Time | QDir::IgnoreCase);
-        for (const QFileInfo& file : files)
+        QFileInfoList files = QDir(base.absoluteFilePath(folder)).entryInfoList(patterns, QDir::Files | QDir::Readable);
+        std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            const QDateTime first = a.lastModified();
+            const QDateTime second = b.lastModified();
+            return first != second ? first > second : a.fileName() < b.fileName();
+        });
+        for (const QFileInfo& file : std::as_const(files))
             paths.append(base.relativeFilePath(file.absoluteFilePath()));
     }
     return paths;
@@ -129,22 +165,27 @@ void OtherLogsPage::populateSelectLogBox()
 {
     const QString previous = m_currentFile;
     {
-        const QSignalBlocker blocker(m_selectLogBox);
-        m_selectLogBox->clear();
+        const QSignalBlocker blocker(ui->selectLogBox);
+        ui->selectLogBox->clear();
         if (!m_instance)
-            m_selectLogBox->addItem(tr("Current logs"));
-        m_selectLogBox->addItems(getPaths());
-        if (!previous.isEmpty()) {
-            const int found = m_selectLogBox->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (found >= 0) {
-                m_selectLogBox->setCurrentIndex(found);
-                setControlsEnabled(true);
-                return;
-            }
-            setControlsEnabled(false);
-        }
+            ui->selectLogBox->addItem(tr("Current logs"));
+        ui->selectLogBox->addItems(getPaths());
     }
-    on_selectLogBox_currentIndexChanged(m_selectLogBox->currentIndex());
+    if (!previous.isEmpty()) {
+        const int found = ui->selectLogBox->findText(previous, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found >= 0) {
+            const QSignalBlocker blocker(ui->selectLogBox);
+            ui->selectLogBox->setCurrentIndex(found);
+            setControlsEnabled(true);
+            return;
+        }
+        setControlsEnabled(false);
+    } else if (!m_instance) {
+        const QSignalBlocker blocker(ui->selectLogBox);
+        ui->selectLogBox->setCurrentIndex(0);
+        setControlsEnabled(true);
+    }
+    on_selectLogBox_currentIndexChanged(ui->selectLogBox->currentIndex());
 }
 
 void OtherLogsPage::on_selectLogBox_currentIndexChanged(int index)
@@ -152,22 +193,32 @@ void OtherLogsPage::on_selectLogBox_currentIndexChanged(int index)
     if (!m_instance && index == 0) {
         m_currentFile.clear();
         reload();
+        setControlsEnabled(true);
         return;
     }
-    const QString file = index >= 0 ? m_selectLogBox->itemText(index) : QString();
+    const QString file = index >= 0 ? ui->selectLogBox->itemText(index) : QString();
     if (file.isEmpty() || !QFileInfo::exists(FS::PathCombine(m_basePath, file))) {
         m_currentFile.clear();
-        m_text->clear();
+        ui->text->clear();
         setControlsEnabled(false);
         return;
     }
     m_currentFile = file;
     reload();
+    // A file that could not be opened has been forgotten, with only Reload left.
+    if (!m_currentFile.isEmpty())
+        setControlsEnabled(true);
 }
 
 void OtherLogsPage::on_btnReload_clicked()
 {
-    reload();
+    if (m_instance || !m_currentFile.isEmpty()) {
+        reload();
+        return;
+    }
+    m_model->clear();
+    if (m_container)
+        m_container->refreshContainer();
 }
 
 void OtherLogsPage::reload()
@@ -179,95 +230,230 @@ void OtherLogsPage::reload()
             showLiveLog();
         return;
     }
-    loadFile(FS::PathCombine(m_basePath, m_currentFile));
+    loadFile();
 }
 
 void OtherLogsPage::showLiveLog()
 {
+    if (m_model && m_model->parent() == this)
+        m_model->deleteLater();
     Application* app = launcherApplication();
-    m_proxy->setSourceModel(app ? app->logModel() : nullptr);
-    m_text->scrollToBottom();
+    m_model = app ? app->logModel() : nullptr;
+    m_proxy->setSourceModel(m_model);
+    ui->text->setModel(m_proxy);
+    ui->text->scrollToBottom();
+    UIToModelState();
     setControlsEnabled(true);
 }
 
-void OtherLogsPage::loadFile(const QString& path)
+LogModel* OtherLogsPage::makeFileModel()
 {
+    if (m_model && m_model->parent() == this)
+        m_model->deleteLater();
+    auto* model = new LogModel(this);
+    setLimits(*model, globalSettings());
+    return model;
+}
+
+void OtherLogsPage::loadFile()
+{
+    const QString path = FS::PathCombine(m_basePath, m_currentFile);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         setControlsEnabled(false);
-        m_btnReload->setEnabled(true);
+        ui->btnReload->setEnabled(true);
         // The file name and the system's reason are shown as they are.
         CustomMessageBox::selectable(this, tr("Error"), tr("Unable to open %1 for reading: %2").arg(m_currentFile, file.errorString()),
                                      QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, nullptr, Qt::PlainText)
-            ->show();
+            ->exec();
         m_currentFile.clear();
         return;
     }
-    if (file.size() > maxFileSize) {
-        showMessage(tr("The file (%1) is too big. You may want to open it in a viewer optimized for large files.").arg(path));
+    if (file.size() > LogFileReader::maxFileSize) {
+        showMessage(LogFileReader::tooBigText(path));
         return;
     }
 
-    m_proxy->setSourceModel(nullptr);
-    m_fileModel->clear();
-    MessageLevel previous = MessageLevel::Unknown;
-    if (path.endsWith(QLatin1String(".gz"))) {
-        QByteArray pending;
-        const QString error = GZip::readGzFileByBlocks(&file, [&](const QByteArray& block) {
-            pending += block;
-            qsizetype end;
-            while ((end = pending.indexOf('\n')) >= 0) {
-                readLine(pending.left(end), previous);
-                pending.remove(0, end + 1);
-                if (m_fileModel->isOverFlow())
-                    return false;
-            }
-            return true;
-        });
-        if (!error.isEmpty()) {
-            showMessage(tr("The file (%1) encountered an error when reading: %2.").arg(path, error));
-            return;
-        }
-        if (!m_fileModel->isOverFlow())
-            readLine(pending, previous);
-    } else {
-        while (!file.atEnd() && !m_fileModel->isOverFlow())
-            readLine(file.readLine(), previous);
-    }
-    m_proxy->setSourceModel(m_fileModel);
-    m_text->scrollToBottom();
-    setControlsEnabled(true);
-}
-
-void OtherLogsPage::readLine(QByteArray line, MessageLevel& previous)
-{
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    if (line.isEmpty())
+    ui->text->clear();
+    ui->text->setModel(nullptr);
+    if (!m_instance)
+        m_model = makeFileModel();
+    m_model->clear();
+    const auto levels = m_instance ? LogFileReader::Levels::Game : LogFileReader::Levels::Launcher;
+    if (const auto read = LogFileReader(*m_model, levels).read(file, path); !read) {
+        showMessage(read.error());
         return;
-    const QString text = QString::fromUtf8(line);
-    // The launcher's own log names each line's level; the game's logs are read as they are, until their
-    // levels are guessed with the log parser.
-    MessageLevel level = previous;
+    }
+
+    if (!m_instance)
+        m_proxy->setSourceModel(m_model);
+    ui->text->setModel(m_proxy);
+    ui->text->scrollToBottom();
     if (!m_instance) {
-        QString copy = text;
-        level = MessageLevel::takeFromLauncherLine(copy);
+        UIToModelState();
+        setControlsEnabled(true);
     }
-    previous = level;
-    m_fileModel->append(level, text);
 }
 
 void OtherLogsPage::setControlsEnabled(bool enabled)
 {
-    m_btnReload->setEnabled(enabled);
-    m_text->setEnabled(enabled);
+    if (m_instance) {
+        ui->btnDelete->setEnabled(enabled);
+        ui->btnClean->setEnabled(enabled);
+    } else if (!m_currentFile.isEmpty()) {
+        ui->btnReload->setText(tr("&Reload"));
+        ui->btnReload->setToolTip(tr("Reload the contents of the log from the disk"));
+        ui->btnDelete->setEnabled(enabled);
+        ui->btnClean->setEnabled(enabled);
+        ui->trackLogCheckbox->setEnabled(false);
+    } else {
+        ui->btnReload->setText(tr("Clear"));
+        ui->btnReload->setToolTip(tr("Clear the log"));
+        ui->btnDelete->setEnabled(false);
+        ui->btnClean->setEnabled(false);
+        ui->trackLogCheckbox->setEnabled(enabled);
+    }
+    ui->btnReload->setEnabled(enabled);
+    ui->btnCopy->setEnabled(enabled);
+    ui->btnPaste->setEnabled(enabled);
+    ui->text->setEnabled(enabled);
 }
 
 void OtherLogsPage::showMessage(const QString& message)
 {
-    m_proxy->setSourceModel(nullptr);
-    m_text->document()->setDefaultFont(m_proxy->font());
-    m_text->setPlainText(message);
+    ui->text->setModel(nullptr);
+    ui->text->document()->setDefaultFont(m_proxy->font());
+    ui->text->setPlainText(message);
+}
+
+void OtherLogsPage::UIToModelState()
+{
+    if (m_model)
+        ConsoleTools::UIToModelState(*m_model, {ui->trackLogCheckbox, ui->wrapCheckbox, ui->colorCheckbox});
+}
+
+void OtherLogsPage::modelStateToUI()
+{
+    if (m_model)
+        ConsoleTools::modelStateToUI(*m_model, ui->text, {ui->trackLogCheckbox, ui->wrapCheckbox, ui->colorCheckbox});
+}
+
+void OtherLogsPage::on_btnPaste_clicked()
+{
+    const QString name = m_currentFile.isEmpty() ? m_displayName : m_currentFile;
+    const auto result = GuiUtil::uploadPaste(name, ui->text->toPlainText(), this);
+    if (!result)
+        qWarning() << "Log upload failed:" << result.error();
+}
+
+void OtherLogsPage::on_btnCopy_clicked()
+{
+    GuiUtil::setClipboardText(ui->text->toPlainText());
+}
+
+bool OtherLogsPage::removeLogFile(const QString& relativePath, QString* error) const
+{
+    // The listed entry itself: a link goes, never what it points to.
+    const QString path = FS::PathCombine(m_basePath, relativePath);
+    if (FS::trash(path, nullptr))
+        return true;
+    QFile file(path);
+    if (file.remove())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+void OtherLogsPage::on_btnDelete_clicked()
+{
+    if (m_currentFile.isEmpty()) {
+        setControlsEnabled(false);
+        return;
+    }
+    const QString question = tr("You are about to delete \"%1\".\nThis log will be sent to your %2 if possible - if not it will be "
+                                "permanently gone!\n\nAre you sure?")
+                                 .arg(m_currentFile, GuiUtil::trashName());
+    QMessageBox* box = CustomMessageBox::selectable(this, tr("Confirm Deletion"), question, QMessageBox::Question,
+                                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No, nullptr, Qt::PlainText);
+    box->setEscapeButton(QMessageBox::No);
+    if (box->exec() == QMessageBox::No)
+        return;
+    QString error;
+    if (!removeLogFile(m_currentFile, &error))
+        CustomMessageBox::selectable(this, tr("Error"), tr("Unable to delete %1: %2").arg(m_currentFile, error), QMessageBox::Critical,
+                                     QMessageBox::Ok, QMessageBox::NoButton, nullptr, Qt::PlainText)
+            ->exec();
+}
+
+void OtherLogsPage::on_btnClean_clicked()
+{
+    const QStringList paths = getPaths();
+    if (paths.isEmpty())
+        return;
+    QMessageBox* box = pathsBox(this, tr("Confirm Cleanup"), tr("Are you sure you want to delete all these files?\n%1"),
+                                tr("Are you sure you want to delete all log files?"), paths, QMessageBox::Question,
+                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    if (box->exec() != QMessageBox::Ok)
+        return;
+    QStringList failed;
+    for (const QString& path : paths) {
+        qDebug() << "Deleting log" << path;
+        if (!removeLogFile(path))
+            failed.append(path);
+    }
+    if (failed.isEmpty())
+        return;
+    pathsBox(this, tr("Error"), tr("Couldn't delete some files:\n%1"), tr("Couldn't delete some files!"), failed, QMessageBox::Critical,
+             QMessageBox::Ok, QMessageBox::Ok)
+        ->exec();
+}
+
+void OtherLogsPage::on_btnBottom_clicked()
+{
+    ui->text->scrollToBottom();
+}
+
+void OtherLogsPage::on_trackLogCheckbox_clicked(bool checked)
+{
+    if (m_model)
+        m_model->suspend(!checked);
+}
+
+void OtherLogsPage::on_wrapCheckbox_clicked(bool checked)
+{
+    ui->text->setWordWrap(checked);
+    if (!m_model)
+        return;
+    m_model->setLineWrap(checked);
+    ui->text->scrollToBottom();
+}
+
+void OtherLogsPage::on_colorCheckbox_clicked(bool checked)
+{
+    ui->text->setColorLines(checked);
+    if (!m_model)
+        return;
+    m_model->setColorLines(checked);
+    ui->text->scrollToBottom();
+}
+
+void OtherLogsPage::on_findButton_clicked()
+{
+    ConsoleTools::find(ui->text, ui->searchBar, ConsoleTools::shiftHeld());
+}
+
+void OtherLogsPage::findActivated()
+{
+    ConsoleTools::focusSearch(ui->searchBar);
+}
+
+void OtherLogsPage::findNextActivated()
+{
+    ConsoleTools::find(ui->text, ui->searchBar, false);
+}
+
+void OtherLogsPage::findPreviousActivated()
+{
+    ConsoleTools::find(ui->text, ui->searchBar, true);
 }

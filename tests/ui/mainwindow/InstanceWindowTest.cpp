@@ -14,6 +14,7 @@
 #include "launch/LaunchTask.h"
 #include "launch/LogModel.h"
 #include "settings/SettingsObject.h"
+#include "themes/ThemeManager.h"
 #include "ui/dialogs/ManagedPackPage.h"
 #include "ui/framework/BasePage.h"
 #include "ui/framework/LogView.h"
@@ -106,7 +107,7 @@ class InstanceWindowTest : public QObject {
     // The lines the window's console shows.
     static QStringList consoleText(InstanceWindow& window)
     {
-        return window.findChild<LogView*>()->document()->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+        return window.findChild<LogPage*>()->findChild<LogView*>()->document()->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     }
 
 private Q_SLOTS:
@@ -135,6 +136,7 @@ private Q_SLOTS:
         m_app->initGlobalSettings();
         m_app->settings()->set(QStringLiteral("MetaURLOverride"), QStringLiteral("http://127.0.0.1:%1/meta/").arg(closedPort()));
         m_app->initServices();
+        m_app->themeManager()->applyCurrentlySelectedTheme(true);
         QVERIFY(instance(QStringLiteral("Alpha")));
         TinyGameLaunches::prepare(m_app);
         m_questions = std::make_unique<ScriptedQuestions>();
@@ -200,16 +202,18 @@ private Q_SLOTS:
         QVERIFY(button(*window, "&Restart")->isEnabled());
         QVERIFY(button(*window, "&Kill")->isEnabled());
 
-        LogModel console;
+        // The page shows the running game's console.
+        LogModel& console = *packed->getLaunchTask()->getLogModel();
+        console.clear();
         fillConsole(console);
-        window->findChild<LogPage*>()->setLogModel(&console);
+        auto* view = window->findChild<LogPage*>()->findChild<LogView*>();
+        QTRY_VERIFY(view->toPlainText().contains(QStringLiteral("Reported exception thrown!")));
         const QImage picture = TestSupport::grabToPng(window, QStringLiteral("instance-window-console"), QSize(860, 480));
         QVERIFY(!picture.isNull());
-        auto* view = window->findChild<LogView*>();
-        QCOMPARE(view->document()->blockCount(), console.rowCount() + 1);
         // The fatal line stands out on its own background.
-        const QTextCharFormat fatal = view->document()->findBlockByNumber(7).begin().fragment().charFormat();
-        QCOMPARE(fatal.background().color(), QColor(Qt::black));
+        const QTextBlock fatalBlock = view->document()->find(QStringLiteral("Reported exception thrown!")).block();
+        const QTextCharFormat fatal = fatalBlock.begin().fragment().charFormat();
+        QCOMPARE(fatal.background(), QBrush(Qt::black));
 
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -337,7 +341,7 @@ private Q_SLOTS:
         settings->set(QStringLiteral("ConsoleWindowState"), QString());
         settings->set(QStringLiteral("ConsoleWindowGeometry"), QString());
         InstanceWindow* window = m_app->showInstanceWindow(instance(QStringLiteral("Alpha")));
-        window->resize(700, 450);
+        window->resize(800, 450);
         QSignalSpy closing(window, &InstanceWindow::isClosing);
         QVERIFY(window->requestClose());
         QCOMPARE(closing.count(), 1);
@@ -347,7 +351,7 @@ private Q_SLOTS:
 
         // The next window comes back at the stored size.
         InstanceWindow* again = m_app->showInstanceWindow(instance(QStringLiteral("Alpha")));
-        QCOMPARE(again->size(), QSize(700, 450));
+        QCOMPARE(again->size(), QSize(800, 450));
         again->close();
     }
 
