@@ -5,6 +5,8 @@
 #include "CatalogueFixtures.h"
 #include "CataloguePage.h"
 #include "Screenshot.h"
+#include "instances/BaseInstance.h"
+#include "instances/InstanceList.h"
 #include "meta/Index.h"
 #include "modpacks/FlameCreationTask.h"
 #include "modpacks/InstanceImportTask.h"
@@ -201,17 +203,21 @@ private Q_SLOTS:
         QCOMPARE(markupOf(description->document()), QStringList{});
     }
 
-    // OK on a chosen file: its archive is fetched and handed to the CurseForge pack import with the ids.
+    // OK on a chosen file: its archive is fetched and handed to the CurseForge pack import with the ids,
+    // which makes the instance with the pack's name and logo.
     void chosenFileIsImported()
     {
         serveTwoPacks();
         const QString archive = m_ui.data().path(QStringLiteral("big-2.0.zip"));
-        ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("manifest.json", R"({"manifestType": "minecraftModpack"})")});
+        ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("manifest.json", R"({"manifestType": "minecraftModpack",
+            "manifestVersion": 1, "name": "Big CF Pack", "version": "2.0", "author": "crafter",
+            "minecraft": {"version": "1.20.1", "modLoaders": []}, "files": [], "overrides": "overrides"})")});
         server().serve(QStringLiteral("/files/big-2.0.zip"), Reply::ok(TestSupport::readFile(archive)));
         m_ui.open();
         QVERIFY(m_ui.listed(2));
         m_ui.select(0);
         QVERIFY(m_ui.versionsShown(2));
+        QVERIFY(m_ui.logoShown(QColor(0xf1, 0x64, 0x36)));
         m_ui.dialog()->accept();
         std::unique_ptr<InstanceTask> task = m_ui.dialog()->extractTask();
         auto* import = dynamic_cast<InstanceImportTask*>(task.get());
@@ -227,6 +233,13 @@ private Q_SLOTS:
         QCOMPARE(creation->managedPackVersionId(), QStringLiteral("5002"));
         QVERIFY(creation->isTrustedSource());
         QCOMPARE(creation->originalName(), QStringLiteral("Big CF Pack"));
+        QVERIFY2(run->wasSuccessful(), qPrintable(run->failReason()));
+        InstanceList* instances = launcherApplication()->instances();
+        QCOMPARE(instances->rowCount(), 1);
+        const BaseInstance* made = instances->getInstanceById(instances->index(0, 0).data(InstanceList::InstanceIDRole).toString());
+        QVERIFY(made);
+        QCOMPARE(made->name(), QStringLiteral("Big CF Pack"));
+        QCOMPARE(made->iconKey(), QStringLiteral("curseforge_logo-1000"));
     }
 };
 
