@@ -1,11 +1,12 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
-// Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
-// download pages, the new-instance dialog (its custom and import pages, and the Modrinth and CurseForge
-// catalogues with a pack selected and the filter open), the icon picker, the instance window of a running game on
-// its console, log files, notes and components, an instance's servers page and the questions of a CurseForge pack
-// import. Runs offscreen and under a real X server alike, also from a build folder in the temporary folder.
+// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Language,
+// Appearance, Java, Accounts, Services and Proxy pages, the first-run wizard's language, Java and theme pages, a resource
+// pack list with its details frame, the rows and description view of the download pages, the new-instance dialog (its
+// custom and import pages, and the Modrinth and CurseForge catalogues with a pack selected and the filter open), the icon
+// picker, the instance window of a running game on its console, log files, notes and components, an instance's servers
+// page and the questions of a CurseForge pack import. Runs offscreen and under a real X server alike, also from a build
+// folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/creation/CatalogueFixtures.h"
@@ -100,6 +101,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWizard>
 
 namespace {
 
@@ -530,6 +532,8 @@ private Q_SLOTS:
         secrets->values.insert(QStringLiteral("ModrinthToken"), QStringLiteral("mrp_token"));
         app()->setSecretStore(std::make_unique<MemorySecretStore>(secrets));
         startServices();
+        // As at start-up, so that the appearance page's preview has the theme's log colours.
+        app()->themeManager()->applyCurrentlySelectedTheme(true);
         AccountList* accounts = app()->accounts();
         for (const QString& name : {QStringLiteral("Steve"), QStringLiteral("Alex")}) {
             MinecraftAccountPtr account = MinecraftAccount::createOffline(name);
@@ -538,7 +542,8 @@ private Q_SLOTS:
         }
         accounts->setDefaultAccount(accounts->at(0));
 
-        for (const char* page : {"launcher-settings", "accounts", "apis", "proxy-settings"}) {
+        for (const char* page :
+             {"launcher-settings", "language-settings", "appearance-settings", "java-settings", "accounts", "apis", "proxy-settings"}) {
             const QString name = QStringLiteral("settings-%1").arg(QLatin1String(page));
             QString shot;
             QTimer::singleShot(0, this, [&] {
@@ -560,6 +565,39 @@ private Q_SLOTS:
             app()->ShowGlobalSettings(nullptr, QLatin1String(page));
             QCOMPARE(shot, name);
         }
+    }
+
+    // The first-run wizard's language, Java and theme pages, as a new user meets them.
+    void setupWizardPages()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("wizard-data")));
+        // Automatic Java off, so that the Java page is asked; an icon theme that is gone, so that the theme page is.
+        QVERIFY(TestSupport::writeFile(BuildConfig.launcherConfigFile, "[General]\nAutomaticJavaDownload=false\nIconTheme=gone\n"));
+        startServices();
+        QStringList shots;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QWizard*>(QApplication::activeModalWidget()));
+            auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget());
+            wizard->resize(800, 600);
+            for (const char* name : {"wizard-language", "wizard-java", "wizard-theme"}) {
+                if (QLatin1String(name) == QLatin1String("wizard-java")) {
+                    // The machine's runtimes listed, one picked and probed.
+                    auto* status = wizard->currentPage()->findChild<QToolButton*>(QStringLiteral("javaStatusBtn"));
+                    auto* download = wizard->currentPage()->findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"));
+                    QVERIFY(status);
+                    if (download)
+                        download->setChecked(false);
+                    QTRY_COMPARE_WITH_TIMEOUT(status->icon().name(), QStringLiteral("status-good"), 60000);
+                }
+                QApplication::processEvents();
+                shoot(wizard, QLatin1String(name));
+                shots.append(QLatin1String(name));
+                wizard->next();
+            }
+            wizard->reject();
+        });
+        QVERIFY(app()->createSetupWizard());
+        QCOMPARE(shots, (QStringList{"wizard-language", "wizard-java", "wizard-theme"}));
     }
 
     // A resource pack folder as its page shows it: pictures, the kinds of format text, a disabled pack;
