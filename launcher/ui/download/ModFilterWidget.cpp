@@ -13,8 +13,8 @@
 #include "utils/Filters.h"
 #include "utils/Json.h"
 
+#include <QAbstractListModel>
 #include <QIdentityProxyModel>
-#include <QSortFilterProxyModel>
 
 namespace {
 
@@ -33,33 +33,23 @@ public:
     }
 };
 
-// "All Versions" in front of the versions.
-class AllVersionProxyModel : public QSortFilterProxyModel {
+// "All Versions" in front of the versions. Any change of the versions resets the list, which is short.
+class AllVersionProxyModel : public QAbstractListModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    AllVersionProxyModel(QAbstractItemModel* source, QObject* parent) : QAbstractListModel(parent), m_source(source)
+    {
+        connect(source, &QAbstractItemModel::modelReset, this, &AllVersionProxyModel::sourceChanged);
+        connect(source, &QAbstractItemModel::layoutChanged, this, &AllVersionProxyModel::sourceChanged);
+        connect(source, &QAbstractItemModel::rowsInserted, this, &AllVersionProxyModel::sourceChanged);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, &AllVersionProxyModel::sourceChanged);
+        connect(source, &QAbstractItemModel::dataChanged, this, &AllVersionProxyModel::sourceChanged);
+    }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return QSortFilterProxyModel::rowCount(parent) + 1; }
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override
-    {
-        if (parent.isValid() || row < 0 || row >= rowCount() || column != 0)
-            return {};
-        return createIndex(row, column);
-    }
-    QModelIndex mapToSource(const QModelIndex& index) const override
-    {
-        if (!index.isValid() || index.row() == 0)
-            return {};
-        return QSortFilterProxyModel::mapToSource(QSortFilterProxyModel::index(index.row() - 1, index.column()));
-    }
-    QModelIndex mapFromSource(const QModelIndex& source) const override
-    {
-        const QModelIndex own = QSortFilterProxyModel::mapFromSource(source);
-        return own.isValid() ? createIndex(own.row() + 1, own.column()) : QModelIndex();
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_source->rowCount() + 1; }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (index.row() != 0)
-            return sourceModel() ? sourceModel()->data(mapToSource(index), role) : QVariant();
+        if (index.row() > 0)
+            return m_source->index(index.row() - 1, 0).data(role);
         if (role == Qt::DisplayRole)
             return ModFilterWidget::tr("All Versions");
         if (role == Qt::UserRole)
@@ -70,8 +60,17 @@ public:
     {
         if (index.row() == 0)
             return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-        return QSortFilterProxyModel::flags(index);
+        return m_source->flags(m_source->index(index.row() - 1, 0));
     }
+
+private:
+    void sourceChanged()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    QAbstractItemModel* m_source;
 };
 
 ModFilterWidget::DisclosureKind disclosureOfCode(const QString& code)
@@ -137,9 +136,7 @@ ModFilterWidget::ModFilterWidget(MinecraftInstance* instance, bool extended, con
         m_ui->versions->setDefaultText(tr("All Versions"));
         m_ui->version->hide();
     } else {
-        auto* allVersions = new AllVersionProxyModel(this);
-        allVersions->setSourceModel(basicModel);
-        m_ui->version->setModel(allVersions);
+        m_ui->version->setModel(new AllVersionProxyModel(basicModel, this));
         for (QWidget* hidden : {static_cast<QWidget*>(m_ui->versions), static_cast<QWidget*>(m_ui->showAllVersions),
                                 static_cast<QWidget*>(m_ui->environmentGroup), static_cast<QWidget*>(m_ui->disclosureGroup),
                                 static_cast<QWidget*>(m_ui->openSource)})

@@ -59,6 +59,8 @@ public:
     // Turns the dialog into the change of one installed resource's version.
     void setResourceMetadata(const std::shared_ptr<Packwiz::V1::Mod>& meta);
     PageContainer* container() const { return m_container; }
+    // The folder the dialog was opened for; the pages build their models on it.
+    ResourceFolderModel* getBaseModel() const { return m_baseModel; }
 
 public Q_SLOTS:
     void accept() override;
