@@ -100,6 +100,8 @@ ResourcePage::ResourcePage(ResourceDownloadDialog* parent,
     m_ui->packView->installEventFilter(this);
     m_ui->packView->viewport()->installEventFilter(this);
 
+    // Every link goes through openUrl alone, which also follows the description's "remoteUrl=" links.
+    disconnect(m_ui->packDescription, &QTextBrowser::anchorClicked, m_ui->packDescription, nullptr);
     connect(m_ui->packDescription, &QTextBrowser::anchorClicked, this, &ResourcePage::openUrl);
     connect(m_ui->packView, &QListView::doubleClicked, this, &ResourcePage::onResourceToggle);
     connect(delegate, &ProjectItemDelegate::checkboxClicked, this, &ResourcePage::onResourceToggle);

@@ -42,6 +42,7 @@ public:
         horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
         resourceFilterButton = new QPushButton(page);
         resourceFilterButton->setObjectName(QStringLiteral("resourceFilterButton"));
+        resourceFilterButton->setAutoDefault(false);
         horizontalLayout->addWidget(resourceFilterButton);
         searchEdit = new QLineEdit(page);
         searchEdit->setObjectName(QStringLiteral("searchEdit"));
@@ -79,6 +80,8 @@ public:
         gridLayout_4->addWidget(versionSelectionBox, 0, 2);
         resourceSelectionButton = new QPushButton(page);
         resourceSelectionButton->setObjectName(QStringLiteral("resourceSelectionButton"));
+        // Enter in the dialog means its own OK, never a selection.
+        resourceSelectionButton->setAutoDefault(false);
         gridLayout_4->addWidget(resourceSelectionButton, 1, 2);
         verticalLayout->addLayout(gridLayout_4);
 

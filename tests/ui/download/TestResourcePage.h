@@ -17,6 +17,8 @@
 #include "platforms/FlameAPI.h"
 #include "platforms/ModrinthAPI.h"
 #include "resources/ModFolderModel.h"
+#include "resources/ResourcePackFolderModel.h"
+#include "resources/TexturePackFolderModel.h"
 #include "settings/INISettingsObject.h"
 #include "ui/download/ResourceDownloadDialog.h"
 #include "ui/download/ResourcePage.h"
