@@ -306,7 +306,7 @@ private Q_SLOTS:
             widget->show();
             TestSupport::grabToPng(widget.get(),
                                    extended ? QStringLiteral("download-filter-modrinth") : QStringLiteral("download-filter-curseforge"),
-                                   QSize(310, 900));
+                                   QSize(310, 900), DownloadDialogs::reviewFolder());
         }
     }
 };

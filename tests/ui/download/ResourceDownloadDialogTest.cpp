@@ -223,7 +223,7 @@ private Q_SLOTS:
         QStringList rows;
         ModalAnswers answers({[&rows](QWidget* review) {
             rows = reviewRows(review);
-            TestSupport::grabToPng(review, QStringLiteral("download-review"));
+            TestSupport::grabToPng(review, QStringLiteral("download-review"), QSize(), D::reviewFolder());
             ModalAnswers::reject()(review);
         }});
         button(QDialogButtonBox::Ok)->click();
@@ -338,7 +338,7 @@ private Q_SLOTS:
         pick(0, pack);
         D::page(m_dialog, 0)->testModel()->addRows({D::project("stay", "Stay True", {D::version("s-1", "1.0")})});
         m_dialog->resize(900, 600);
-        TestSupport::grabToPng(m_dialog, QStringLiteral("download-dialog-resourcepacks"), QSize(900, 600));
+        TestSupport::grabToPng(m_dialog, QStringLiteral("download-dialog-resourcepacks"), QSize(900, 600), D::reviewFolder());
     }
 };
 

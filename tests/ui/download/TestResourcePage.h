@@ -58,6 +58,12 @@ public:
 
 namespace DownloadDialogs {
 
+// The folder of the pictures for reviewers.
+inline QString reviewFolder()
+{
+    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+}
+
 // The global settings of the application over the folder, which becomes the working directory.
 inline bool startApplication(const QString& folder)
 {
