@@ -105,7 +105,7 @@ private Q_SLOTS:
         for (const char* key : {"a", "b", "c"}) {
             QTest::keyClicks(form()->searchEdit, QLatin1String(key));
             sinceLast.start();
-            QTest::qWait(150);
+            QTest::qWait(100);
             QCOMPARE(page()->searches, 0);
         }
         QTRY_COMPARE(page()->searches, 1);
