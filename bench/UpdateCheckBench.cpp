@@ -371,7 +371,7 @@ int main(int argc, char** argv)
     environment.concurrentDownloads = Net::defaultConcurrentDownloads;
 
     auto instance = makeInstance(app, work.filePath(QStringLiteral("instance")));
-    Bench bench{loopback.server(), *instance};
+    Bench bench{loopback.server(), *instance, {}, {}, {}};
     QDir().mkpath(instance->modsRoot());
     for (int i = 0; i < ModCount; ++i) {
         const QString path = QDir(instance->modsRoot()).filePath(QStringLiteral("mod-%1.jar").arg(i));

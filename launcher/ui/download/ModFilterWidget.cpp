@@ -83,9 +83,11 @@ ModFilterWidget::DisclosureKind disclosureOfCode(const QString& code)
     return ModFilterWidget::DisclosureKind{0};
 }
 
+// Null without the application, as in tests of the widget alone: nothing is then stored.
 SettingsObject* settings()
 {
-    return launcherApplication()->settings();
+    Application* application = launcherApplication();
+    return application ? application->settings() : nullptr;
 }
 
 }  // namespace
@@ -213,25 +215,28 @@ void ModFilterWidget::buildLoaderBoxes(const ResourceAPI* api)
 
 void ModFilterWidget::loadVersionList()
 {
-    m_versionList = launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"));
+    Application* application = launcherApplication();
+    if (!application)
+        return;
+    m_versionList = application->metadataIndex()->get(QStringLiteral("net.minecraft"));
     if (!m_versionList)
         return;
     if (m_versionList->isLoaded()) {
         m_versionsProxy->setSourceModel(m_versionList.get());
         return;
     }
-    const Task::Ptr task = m_versionList->getLoadTask(false);
-    if (!task) {
+    m_versionListLoad = m_versionList->getLoadTask(false);
+    if (!m_versionListLoad) {
         m_versionsProxy->setSourceModel(m_versionList.get());
         return;
     }
-    connect(task.get(), &Task::failed, this, [this] {
+    connect(m_versionListLoad.get(), &Task::failed, this, [this] {
         m_ui->versions->setEnabled(false);
         m_ui->showAllVersions->setEnabled(false);
     });
-    connect(task.get(), &Task::finished, this, [this] { m_versionsProxy->setSourceModel(m_versionList.get()); });
-    if (!task->isRunning())
-        task->start();
+    connect(m_versionListLoad.get(), &Task::finished, this, [this] { m_versionsProxy->setSourceModel(m_versionList.get()); });
+    if (!m_versionListLoad->isRunning())
+        m_versionListLoad->start();
 }
 
 void ModFilterWidget::prepareBasicFilter()
@@ -253,6 +258,8 @@ void ModFilterWidget::prepareBasicFilter()
 void ModFilterWidget::restoreDisclosures()
 {
     // Unknown or repeated codes are dropped: the record holds only kinds a box stands for.
+    if (!settings())
+        return;
     const QStringList stored = Json::toStringList(settings()->get(disclosureSetting).toString());
     for (const QString& code : stored) {
         const DisclosureKind kind = disclosureOfCode(code);
@@ -359,7 +366,8 @@ void ModFilterWidget::onDisclosureFilterChanged()
         disclosures.push_back(kind);
         codes.append(disclosureCode(kind));
     }
-    settings()->set(disclosureSetting, Json::fromStringList(codes));
+    if (settings())
+        settings()->set(disclosureSetting, Json::fromStringList(codes));
     update(m_filter->disclosures, std::move(disclosures));
 }
 

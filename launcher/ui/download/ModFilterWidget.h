@@ -11,10 +11,11 @@
 #include "components/ModLoaderType.h"
 #include "platforms/Category.h"
 #include "platforms/IndexedVersion.h"
+#include "platforms/ResourceAPI.h"
+#include "tasks/Task.h"
 #include "utils/Version.h"
 
 class MinecraftInstance;
-class ResourceAPI;
 class VersionProxyModel;
 class Ui_ModFilterWidget;
 
@@ -30,23 +31,7 @@ class ModFilterWidget : public QTabWidget {
 
 public:
     // A content disclosure a platform can attach to a project; its code is what is stored and sent.
-    enum class DisclosureKind : quint8 {
-        AiContent = 1,
-        AiContentCode,
-        AiContentAssets,
-        AiContentText,
-        AiContentFunctionality,
-        Advertisements,
-        EpilepsyTriggers,
-        SystemInteractions,
-        Telemetry,
-        TelemetryOptIn,
-        TelemetryOptOut,
-        TelemetryAlwaysActive,
-        DerivativeWork,
-        PaidFeatures,
-        Archived,
-    };
+    using DisclosureKind = ResourceAPI::Disclosure;
     // Empty for a value that names no kind.
     static QString disclosureCode(DisclosureKind kind);
 
@@ -111,6 +96,8 @@ private:
     std::shared_ptr<Filter> m_filter;
     bool m_changed = false;
     std::shared_ptr<Meta::VersionList> m_versionList;
+    // Kept while it runs: a load task released before its end is gone before it reports.
+    Task::Ptr m_versionListLoad;
     VersionProxyModel* m_versionsProxy;
     QList<ModPlatform::Category> m_categories;
 };
