@@ -78,7 +78,8 @@ void typingRun(TestHttpServer& server, TestResourcePage& page, const QString& wo
         sinceLast.start();
         waitMs(i == pauseAt ? pauseMs : 60);
     }
-    while (page.testModel()->rowCount() == 0 || page.testModel()->isSearching()) {
+    // The rows of the search that follows the last key, not of one the pause started.
+    while (sinceLast.elapsed() < 350 || page.testModel()->rowCount() == 0 || page.testModel()->isSearching()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (sinceLast.elapsed() > 10000)
             qFatal("no rows");
