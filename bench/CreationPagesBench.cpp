@@ -4,8 +4,10 @@
 // frame, requests per painted logo, and a second run over the warm cache); the icon picker over 1,000 icons,
 // opened and filtered keystroke by keystroke; the Modrinth and CurseForge pages of the dialog over 1,000 packs
 // each (40 pages of results, distinct 256x256 logos, 20 ms per request), scrolled one viewport every 16 ms to
-// the end and back, cold and warm, and a keystroke in the Modrinth page's search field to its request. Each
-// beside the bound it must stay within. Run a Release build.
+// the end and back, cold and warm, and a keystroke in the Modrinth page's search field to its request; the
+// ATLauncher page over an index of 1,000 packs (read and shown after the answer arrives, filtered per
+// keystroke, sorted by name) and the optional-mod dialog over 300 mods (ticking the head of a dependency chain
+// 20 deep). Each beside the bound it must stay within. Run a Release build.
 //   CreationPagesBench [--runs N]
 
 #include <QAbstractListModel>
@@ -40,9 +42,12 @@
 #include "TestNetEnvironment.h"
 #include "app/Application.h"
 #include "meta/Index.h"
+#include "modpacks/atlauncher/PackVersion.h"
 #include "net/HttpMetaCache.h"
 #include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "ui/creation/AtlOptionalModDialog.h"
+#include "ui/creation/AtlOptionalModListModel.h"
 #include "ui/creation/PackLogoLoader.h"
 #include "ui/creation/PagedPackListModel.h"
 #include "ui/dialogs/IconPickerDialog.h"
@@ -50,12 +55,22 @@
 #include "ui/framework/BasePage.h"
 #include "ui/framework/PageContainer.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTreeView>
+
 namespace {
 
 constexpr int packCount = 1000;
 constexpr int cataloguePacks = 1000;
 constexpr int requestDelayMs = 20;
 constexpr int iconCount = 1000;
+constexpr int atlPackCount = 1000;
+constexpr int optionalModCount = 300;
+constexpr int dependencyDepth = 20;
 
 void report(const QString& what, double measured, const QString& unit, double bound)
 {
@@ -98,6 +113,23 @@ QByteArray logoPng(int i)
     painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(i));
     painter.end();
     return TestSupport::encodedImage(picture);
+}
+
+// An ATLauncher index of public packs with two versions each, in no particular order of popularity.
+QByteArray atlIndex()
+{
+    QJsonArray packs;
+    for (int i = 0; i < atlPackCount; ++i) {
+        const QString game = QStringLiteral("1.%1.%2").arg(7 + i % 14).arg(i % 5);
+        packs.append(QJsonObject{{"id", i + 1},
+                                 {"position", (i * 389) % atlPackCount},
+                                 {"name", QStringLiteral("Pack %1 of the sky").arg(i)},
+                                 {"type", "public"},
+                                 {"description", QStringLiteral("A pack.\nWith %1 mods.").arg(i)},
+                                 {"versions", QJsonArray{QJsonObject{{"version", "2.0"}, {"minecraft", game}},
+                                                         QJsonObject{{"version", "1.0"}, {"minecraft", game}}}}});
+    }
+    return QJsonDocument(packs).toJson(QJsonDocument::Compact);
 }
 
 // A catalogue list as the pages show one: a pack per row, its decoration from the logo loader.
@@ -536,6 +568,111 @@ public:
         return run;
     }
 
+    void atlauncher()
+    {
+        const QString indexPath = QStringLiteral("/atl/launcher/json/packsnew.json");
+        const QByteArray index = atlIndex();
+        QMetaObject::invokeMethod(
+            &m_server.server(), [&] { m_server.server().serve(indexPath, TestHttpServer::Reply::ok(index)); },
+            Qt::BlockingQueuedConnection);
+        TestNetEnvironment environment;
+        environment.cache = launcherApplication()->metacache();
+        environment.addresses.atlDownloadServerUrl = m_server.server().url(QStringLiteral("/atl/")).toString();
+        environment.addressOverrides.insert(QStringLiteral("MetaURLOverride"), m_server.server().url(QStringLiteral("/meta/")).toString());
+
+        QList<double> shown;
+        QList<double> keystrokes;
+        QList<double> sorts;
+        for (int run = 0; run < m_runs; ++run) {
+            NewInstanceDialog dialog{QString()};
+            dialog.resize(900, 640);
+            dialog.show();
+            QApplication::processEvents();
+            QWidget* page = dynamic_cast<QWidget*>(dialog.findChild<PageContainer*>()->getPage(QStringLiteral("atl")));
+            auto* view = page->findChild<QTreeView*>(QStringLiteral("packView"));
+            // From the moment the answer is in to the list laid out and painted.
+            QElapsedTimer sinceAnswer;
+            const auto answered = QObject::connect(environment.network(), &QNetworkAccessManager::finished, [&](QNetworkReply* reply) {
+                if (reply->url().path() == indexPath)
+                    sinceAnswer.start();
+            });
+            dialog.findChild<PageContainer*>()->selectPage(QStringLiteral("atl"));
+            if (!QTest::qWaitFor([&] { return view->model()->rowCount() == atlPackCount; }, 10000))
+                BenchSupport::fail(QStringLiteral("The ATLauncher index was not listed"));
+            view->doItemsLayout();
+            dialog.grab();
+            shown.append(msSince(sinceAnswer));
+            QObject::disconnect(answered);
+
+            auto* search = page->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+            for (const QString& text : {QStringLiteral("s"), QStringLiteral("sk"), QStringLiteral("sky"), QStringLiteral("#42"),
+                                        QStringLiteral("Pack 4"), QString()}) {
+                QElapsedTimer timer;
+                timer.start();
+                search->setText(text);
+                view->doItemsLayout();
+                keystrokes.append(msSince(timer));
+            }
+            auto* sorting = page->findChild<QComboBox*>(QStringLiteral("sortByBox"));
+            for (const QString& order : {QStringLiteral("Sort by Name"), QStringLiteral("Sort by Popularity")}) {
+                QElapsedTimer timer;
+                timer.start();
+                sorting->setCurrentText(order);
+                view->doItemsLayout();
+                if (order == QLatin1String("Sort by Name"))
+                    sorts.append(msSince(timer));
+            }
+            dialog.reject();
+        }
+        report(QStringLiteral("ATLauncher index of %1 packs, read and shown (median)").arg(atlPackCount), BenchSupport::median(shown),
+               QStringLiteral("ms"), 50);
+        report(QStringLiteral("ATLauncher list, filter per keystroke (worst of %1)").arg(keystrokes.size()),
+               *std::max_element(keystrokes.cbegin(), keystrokes.cend()), QStringLiteral("ms"), 5);
+        report(QStringLiteral("ATLauncher list, sort by name (median)"), BenchSupport::median(sorts), QStringLiteral("ms"), 10);
+    }
+
+    void optionalMods()
+    {
+        QList<ATLauncher::VersionMod> mods;
+        for (int i = 0; i < optionalModCount; ++i) {
+            ATLauncher::VersionMod mod;
+            mod.name = QStringLiteral("Mod %1").arg(i);
+            mod.description = QStringLiteral("What mod %1 adds to the game").arg(i);
+            mod.optional = true;
+            // The first mods form a chain, each needing the next one.
+            if (i < dependencyDepth)
+                mod.depends = {QStringLiteral("Mod %1").arg(i + 1)};
+            if (i % 10 == 5)
+                mod.group = QStringLiteral("group %1").arg(i % 3);
+            mods.append(mod);
+        }
+        AtlOptionalModDialog dialog(nullptr, ATLauncher::PackVersion{}, mods);
+        dialog.resize(640, 480);
+        dialog.show();
+        QApplication::processEvents();
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        AtlOptionalModListModel* model = dialog.model();
+        const QModelIndex head = model->index(0, AtlOptionalModListModel::EnabledColumn);
+        QList<double> ticks;
+        for (int run = 0; run < m_runs * 4; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            model->setData(head, Qt::Checked, Qt::CheckStateRole);
+            view->viewport()->repaint();
+            const double ms = msSince(timer);
+            // Every other toggle ticks; the unticks in between are not what is measured.
+            if (model->getResult().size() == dependencyDepth + 1)
+                ticks.append(ms);
+        }
+        if (ticks.isEmpty())
+            BenchSupport::fail(QStringLiteral("Ticking the head of the chain did not tick the chain"));
+        report(QStringLiteral("optional mods (%1), tick a chain %2 deep (worst of %3)")
+                   .arg(optionalModCount)
+                   .arg(dependencyDepth)
+                   .arg(ticks.size()),
+               *std::max_element(ticks.cbegin(), ticks.cend()), QStringLiteral("ms"), 10);
+    }
+
 private:
     int m_runs;
     QTemporaryDir m_data{QDir::current().filePath(QStringLiteral("creation-bench-XXXXXX"))};
@@ -562,5 +699,7 @@ int main(int argc, char** argv)
     bench.logos();
     bench.catalogues();
     bench.iconPicker();
+    bench.atlauncher();
+    bench.optionalMods();
     return 0;
 }

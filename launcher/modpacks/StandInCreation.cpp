@@ -2,6 +2,7 @@
 
 #include "instances/InstanceTask.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace StandInCreation {
@@ -12,6 +13,11 @@ void logHandOver(const InstanceTask& task, const char* platform, const QString& 
                        << task.originalInstanceID() << ", name " << task.name() << ", folder name " << task.modifiedName() << ", icon "
                        << task.iconKey() << ", group " << task.group() << ", confirm update " << task.shouldConfirmUpdate() << ", trusted "
                        << trusted << ", staging " << task.stagingPath();
+}
+
+QString notSupportedYet(const QString& platform)
+{
+    return QCoreApplication::translate("InstanceTask", "Installing %1 packs is not supported yet.").arg(platform);
 }
 
 }  // namespace StandInCreation

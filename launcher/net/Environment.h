@@ -13,7 +13,8 @@ class QObject;
 namespace Net {
 
 // The addresses of the mod platforms whose requests carry credentials, and of the sign-in services
-// (without a trailing slash).
+// (without a trailing slash); the ATLauncher and Technic bases, which end in "/", and the build name the
+// Technic API is told.
 struct ServiceAddresses {
     QString flameApiBaseUrl;
     QString flameCdnHost;
@@ -26,6 +27,10 @@ struct ServiceAddresses {
     QString minecraftServicesUrl;
     QString texturesUrl;
     QString publicProfileUrl;
+    QString technicApiBaseUrl;
+    QString technicApiBuild;
+    QString atlDownloadServerUrl;
+    QString atlApiBaseUrl;
 };
 
 // One row of a failed download job: the address and the error text.

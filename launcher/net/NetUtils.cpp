@@ -77,4 +77,16 @@ bool isAllowedRedirect(const QUrl& from, const QUrl& to)
     return !(from.scheme() == QLatin1String("https") && scheme != QLatin1String("https"));
 }
 
+std::optional<QString> pathSegment(const QString& value)
+{
+    if (value == QLatin1String(".") || value == QLatin1String(".."))
+        return std::nullopt;
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString queryValue(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
 }  // namespace Net

@@ -30,4 +30,10 @@ bool isSafeForSecrets(const QUrl& url);
 // from https down to http.
 bool isAllowedRedirect(const QUrl& from, const QUrl& to);
 
+// Text from outside as exactly one path segment of an address, percent-encoded; none for "." and "..",
+// which read as steps of the path however they are encoded.
+std::optional<QString> pathSegment(const QString& value);
+// Text from outside as one query value: percent-encoded, so that it adds no parameter.
+QString queryValue(const QString& value);
+
 }  // namespace Net

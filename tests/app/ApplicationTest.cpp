@@ -310,6 +310,10 @@ private Q_SLOTS:
         QCOMPARE(app->networkRetryLimit(), 7);
         QVERIFY(app->hasFlameAPIKey());
         QCOMPARE(app->serviceAddresses().modrinthApiUrl, BuildConfig.modrinthApiUrl);
+        QCOMPARE(app->serviceAddresses().technicApiBaseUrl, BuildConfig.technicApiBaseUrl);
+        QCOMPARE(app->serviceAddresses().technicApiBuild, BuildConfig.technicApiBuild);
+        QCOMPARE(app->serviceAddresses().atlDownloadServerUrl, BuildConfig.atlDownloadServerUrl);
+        QCOMPARE(app->serviceAddresses().atlApiBaseUrl, BuildConfig.atlApiBaseUrl);
         QCOMPARE(environment->requestTimeout(), 42);
         QCOMPARE(environment->network(), app->network());
     }

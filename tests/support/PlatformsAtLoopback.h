@@ -1,9 +1,10 @@
 #pragma once
 
 // For test programs that run the application: while it exists the application's network environment
-// serves as before, except that the Modrinth and CurseForge APIs are those of a loopback server of its
-// own, which answers 404 to whatever the test does not serve, and no failed job is offered again. Windows that reach the platforms (the
-// new-instance dialog's catalogues) then send nothing to the real ones.
+// serves as before, except that the Modrinth, CurseForge, Technic and ATLauncher addresses are those of a
+// loopback server of its own, which answers 404 to whatever the test does not serve, and no failed job is
+// offered again. Windows that reach the platforms (the new-instance dialog's catalogues) then send nothing
+// to the real ones.
 
 #include <QString>
 
@@ -41,6 +42,9 @@ public:
         Net::ServiceAddresses addresses = m_inner->serviceAddresses();
         addresses.modrinthApiUrl = m_server.url(QStringLiteral("/v2")).toString();
         addresses.flameApiBaseUrl = m_server.url(QStringLiteral("/v1")).toString();
+        addresses.technicApiBaseUrl = m_server.url(QStringLiteral("/technic/")).toString();
+        addresses.atlDownloadServerUrl = m_server.url(QStringLiteral("/atl/")).toString();
+        addresses.atlApiBaseUrl = m_server.url(QStringLiteral("/atlapi/")).toString();
         return addresses;
     }
 

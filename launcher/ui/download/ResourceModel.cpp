@@ -10,6 +10,7 @@
 #include "resources/Resource.h"
 #include "resources/ResourceFolderModel.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/download/ProjectToolTip.h"
 #include "ui/download/RemoteImages.h"
 
 namespace ResourceDownload {
@@ -18,22 +19,6 @@ namespace {
 
 constexpr int rowHeight = 58;
 constexpr int logoSize = 64;
-constexpr qsizetype toolTipLength = 100;
-constexpr qsizetype toolTipCut = 97;
-
-// A long description cut to its first 97 characters, at the last "<br>" or space among them.
-QString shortened(const QString& description)
-{
-    if (description.size() <= toolTipLength)
-        return description;
-    const QString start = description.left(toolTipCut);
-    const qsizetype lineBreak = start.lastIndexOf(QLatin1String("<br>"));
-    QString cut = lineBreak >= 0 ? start.left(lineBreak) : start;
-    const qsizetype space = start.lastIndexOf(QLatin1Char(' '));
-    if (space >= 0 && space < cut.size())
-        cut.truncate(space);
-    return cut + QLatin1String("...");
-}
 
 void showError(const QString& text)
 {
@@ -113,7 +98,7 @@ QVariant ResourceModel::data(const QModelIndex& index, int role) const
         return QStringLiteral("INVALID INDEX %1").arg(index.row());
     switch (role) {
         case Qt::ToolTipRole:
-            return shortened(pack->description);
+            return ProjectToolTip::shortened(pack->description);
         case Qt::DecorationRole:
             return decoration(index, *pack);
         case Qt::CheckStateRole: {

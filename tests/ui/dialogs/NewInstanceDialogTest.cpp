@@ -11,6 +11,7 @@
 #include "instances/InstanceTask.h"
 #include "meta/Index.h"
 #include "modpacks/InstanceImportTask.h"
+#include "net/Environment.h"
 #include "services/IconList.h"
 #include "ui/creation/ModpackProviderBasePage.h"
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -111,6 +112,8 @@ private Q_SLOTS:
         m_work = QDir::currentPath();
         QVERIFY(m_meta.start());
         QVERIFY(m_platforms.isListening());
+        m_platforms.server().serve(QStringLiteral("/technic/trending"), TestHttpServer::Reply::ok(R"({"modpacks": []})"));
+        m_platforms.server().serve(QStringLiteral("/atl/launcher/json/packsnew.json"), TestHttpServer::Reply::ok("[]"));
     }
 
     void init()

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "modpacks/technic/Modpack.h"
+#include "net/NetJob.h"
+#include "ui/creation/PackLogoLoader.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+
+namespace Technic {
+
+// The packs of the Technic platform for one search term: the trending packs for an empty term, one pack
+// for a pasted platform address or "#" and a slug, else the packs the text search finds. One request
+// fills the list; there are no further pages.
+class ListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit ListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Searches for the term unless it is the term searched last. A search still running is aborted
+    // first; the new one starts once it has ended.
+    void searchWithTerm(const QString& term);
+    // The search while it runs, else null.
+    NetJob* activeSearchJob() const;
+    void getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback);
+
+    // Whether an answer lists packs or describes one.
+    enum class SearchMode : quint8 { List = 0, Single = 1 };
+
+private Q_SLOTS:
+    void searchRequestFinished(QByteArray* body);
+    void searchRequestFailed();
+
+private:
+    enum class SearchState : quint8 { Idle = 0, ResetRequested = 1, Finished = 2 };
+
+    void performSearch();
+    void clearPacks();
+
+    QList<Modpack> m_packs;
+    PackLogoLoader* m_logos;
+    QString m_currentSearchTerm;
+    SearchState m_searchState = SearchState::Idle;
+    SearchMode m_searchMode = SearchMode::List;
+    NetJob::Ptr m_searchJob;
+};
+
+}  // namespace Technic
