@@ -1,33 +1,26 @@
-#include "ui/download/ModFilterWidget.h"
+#include "ModFilterWidget.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QIdentityProxyModel>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QVBoxLayout>
-
-#include <algorithm>
-
+#include "ModFilterWidgetForm.h"
 #include "app/Application.h"
+#include "components/PackProfile.h"
+#include "instances/MinecraftInstance.h"
 #include "meta/BaseVersionList.h"
 #include "meta/Index.h"
 #include "meta/VersionList.h"
+#include "platforms/ResourceAPI.h"
 #include "settings/SettingsObject.h"
-#include "ui/framework/CheckComboBox.h"
 #include "ui/framework/VersionProxyModel.h"
 #include "utils/Filters.h"
 #include "utils/Json.h"
 
-using ModPlatform::IndexedVersionType;
+#include <QAbstractListModel>
+#include <QIdentityProxyModel>
 
 namespace {
 
-const QString allVersions = QStringLiteral("all");
+const QString disclosureSetting = QStringLiteral("DisclosureFilter");
 
-// Every row of the versions proxy reads as its version id.
+// Every row reads as its version id.
 class VersionBasicModel : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -40,70 +33,87 @@ public:
     }
 };
 
-struct DisclosureBox {
-    const char* objectName;
-    const char* text;
-    ModFilterWidget::DisclosureKind kind;
-    const char* code;
+// "All Versions" in front of the versions. Any change of the versions resets the list, which is short.
+class AllVersionProxyModel : public QAbstractListModel {
+public:
+    AllVersionProxyModel(QAbstractItemModel* source, QObject* parent) : QAbstractListModel(parent), m_source(source)
+    {
+        connect(source, &QAbstractItemModel::modelReset, this, &AllVersionProxyModel::sourceChanged);
+        connect(source, &QAbstractItemModel::layoutChanged, this, &AllVersionProxyModel::sourceChanged);
+        connect(source, &QAbstractItemModel::rowsInserted, this, &AllVersionProxyModel::sourceChanged);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, &AllVersionProxyModel::sourceChanged);
+        connect(source, &QAbstractItemModel::dataChanged, this, &AllVersionProxyModel::sourceChanged);
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_source->rowCount() + 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (index.row() > 0)
+            return m_source->index(index.row() - 1, 0).data(role);
+        if (role == Qt::DisplayRole)
+            return ModFilterWidget::tr("All Versions");
+        if (role == Qt::UserRole)
+            return QStringLiteral("all");
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (index.row() == 0)
+            return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+        return m_source->flags(m_source->index(index.row() - 1, 0));
+    }
+
+private:
+    void sourceChanged()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    QAbstractItemModel* m_source;
 };
 
-using Kind = ModFilterWidget::DisclosureKind;
-const DisclosureBox disclosureBoxes[] = {
-    {"aiContent", QT_TRANSLATE_NOOP("ModFilterWidget", "AI content"), Kind::AiContent, "ai_content"},
-    {"aiContentCode", QT_TRANSLATE_NOOP("ModFilterWidget", "AI content (code)"), Kind::AiContentCode, "ai_content_code"},
-    {"aiContentAssets", QT_TRANSLATE_NOOP("ModFilterWidget", "AI content (assets)"), Kind::AiContentAssets, "ai_content_assets"},
-    {"aiContentText", QT_TRANSLATE_NOOP("ModFilterWidget", "AI content (text)"), Kind::AiContentText, "ai_content_text"},
-    {"aiContentFunctionality", QT_TRANSLATE_NOOP("ModFilterWidget", "AI content (functionality)"), Kind::AiContentFunctionality,
-     "ai_content_functionality"},
-    {"advertisements", QT_TRANSLATE_NOOP("ModFilterWidget", "Advertisements"), Kind::Advertisements, "advertisements"},
-    {"epilepsyTriggers", QT_TRANSLATE_NOOP("ModFilterWidget", "Epilepsy triggers"), Kind::EpilepsyTriggers, "epilepsy_triggers"},
-    {"systemInteractions", QT_TRANSLATE_NOOP("ModFilterWidget", "System interactions"), Kind::SystemInteractions, "system_interactions"},
-    {"telemetry", QT_TRANSLATE_NOOP("ModFilterWidget", "Telemetry"), Kind::Telemetry, "telemetry"},
-    {"telemetryOptIn", QT_TRANSLATE_NOOP("ModFilterWidget", "Telemetry (opt-in)"), Kind::TelemetryOptIn, "telemetry_opt_in"},
-    {"telemetryOptOut", QT_TRANSLATE_NOOP("ModFilterWidget", "Telemetry (opt-out)"), Kind::TelemetryOptOut, "telemetry_opt_out"},
-    {"telemetryAlwaysActive", QT_TRANSLATE_NOOP("ModFilterWidget", "Telemetry (always active)"), Kind::TelemetryAlwaysActive,
-     "telemetry_always_active"},
-    {"derivativeWork", QT_TRANSLATE_NOOP("ModFilterWidget", "Derivative work"), Kind::DerivativeWork, "derivative_work"},
-    {"paidFeatures", QT_TRANSLATE_NOOP("ModFilterWidget", "Paid features"), Kind::PaidFeatures, "paid_features"},
-    {"archived", QT_TRANSLATE_NOOP("ModFilterWidget", "Archived"), Kind::Archived, "archived"},
-};
+ModFilterWidget::DisclosureKind disclosureOfCode(const QString& code)
+{
+    for (quint8 value = 1; value <= 15; ++value) {
+        const auto kind = static_cast<ModFilterWidget::DisclosureKind>(value);
+        if (ModFilterWidget::disclosureCode(kind) == code)
+            return kind;
+    }
+    return ModFilterWidget::DisclosureKind{0};
+}
 
-SettingsObject* globalSettings()
+// Null without the application, as in tests of the widget alone: nothing is then stored.
+SettingsObject* settings()
 {
     Application* application = launcherApplication();
     return application ? application->settings() : nullptr;
 }
 
-QCheckBox* addCheckBox(QLayout* layout, const QString& objectName, const QString& text)
-{
-    auto* box = new QCheckBox(text);
-    box->setObjectName(objectName);
-    layout->addWidget(box);
-    return box;
-}
-
-QGroupBox* addGroup(QLayout* layout, const QString& objectName, const QString& title)
-{
-    auto* group = new QGroupBox(title);
-    group->setObjectName(objectName);
-    new QVBoxLayout(group);
-    layout->addWidget(group);
-    return group;
-}
-
 }  // namespace
+
+QString ModFilterWidget::disclosureCode(DisclosureKind kind)
+{
+    static const char* const codes[] = {
+        "ai_content",        "ai_content_code",         "ai_content_assets",   "ai_content_text", "ai_content_functionality",
+        "advertisements",    "epilepsy_triggers",       "system_interactions", "telemetry",       "telemetry_opt_in",
+        "telemetry_opt_out", "telemetry_always_active", "derivative_work",     "paid_features",   "archived"};
+    const auto value = static_cast<quint8>(kind);
+    if (value < 1 || value > std::size(codes))
+        return {};
+    return QLatin1String(codes[value - 1]);
+}
 
 bool ModFilterWidget::Filter::checkModpackFilters(const ModPlatform::IndexedVersion& version) const
 {
     if (!loaders.isEmpty() && !version.loaders.isEmpty() && !loaders.intersects(version.loaders))
         return false;
-    if (!releases.empty() && std::find(releases.cbegin(), releases.cend(), version.versionType) == releases.cend())
+    if (!releases.empty() && std::find(releases.begin(), releases.end(), version.versionType) == releases.end())
         return false;
-    // By text, not by order: 1.20 is not 1.20.0.
-    if (!versions.empty() && std::none_of(versions.cbegin(), versions.cend(),
-                                          [&version](const Version& wanted) { return version.mcVersion.contains(wanted.toString()); }))
-        return false;
-    return true;
+    if (versions.empty())
+        return true;
+    return std::any_of(versions.begin(), versions.end(),
+                       [&version](const Version& wanted) { return version.mcVersion.contains(wanted.toString(), Qt::CaseSensitive); });
 }
 
 ModFilterWidget* ModFilterWidget::create(MinecraftInstance* instance, bool extended, const ResourceAPI* api)
@@ -112,102 +122,57 @@ ModFilterWidget* ModFilterWidget::create(MinecraftInstance* instance, bool exten
 }
 
 ModFilterWidget::ModFilterWidget(MinecraftInstance* instance, bool extended, const ResourceAPI* api)
-    : m_instance(instance), m_extended(extended), m_versionsProxy(new VersionProxyModel(this))
+    : QTabWidget(nullptr), m_ui(new Ui_ModFilterWidget), m_instance(instance), m_filter(std::make_shared<Filter>())
 {
-    // Only release versions until the user allows others.
+    m_versionsProxy = new VersionProxyModel(this);
+    m_ui->setupUi(this);
     m_versionsProxy->setFilter(BaseVersionList::TypeRole, Filters::equals(QStringLiteral("release")));
-    buildForm();
-    buildLoaderBoxes(api);
-    buildDisclosureBoxes();
-    hide();
-    loadVersionList();
-    restoreDisclosures();
-}
+    auto* basicModel = new VersionBasicModel(this);
+    basicModel->setSourceModel(m_versionsProxy);
 
-ModFilterWidget::~ModFilterWidget() = default;
-
-std::shared_ptr<ModFilterWidget::Filter> ModFilterWidget::getFilter()
-{
-    m_changed = false;
-    return m_filter;
-}
-
-void ModFilterWidget::buildForm()
-{
-    setWindowTitle(tr("Form"));
-    setMinimumWidth(275);
-    setMaximumWidth(310);
-    auto* outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout_2"));
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scrollArea = new QScrollArea;
-    scrollArea->setObjectName(QStringLiteral("scrollArea"));
-    scrollArea->setMinimumWidth(275);
-    scrollArea->setWidgetResizable(true);
-    scrollArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContentsOnFirstShow);
-    outer->addWidget(scrollArea);
-    auto* contents = new QWidget;
-    contents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
-    auto* layout = new QVBoxLayout(contents);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    scrollArea->setWidget(contents);
-
-    m_categoryGroup = addGroup(layout, QStringLiteral("categoryGroup"), tr("Categories"));
-
-    QGroupBox* loaderGroup = addGroup(layout, QStringLiteral("loaderGroup"), tr("Loaders"));
-    m_loadersLayout = new QVBoxLayout;
-    m_loadersLayout->setObjectName(QStringLiteral("loadersLayout"));
-    static_cast<QVBoxLayout*>(loaderGroup->layout())->addLayout(m_loadersLayout);
-    m_showMoreButton = new QPushButton(tr("Show More"));
-    m_showMoreButton->setObjectName(QStringLiteral("showMoreButton"));
-    m_showMoreButton->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    loaderGroup->layout()->addWidget(m_showMoreButton);
-
-    QGroupBox* versionGroup = addGroup(layout, QStringLiteral("minecraftVersionGroup"), tr("Versions"));
-    auto* versionNames = new VersionBasicModel(this);
-    versionNames->setSourceModel(m_versionsProxy);
-    m_versions = new CheckComboBox;
-    m_versions->setObjectName(QStringLiteral("versions"));
-    versionGroup->layout()->addWidget(m_versions);
-    m_version = new QComboBox;
-    m_version->setObjectName(QStringLiteral("version"));
-    versionGroup->layout()->addWidget(m_version);
-    m_showAllVersions = addCheckBox(versionGroup->layout(), QStringLiteral("showAllVersions"), tr("Allow selecting non-release versions"));
-    if (m_extended) {
-        m_versions->setSourceModel(versionNames);
-        m_versions->setSeparator(QStringLiteral(", "));
-        m_versions->setDefaultText(tr("All Versions"));
-        m_version->hide();
-        connect(m_versions, &CheckComboBox::checkedItemsChanged, this, &ModFilterWidget::onVersionFilterChanged);
-        connect(m_showAllVersions, &QCheckBox::stateChanged, this, &ModFilterWidget::onShowAllVersionsChanged);
+    if (extended) {
+        if (!m_instance)
+            m_ui->environmentGroup->hide();
+        m_ui->versions->setSourceModel(basicModel);
+        m_ui->versions->setSeparator(QStringLiteral(", "));
+        m_ui->versions->setDefaultText(tr("All Versions"));
+        m_ui->version->hide();
     } else {
-        m_versions->hide();
-        m_showAllVersions->hide();
-        fillSingleVersionBox();
-        connect(m_versionsProxy, &QAbstractItemModel::modelReset, this, &ModFilterWidget::fillSingleVersionBox);
-        connect(m_version, &QComboBox::currentTextChanged, this, &ModFilterWidget::onVersionFilterTextChanged);
+        m_ui->version->setModel(new AllVersionProxyModel(basicModel, this));
+        for (QWidget* hidden : {static_cast<QWidget*>(m_ui->versions), static_cast<QWidget*>(m_ui->showAllVersions),
+                                static_cast<QWidget*>(m_ui->environmentGroup), static_cast<QWidget*>(m_ui->disclosureGroup),
+                                static_cast<QWidget*>(m_ui->openSource)})
+            hidden->hide();
     }
 
-    m_openSource = addCheckBox(layout, QStringLiteral("openSource"), tr("Open source only"));
-    m_openSource->setVisible(m_extended);
-    connect(m_openSource, &QCheckBox::stateChanged, this, &ModFilterWidget::onOpenSourceFilterChanged);
+    connect(m_ui->showAllVersions, &QCheckBox::stateChanged, this, &ModFilterWidget::onShowAllVersionsChanged);
+    connect(m_ui->versions, &QComboBox::currentIndexChanged, this, &ModFilterWidget::onVersionFilterChanged);
+    connect(m_ui->versions, &CheckComboBox::checkedItemsChanged, this, [this] { onVersionFilterChanged(0); });
+    connect(m_ui->version, &QComboBox::currentTextChanged, this, &ModFilterWidget::onVersionFilterTextChanged);
 
-    QGroupBox* releaseGroup = addGroup(layout, QStringLiteral("releaseGroup"), tr("Release type"));
-    m_releaseBoxes = {{addCheckBox(releaseGroup->layout(), QStringLiteral("releaseCb"), tr("Release")), IndexedVersionType::Release},
-                      {addCheckBox(releaseGroup->layout(), QStringLiteral("betaCb"), tr("Beta")), IndexedVersionType::Beta},
-                      {addCheckBox(releaseGroup->layout(), QStringLiteral("alphaCb"), tr("Alpha")), IndexedVersionType::Alpha},
-                      {addCheckBox(releaseGroup->layout(), QStringLiteral("unknownCb"), tr("Unknown")), IndexedVersionType::Unknown}};
-    for (const auto& [box, type] : m_releaseBoxes)
-        connect(box, &QCheckBox::stateChanged, this, &ModFilterWidget::onReleaseFilterChanged);
+    if (m_instance)
+        m_filter->loaders = m_instance->getPackProfile()->getSupportedModLoadersOrOverride();
+    buildLoaderBoxes(api);
 
-    m_disclosureGroup = addGroup(layout, QStringLiteral("disclosureGroup"), tr("Advanced exclusions"));
-    m_disclosureGroup->setVisible(m_extended);
-    auto* note = new QLabel(tr("These filters are saved globally"));
-    note->setObjectName(QStringLiteral("label"));
-    note->setWordWrap(true);
-    note->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    m_disclosureGroup->layout()->addWidget(note);
-    layout->addStretch(1);
+    if (extended) {
+        connect(m_ui->clientSide, &QCheckBox::stateChanged, this, &ModFilterWidget::onSideFilterChanged);
+        connect(m_ui->serverSide, &QCheckBox::stateChanged, this, &ModFilterWidget::onSideFilterChanged);
+    }
+    connect(m_ui->hideInstalled, &QCheckBox::stateChanged, this, &ModFilterWidget::onHideInstalledFilterChanged);
+    connect(m_ui->openSource, &QCheckBox::stateChanged, this, &ModFilterWidget::onOpenSourceFilterChanged);
+    for (QCheckBox* release : {m_ui->releaseCb, m_ui->betaCb, m_ui->alphaCb, m_ui->unknownCb})
+        connect(release, &QCheckBox::stateChanged, this, &ModFilterWidget::onReleaseFilterChanged);
+    for (QCheckBox* disclosure : std::as_const(m_ui->disclosureBoxes))
+        connect(disclosure, &QCheckBox::stateChanged, this, &ModFilterWidget::onDisclosureFilterChanged);
+
+    hide();
+    loadVersionList();
+    prepareBasicFilter();
+}
+
+ModFilterWidget::~ModFilterWidget()
+{
+    delete m_ui;
 }
 
 void ModFilterWidget::buildLoaderBoxes(const ResourceAPI* api)
@@ -216,45 +181,36 @@ void ModFilterWidget::buildLoaderBoxes(const ResourceAPI* api)
     for (const ModLoaderType type : ModLoaderType::all()) {
         if (type == ModLoaderType::DataPack || !api->supportsModLoader(type))
             continue;
-        auto* box = new QCheckBox(type.displayName());
+        auto* box = new QCheckBox(type.displayName(), m_ui->loaderGroup);
         box->setChecked(m_filter->loaders.contains(type));
         if (const auto icon = type.icon())
             box->setIcon(QIcon::fromTheme(*icon));
-        // The rarer loaders wait behind "Show More".
         if (!type.componentId() && !box->isChecked()) {
             box->hide();
             heldBack.append(box);
         }
-        m_loadersLayout->addWidget(box);
+        m_ui->loadersLayout->addWidget(box);
         connect(box, &QCheckBox::toggled, this, [this, type](bool checked) {
             if (checked)
                 m_filter->loaders.insert(type);
             else
                 m_filter->loaders.remove(type);
-            report(true);
+            m_changed = true;
+            emit filterChanged();
         });
     }
     if (heldBack.isEmpty()) {
-        m_showMoreButton->hide();
+        m_ui->showMoreButton->hide();
         return;
     }
     connect(
-        m_showMoreButton, &QPushButton::clicked, this,
+        m_ui->showMoreButton, &QPushButton::clicked, this,
         [this, heldBack] {
-            m_showMoreButton->hide();
+            m_ui->showMoreButton->hide();
             for (QCheckBox* box : heldBack)
                 box->show();
         },
         Qt::SingleShotConnection);
-}
-
-void ModFilterWidget::buildDisclosureBoxes()
-{
-    for (const DisclosureBox& entry : disclosureBoxes) {
-        QCheckBox* box = addCheckBox(m_disclosureGroup->layout(), QLatin1String(entry.objectName), tr(entry.text));
-        m_disclosureBoxes.append({box, entry.kind});
-        connect(box, &QCheckBox::stateChanged, this, &ModFilterWidget::onDisclosureFilterChanged);
-    }
 }
 
 void ModFilterWidget::loadVersionList()
@@ -263,6 +219,8 @@ void ModFilterWidget::loadVersionList()
     if (!application)
         return;
     m_versionList = application->metadataIndex()->get(QStringLiteral("net.minecraft"));
+    if (!m_versionList)
+        return;
     if (m_versionList->isLoaded()) {
         m_versionsProxy->setSourceModel(m_versionList.get());
         return;
@@ -273,77 +231,107 @@ void ModFilterWidget::loadVersionList()
         return;
     }
     connect(m_versionListLoad.get(), &Task::failed, this, [this] {
-        m_versions->setEnabled(false);
-        m_showAllVersions->setEnabled(false);
+        m_ui->versions->setEnabled(false);
+        m_ui->showAllVersions->setEnabled(false);
     });
     connect(m_versionListLoad.get(), &Task::finished, this, [this] { m_versionsProxy->setSourceModel(m_versionList.get()); });
     if (!m_versionListLoad->isRunning())
         m_versionListLoad->start();
 }
 
-// "All Versions" and the listed versions; the choice made stays when it is still listed.
-void ModFilterWidget::fillSingleVersionBox()
+void ModFilterWidget::prepareBasicFilter()
 {
-    const QString chosen = m_version->currentText();
-    const QSignalBlocker quiet(m_version);
-    m_version->clear();
-    m_version->addItem(tr("All Versions"), allVersions);
-    for (int row = 0; row < m_versionsProxy->rowCount(); ++row) {
-        const QString id = m_versionsProxy->index(row, 0).data(BaseVersionList::VersionIdRole).toString();
-        m_version->addItem(id, id);
+    m_filter->openSource = false;
+    if (m_instance) {
+        m_filter->side = 0;
+        m_filter->hideInstalled = false;
+        const QString gameVersion = m_instance->getPackProfile()->getComponentVersion(QStringLiteral("net.minecraft"));
+        m_filter->versions.emplace_back(gameVersion);
+        m_ui->versions->setCheckedItems({gameVersion});
+        m_ui->version->setCurrentIndex(m_ui->version->findData(gameVersion, Qt::DisplayRole));
+    } else {
+        m_ui->hideInstalled->hide();
     }
-    m_version->setCurrentIndex(qMax(0, m_version->findText(chosen)));
+    restoreDisclosures();
 }
 
 void ModFilterWidget::restoreDisclosures()
 {
-    SettingsObject* settings = globalSettings();
-    if (!settings)
+    // Unknown or repeated codes are dropped: the record holds only kinds a box stands for.
+    if (!settings())
         return;
-    for (const QString& code : Json::toStringList(settings->get(QStringLiteral("DisclosureFilter")).toString())) {
-        for (const DisclosureBox& entry : disclosureBoxes) {
-            if (code == QLatin1String(entry.code)) {
-                const auto box = std::find_if(m_disclosureBoxes.cbegin(), m_disclosureBoxes.cend(),
-                                              [&entry](const auto& pair) { return pair.second == entry.kind; });
-                box->first->setChecked(true);
-            }
-        }
+    const QStringList stored = Json::toStringList(settings()->get(disclosureSetting).toString());
+    for (const QString& code : stored) {
+        const DisclosureKind kind = disclosureOfCode(code);
+        if (kind == DisclosureKind{0})
+            continue;
+        if (std::find(m_filter->disclosures.begin(), m_filter->disclosures.end(), kind) != m_filter->disclosures.end())
+            continue;
+        m_filter->disclosures.push_back(kind);
+        m_ui->disclosureBoxes.at(static_cast<int>(kind) - 1)->setChecked(true);
     }
 }
 
-void ModFilterWidget::report(bool fieldChanged)
+std::shared_ptr<ModFilterWidget::Filter> ModFilterWidget::getFilter()
 {
-    m_changed = fieldChanged;
-    if (fieldChanged)
+    m_changed = false;
+    return m_filter;
+}
+
+void ModFilterWidget::setLoaderVersionOnly(bool only)
+{
+    if (!only)
+        return;
+    for (QWidget* hidden : {static_cast<QWidget*>(m_ui->categoryGroup), static_cast<QWidget*>(m_ui->environmentGroup),
+                            static_cast<QWidget*>(m_ui->hideInstalled), static_cast<QWidget*>(m_ui->openSource),
+                            static_cast<QWidget*>(m_ui->releaseGroup), static_cast<QWidget*>(m_ui->disclosureGroup)})
+        hidden->hide();
+}
+
+template <typename T>
+void ModFilterWidget::update(T& field, T value)
+{
+    m_changed = !(field == value);
+    field = std::move(value);
+    if (m_changed)
         emit filterChanged();
 }
 
-void ModFilterWidget::onVersionFilterChanged()
+void ModFilterWidget::onVersionFilterChanged(int)
 {
-    QStringList checked = m_versions->checkedItems();
+    QStringList checked = m_ui->versions->checkedItems();
     checked.sort(Qt::CaseSensitive);
     std::vector<Version> versions;
-    for (const QString& text : checked)
+    for (const QString& text : std::as_const(checked))
         versions.emplace_back(text);
-    const bool same = std::equal(versions.cbegin(), versions.cend(), m_filter->versions.cbegin(), m_filter->versions.cend(),
-                                 [](const Version& a, const Version& b) { return (a <=> b) == 0; });
-    m_filter->versions = std::move(versions);
-    report(!same);
+    update(m_filter->versions, std::move(versions));
 }
 
-void ModFilterWidget::onVersionFilterTextChanged()
+void ModFilterWidget::onVersionFilterTextChanged(const QString& text)
 {
     m_filter->versions.clear();
-    // No current row (an empty text) leaves every version allowed.
-    const QString chosen = m_version->currentData(Qt::UserRole).toString();
-    if (!chosen.isEmpty() && chosen != allVersions)
-        m_filter->versions.emplace_back(m_version->currentText());
-    report(true);
+    // No current row (the instance's version not listed yet) reads as no condition, not as a version "".
+    if (m_ui->version->currentData(Qt::UserRole).toString() != QStringLiteral("all") && !text.isEmpty())
+        m_filter->versions.emplace_back(text);
+    m_changed = true;
+    emit filterChanged();
+}
+
+void ModFilterWidget::onSideFilterChanged()
+{
+    const bool client = m_ui->clientSide->checkState() == Qt::Checked;
+    const bool server = m_ui->serverSide->checkState() == Qt::Checked;
+    update(m_filter->side, static_cast<quint8>((client ? 1 : 0) | (server ? 2 : 0)));
+}
+
+void ModFilterWidget::onHideInstalledFilterChanged()
+{
+    update(m_filter->hideInstalled, m_ui->hideInstalled->checkState() == Qt::Checked);
 }
 
 void ModFilterWidget::onShowAllVersionsChanged()
 {
-    if (m_showAllVersions->isChecked())
+    if (m_ui->showAllVersions->checkState() == Qt::Checked)
         m_versionsProxy->clearFilters();
     else
         m_versionsProxy->setFilter(BaseVersionList::TypeRole, Filters::equals(QStringLiteral("release")));
@@ -351,52 +339,54 @@ void ModFilterWidget::onShowAllVersionsChanged()
 
 void ModFilterWidget::onOpenSourceFilterChanged()
 {
-    const bool openSource = m_openSource->isChecked();
-    const bool fieldChanged = openSource != m_filter->openSource;
-    m_filter->openSource = openSource;
-    report(fieldChanged);
+    update(m_filter->openSource, m_ui->openSource->checkState() == Qt::Checked);
 }
 
 void ModFilterWidget::onReleaseFilterChanged()
 {
-    std::vector<IndexedVersionType> releases;
-    for (const auto& [box, type] : m_releaseBoxes) {
-        if (box->isChecked())
+    using Type = ModPlatform::IndexedVersionType;
+    std::vector<Type> releases;
+    const std::pair<QCheckBox*, Type> boxes[] = {
+        {m_ui->releaseCb, Type::Release}, {m_ui->betaCb, Type::Beta}, {m_ui->alphaCb, Type::Alpha}, {m_ui->unknownCb, Type::Unknown}};
+    for (const auto& [box, type] : boxes) {
+        if (box->checkState() == Qt::Checked)
             releases.push_back(type);
     }
-    const bool fieldChanged = releases != m_filter->releases;
-    m_filter->releases = std::move(releases);
-    report(fieldChanged);
+    update(m_filter->releases, std::move(releases));
 }
 
 void ModFilterWidget::onDisclosureFilterChanged()
 {
     std::vector<DisclosureKind> disclosures;
     QStringList codes;
-    for (qsizetype i = 0; i < m_disclosureBoxes.size(); ++i) {
-        if (m_disclosureBoxes.at(i).first->checkState() != Qt::Checked)
+    for (int i = 0; i < m_ui->disclosureBoxes.size(); ++i) {
+        if (m_ui->disclosureBoxes.at(i)->checkState() != Qt::Checked)
             continue;
-        disclosures.push_back(m_disclosureBoxes.at(i).second);
-        codes.append(QLatin1String(disclosureBoxes[i].code));
+        const auto kind = static_cast<DisclosureKind>(i + 1);
+        disclosures.push_back(kind);
+        codes.append(disclosureCode(kind));
     }
-    if (SettingsObject* settings = globalSettings())
-        settings->set(QStringLiteral("DisclosureFilter"), Json::fromStringList(codes));
-    const bool fieldChanged = disclosures != m_filter->disclosures;
-    m_filter->disclosures = std::move(disclosures);
-    report(fieldChanged);
+    if (settings())
+        settings()->set(disclosureSetting, Json::fromStringList(codes));
+    update(m_filter->disclosures, std::move(disclosures));
 }
 
 void ModFilterWidget::setCategories(const QList<ModPlatform::Category>& categories)
 {
     m_categories = categories;
-    // The earlier boxes go with their layout.
-    qDeleteAll(m_categoryGroup->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly));
-    delete m_categoryGroup->layout();
-    auto* layout = new QVBoxLayout(m_categoryGroup);
+    // A second list replaces the boxes of the first.
+    if (QLayout* old = m_ui->categoryGroup->layout()) {
+        while (QLayoutItem* item = old->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        delete old;
+    }
+    auto* layout = new QVBoxLayout(m_ui->categoryGroup);
     for (const ModPlatform::Category& category : categories) {
         QString text = category.name;
         text.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('&'), QStringLiteral("&&"));
-        auto* box = new QCheckBox(text);
+        auto* box = new QCheckBox(text, m_ui->categoryGroup);
         QFont font = box->font();
         font.setCapitalization(QFont::Capitalize);
         box->setFont(font);
@@ -406,7 +396,8 @@ void ModFilterWidget::setCategories(const QList<ModPlatform::Category>& categori
                 m_filter->categoryIds.append(id);
             else
                 m_filter->categoryIds.removeOne(id);
-            report(true);
+            m_changed = true;
+            emit filterChanged();
         });
     }
 }

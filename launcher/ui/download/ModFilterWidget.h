@@ -15,35 +15,28 @@
 #include "tasks/Task.h"
 #include "utils/Version.h"
 
-class CheckComboBox;
 class MinecraftInstance;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-class QVBoxLayout;
 class VersionProxyModel;
+class Ui_ModFilterWidget;
 
 namespace Meta {
 class VersionList;
 }
 
-// Stand-in for the search filter of the download dialog, as far as a catalogue without an instance
-// needs it: categories, loaders, game versions, release types, open source and the content exclusions.
-// The instance's defaults and the side and hide-installed choices come with the download dialog.
-//
-// The side panel in which the user narrows a project search. It edits one shared filter record and
-// says so with filterChanged(); it starts hidden, and its owner places, shows and hides it.
+// The side panel that narrows a project search: game versions, loaders, side, categories, release
+// types, installed items, open source and excluded content disclosures. It edits one record in place
+// and says so with filterChanged(); the owner searches again with it.
 class ModFilterWidget : public QTabWidget {
     Q_OBJECT
 
 public:
+    // A content disclosure a platform can attach to a project; its code is what is stored and sent.
     using DisclosureKind = ResourceAPI::Disclosure;
+    // Empty for a value that names no kind.
+    static QString disclosureCode(DisclosureKind kind);
 
-    // What the user chose. Every holder points at the one record of the widget, so a change shows
-    // through every pointer at once.
+    // Shared by every holder: a holder that keeps the pointer sees later changes. Empty fields set no condition.
     struct Filter {
-        // Each keeps the text it was parsed from.
         std::vector<Version> versions;
         std::vector<ModPlatform::IndexedVersionType> releases;
         QSet<ModLoaderType> loaders;
@@ -53,68 +46,58 @@ public:
         // In the order the user ticked them.
         QStringList categoryIds;
         bool openSource = false;
-        // Projects with these are left out.
         std::vector<DisclosureKind> disclosures;
 
-        // Whether the file passes the loader, release type and game version choices (each empty
-        // choice passes everything; a file without loaders passes any loader choice).
+        // The version's loaders, release type and game versions suit the record; game versions are
+        // compared as text.
         bool checkModpackFilters(const ModPlatform::IndexedVersion& version) const;
     };
 
-    // A new hidden widget owned by the caller. The extended layout (Modrinth) offers several game versions
-    // at once, non-release versions, open source and the exclusions; the basic one a single game version.
+    // Hidden and without parent; the instance may be null.
     static ModFilterWidget* create(MinecraftInstance* instance, bool extended, const ResourceAPI* api);
     ~ModFilterWidget() override;
 
-    // The record, the same every time; clears changed().
+    // The same record every time; clears the changed flag.
     std::shared_ptr<Filter> getFilter();
     // Whether the record changed since getFilter() last handed it out.
     bool changed() const { return m_changed; }
-
-public Q_SLOTS:
-    // One box per category; a second call replaces the earlier boxes.
-    void setCategories(const QList<ModPlatform::Category>& categories);
+    // True hides everything but the loader and version choices; false does nothing.
+    void setLoaderVersionOnly(bool only);
 
 Q_SIGNALS:
     void filterChanged();
 
-private:
-    ModFilterWidget(MinecraftInstance* instance, bool extended, const ResourceAPI* api);
+public Q_SLOTS:
+    // One box per category; a second call replaces the boxes of the first.
+    void setCategories(const QList<ModPlatform::Category>& categories);
 
-    void buildForm();
-    void buildLoaderBoxes(const ResourceAPI* api);
-    void buildDisclosureBoxes();
-    void loadVersionList();
-    void fillSingleVersionBox();
-    void restoreDisclosures();
-    // The handler's field changed or not; only a change is signalled.
-    void report(bool fieldChanged);
-
-    void onVersionFilterChanged();
-    void onVersionFilterTextChanged();
+private Q_SLOTS:
+    void onVersionFilterChanged(int);
+    void onVersionFilterTextChanged(const QString& text);
+    void onSideFilterChanged();
+    void onHideInstalledFilterChanged();
     void onShowAllVersionsChanged();
     void onOpenSourceFilterChanged();
     void onReleaseFilterChanged();
     void onDisclosureFilterChanged();
 
+private:
+    ModFilterWidget(MinecraftInstance* instance, bool extended, const ResourceAPI* api);
+    void buildLoaderBoxes(const ResourceAPI* api);
+    void loadVersionList();
+    void prepareBasicFilter();
+    void restoreDisclosures();
+    // Stores the value, sets the changed flag to whether it differs, and emits only then.
+    template <typename T>
+    void update(T& field, T value);
+
+    Ui_ModFilterWidget* m_ui;
     MinecraftInstance* m_instance;
-    bool m_extended;
-    std::shared_ptr<Filter> m_filter = std::make_shared<Filter>();
+    std::shared_ptr<Filter> m_filter;
     bool m_changed = false;
     std::shared_ptr<Meta::VersionList> m_versionList;
     // Kept while it runs: a load task released before its end is gone before it reports.
     Task::Ptr m_versionListLoad;
     VersionProxyModel* m_versionsProxy;
     QList<ModPlatform::Category> m_categories;
-
-    QGroupBox* m_categoryGroup = nullptr;
-    QVBoxLayout* m_loadersLayout = nullptr;
-    QPushButton* m_showMoreButton = nullptr;
-    CheckComboBox* m_versions = nullptr;
-    QComboBox* m_version = nullptr;
-    QCheckBox* m_showAllVersions = nullptr;
-    QCheckBox* m_openSource = nullptr;
-    QList<std::pair<QCheckBox*, ModPlatform::IndexedVersionType>> m_releaseBoxes;
-    QGroupBox* m_disclosureGroup = nullptr;
-    QList<std::pair<QCheckBox*, DisclosureKind>> m_disclosureBoxes;
 };
