@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(m_dialog->iconKey(), QStringLiteral("atl_bestpack2"));
     }
 
-    void chosenPackFailsHonestlyAndLeavesNoInstance()
+    void chosenPackFetchesItsManifestAndAFailureLeavesNoInstance()
     {
         open();
         QTRY_COMPARE(rows().size(), 5);
@@ -265,7 +265,8 @@ private Q_SLOTS:
         auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
         QVERIFY(TestSupport::runToEnd(*staging));
         QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing ATLauncher packs is not supported yet."));
+        // The test server has no manifest for the chosen version: the install asks for it and fails.
+        QVERIFY2(staging->failReason().contains(QLatin1String("/packs/Pack9/versions/3.0/Configs.json")), qPrintable(staging->failReason()));
         QDirIterator left(m_data.path(QStringLiteral("instances")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                           QDirIterator::Subdirectories);
         QStringList files;
