@@ -76,9 +76,9 @@ QString LauncherNetEnvironment::getModrinthAPIToken() const
 
 Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
 {
-    return {BuildConfig.flameApiBaseUrl,      BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl,  BuildConfig.modrinthStagingUrl,
-            BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,  BuildConfig.xboxUserAuthUrl, BuildConfig.xstsAuthUrl,
-            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl,  BuildConfig.publicProfileUrl};
+    return {BuildConfig.flameApiBaseUrl,      BuildConfig.flameCdnHost, BuildConfig.modrinthApiUrl,   BuildConfig.modrinthStagingUrl,
+            BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,  BuildConfig.xboxUserAuthUrl,  BuildConfig.xstsAuthUrl,
+            BuildConfig.minecraftServicesUrl, BuildConfig.texturesUrl,  BuildConfig.publicProfileUrl, BuildConfig.modrinthMrpackHosts};
 }
 
 QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -26,6 +27,8 @@ struct ServiceAddresses {
     QString minecraftServicesUrl;
     QString texturesUrl;
     QString publicProfileUrl;
+    // The hosts whose https files a Modrinth pack may name without asking the user.
+    QStringList modrinthMrpackHosts;
 };
 
 // One row of a failed download job: the address and the error text.
