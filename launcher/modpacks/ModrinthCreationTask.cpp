@@ -8,11 +8,10 @@
 #include "instances/InstanceEnvironment.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
+#include "modpacks/DownloadHosts.h"
 #include "modpacks/PackQuestions.h"
 #include "net/ApiRequest.h"
 #include "net/ChecksumValidator.h"
-#include "net/Environment.h"
-#include "net/NetUtils.h"
 #include "platforms/ModrinthLoaders.h"
 #include "resources/EnsureMetadataTask.h"
 #include "resources/Mod.h"
@@ -33,18 +32,6 @@ const QString disabledSuffix = QStringLiteral(".disabled");
 bool isDownloadAddress(const QUrl& url)
 {
     return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) && !url.host().isEmpty();
-}
-
-// An https address (or any web address to this machine) on one of the hosts.
-bool isOnTrustedHost(const QUrl& url, const QStringList& hosts)
-{
-    return (url.scheme() == QLatin1String("https") || Net::isSafeForSecrets(url)) && hosts.contains(url.host());
-}
-
-Net::ServiceAddresses serviceAddresses()
-{
-    const Net::Environment* environment = Net::Environment::current();
-    return environment ? environment->serviceAddresses() : Net::ServiceAddresses{};
 }
 
 using File = ModrinthCreationTask::File;
@@ -509,13 +496,12 @@ void ModrinthCreationTask::downloadFailed(const QString& reason)
 
 bool ModrinthCreationTask::promptForUntrustedMods()
 {
-    const Net::ServiceAddresses addresses = serviceAddresses();
     // A pack from a platform page may name that platform's download hosts; one from a file only its file host.
-    const QStringList hosts = m_trustedSource ? addresses.modrinthMrpackHosts : QStringList{addresses.modrinthCdnHost};
+    const QStringList hosts = m_trustedSource ? DownloadHosts::mrpackHosts() : QStringList{DownloadHosts::modrinthFileHost()};
     QStringList untrusted;
     for (const File& file : m_files) {
-        const bool elsewhere =
-            std::any_of(file.downloads.cbegin(), file.downloads.cend(), [&hosts](const QUrl& url) { return !isOnTrustedHost(url, hosts); });
+        const bool elsewhere = std::any_of(file.downloads.cbegin(), file.downloads.cend(),
+                                           [&hosts](const QUrl& url) { return !DownloadHosts::isOnTrustedHost(url, hosts); });
         if (elsewhere)
             untrusted.append(file.path);
     }
