@@ -39,6 +39,7 @@
 #include "resources/ResourcePackFolderModel.h"
 #include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "themes/CatPackClock.h"
 #include "themes/ThemeManager.h"
 #include "ui/dialogs/BlockedModsDialog.h"
 #include "ui/dialogs/IconPickerDialog.h"
@@ -61,11 +62,14 @@
 #include "utils/GZip.h"
 #include "utils/Hashing.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -398,6 +402,88 @@ private Q_SLOTS:
         ScriptedQuestions killAnswer;  // "Kill Minecraft?": its default, Yes
         app()->kill(running);
         QTRY_VERIFY_WITH_TIMEOUT(!running->isRunning(), 30000);
+        window->close();
+    }
+
+    // The seeded window in each built-in theme and in one of the user's, a glass button under the pointer, the
+    // settings dialog in glass with disabled controls, and the grid over each built-in background.
+    void themedWindows()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("themed-data")));
+        for (const SeedInstance& instance : seed.mid(0, 9)) {
+            const QByteArray config = "name=" + instance.name.toUtf8() + "\niconKey=" + instance.icon.toUtf8() + "\n";
+            QVERIFY(TestSupport::writeFile(QStringLiteral("instances/%1/instance.cfg").arg(instance.id), config));
+        }
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instgroups.json"), groupsFile()));
+        const QJsonObject ocean{{"name", "Ocean"},
+                                {"widgets", "Fusion"},
+                                {"colors", QJsonObject{{"Window", "#102030"},
+                                                       {"Base", "#0b1724"},
+                                                       {"Button", "#183048"},
+                                                       {"Highlight", "#3fa9f5"},
+                                                       {"fadeColor", "#000000"},
+                                                       {"fadeAmount", 0.25}}},
+                                {"logColors", QJsonObject{{"Error", "#ff00ff"}, {"ErrorHighlight", "#000011"}}}};
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/ocean/theme.json"), QJsonDocument(ocean).toJson()));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/ocean/themeStyle.css"),
+                                       "QToolBar { background: #14283c; border-bottom: 2px solid #3fa9f5; }\n"
+                                       "QStatusBar { background: #14283c; }\n"));
+        startServices();
+        CatPackClock::setToday(QDate(2025, 6, 1));
+        ThemeManager* themes = app()->themeManager();
+
+        MainWindow* window = showMainWindow();
+        QTRY_VERIFY(window->findChild<QToolButton*>(QStringLiteral("newsButton"))->isEnabled());
+        for (const char* id : {"vitrel_quor", "dark", "bright", "Fusion", "ocean"}) {
+            themes->setApplicationTheme(QLatin1String(id), false);
+            // Labels fit their height to the new style a moment later.
+            QTest::qWait(50);
+            shoot(window, QStringLiteral("mainwindow-theme-") + QLatin1String(id));
+        }
+
+        themes->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
+        auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+        QWidget* addInstance = toolBar->widgetForAction(window->findChild<QAction*>(QStringLiteral("actionAddInstance")));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(addInstance, &enter);
+        QTest::qWait(200);
+        shoot(window, QStringLiteral("mainwindow-theme-vitrel_quor-hovered"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(addInstance, &leave);
+
+        bool shotSettings = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QWidget* dialog = QApplication::activeModalWidget();
+            dialog->resize(1000, 700);
+            // Every other control of the page disabled, to show the glass controls beside their faded look.
+            int kind = 0;
+            for (QWidget* control : dialog->findChildren<QWidget*>()) {
+                const bool input = qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                                   qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control);
+                if (input && control->isVisible() && !qobject_cast<QDialogButtonBox*>(control->parentWidget()) && kind++ % 2 == 1)
+                    control->setEnabled(false);
+            }
+            QApplication::processEvents();
+            shoot(dialog, QStringLiteral("settings-dialog-glass-disabled"));
+            shotSettings = true;
+            dialog->close();
+        });
+        app()->ShowGlobalSettings(window, QStringLiteral("launcher-settings"));
+        QVERIFY(shotSettings);
+
+        auto* view = window->findChild<InstanceView*>(QStringLiteral("instanceView"));
+        for (const char* pack : {"kitteh", "mossa", "mossa-flat", "plimp"}) {
+            app()->settings()->set(QStringLiteral("BackgroundCat"), QLatin1String(pack));
+            view->setPaintCat(true);
+            view->viewport()->update();
+            QApplication::processEvents();
+            shoot(window, QStringLiteral("mainwindow-background-") + QLatin1String(pack));
+        }
+        view->setPaintCat(false);
+        CatPackClock::setToday(QDate());
+        // The later pictures show the look they had before.
+        themes->setApplicationTheme(QStringLiteral("system"), false);
         window->close();
     }
 
