@@ -5,6 +5,7 @@
 #include "../mainwindow/GridTestSupport.h"
 #include "GameMetadataFixture.h"
 #include "ModalAnswers.h"
+#include "PlatformsAtLoopback.h"
 #include "Screenshot.h"
 #include "TestHttpServer.h"
 #include "instances/InstanceTask.h"
@@ -51,6 +52,8 @@ class NewInstanceDialogTest : public QObject {
     GridTests::AppData m_data;
     QString m_work;
     GameMetadataFixture::Service m_meta;
+    // The Modrinth and CurseForge pages search as soon as they are shown.
+    PlatformsAtLoopback m_platforms;
 
     static PageContainer* container(NewInstanceDialog& dialog) { return dialog.findChild<PageContainer*>(); }
     static QPushButton* ok(NewInstanceDialog& dialog)
@@ -107,6 +110,7 @@ private Q_SLOTS:
     {
         m_work = QDir::currentPath();
         QVERIFY(m_meta.start());
+        QVERIFY(m_platforms.isListening());
     }
 
     void init()
@@ -114,14 +118,8 @@ private Q_SLOTS:
         QVERIFY(m_data.prepare(m_work));
         m_data.settings()->set(QStringLiteral("MetaURLOverride"), m_meta.url());
         setFlameKey(QString());
-        // The custom page loads the game's versions; loaded here, no download outlives a test's network.
-        const Meta::VersionList::Ptr games = launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"));
-        if (!games->isLoaded()) {
-            const Task::Ptr load = games->getLoadTask(false);
-            QSignalSpy finished(load.get(), &Task::finished);
-            load->start();
-            QVERIFY(finished.wait(10000));
-        }
+        // The custom page loads the game's versions.
+        QVERIFY(GridTests::loadGameVersions());
     }
 
     // Pages
@@ -463,9 +461,10 @@ private Q_SLOTS:
     void catalogueStandInShowsItsSearch()
     {
         NewInstanceDialog dialog(QString(), QStringLiteral("modrinth://modpack/x"), {{QStringLiteral("pack_id"), QStringLiteral("x")}});
-        const QImage picture = TestSupport::grabToPng(&dialog, QStringLiteral("new-instance-modrinth-stand-in"), QSize(900, 600));
+        container(dialog)->selectPage(QStringLiteral("technic"));
+        const QImage picture = TestSupport::grabToPng(&dialog, QStringLiteral("new-instance-technic-stand-in"), QSize(900, 600));
         QVERIFY(!picture.isNull());
-        // Whatever the custom page offered is withdrawn while a catalogue that offers nothing is shown.
+        // Whatever another page offered is withdrawn while a catalogue that offers nothing is shown.
         QVERIFY(!ok(dialog)->isEnabled());
         QVERIFY(!dialog.extractTask());
         auto* shown = dynamic_cast<QWidget*>(container(dialog)->selectedPage());
