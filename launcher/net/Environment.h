@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -31,6 +32,8 @@ struct ServiceAddresses {
     QString technicApiBuild;
     QString atlDownloadServerUrl;
     QString atlApiBaseUrl;
+    // The hosts whose https files a Modrinth pack may name without asking the user.
+    QStringList modrinthMrpackHosts;
 };
 
 // One row of a failed download job: the address and the error text.
