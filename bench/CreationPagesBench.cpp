@@ -2,7 +2,9 @@
 // painted once the game's version list has loaded; the catalogue logos under a list of 1,000 packs with
 // distinct 256x256 logos served at 20 ms per request, scrolled one viewport every 16 ms (paint time per
 // frame, requests per painted logo, and a second run over the warm cache); the icon picker over 1,000 icons,
-// opened and filtered keystroke by keystroke. Each beside the bound it must stay within. Run a Release build.
+// opened and filtered keystroke by keystroke; the FTB catalogue of 1,000 packs at 20 ms per answer filling a
+// sorted view (total time, cost per inserted row, longest stall of the GUI thread), and a scan of 200 FTB
+// application instances with "folder.jpg" logos. Each beside the bound it must stay within. Run a Release build.
 //   CreationPagesBench [--runs N]
 
 #include <QAbstractListModel>
@@ -10,7 +12,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -18,6 +24,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <memory>
@@ -34,6 +42,9 @@
 #include "net/HttpMetaCache.h"
 #include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "ui/creation/FtbFilterModel.h"
+#include "ui/creation/FtbListModel.h"
+#include "ui/creation/ImportFtbListModel.h"
 #include "ui/creation/PackLogoLoader.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -42,6 +53,32 @@ namespace {
 
 constexpr int packCount = 1000;
 constexpr int iconCount = 1000;
+constexpr int ftbPackCount = 1000;
+constexpr int ftbAnswerMs = 20;
+constexpr int ftbAppInstanceCount = 200;
+
+QByteArray ftbPackJson(int id)
+{
+    const QJsonObject version{{"id", 1},
+                              {"name", "1.0"},
+                              {"type", "release"},
+                              {"updated", 1},
+                              {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 1}}}};
+    const QJsonObject pack{{"id", id},
+                           {"name", QStringLiteral("Pack %1").arg(id)},
+                           {"synopsis", "A pack"},
+                           {"description", "A *pack*."},
+                           {"type", "modpack"},
+                           {"featured", false},
+                           {"installs", id * 7 % 1013},
+                           {"plays", id * 13 % 997},
+                           {"updated", 1},
+                           {"art", QJsonArray()},
+                           {"authors", QJsonArray()},
+                           {"versions", QJsonArray{version}},
+                           {"tags", QJsonArray()}};
+    return QJsonDocument(pack).toJson(QJsonDocument::Compact);
+}
 
 void report(const QString& what, double measured, const QString& unit, double bound)
 {
@@ -288,6 +325,119 @@ public:
                *std::max_element(keystrokes.cbegin(), keystrokes.cend()), QStringLiteral("ms"), 10);
     }
 
+    void ftbCatalogue()
+    {
+        QMetaObject::invokeMethod(
+            &m_server.server(),
+            [this] {
+                QJsonArray ids;
+                for (int id = 1; id <= ftbPackCount; ++id) {
+                    ids.append(id);
+                    const QByteArray body = ftbPackJson(id);
+                    m_server.server().serve(QStringLiteral("/ftb/modpack/%1").arg(id), TestHttpServer::Reply::late(body, ftbAnswerMs));
+                }
+                const QByteArray all = QJsonDocument(QJsonObject{{"packs", ids}}).toJson(QJsonDocument::Compact);
+                m_server.server().serve(QStringLiteral("/ftb/modpack/all"), TestHttpServer::Reply::late(all, ftbAnswerMs));
+            },
+            Qt::BlockingQueuedConnection);
+        TestNetEnvironment environment;
+        environment.addresses.ftbApiBaseUrl = m_server.server().url(QStringLiteral("/ftb")).toString();
+
+        Ftb::ListModel list;
+        Ftb::FilterModel filter;
+        filter.setSourceModel(&list);
+        QTreeView view;
+        view.setModel(&filter);
+        view.setSortingEnabled(true);
+        view.setIconSize(QSize(48, 48));
+        view.resize(600, 600);
+        view.show();
+        QApplication::processEvents();
+
+        // Connected after the proxy, so the time covers the proxy's sorted insertion and the view's update.
+        QElapsedTimer insertion;
+        QList<double> inserts;
+        QObject::connect(&list, &QAbstractItemModel::rowsAboutToBeInserted, &view, [&] { insertion.start(); });
+        QObject::connect(&list, &QAbstractItemModel::rowsInserted, &view, [&] { inserts.append(msSince(insertion)); });
+        QElapsedTimer beat;
+        double longestStall = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(2);
+        QObject::connect(&heartbeat, &QTimer::timeout, &view, [&] {
+            longestStall = std::max(longestStall, msSince(beat));
+            beat.start();
+        });
+
+        QElapsedTimer total;
+        total.start();
+        beat.start();
+        heartbeat.start();
+        list.request();
+        // An event loop of its own: waiting by polling would sleep between the answers.
+        QEventLoop filling;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &filling, &QEventLoop::quit);
+        QObject::connect(&list, &QAbstractItemModel::rowsInserted, &filling, [&] {
+            if (list.rowCount() == ftbPackCount)
+                filling.quit();
+        });
+        limit.start(120000);
+        filling.exec();
+        if (list.rowCount() != ftbPackCount)
+            BenchSupport::fail(QStringLiteral("The FTB catalogue did not fill"));
+        const double filled = msSince(total);
+        heartbeat.stop();
+        const double ideal = (ftbPackCount + 1) * ftbAnswerMs;
+        report(QStringLiteral("FTB catalogue, %1 packs at %2 ms each: fill time").arg(ftbPackCount).arg(ftbAnswerMs), filled,
+               QStringLiteral("ms"), ideal * 1.1);
+        const QList<double> late = inserts.mid(inserts.size() - 100);
+        report(QStringLiteral("FTB catalogue, sorted row insertion at 1,000 rows (worst of 100)"),
+               *std::max_element(late.cbegin(), late.cend()), QStringLiteral("ms"), 1);
+        report(QStringLiteral("FTB catalogue, longest GUI-thread stall while filling"), longestStall, QStringLiteral("ms"), 16);
+    }
+
+    void ftbAppScan()
+    {
+        const QString folder = QDir(m_data.path()).filePath(QStringLiteral("ftb-app/instances"));
+        const QByteArray logo = TestSupport::solidImage(QSize(512, 512), Qt::darkYellow, "jpg");
+        for (int i = 0; i < ftbAppInstanceCount; ++i) {
+            const QDir instance(QDir(folder).filePath(QString::number(i)));
+            instance.mkpath(QStringLiteral("."));
+            const QJsonObject json{{"uuid", QString::number(i)},
+                                   {"id", i},
+                                   {"versionId", 1},
+                                   {"name", QStringLiteral("Pack %1").arg(i)},
+                                   {"version", "1.0"},
+                                   {"mcVersion", "1.20.1"},
+                                   {"totalPlayTime", 0},
+                                   {"modLoader", "forge-47.2.0"}};
+            QFile file(instance.filePath(QStringLiteral("instance.json")));
+            QFile image(instance.filePath(QStringLiteral("folder.jpg")));
+            if (!file.open(QIODevice::WriteOnly) || !image.open(QIODevice::WriteOnly))
+                BenchSupport::fail(QStringLiteral("The FTB application folder could not be made"));
+            file.write(QJsonDocument(json).toJson());
+            image.write(logo);
+        }
+        launcherApplication()->settings()->set(QStringLiteral("FTBAppInstancesPath"), folder);
+        // The FTB application's own settings are looked up in the home folder: one without them.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", m_data.path().toUtf8());
+        QList<double> times;
+        for (int run = 0; run < m_runs; ++run) {
+            FTBImportAPP::ListModel list;
+            QElapsedTimer timer;
+            timer.start();
+            list.update();
+            times.append(msSince(timer));
+            if (list.rowCount() != ftbAppInstanceCount)
+                BenchSupport::fail(QStringLiteral("The FTB application instances were not all listed"));
+        }
+        qputenv("HOME", home);
+        report(QStringLiteral("FTB App import, scan of %1 instances with folder.jpg (median)").arg(ftbAppInstanceCount),
+               BenchSupport::median(times), QStringLiteral("ms"), 300);
+    }
+
 private:
     int m_runs;
     QTemporaryDir m_data{QDir::current().filePath(QStringLiteral("creation-bench-XXXXXX"))};
@@ -308,5 +458,7 @@ int main(int argc, char** argv)
     bench.dialog();
     bench.logos();
     bench.iconPicker();
+    bench.ftbCatalogue();
+    bench.ftbAppScan();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "modpacks/ftb/AppModpack.h"
 
 #include "modpacks/ftb/JsonFields.h"
+#include "modpacks/ftb/LazyImageIconEngine.h"
 
 #include <QDebug>
 #include <QDir>
@@ -112,8 +113,9 @@ std::expected<Modpack, QString> parseDirectory(const QString& path)
     }
 
     const QString folderImage = folder.filePath(QStringLiteral("folder.jpg"));
-    // QIcon reads a file when it is first drawn, so listing many instances stays quick.
-    pack.icon = isFile(folderImage) ? QIcon(folderImage) : loadFTBIcon(folder.filePath(QStringLiteral(".ftbapp/logo")));
+    // Decoded when first drawn, so that listing many instances stays quick.
+    pack.icon =
+        isFile(folderImage) ? LazyImageIconEngine::iconOf(folderImage) : loadFTBIcon(folder.filePath(QStringLiteral(".ftbapp/logo")));
     return pack;
 }
 
