@@ -3,6 +3,7 @@
 // versions and logo of a chosen pack, and the install task's honest failure.
 
 #include "../mainwindow/GridTestSupport.h"
+#include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "Screenshot.h"
@@ -19,7 +20,6 @@
 #include "ui/framework/PageContainer.h"
 
 #include <QComboBox>
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -102,13 +102,7 @@ class FtbPageTest : public QObject {
     QComboBox* sortBox() const { return page()->findChild<QComboBox*>(QStringLiteral("sortByBox")); }
     QLineEdit* searchEdit() const { return page()->findChild<QLineEdit*>(QStringLiteral("searchEdit")); }
 
-    QStringList rows() const
-    {
-        QStringList names;
-        for (int row = 0; row < list()->model()->rowCount(); ++row)
-            names.append(list()->model()->index(row, 0).data().toString());
-        return names;
-    }
+    QStringList rows() const { return CreationPageChecks::displayedRows(list()->model()); }
     QStringList comboEntries(QComboBox* box) const
     {
         QStringList entries;
@@ -351,14 +345,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::runToEnd(*staging));
         QVERIFY(!staging->wasSuccessful());
         QCOMPARE(staging->failReason(), QStringLiteral("Installing FTB packs is not supported yet."));
-        QDirIterator left(m_data.path(QStringLiteral("instances")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                          QDirIterator::Subdirectories);
-        QStringList files;
-        while (left.hasNext())
-            files.append(left.next());
-        files.removeIf(
-            [](const QString& path) { return path.endsWith(QLatin1String("/.tmp")) || path.endsWith(QLatin1String("instgroups.json")); });
-        QCOMPARE(files, QStringList{});
+        QCOMPARE(CreationPageChecks::instanceFilesLeft(m_data.path(QStringLiteral("instances"))), QStringList{});
         QCOMPARE(instances->rowCount(), 0);
     }
 };

@@ -4,6 +4,7 @@
 // stand-in's honest failure.
 
 #include "../mainwindow/GridTestSupport.h"
+#include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "ModalAnswers.h"
@@ -21,7 +22,6 @@
 #include "ui/framework/PageContainer.h"
 
 #include <QComboBox>
-#include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -69,13 +69,7 @@ class ImportFtbPageTest : public QObject {
     FTBImportAPP::ImportFTBPage* page() const { return m_dialog->findChild<FTBImportAPP::ImportFTBPage*>(); }
     QTreeView* list() const { return page()->findChild<QTreeView*>(QStringLiteral("modpackList")); }
 
-    QStringList rows() const
-    {
-        QStringList names;
-        for (int row = 0; row < list()->model()->rowCount(); ++row)
-            names.append(list()->model()->index(row, 0).data().toString());
-        return names;
-    }
+    QStringList rows() const { return CreationPageChecks::displayedRows(list()->model()); }
     void choose(const QString& name)
     {
         const int row = rows().indexOf(name);
@@ -264,14 +258,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::runToEnd(*staging));
         QVERIFY(!staging->wasSuccessful());
         QCOMPARE(staging->failReason(), QStringLiteral("Installing FTB App packs is not supported yet."));
-        QDirIterator left(m_data.path(QStringLiteral("instances")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                          QDirIterator::Subdirectories);
-        QStringList files;
-        while (left.hasNext())
-            files.append(left.next());
-        files.removeIf(
-            [](const QString& path) { return path.endsWith(QLatin1String("/.tmp")) || path.endsWith(QLatin1String("instgroups.json")); });
-        QCOMPARE(files, QStringList{});
+        QCOMPARE(CreationPageChecks::instanceFilesLeft(m_data.path(QStringLiteral("instances"))), QStringList{});
         QCOMPARE(instances->rowCount(), 0);
         // The FTB application's own files are left as they were.
         QVERIFY(QFileInfo::exists(m_instances + QStringLiteral("/alpha/instance.json")));
