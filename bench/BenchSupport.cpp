@@ -147,6 +147,24 @@ double median(QList<double> times)
     return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
 }
 
+QString spread(const QList<double>& values, int decimals)
+{
+    if (values.isEmpty())
+        return QStringLiteral("-");
+    const auto [least, most] = std::minmax_element(values.cbegin(), values.cend());
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(QString::number(*least, 'f', decimals), QString::number(median(values), 'f', decimals), QString::number(*most, 'f', decimals));
+}
+
+void spreadRow(const QString& name, const QList<double>& ours, const QList<double>& reference)
+{
+    QList<double> ratios;
+    for (qsizetype turn = 0; turn < std::min(ours.size(), reference.size()); ++turn)
+        ratios.append(reference[turn] > 0 ? ours[turn] / reference[turn] : 0);
+    out() << name << ":\n    ours " << spread(ours) << " ms, reference " << spread(reference) << " ms, ratio " << spread(ratios, 2)
+          << " (min / median / max)" << Qt::endl;
+}
+
 std::pair<double, double> bestOfSideBySide(int runs,
                                            const std::function<void()>& ours,
                                            const std::function<void()>& reference,

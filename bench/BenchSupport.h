@@ -31,6 +31,11 @@ std::pair<double, double> bestOfSideBySide(int runs,
 QList<QList<double>> timesByTurns(int runs, const QList<std::function<void()>>& contenders, const std::function<void()>& prepare = {});
 // The middle value; of an even count the mean of the two middle ones.
 double median(QList<double> times);
+// "min / median / max" of the values.
+QString spread(const QList<double>& values, int decimals = 1);
+// One line of times taken by turns: ours and the reference's as min / median / max, and the same of the
+// ratios of each turn, ours over the reference's.
+void spreadRow(const QString& name, const QList<double>& ours, const QList<double>& reference);
 
 // A whole-number option of a benchmark's command line: how many of the things it works on.
 struct CountOption {

@@ -1,4 +1,5 @@
 #include "accounts/AccountList.h"
+#include "archive/ArchiveWriter.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/CheckJava.h"
 #include "launch/LaunchController.h"
@@ -53,6 +54,17 @@ class LaunchPrepareBench : public QObject {
     JavaTests::TestJavaEnvironment m_java;
     std::unique_ptr<QuietLaunchEnvironment> m_launch;
     std::unique_ptr<MinecraftInstance> m_instance;
+
+    // A small real mod: a manifest, a class and its metadata.
+    static bool writeModJar(const QString& path, int index)
+    {
+        const QByteArray metadata =
+            QJsonDocument(QJsonObject{{"schemaVersion", 1}, {"id", QStringLiteral("mod%1").arg(index)}, {"version", "1.0.0"}}).toJson();
+        TVSZip::ArchiveWriter jar(path);
+        return jar.open() && jar.addFile(QStringLiteral("META-INF/MANIFEST.MF"), QByteArray("Manifest-Version: 1.0\r\n\r\n")) &&
+               jar.addFile(QStringLiteral("com/example/Mod%1.class").arg(index), BenchSupport::sampleData(4 * 1024, quint32(index))) &&
+               jar.addFile(QStringLiteral("fabric.mod.json"), metadata) && jar.close();
+    }
 
     QString library(const QString& path, const QByteArray& content) const
     {
@@ -112,10 +124,12 @@ class LaunchPrepareBench : public QObject {
             !InstanceTests::writeInstance(root,
                                           "name=Bench\nInstanceType=OneSix\nOverrideMemory=true\nMinMemAlloc=512\nMaxMemAlloc=1024\n"))
             BenchSupport::fail(QStringLiteral("cannot write the instance"));
+        if (!QDir().mkpath(QDir(root).filePath(QStringLiteral("minecraft/mods"))))
+            BenchSupport::fail(QStringLiteral("cannot write the mods"));
         for (int i = 0; i < mods; ++i) {
             const QString name =
                 QStringLiteral("minecraft/mods/mod-%1.jar%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 10 ? "" : ".disabled");
-            if (!TestSupport::writeFile(QDir(root).filePath(name), BenchSupport::sampleData(4 * 1024, quint32(i))))
+            if (!writeModJar(QDir(root).filePath(name), i))
                 BenchSupport::fail(QStringLiteral("cannot write the mods"));
         }
     }

@@ -144,16 +144,24 @@ double searchPage(int runs)
     return readSearchPage(runs, "Modrinth", ModrinthAPI::get(), "hits", hits);
 }
 
+// Times and memory of the runs.
+struct Readings {
+    QList<double> ms;
+    QList<double> mib;
+};
+
 // Time from the reply's arrival to the sorted list in onSucceed, and the memory the reading took.
-std::pair<double, qint64> versionList(Server& server, int runs)
+Readings versionList(Server& server, int runs)
 {
     const QJsonArray versions = copies(recorded("project-versions.lithium.json").array(), versionCount, "id");
-    server.serve("/v2/project/gvQqBUqZ/version", TestHttpServer::Reply::ok(QJsonDocument(versions).toJson(QJsonDocument::Compact)));
+    const QByteArray reply = QJsonDocument(versions).toJson(QJsonDocument::Compact);
+    BenchSupport::out() << "Modrinth version list of " << versionCount << " versions, " << reply.size() / 1024 << " KiB\n";
+    server.serve("/v2/project/gvQqBUqZ/version", TestHttpServer::Reply::ok(reply));
     auto pack = std::make_shared<ModPlatform::IndexedPack>();
     pack->addonId = "gvQqBUqZ";
-    double best = -1;
-    qint64 memory = 0;
+    Readings readings;
     for (int run = 0; run < runs; ++run) {
+        qint64 memory = 0;
         QElapsedTimer timer;
         qint64 peakBefore = 0;
         qsizetype delivered = 0;
@@ -163,7 +171,7 @@ std::pair<double, qint64> versionList(Server& server, int runs)
             args, {[&](QList<ModPlatform::IndexedVersion>& list) {
                        elapsed = timer.nsecsElapsed() / 1e6;
                        delivered = list.size();
-                       memory = qMax(memory, TestSupport::peakMemory() - peakBefore);
+                       memory = TestSupport::peakMemory() - peakBefore;
                    },
                    [](const QString& reason, int) { BenchSupport::fail("The version list failed: " + reason); },
                    {}});
@@ -178,9 +186,10 @@ std::pair<double, qint64> versionList(Server& server, int runs)
         BenchSupport::runTask(*job);
         if (delivered != versionCount)
             BenchSupport::fail(QStringLiteral("The version list gave %1 versions").arg(delivered));
-        best = best < 0 ? elapsed : qMin(best, elapsed);
+        readings.ms.append(elapsed);
+        readings.mib.append(memory / 1024.0);
     }
-    return {best, memory};
+    return readings;
 }
 
 double curseForgeSearchPage(int runs)
@@ -192,21 +201,25 @@ double curseForgeSearchPage(int runs)
 
 // From the reply bytes to the sorted version list, and the memory that took; the list of the last run
 // is kept for the latest-file choice.
-std::pair<double, qint64> curseForgeFileList(int runs, bool trimmed, ModPlatform::IndexedPack& pack)
+Readings curseForgeFileList(int runs, bool trimmed, ModPlatform::IndexedPack& pack)
 {
     const QByteArray reply = QJsonDocument(QJsonObject{{"data", curseForgeFiles(versionCount, trimmed)}}).toJson(QJsonDocument::Compact);
     BenchSupport::out() << "CurseForge file list of " << versionCount << " files, " << reply.size() / 1024 << " KiB\n";
-    qint64 memory = 0;
-    const double best = BenchSupport::bestOf(runs, [&] {
+    Readings readings;
+    for (int run = 0; run < runs; ++run) {
         pack.versions = {};
         resetPeakResident();
         const qint64 peakBefore = TestSupport::peakMemory();
-        const QJsonArray files = QJsonDocument::fromJson(reply).object().value("data").toArray();
-        if (!FlameMod::loadIndexedPackVersions(pack, files) || pack.versions.size() != versionCount)
+        QElapsedTimer timer;
+        timer.start();
+        // The array alone is left of the document, so that reading it can let go of what it read.
+        QJsonArray files = QJsonDocument::fromJson(reply).object().value("data").toArray();
+        if (!FlameMod::loadIndexedPackVersions(pack, std::move(files)) || pack.versions.size() != versionCount)
             BenchSupport::fail("The CurseForge file list did not read");
-        memory = qMax(memory, TestSupport::peakMemory() - peakBefore);
-    });
-    return {best, memory};
+        readings.ms.append(timer.nsecsElapsed() / 1e6);
+        readings.mib.append((TestSupport::peakMemory() - peakBefore) / 1024.0);
+    }
+    return readings;
 }
 
 double curseForgeLatest(int runs, const QList<ModPlatform::IndexedVersion>& files)
@@ -264,9 +277,10 @@ int main(int argc, char** argv)
 
     const double searchMs = searchPage(runs);
     BenchSupport::out() << "read in " << searchMs << " ms (goal 3 ms)\n";
-    const auto [versionsMs, versionsKiB] = versionList(server, runs);
-    BenchSupport::out() << versionCount << " versions read, filtered and sorted: " << versionsMs << " ms (goal 100 ms), "
-                        << versionsKiB / 1024.0 << " MiB more at the peak (goal 20 MiB)\n";
+    const Readings versions = versionList(server, runs);
+    BenchSupport::out() << versionCount << " versions read, filtered and sorted: " << BenchSupport::spread(versions.ms)
+                        << " ms (goal 100 ms), " << BenchSupport::spread(versions.mib)
+                        << " MiB more at the peak (goal 20 MiB; min / median / max)\n";
     const double ideal = double((lookups + lookupWidth - 1) / lookupWidth) * delay;
     const double delayed = dependencyLookups(server, delay);
     BenchSupport::out() << lookups << " dependency look-ups, " << lookupWidth << " at a time, answers after " << delay << " ms: " << delayed
@@ -278,9 +292,9 @@ int main(int argc, char** argv)
     BenchSupport::out() << "read in " << curseForgeSearchMs << " ms (goal 3 ms)\n";
     ModPlatform::IndexedPack pack;
     for (const bool trimmed : {true, false}) {
-        const auto [filesMs, filesKiB] = curseForgeFileList(runs, trimmed, pack);
-        BenchSupport::out() << versionCount << " files parsed, read and sorted: " << filesMs << " ms (goal 100 ms), " << filesKiB / 1024.0
-                            << " MiB more at the peak (goal 20 MiB at 2.4 MB)\n";
+        const Readings files = curseForgeFileList(runs, trimmed, pack);
+        BenchSupport::out() << versionCount << " files parsed, read and sorted: " << BenchSupport::spread(files.ms) << " ms (goal 100 ms), "
+                            << BenchSupport::spread(files.mib) << " MiB more at the peak (goal 20 MiB at 2.4 MB; min / median / max)\n";
     }
     const double latestMs = curseForgeLatest(runs, pack.versions);
     BenchSupport::out() << "newest suitable file of " << versionCount << " with the loader check: " << latestMs << " ms (goal < 5 ms)\n";

@@ -1,9 +1,12 @@
 // Long tasks report thousands of steps (an asset download, one step per object): 5,000 steps, each
-// started and then finished, must take well under 200 ms of GUI time in the progress dialog, with the
-// number of step rows bounded by the steps running at once. The settings dialog with its nine pages
-// must open, lay out and paint in under 150 ms, and its Accounts page over 50 accounts paint in under 50 ms.
+// started and then finished, must take well under 200 ms of GUI time in the progress dialog until it
+// shows the last state of every step, with the number of step rows bounded by the steps running at once.
+// The settings dialog with its nine pages must open, lay out and paint in under 150 ms, and its Accounts
+// page over 50 accounts paint in under 50 ms.
 //   ProgressDialogBench [--steps N] [--runs N]
 
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -20,8 +23,36 @@
 
 namespace {
 
+// The statuses of the rows shown.
+QStringList shownStatuses(const ProgressDialog& dialog)
+{
+    QStringList statuses;
+    for (const SubTaskProgressBar* bar : dialog.findChildren<SubTaskProgressBar*>()) {
+        if (!bar->isHidden())
+            statuses.append(bar->findChild<QLabel*>(QStringLiteral("statusLabel"))->text());
+    }
+    statuses.sort();
+    return statuses;
+}
+
+// Turns of the event loop until the dialog shows a row for each step still running, in its last state.
+void waitForFinalState(const ProgressDialog& dialog, const QList<TaskStepProgress>& running)
+{
+    QStringList expected;
+    for (const TaskStepProgress& step : running)
+        expected.append(step.status);
+    expected.sort();
+    QElapsedTimer waited;
+    waited.start();
+    while (shownStatuses(dialog) != expected) {
+        if (waited.elapsed() > 2000)
+            BenchSupport::fail(QStringLiteral("the dialog did not show the last state of the steps"));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
 // Reports the steps to the dialog as a composite task does, four running at a time, with a turn of the
-// event loop (layout, painting) after every reportsPerTurn reports.
+// event loop (layout, painting) after every reportsPerTurn reports, until the dialog shows the end.
 void reportSteps(ProgressDialog& dialog, int steps, int reportsPerTurn)
 {
     constexpr int running = 4;
@@ -42,6 +73,7 @@ void reportSteps(ProgressDialog& dialog, int steps, int reportsPerTurn)
         dialog.changeStepProgress(done);
     }
     QCoreApplication::processEvents();
+    waitForFinalState(dialog, active);
 }
 
 }  // namespace
@@ -66,11 +98,13 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
     };
     // The dialog's own work, then with the toolkit's layout and painting of a turn after every 10 reports.
-    for (int reportsPerTurn : {steps, 10})
-        BenchSupport::row(QStringLiteral("%1 step reports, a turn every %2").arg(steps).arg(reportsPerTurn),
-                          BenchSupport::bestOf(
-                              runs, [&] { reportSteps(*dialog, steps, reportsPerTurn); }, freshDialog),
-                          0);
+    for (int reportsPerTurn : {steps, 10}) {
+        const auto times = BenchSupport::timesByTurns(runs, {[&] { reportSteps(*dialog, steps, reportsPerTurn); }}, freshDialog);
+        BenchSupport::out() << steps << " step reports, a turn every " << reportsPerTurn
+                            << ", until the last state shows: " << BenchSupport::spread(times[0]) << " ms (min / median / max; goal 200 ms)"
+                            << Qt::endl;
+    }
+    BenchSupport::header(QStringLiteral("-"));
     BenchSupport::out() << "step rows made: " << dialog->findChildren<SubTaskProgressBar*>().size() << Qt::endl;
 
     GenericPageProvider* pages = app.globalSettingsPages();

@@ -1,8 +1,8 @@
-// Starts the real program headless over a data folder of 1,000 instances, as a user starts it: the time
-// from its start to the shown main window, and its resident memory then and some seconds later, when
-// whatever start-up left for the event loop has run. A first run warms the disk cache and is not counted;
-// the medians of the runs after it are shown.
-//   StartupBench [--instances N] [--runs N] [--settle SECONDS]
+// Starts the real program headless over data folders of no, 1,000 and 5,000 instances, as a user starts
+// it: the time from its start to the shown main window, and its resident memory then and some seconds
+// later, when whatever start-up left for the event loop has run, with the memory each instance adds to
+// the empty start. A first run of each warms the disk cache and is not counted.
+//   StartupBench [--instances N,...] [--runs N] [--settle SECONDS]
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 #include "BenchSupport.h"
 
@@ -24,6 +25,8 @@ const QByteArray mainWindowShown = "<> Main window shown.";
 
 struct Startup {
     double shownMs = 0;
+    // The time the program's main thread ran until then: what a busy machine does not stretch.
+    double shownCpuMs = 0;
     double shownMiB = 0;
     double settledMiB = 0;
 };
@@ -39,6 +42,15 @@ double residentMiB(qint64 pid)
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     }
     return 0;
+}
+
+// Milliseconds the main thread of the process has run, from the scheduler's count; 0 when unknown.
+double mainThreadCpuMs(qint64 pid)
+{
+    QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(pid));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return 0;
+    return schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
 }
 
 // One start of the program over dataDir, stopped settleMs after its main window was shown.
@@ -68,6 +80,7 @@ Startup startOnce(const QString& dataDir, int settleMs)
         console += program.readAllStandardError();
         if (result.shownMs == 0 && console.contains(mainWindowShown)) {
             result.shownMs = clock.nsecsElapsed() / 1e6;
+            result.shownCpuMs = mainThreadCpuMs(program.processId());
             result.shownMiB = residentMiB(program.processId());
             settle.start(settleMs);
         }
@@ -92,41 +105,48 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({"instances", "Number of instance folders.", "N", "1000"});
-    parser.addOption({"runs", "Counted runs; the medians are shown.", "N", "5"});
+    parser.addOption({"instances", "Numbers of instance folders, comma-separated.", "N,...", "0,1000,5000"});
+    parser.addOption({"runs", "Counted runs of each number; the medians are shown.", "N", "5"});
     parser.addOption({"settle", "Seconds from the shown main window to the second memory reading.", "SECONDS", "10"});
     parser.process(app);
-    const int count = parser.value("instances").toInt();
+    QList<int> counts;
+    for (const QString& count : parser.value("instances").split(',', Qt::SkipEmptyParts))
+        counts.append(count.toInt());
     const int runs = std::max(1, parser.value("runs").toInt());
     const int settleMs = parser.value("settle").toInt() * 1000;
 
-    QTemporaryDir dir;
-    const QString dataDir = dir.filePath(QStringLiteral("data"));
-    if (!BenchSupport::writeInstanceFolders(QDir(dataDir).filePath(QStringLiteral("instances")), count))
-        BenchSupport::fail(QStringLiteral("the instance folders could not be written"));
-
-    startOnce(dataDir, 0);
-    QList<double> shownMs;
-    QList<double> shownMiB;
-    QList<double> settledMiB;
-    for (int run = 0; run < runs; ++run) {
-        const Startup startup = startOnce(dataDir, settleMs);
-        shownMs.append(startup.shownMs);
-        shownMiB.append(startup.shownMiB);
-        settledMiB.append(startup.settledMiB);
-    }
-
-    const auto span = [](const QList<double>& values, int decimals) {
-        return QStringLiteral("%1 (from %2 to %3)")
-            .arg(QString::number(BenchSupport::median(values), 'f', decimals),
-                 QString::number(*std::min_element(values.cbegin(), values.cend()), 'f', decimals),
-                 QString::number(*std::max_element(values.cbegin(), values.cend()), 'f', decimals));
-    };
-    // Memory in MiB, as ps and top count it.
     auto& out = BenchSupport::out();
-    out << "start-up over " << count << " instances, medians of " << runs << " runs" << Qt::endl;
-    out << "  start to the shown main window, ms:    " << span(shownMs, 0) << Qt::endl;
-    out << "  resident memory at the window, MiB:    " << span(shownMiB, 1) << Qt::endl;
-    out << "  resident memory " << settleMs / 1000 << " s later, MiB:      " << span(settledMiB, 1) << Qt::endl;
+    std::optional<double> emptySettledMiB;
+    for (const int count : std::as_const(counts)) {
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        if (!QDir().mkpath(dataDir) || !BenchSupport::writeInstanceFolders(QDir(dataDir).filePath(QStringLiteral("instances")), count))
+            BenchSupport::fail(QStringLiteral("the instance folders could not be written"));
+
+        startOnce(dataDir, 0);
+        QList<double> shownMs;
+        QList<double> shownCpuMs;
+        QList<double> shownMiB;
+        QList<double> settledMiB;
+        for (int run = 0; run < runs; ++run) {
+            const Startup startup = startOnce(dataDir, settleMs);
+            shownMs.append(startup.shownMs);
+            shownCpuMs.append(startup.shownCpuMs);
+            shownMiB.append(startup.shownMiB);
+            settledMiB.append(startup.settledMiB);
+        }
+        // Memory in MiB, as ps and top count it.
+        out << "start-up over " << count << " instances, " << runs << " runs (min / median / max)" << Qt::endl;
+        out << "  start to the shown main window, ms:    " << BenchSupport::spread(shownMs, 0) << Qt::endl;
+        out << "  main thread's time on a processor, ms: " << BenchSupport::spread(shownCpuMs, 0) << Qt::endl;
+        out << "  resident memory at the window, MiB:    " << BenchSupport::spread(shownMiB) << Qt::endl;
+        out << "  resident memory " << settleMs / 1000 << " s later, MiB:      " << BenchSupport::spread(settledMiB) << Qt::endl;
+        const double settled = BenchSupport::median(settledMiB);
+        if (count == 0)
+            emptySettledMiB = settled;
+        else if (emptySettledMiB)
+            out << "  per instance beyond the empty start:   " << QString::number((settled - *emptySettledMiB) * 1024 / count, 'f', 1)
+                << " KiB (medians)" << Qt::endl;
+    }
     return 0;
 }

@@ -1,7 +1,10 @@
 #include "FileLinkApp.h"
+#include "utils/platform/LocalTimeZone.h"
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: it sets TZ.
+    LocalTimeZone::nameOnce();
     FileLinkApp app(argc, argv);
     switch (app.status()) {
         case FileLinkApp::Status::Failed:

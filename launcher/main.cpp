@@ -1,11 +1,14 @@
 #include "app/Application.h"
 #include "app/platform/Console.h"
 #include "app/platform/Display.h"
+#include "utils/platform/LocalTimeZone.h"
 
 #include <QPixmapCache>
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: it sets TZ.
+    LocalTimeZone::nameOnce();
     // Destroyed after the application object.
     console::WindowsConsoleGuard consoleGuard;
 

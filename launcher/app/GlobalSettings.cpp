@@ -30,7 +30,8 @@ QString defaultConsoleFont()
 
 void registerConsoleSettings(SettingsObject* s, LogModel* launcherLog)
 {
-    s->registerSetting(QStringLiteral("ConsoleFont"), defaultConsoleFont());
+    // Asking the platform for a fixed-pitch family takes milliseconds: only a console shown needs it.
+    s->registerComputedSetting(QStringLiteral("ConsoleFont"), [] { return QVariant(defaultConsoleFont()); });
     s->registerSetting(QStringLiteral("ConsoleFontSize"), 10);
     s->registerSetting(QStringLiteral("ConsoleMaxLines"), 100000);
     s->registerSetting(QStringLiteral("ConsoleOverflowStop"), true);

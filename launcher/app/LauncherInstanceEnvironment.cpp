@@ -5,7 +5,11 @@
 #include "app/DialogQuestions.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/BaseProfilerFactory.h"
+#include "modpacks/BlockedMod.h"
+#include "ui/dialogs/BlockedModsDialog.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/OptionalModDialog.h"
+#include "ui/dialogs/UntrustedModsDialog.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -125,6 +129,40 @@ bool LauncherInstanceEnvironment::keepsImportedLaunchSettings(QWidget* parent, c
                                 .arg(found.join(QLatin1Char('\n'))),
                             UserQuestions::Icon::Warning, UserQuestions::Yes | UserQuestions::No, UserQuestions::No);
     return answer.button == UserQuestions::Yes;
+}
+
+namespace {
+
+QWidget* dialogParent(QWidget* parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+}  // namespace
+
+bool LauncherInstanceEnvironment::acceptsUntrustedMods(QWidget* parent, const QStringList& files)
+{
+    UntrustedModsDialog dialog(files, dialogParent(parent));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QStringList> LauncherInstanceEnvironment::chooseOptionalMods(QWidget* parent, const QStringList& files)
+{
+    OptionalModDialog dialog(dialogParent(parent), files);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.getResult();
+}
+
+bool LauncherInstanceEnvironment::findBlockedMods(QWidget* parent,
+                                                  const QString& title,
+                                                  const QString& text,
+                                                  QList<BlockedMod>& mods,
+                                                  const QString& hashType)
+{
+    BlockedModsDialog dialog(dialogParent(parent), title, text, mods, hashType);
+    dialog.setModal(true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void LauncherInstanceEnvironment::showWarning(const QString& title, const QString& text)

@@ -19,6 +19,13 @@ public:
     InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent) override;
     NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName) override;
     bool keepsImportedLaunchSettings(QWidget* parent, const QStringList& found) override;
+    bool acceptsUntrustedMods(QWidget* parent, const QStringList& files) override;
+    std::optional<QStringList> chooseOptionalMods(QWidget* parent, const QStringList& files) override;
+    bool findBlockedMods(QWidget* parent,
+                         const QString& title,
+                         const QString& text,
+                         QList<BlockedMod>& mods,
+                         const QString& hashType) override;
     void showWarning(const QString& title, const QString& text) override;
     void launch(MinecraftInstance* instance, bool offline, const shared_qobject_ptr<MinecraftAccount>& account) override;
     AccountList* accounts() const override;

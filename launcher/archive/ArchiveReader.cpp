@@ -238,15 +238,19 @@ std::expected<void, QString> ArchiveReader::File::finishEntry(archive* out)
     return {};
 }
 
-ArchiveReader::ArchiveReader(QString archivePath) : m_archivePath(std::move(archivePath)) {}
+ArchiveReader::ArchiveReader(QString archivePath, Format format) : m_archivePath(std::move(archivePath)), m_format(format) {}
 
 ArchiveReader::~ArchiveReader() = default;
 
 std::expected<std::unique_ptr<ArchiveReader::File>, QString> ArchiveReader::openArchive() const
 {
     auto file = std::make_unique<File>();
-    archive_read_support_format_all(file->m_archive);
-    archive_read_support_filter_all(file->m_archive);
+    if (m_format == Format::Zip) {
+        archive_read_support_format_zip(file->m_archive);
+    } else {
+        archive_read_support_format_all(file->m_archive);
+        archive_read_support_filter_all(file->m_archive);
+    }
     // Linux file names are bytes: the file system's encoding reaches every name, whatever the locale.
     if (archive_read_open_filename(file->m_archive, QFile::encodeName(m_archivePath).constData(), m_blockSize) != ARCHIVE_OK)
         return std::unexpected(QStringLiteral("Failed to open archive file %1: %2").arg(m_archivePath, errorText(file->m_archive)));

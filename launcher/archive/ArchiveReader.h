@@ -88,7 +88,11 @@ public:
     // Returns success to go on, or an error to stop the walk with that message.
     using WalkCallback = std::function<std::expected<void, QString>(File*)>;
 
-    explicit ArchiveReader(QString archivePath);
+    // What the file is read as: any archive libarchive knows, or only a zip (a jar is one), which spares
+    // every other format's guess at each file.
+    enum class Format { Any, Zip };
+
+    explicit ArchiveReader(QString archivePath, Format format = Format::Any);
     virtual ~ArchiveReader();
 
     QString getZipName() const { return m_archivePath; }
@@ -110,6 +114,7 @@ private:
     std::expected<std::unique_ptr<File>, QString> openArchive() const;
 
     QString m_archivePath;
+    Format m_format;
     size_t m_blockSize = 10240;
     QStringList m_fileNames;
 };

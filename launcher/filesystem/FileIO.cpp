@@ -1,6 +1,7 @@
 #include "filesystem/FileIO.h"
 
 #include "filesystem/PSaveFile.h"
+#include "filesystem/platform/FileData.h"
 #include "filesystem/platform/FileStatus.h"
 
 #include <QDir>
@@ -40,14 +41,13 @@ std::expected<void, QString> writeAtomically(const QString& path, const QByteArr
 
 std::expected<QByteArray, QString> read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(QStringLiteral("Unable to open %1 for reading: %2").arg(path, file.errorString()));
-    const qint64 size = file.size();
-    QByteArray data(size, Qt::Uninitialized);
-    if (file.read(data.data(), size) != size)
-        return std::unexpected(QStringLiteral("Error reading data from %1: %2").arg(path, file.errorString()));
-    return data;
+    auto data = Platform::readWholeFile(path);
+    if (data)
+        return std::move(*data);
+    const QString reason = QString::fromLocal8Bit(data.error().error.message());
+    if (data.error().atOpen)
+        return std::unexpected(QStringLiteral("Unable to open %1 for reading: %2").arg(path, reason));
+    return std::unexpected(QStringLiteral("Error reading data from %1: %2").arg(path, reason));
 }
 
 std::expected<void, QString> write(const QString& path, const QByteArray& data)

@@ -155,6 +155,30 @@ std::expected<QString, QString> getSafePathInRoot(const QString& root, const QSt
     return std::unexpected(QStringLiteral("Path is outside root"));
 }
 
+std::expected<QString, QString> getSafePathBelowRoot(const QString& root, const QString& relative)
+{
+    const auto outside = std::unexpected(QStringLiteral("Path is outside root"));
+    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')) || relative.startsWith(QLatin1Char('\\')))
+        return outside;
+    if (relative.size() >= 2 && relative.at(1) == QLatin1Char(':') && relative.at(0).isLetter())
+        return outside;
+    for (const auto part : QStringView(relative).tokenize(u'/')) {
+        for (const auto piece : part.tokenize(u'\\')) {
+            if (piece == u"..")
+                return outside;
+        }
+    }
+    const auto inside = getSafePathInRoot(root, relative);
+    if (!inside || QDir::cleanPath(QDir(*inside).absolutePath()) == QDir::cleanPath(QDir(root).absolutePath()))
+        return outside;
+    return inside;
+}
+
+bool isPlainFileName(const QString& name)
+{
+    return namesAChild(name) && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 QString RemoveInvalidFilenameChars(const QString& text, QChar replacement)
 {
     return replaceForbidden(text, replacement, QStringLiteral("\\/"));

@@ -32,6 +32,13 @@ QString DirNameFromString(const QString& name, const QStringList& folders = {});
 QString getUniqueResourceName(const QString& path);
 // The relative path joined into the root, or "Path is outside root" when it would leave it.
 std::expected<QString, QString> getSafePathInRoot(const QString& root, const QString& relative);
+// A relative path from a pack or an earlier import (an overrides folder, a file's target, a file to
+// remove) joined into the root, when it names something strictly inside it: never empty, absolute, a
+// drive form ("C:x"), climbing with ".." ("/" and "\" both separate here), nor the root itself. The
+// error is "Path is outside root".
+std::expected<QString, QString> getSafePathBelowRoot(const QString& root, const QString& relative);
+// Whether the name names one entry directly inside a folder: not empty, ".", ".." nor holding a separator.
+bool isPlainFileName(const QString& name);
 
 QString RemoveInvalidFilenameChars(const QString& text, QChar replacement = QLatin1Char('-'));
 QString RemoveInvalidPathChars(const QString& text, QChar replacement = QLatin1Char('-'));

@@ -68,40 +68,56 @@ BaseInstance::BaseInstance(SettingsObject* globalSettings, std::unique_ptr<Setti
     : m_rootDir(rootDir), m_id(QFileInfo(rootDir).fileName()), m_settings(std::move(settings)), m_globalSettings(globalSettings)
 {
     m_runtimeContext.system = SysInfo::currentSystem();
-    registerCommonSettings();
+    registerListedSettings();
     followKeptValues();
 }
 
 BaseInstance::~BaseInstance() = default;
 
-void BaseInstance::registerCommonSettings()
+// What the instance list shows, sorts and sums for every instance. Thousands of instances may be listed,
+// and each setting costs memory: the others are registered when something first reads them.
+void BaseInstance::registerListedSettings()
 {
     SettingsObject* s = m_settings.get();
     s->registerSetting(QStringLiteral("name"), QStringLiteral("Unnamed Instance"));
     s->registerSetting(QStringLiteral("iconKey"), QStringLiteral("default"));
     migrateLegacyIconKey();
 
-    s->registerSetting(QStringLiteral("notes"), QString());
     s->registerSetting(QStringLiteral("lastLaunchTime"), 0);
     s->registerSetting(QStringLiteral("totalTimePlayed"), 0);
     if (s->get(QStringLiteral("totalTimePlayed")).toLongLong() < 0)
         s->reset(QStringLiteral("totalTimePlayed"));
+    s->registerSetting(QStringLiteral("CountGameTime"), true);
 
-    s->registerSetting(QStringLiteral("lastTimePlayed"), 0);
-    s->registerSetting(QStringLiteral("linkedInstances"), QStringLiteral("[]"));
     s->registerSetting(QStringLiteral("shortcuts"), QString());
     s->registerSetting(QStringLiteral("uuid"), QString());
     m_uuid = s->get(QStringLiteral("uuid")).toString();
     if (m_uuid.isEmpty())
         regenerateUuid();
 
+    if (!s->getSetting(QStringLiteral("InstanceType")))
+        s->registerSetting(QStringLiteral("InstanceType"), QString());
+}
+
+SettingsObject* BaseInstance::commonSettings() const
+{
+    if (!m_commonSettingsRegistered) {
+        m_commonSettingsRegistered = true;
+        registerCommonSettings();
+    }
+    return m_settings.get();
+}
+
+void BaseInstance::registerCommonSettings() const
+{
+    SettingsObject* s = m_settings.get();
+    s->registerSetting(QStringLiteral("notes"), QString());
+    s->registerSetting(QStringLiteral("lastTimePlayed"), 0);
+    s->registerSetting(QStringLiteral("linkedInstances"), QStringLiteral("[]"));
+
     const auto gameTimeGate = s->registerSetting(QStringLiteral("OverrideGameTime"), false);
     registerOverride(QStringLiteral("ShowGameTime"), gameTimeGate);
     registerOverride(QStringLiteral("RecordGameTime"), gameTimeGate);
-    s->registerSetting(QStringLiteral("CountGameTime"), true);
-
-    if (!s->getSetting(QStringLiteral("InstanceType")))
-        s->registerSetting(QStringLiteral("InstanceType"), QString());
 
     const auto commandsGate =
         s->registerSetting(QStringList{QStringLiteral("OverrideCommands"), QStringLiteral("OverrideLaunchCmd")}, false);
@@ -121,13 +137,17 @@ void BaseInstance::registerCommonSettings()
         s->registerSetting(QString::fromLatin1(key), QString());
 }
 
+// Two connections to the container rather than two to each kept setting: thousands of instances may be listed.
 void BaseInstance::followKeptValues()
 {
-    for (const char* key : {"name", "lastLaunchTime", "totalTimePlayed", "CountGameTime"}) {
-        const auto setting = m_settings->getSetting(QString::fromLatin1(key));
-        connect(setting.get(), &Setting::SettingChanged, this, &BaseInstance::refreshKeptValues);
-        connect(setting.get(), &Setting::settingReset, this, &BaseInstance::refreshKeptValues);
-    }
+    const auto refreshOnKept = [this](const Setting& setting) {
+        static const QStringList kept{QStringLiteral("name"), QStringLiteral("lastLaunchTime"), QStringLiteral("totalTimePlayed"),
+                                      QStringLiteral("CountGameTime")};
+        if (kept.contains(setting.id()))
+            refreshKeptValues();
+    };
+    connect(m_settings.get(), &SettingsObject::SettingChanged, this, refreshOnKept);
+    connect(m_settings.get(), &SettingsObject::settingReset, this, refreshOnKept);
     refreshKeptValues();
 }
 
@@ -148,19 +168,19 @@ void BaseInstance::migrateLegacyIconKey()
         m_settings->set(QStringLiteral("iconKey"), *mapped);
 }
 
-void BaseInstance::registerOverride(const QString& key, const std::shared_ptr<Setting>& gate)
+void BaseInstance::registerOverride(const QString& key, const std::shared_ptr<Setting>& gate) const
 {
     if (auto global = m_globalSettings ? m_globalSettings->getSetting(key) : nullptr)
         m_settings->registerOverride(global, gate);
 }
 
-void BaseInstance::registerPassthrough(const QString& key, const std::shared_ptr<Setting>& gate)
+void BaseInstance::registerPassthrough(const QString& key, const std::shared_ptr<Setting>& gate) const
 {
     if (auto global = m_globalSettings ? m_globalSettings->getSetting(key) : nullptr)
         m_settings->registerPassthrough(global, gate);
 }
 
-QString BaseInstance::id() const
+const QString& BaseInstance::id() const
 {
     return m_id;
 }
@@ -175,7 +195,7 @@ QString BaseInstance::instanceType() const
     return m_settings->get(QStringLiteral("InstanceType")).toString();
 }
 
-QString BaseInstance::name() const
+const QString& BaseInstance::name() const
 {
     return m_name;
 }
@@ -199,12 +219,12 @@ void BaseInstance::setIconKey(const QString& key)
 
 QString BaseInstance::notes() const
 {
-    return m_settings->get(QStringLiteral("notes")).toString();
+    return commonSettings()->get(QStringLiteral("notes")).toString();
 }
 
 void BaseInstance::setNotes(const QString& notes)
 {
-    m_settings->set(QStringLiteral("notes"), notes);
+    commonSettings()->set(QStringLiteral("notes"), notes);
 }
 
 QString BaseInstance::windowTitle() const
@@ -232,6 +252,7 @@ bool BaseInstance::syncInstanceDirName(const QString& newRoot) const
 
 SettingsObject* BaseInstance::settings()
 {
+    commonSettings();
     loadSpecificSettings();
     return m_settings.get();
 }
@@ -239,7 +260,7 @@ SettingsObject* BaseInstance::settings()
 bool BaseInstance::reloadSettings()
 {
     // A value read anew from the file is not announced as a change.
-    const bool reloaded = m_settings->reload();
+    const bool reloaded = commonSettings()->reload();
     refreshKeptValues();
     return reloaded;
 }
@@ -289,7 +310,7 @@ qint64 BaseInstance::lastTimePlayed() const
 {
     if (m_isRunning)
         return secondsSinceStart();
-    return m_settings->get(QStringLiteral("lastTimePlayed")).toLongLong();
+    return commonSettings()->get(QStringLiteral("lastTimePlayed")).toLongLong();
 }
 
 qint64 BaseInstance::totalTimePlayed() const
@@ -408,32 +429,32 @@ void BaseInstance::changeStatus(Status status)
 
 bool BaseInstance::isManagedPack() const
 {
-    return m_settings->get(QStringLiteral("ManagedPack")).toBool();
+    return commonSettings()->get(QStringLiteral("ManagedPack")).toBool();
 }
 
 QString BaseInstance::getManagedPackType() const
 {
-    return m_settings->get(QStringLiteral("ManagedPackType")).toString();
+    return commonSettings()->get(QStringLiteral("ManagedPackType")).toString();
 }
 
 QString BaseInstance::getManagedPackID() const
 {
-    return m_settings->get(QStringLiteral("ManagedPackID")).toString();
+    return commonSettings()->get(QStringLiteral("ManagedPackID")).toString();
 }
 
 QString BaseInstance::getManagedPackName() const
 {
-    return m_settings->get(QStringLiteral("ManagedPackName")).toString();
+    return commonSettings()->get(QStringLiteral("ManagedPackName")).toString();
 }
 
 QString BaseInstance::getManagedPackVersionID() const
 {
-    return m_settings->get(QStringLiteral("ManagedPackVersionID")).toString();
+    return commonSettings()->get(QStringLiteral("ManagedPackVersionID")).toString();
 }
 
 QString BaseInstance::getManagedPackVersionName() const
 {
-    return m_settings->get(QStringLiteral("ManagedPackVersionName")).toString();
+    return commonSettings()->get(QStringLiteral("ManagedPackVersionName")).toString();
 }
 
 void BaseInstance::setManagedPack(const QString& type,
@@ -466,12 +487,12 @@ void BaseInstance::dropJavaOverrideForAutomaticSwitch()
 
 QStringList BaseInstance::getLinkedInstances() const
 {
-    return Json::toStringList(m_settings->get(QStringLiteral("linkedInstances")).toString());
+    return Json::toStringList(commonSettings()->get(QStringLiteral("linkedInstances")).toString());
 }
 
 void BaseInstance::setLinkedInstances(const QStringList& ids)
 {
-    m_settings->set(QStringLiteral("linkedInstances"), Json::fromStringList(ids));
+    commonSettings()->set(QStringLiteral("linkedInstances"), Json::fromStringList(ids));
 }
 
 void BaseInstance::addLinkedInstanceId(const QString& id)
@@ -494,7 +515,11 @@ bool BaseInstance::isLinkedToInstanceId(const QString& id) const
 
 QList<ShortcutData> BaseInstance::shortcuts() const
 {
-    auto array = Json::requireArray(m_settings->get(QStringLiteral("shortcuts")).toString().toUtf8(), QStringLiteral("Document"));
+    // Most instances have none; the list asks every instance at start-up.
+    const QString stored = m_settings->get(QStringLiteral("shortcuts")).toString();
+    if (stored.isEmpty())
+        return {};
+    auto array = Json::requireArray(stored.toUtf8(), QStringLiteral("Document"));
     if (!array)
         return {};
     QList<ShortcutData> result;

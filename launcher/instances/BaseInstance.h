@@ -34,16 +34,18 @@ public:
     Q_ENUM(Status)
 
     // Takes the instance's own settings object, made by the caller over "instance.cfg" in rootDir, and
-    // registers the settings common to every instance. globalSettings is not owned and may be null.
+    // registers the settings a listed instance needs; the others every instance has come with the first
+    // read of them. globalSettings is not owned and may be null.
     BaseInstance(SettingsObject* globalSettings, std::unique_ptr<SettingsObject> settings, const QString& rootDir);
     ~BaseInstance() override;
 
-    // The folder's name.
-    QString id() const;
+    // The folder's name. Views and sorts ask for it and the name thousands of times: references spare
+    // touching the text.
+    const QString& id() const;
     QString instanceRoot() const;
     QString instanceType() const;
 
-    QString name() const;
+    const QString& name() const;
     void setName(const QString& name);
     QString iconKey() const;
     void setIconKey(const QString& key);
@@ -60,7 +62,7 @@ public:
     // The instance keeps its root; the list finds the new folder on its next reload.
     bool syncInstanceDirName(const QString& newRoot) const;
 
-    // Registers the kind's own settings on first use.
+    // Registers the settings every instance has and the kind's own on first use.
     virtual SettingsObject* settings();
     // Reads the settings file again; false when it cannot be read (a launch stops then).
     bool reloadSettings();
@@ -179,10 +181,12 @@ protected:
     SettingsObject* globalSettings() const;
     // The instance's settings object, without registering the kind's own settings.
     SettingsObject* ownSettings() const;
+    // The instance's settings object with the settings every instance has, registered on first use.
+    SettingsObject* commonSettings() const;
     // Layers the instance's setting over the global one of the same key; nothing without that global
     // setting. A pass-through without a gate always reads and writes the global value.
-    void registerOverride(const QString& key, const std::shared_ptr<Setting>& gate);
-    void registerPassthrough(const QString& key, const std::shared_ptr<Setting>& gate);
+    void registerOverride(const QString& key, const std::shared_ptr<Setting>& gate) const;
+    void registerPassthrough(const QString& key, const std::shared_ptr<Setting>& gate) const;
     void changeStatus(Status status);
     qint64 secondsSinceStart() const;
 
@@ -190,7 +194,8 @@ protected:
     bool m_specificSettingsLoaded = false;
 
 private:
-    void registerCommonSettings();
+    void registerListedSettings();
+    void registerCommonSettings() const;
     void followKeptValues();
     void refreshKeptValues();
     void replaceLaunchController(LaunchController* controller, std::unique_ptr<QObject> owner);
@@ -199,6 +204,7 @@ private:
     QString m_rootDir;
     QString m_id;
     std::unique_ptr<SettingsObject> m_settings;
+    mutable bool m_commonSettingsRegistered = false;
     // Views sort and filter by these for every row, and the play-time total sums them: kept here, refreshed when their settings change.
     QString m_name;
     qint64 m_lastLaunch = 0;

@@ -3,8 +3,11 @@
 #include "instances/InstanceTask.h"
 #include "utils/QObjectPtr.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class AccountList;
 class IconList;
@@ -13,6 +16,8 @@ class MinecraftInstance;
 class QIcon;
 class QWidget;
 class SettingsObject;
+// The modpack imports' record of a file the user must download by hand; only passed through here.
+struct BlockedMod;
 namespace Meta {
 class Index;
 }
@@ -38,6 +43,19 @@ public:
     // Whether an imported instance keeps the settings it would run on the user's computer at its launch,
     // each given as "label: value".
     virtual bool keepsImportedLaunchSettings(QWidget* parent, const QStringList& found) = 0;
+    // The modpack imports' questions, each asked modally over the parent with its dialog. Whether to go on
+    // although the pack brings these files of its own (paths in the game folder):
+    virtual bool acceptsUntrustedMods(QWidget* parent, const QStringList& files) = 0;
+    // Which of the optional files (paths in the game folder) to keep enabled; nothing when the user cancels
+    // the import:
+    virtual std::optional<QStringList> chooseOptionalMods(QWidget* parent, const QStringList& files) = 0;
+    // Where the user's copies of the blocked files lie, written into the records (hashes in hashType);
+    // false when the user cancels the import:
+    virtual bool findBlockedMods(QWidget* parent,
+                                 const QString& title,
+                                 const QString& text,
+                                 QList<BlockedMod>& mods,
+                                 const QString& hashType) = 0;
     // A warning that does not wait for the user.
     virtual void showWarning(const QString& title, const QString& text) = 0;
 

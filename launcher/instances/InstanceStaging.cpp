@@ -18,6 +18,7 @@ InstanceStaging::InstanceStaging(InstanceList* list, std::unique_ptr<InstanceTas
     m_stagingPath = m_list->getStagedInstancePath(m_child->targetRoot());
     m_child->setStagingPath(m_stagingPath);
     m_child->setGlobalSettings(globalSettings);
+    m_child->setInstanceList(m_list);
 
     InstanceTask* task = m_child.get();
     connect(task, &Task::succeeded, this, &InstanceStaging::childSucceeded);

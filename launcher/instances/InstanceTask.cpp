@@ -1,12 +1,15 @@
 #include "instances/InstanceTask.h"
 
 #include "components/MinecraftLoadAndCheck.h"
+#include "filesystem/Paths.h"
 #include "instances/InstanceEnvironment.h"
 #include "instances/MinecraftInstance.h"
 #include "settings/SettingsObject.h"
 #include "tasks/SequentialTask.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -49,6 +52,11 @@ void InstanceTask::scheduleToDelete(QWidget* parent, const QDir& dir, const QStr
 {
     if (path.isEmpty())
         return;
+    const auto target = FS::getSafePathBelowRoot(dir.absolutePath(), path);
+    if (!target) {
+        logWarning(tr("Not removing '%1': it does not lie inside the instance.").arg(path));
+        return;
+    }
     if (path.startsWith(QLatin1String("saves/"))) {
         if (m_savesDecision == SavesDecision::NotAsked)
             m_savesDecision = askIfShouldDeleteSaves(parent);
@@ -56,11 +64,32 @@ void InstanceTask::scheduleToDelete(QWidget* parent, const QDir& dir, const QStr
             return;
     }
     qDebug() << "Scheduling" << path << "for removal";
-    m_filesToRemove.append(dir.absoluteFilePath(path));
+    m_filesToRemove.append(*target);
     if (!checkDisabled)
         return;
     const QString twin = path.endsWith(disabledSuffix) ? path.chopped(disabledSuffix.size()) : path + disabledSuffix;
-    m_filesToRemove.append(dir.absoluteFilePath(twin));
+    if (const auto twinTarget = FS::getSafePathBelowRoot(dir.absolutePath(), twin))
+        m_filesToRemove.append(*twinTarget);
+}
+
+bool InstanceTask::removeScheduledFiles()
+{
+    bool removedAll = true;
+    for (const QString& path : std::as_const(m_filesToRemove)) {
+        const QFileInfo entry(path);
+        if (!entry.exists() && !entry.isSymLink())
+            continue;
+        if (entry.isDir() && !entry.isSymLink()) {
+            qWarning() << "Not removing" << path << ": it is a folder";
+            continue;
+        }
+        qDebug() << "Removing" << path;
+        if (!QFile::remove(path)) {
+            qCritical() << "Could not remove" << path;
+            removedAll = false;
+        }
+    }
+    return removedAll;
 }
 
 bool InstanceTask::abort()

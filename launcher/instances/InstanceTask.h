@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class InstanceList;
 class MinecraftInstance;
 class QWidget;
 class SettingsObject;
@@ -25,6 +26,10 @@ public:
 
     // Set by the staging task before the task starts; not owned.
     SettingsObject* globalSettings() const { return m_globalSettings; }
+    // The list the staging task commits into, where an update finds the instance it updates; null when
+    // the task is run without one.
+    InstanceList* instanceList() const { return m_instanceList; }
+    void setInstanceList(InstanceList* list) { m_instanceList = list; }
     void setGlobalSettings(SettingsObject* settings) { m_globalSettings = settings; }
     QString stagingPath() const { return m_stagingPath; }
     void setStagingPath(const QString& path) { m_stagingPath = path; }
@@ -61,7 +66,8 @@ public:
     // Absolute paths an update removes when it finishes.
     QStringList filesToRemove() const { return m_filesToRemove; }
     // Schedules path (relative to dir) for removal, with its disabled or enabled twin when checkDisabled.
-    // Paths below "saves/" need the user's consent, asked once per task.
+    // Paths below "saves/" need the user's consent, asked once per task. The paths come from packs and
+    // earlier imports: one that does not lie strictly inside dir is refused with a warning.
     void scheduleToDelete(QWidget* parent, const QDir& dir, const QString& path, bool checkDisabled = false);
     SavesDecision savesDecision() const { return m_savesDecision; }
 
@@ -72,11 +78,15 @@ protected:
     // The last step of a creation: downloads the instance's game files when the settings ask for it,
     // then succeeds. A failed or skipped download is shown to the user and never fails the creation.
     void downloadFiles(MinecraftInstance* instance);
+    // Removes the scheduled files: regular files and links only, never a folder tree; paths that are gone
+    // already are skipped. False when a removal failed; every other one has been tried.
+    bool removeScheduledFiles();
 
 private:
     void downloadFinished(MinecraftInstance* instance);
 
     SettingsObject* m_globalSettings = nullptr;
+    InstanceList* m_instanceList = nullptr;
     QString m_iconKey;
     QString m_group;
     QString m_targetRoot;

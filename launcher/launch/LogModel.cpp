@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-LogModel::LogModel(QObject* parent) : QAbstractListModel(parent)
-{
-    m_content.resize(m_maxLines);
-}
+LogModel::LogModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int LogModel::rowCount(const QModelIndex& parent) const
 {
@@ -14,7 +11,19 @@ int LogModel::rowCount(const QModelIndex& parent) const
 
 const LogModel::Entry& LogModel::entryAt(int row) const
 {
-    return m_content.at((m_firstLine + row) % m_maxLines);
+    return m_content.at((m_firstLine + row) % m_content.size());
+}
+
+// The buffer grows with the lines up to the capacity; most logs never come near it.
+void LogModel::makeRoomForOneMore()
+{
+    if (m_numLines < m_content.size() || m_content.size() >= m_maxLines)
+        return;
+    if (m_firstLine != 0) {
+        std::rotate(m_content.begin(), m_content.begin() + m_firstLine, m_content.end());
+        m_firstLine = 0;
+    }
+    m_content.append(Entry{});
 }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const
@@ -62,7 +71,8 @@ void LogModel::append(MessageLevel level, QString line)
             dropOldest(dropped);
         }
     }
-    const int position = (m_numLines + m_firstLine) % m_maxLines;
+    makeRoomForOneMore();
+    const int position = (m_numLines + m_firstLine) % m_content.size();
     beginInsertRows(QModelIndex(), m_numLines, m_numLines);
     m_numLines++;
     m_characters += line.size();
@@ -84,7 +94,7 @@ void LogModel::dropOldest(int count)
         Entry& entry = m_content[m_firstLine];
         m_characters -= entry.line.size();
         entry.line = QString();
-        m_firstLine = (m_firstLine + 1) % m_maxLines;
+        m_firstLine = (m_firstLine + 1) % m_content.size();
     }
     m_numLines -= count;
     endRemoveRows();
@@ -131,14 +141,12 @@ void LogModel::setMaxLines(int maxLines)
     for (qsizetype held = m_characters; held > characterCapacity(maxLines); ++dropped)
         held -= entryAt(dropped).line.size();
     dropOldest(dropped);
-    const int kept = m_numLines;
-    const bool oneRun = m_firstLine + m_numLines < m_maxLines;
-    if (oneRun && m_firstLine + kept <= maxLines) {
-        m_content.resize(maxLines);
-    } else {
-        QList<Entry> content(maxLines);
-        for (int row = 0; row < kept; ++row)
-            content[row] = entryAt(row);
+    // A larger capacity is grown into as lines arrive; a smaller one keeps only the rows left.
+    if (m_content.size() > maxLines) {
+        QList<Entry> content;
+        content.reserve(m_numLines);
+        for (int row = 0; row < m_numLines; ++row)
+            content.append(entryAt(row));
         m_content = std::move(content);
         m_firstLine = 0;
     }

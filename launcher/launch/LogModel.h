@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-// Console lines with their levels in a ring buffer of fixed capacity. A full model either drops its
+// Console lines with their levels in a ring buffer that grows up to its capacity. A full model either drops its
 // oldest line for each new one or, set to stop on overflow, ends with the overflow message and takes
 // no more lines. It is full at its capacity in lines or in characters, whichever comes first, so that
 // what it holds follows its capacity whatever the lines are; a line too long is kept cut. GUI thread only.
@@ -46,7 +46,7 @@ public:
     void setColorLines(bool color);
     bool colorLines() const;
 
-    // The capacity is clamped to 1 .. maxCapacity: the buffer is allocated at once.
+    // The capacity is clamped to 1 .. maxCapacity.
     static constexpr int maxCapacity = 1000000;
     // A longer line is kept cut at this length, with its full length said.
     static constexpr qsizetype maxLineLength = 256 * 1024;
@@ -67,6 +67,7 @@ private:
     const Entry& entryAt(int row) const;
     // Removes the oldest lines, their text freed at once.
     void dropOldest(int count);
+    void makeRoomForOneMore();
     // Whether a line of that length fits besides what is held, in characters.
     bool fitsCharacters(qsizetype length) const;
 

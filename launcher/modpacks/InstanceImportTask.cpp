@@ -387,6 +387,7 @@ void InstanceImportTask::handOver(shared_qobject_ptr<InstanceTask> task)
     task->setIconKey(iconKey());
     task->setGroup(group());
     task->setConfirmUpdate(shouldConfirmUpdate());
+    task->setInstanceList(instanceList());
 
     const QPointer<InstanceTask> creation(task.get());
     connect(task.get(), &Task::succeeded, this, [this, creation] {

@@ -1,6 +1,40 @@
 #include "net/ChecksumValidator.h"
 
+#include "utils/Hashing.h"
+
+#include <optional>
+
 namespace Net {
+
+namespace {
+
+std::optional<QCryptographicHash::Algorithm> qtAlgorithm(const QString& name)
+{
+    switch (Hashing::algorithmFromString(name)) {
+        case Hashing::Algorithm::Md4:
+            return QCryptographicHash::Md4;
+        case Hashing::Algorithm::Md5:
+            return QCryptographicHash::Md5;
+        case Hashing::Algorithm::Sha1:
+            return QCryptographicHash::Sha1;
+        case Hashing::Algorithm::Sha256:
+            return QCryptographicHash::Sha256;
+        case Hashing::Algorithm::Sha512:
+            return QCryptographicHash::Sha512;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ChecksumValidator* ChecksumValidator::forDigest(const QString& hashType, const QString& hash)
+{
+    const auto algorithm = qtAlgorithm(hashType);
+    if (!algorithm || hash.isEmpty())
+        return nullptr;
+    return new ChecksumValidator(*algorithm, hash);
+}
 
 ChecksumValidator::ChecksumValidator(QCryptographicHash::Algorithm algorithm, const QString& expected)
     : m_hash(algorithm), m_expected(QByteArray::fromHex(expected.toLatin1()))

@@ -12,6 +12,9 @@ class ChecksumValidator : public Validator {
 public:
     // expected: hexadecimal text in either case (other characters are skipped); empty expects nothing.
     explicit ChecksumValidator(QCryptographicHash::Algorithm algorithm, const QString& expected = {});
+    // The check of a platform's digest ("md4", "md5", "sha1", "sha256", "sha512", as the file records
+    // name it); null for an empty digest and for a name without a check, such as the CurseForge fingerprint.
+    static ChecksumValidator* forDigest(const QString& hashType, const QString& hash);
 
     void init() override { m_hash.reset(); }
     // On the thread of the download, as the data comes: OpenSSL's digests keep that short.

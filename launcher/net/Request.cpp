@@ -259,6 +259,9 @@ void Request::send()
         m_reply->deleteLater();
     }
     reply->setParent(this);
+    // Qt deletes a manager's replies with it; this one is the request's, so it has to go the same way, or its
+    // end would be reported through the manager that is gone.
+    connect(m_network.data(), &QObject::destroyed, reply, [reply] { delete reply; });
     m_reply = reply;
     m_releasedReply = {};
     connect(reply, &QNetworkReply::uploadProgress, this, &Request::onProgress);

@@ -156,12 +156,13 @@ Result loadIndexedPackVersion(const QJsonObject& obj, bool loadChangelog)
     return version;
 }
 
-std::expected<void, QString> loadIndexedPackVersions(ModPlatform::IndexedPack& pack, const QJsonArray& files)
+std::expected<void, QString> loadIndexedPackVersions(ModPlatform::IndexedPack& pack, QJsonArray files)
 {
     QList<IndexedVersion> versions;
     versions.reserve(files.size());
-    for (const QJsonValue& file : files) {
-        auto version = loadIndexedPackVersion(file.toObject());
+    // Each file object goes once read, so that the answer shrinks while the list grows.
+    while (!files.isEmpty()) {
+        auto version = loadIndexedPackVersion(files.takeAt(0).toObject());
         if (!version)
             return std::unexpected(version.error());
         versions.append(std::move(*version));

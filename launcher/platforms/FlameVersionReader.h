@@ -19,7 +19,8 @@ namespace FlameMod {
 std::expected<ModPlatform::IndexedVersion, QString> loadIndexedPackVersion(const QJsonObject& obj, bool loadChangelog = false);
 
 // Every file object of the array, newest first, as the project's version list. The first file that
-// does not read fails the whole list and leaves the project as it was.
-std::expected<void, QString> loadIndexedPackVersions(ModPlatform::IndexedPack& pack, const QJsonArray& files);
+// does not read fails the whole list and leaves the project as it was. An array handed over alone lets
+// go of each object once read, so that it shrinks while the list grows.
+std::expected<void, QString> loadIndexedPackVersions(ModPlatform::IndexedPack& pack, QJsonArray files);
 
 }  // namespace FlameMod

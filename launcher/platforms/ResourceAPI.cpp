@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 #include <vector>
 
+#include "platforms/FlameAPI.h"
+#include "platforms/ModrinthAPI.h"
 #include "utils/Json.h"
 
 using ModPlatform::IndexedVersion;
@@ -63,47 +66,61 @@ void connectFailure(const NetJob::Ptr& job, const FailHandler& onFail)
     });
 }
 
-// The answer as JSON; a reply that is not JSON is logged and reported through onFail, so that whoever
-// waits for the lookup learns that it ended.
+// A reply that is not JSON is logged and reported through onFail, so that whoever waits for the lookup
+// learns that it ended.
+void reportUnreadable(const VersionCall& call, const char* warning, const QString& error, const FailHandler& onFail)
+{
+    qWarning().noquote() << warning << error;
+    qWarning().noquote() << cutForLog(*call.reply);
+    onFail(error, call.request->replyStatusCode());
+}
+
+// The answer as JSON. The reply's bytes go once read: the document holds it all.
 std::optional<QJsonDocument> readDocument(const VersionCall& call, const QString& what, const char* warning, const FailHandler& onFail)
 {
     auto document = Json::requireDocument(*call.reply, what);
-    if (document)
-        return *document;
-    qWarning().noquote() << warning << document.error();
-    qWarning().noquote() << cutForLog(*call.reply);
-    onFail(document.error(), call.request->replyStatusCode());
-    return std::nullopt;
-}
-
-// CurseForge wraps lists in "data"; Modrinth sends the array itself.
-QJsonArray listOf(const QJsonDocument& document)
-{
-    if (document.isObject())
-        return document.object().value(QStringLiteral("data")).toArray();
-    return document.array();
-}
-
-// The versions the filter keeps, newest first; a missing project id is the requested one. A version
-// object the platform's reader rejects is logged and skipped.
-QList<IndexedVersion> readVersions(const ResourceAPI& api,
-                                   const QJsonArray& candidates,
-                                   ModPlatform::ResourceType type,
-                                   const QVariant& addonId,
-                                   const std::function<bool(const IndexedVersion&)>& keep)
-{
-    QList<IndexedVersion> versions;
-    for (const QJsonValue& value : candidates) {
-        auto version = api.loadIndexedPackVersion(value.toObject(), type);
-        if (!version) {
-            qWarning().noquote() << "Error while reading" << api.debugName() << "resource version:" << version.error();
-            continue;
-        }
-        if (!version->addonId.isValid())
-            version->addonId = addonId;
-        if (keep(*version))
-            versions.append(std::move(*version));
+    if (!document) {
+        reportUnreadable(call, warning, document.error(), onFail);
+        return std::nullopt;
     }
+    *call.reply = QByteArray();
+    return std::move(*document);
+}
+
+// CurseForge wraps lists in "data"; Modrinth sends the array itself. The rest of the document goes
+// with it, so that the array is all that is left of it.
+QJsonArray takeList(std::optional<QJsonDocument>& document)
+{
+    const QJsonDocument taken = *std::exchange(document, std::nullopt);
+    if (taken.isObject())
+        return taken.object().value(QStringLiteral("data")).toArray();
+    return taken.array();
+}
+
+// Which versions a lookup keeps; a missing project id is the requested one.
+struct VersionFilter {
+    const ResourceAPI& api;
+    ModPlatform::ResourceType type;
+    QVariant addonId;
+    std::function<bool(const IndexedVersion&)> keep;
+};
+
+// A version object the platform's reader rejects is logged and skipped.
+void addVersion(QList<IndexedVersion>& versions, const VersionFilter& filter, const QJsonObject& object)
+{
+    auto version = filter.api.loadIndexedPackVersion(object, filter.type);
+    if (!version) {
+        qWarning().noquote() << "Error while reading" << filter.api.debugName() << "resource version:" << version.error();
+        return;
+    }
+    if (!version->addonId.isValid())
+        version->addonId = filter.addonId;
+    if (filter.keep(*version))
+        versions.append(std::move(*version));
+}
+
+QList<IndexedVersion> newestFirst(QList<IndexedVersion> versions)
+{
     // Sorted by position, so that each record moves once however long the list.
     std::vector<qsizetype> order(versions.size());
     std::iota(order.begin(), order.end(), 0);
@@ -114,6 +131,45 @@ QList<IndexedVersion> readVersions(const ResourceAPI& api,
     for (qsizetype index : order)
         sorted.append(std::move(versions[index]));
     return sorted;
+}
+
+// The versions the filter keeps, newest first. Each object goes once read, so that the answer shrinks
+// while the list grows.
+QList<IndexedVersion> readVersions(QJsonArray candidates, const VersionFilter& filter)
+{
+    QList<IndexedVersion> versions;
+    versions.reserve(candidates.size());
+    while (!candidates.isEmpty())
+        addVersion(versions, filter, candidates.takeAt(0).toObject());
+    return newestFirst(std::move(versions));
+}
+
+// The versions the filter keeps of an answer of any length, newest first, without the parsed form of
+// the whole answer beside the list (it takes several times the reply's size): an array, Modrinth's
+// answer, is parsed element by element, anything else as one document that lets go of what was read.
+std::optional<QList<IndexedVersion>> readVersionList(const VersionCall& call, const VersionFilter& filter, const FailHandler& onFail)
+{
+    const QString what = QStringLiteral("ResourceAPI::getProjectVersions");
+    const char* warning = "Error while parsing JSON response for getting versions:";
+    const auto elements = Json::arrayElements(*call.reply);
+    if (!elements) {
+        auto document = readDocument(call, what, warning, onFail);
+        if (!document)
+            return std::nullopt;
+        return readVersions(takeList(document), filter);
+    }
+    QList<IndexedVersion> versions;
+    versions.reserve(elements->size());
+    for (const QByteArrayView element : *elements) {
+        const auto value = Json::requireElement(*call.reply, element, what);
+        if (!value) {
+            reportUnreadable(call, warning, value.error(), onFail);
+            return std::nullopt;
+        }
+        addVersion(versions, filter, value->toObject());
+    }
+    *call.reply = QByteArray();
+    return newestFirst(std::move(versions));
 }
 
 }  // namespace
@@ -153,6 +209,13 @@ ResourceAPI::JobAndReply ResourceAPI::singleRequestJob(const QString& name, cons
     auto job = makeShared<NetJob>(name);
     job->addNetAction(request.first);
     return {job, request.second};
+}
+
+const ResourceAPI& ResourceAPI::forProvider(ModPlatform::ResourceProvider provider)
+{
+    if (provider == ModPlatform::ResourceProvider::FLAME)
+        return FlameAPI::get();
+    return ModrinthAPI::get();
 }
 
 QString ResourceAPI::debugName() const
@@ -215,15 +278,13 @@ NetJob::Ptr ResourceAPI::getProjectVersions(const VersionSearchArgs& args, const
     if (callbacks.onAbort)
         QObject::connect(call.job.get(), &Task::aborted, call.job.get(), callbacks.onAbort);
     QObject::connect(call.job.get(), &Task::succeeded, call.job.get(), [this, call, args, callbacks] {
-        const auto document = readDocument(call, QStringLiteral("ResourceAPI::getProjectVersions"),
-                                           "Error while parsing JSON response for getting versions:", callbacks.onFail);
-        if (!document)
-            return;
         // Files whose download the platform withholds cannot be installed from a list.
-        auto versions = readVersions(*this, listOf(*document), args.resourceType, args.pack->addonId, [](const IndexedVersion& version) {
-            return version.fileId.isValid() && !version.downloadUrl.isEmpty();
-        });
-        callbacks.onSucceed(versions);
+        const VersionFilter filter{*this, args.resourceType, args.pack->addonId, [](const IndexedVersion& version) {
+                                       return version.fileId.isValid() && !version.downloadUrl.isEmpty();
+                                   }};
+        auto versions = readVersionList(call, filter, callbacks.onFail);
+        if (versions)
+            callbacks.onSucceed(*versions);
     });
     return call.job;
 }
@@ -239,16 +300,17 @@ NetJob::Ptr ResourceAPI::getDependencyVersion(const DependencySearchArgs& args, 
     const VersionCall call = makeVersionCall(QStringLiteral("%1::Dependency").arg(args.dependency.addonId.toString()), *address);
     connectFailure(call.job, callbacks.onFail);
     QObject::connect(call.job.get(), &Task::succeeded, call.job.get(), [this, call, args, callbacks] {
-        const auto document = readDocument(call, QStringLiteral("ResourceAPI::getDependencyVersions"),
-                                           "Error while parsing JSON response for getting dependency version:", callbacks.onFail);
+        auto document = readDocument(call, QStringLiteral("ResourceAPI::getDependencyVersions"),
+                                     "Error while parsing JSON response for getting dependency version:", callbacks.onFail);
         if (!document)
             return;
         const bool singleVersion = !args.dependency.version.isEmpty() && document->isObject();
-        const QJsonArray candidates = singleVersion ? QJsonArray{document->object()} : listOf(*document);
-        const auto versions = readVersions(
-            *this, candidates, ModPlatform::ResourceType::MOD, args.dependency.addonId, [&args](const IndexedVersion& version) {
-                return version.fileId.isValid() && (version.loaders.isEmpty() || version.loaders.intersects(args.loaders));
-            });
+        QJsonArray candidates = singleVersion ? QJsonArray{document->object()} : takeList(document);
+        const VersionFilter filter{*this, ModPlatform::ResourceType::MOD, args.dependency.addonId, [&args](const IndexedVersion& version) {
+                                       return version.fileId.isValid() &&
+                                              (version.loaders.isEmpty() || version.loaders.intersects(args.loaders));
+                                   }};
+        const auto versions = readVersions(std::move(candidates), filter);
         IndexedVersion newest = versions.isEmpty() ? IndexedVersion() : versions.first();
         callbacks.onSucceed(newest);
     });

@@ -21,6 +21,7 @@
 #include "platforms/Dependency.h"
 #include "platforms/IndexedPack.h"
 #include "platforms/IndexedVersion.h"
+#include "platforms/ResourceProvider.h"
 #include "platforms/ResourceType.h"
 #include "platforms/Side.h"
 #include "utils/Version.h"
@@ -114,6 +115,9 @@ public:
     // A request description with the function that turns its reply into a T.
     template <typename T>
     using Call = std::pair<Net::Request::Spec, typename Net::RPC::Sink<T>::ParseFunc>;
+
+    // The client of the platform: CurseForge's for FLAME, else Modrinth's.
+    static const ResourceAPI& forProvider(ModPlatform::ResourceProvider provider);
 
     virtual QList<SortingMethod> getSortingMethods() const = 0;
     virtual bool supportsModLoader(ModLoaderType loader) const = 0;

@@ -30,13 +30,6 @@ int hashingWidth(SettingsObject* globalSettings)
     return globalSettings->get(key).toInt();
 }
 
-const ResourceAPI& apiOf(ModPlatform::ResourceProvider provider)
-{
-    if (provider == ModPlatform::ResourceProvider::FLAME)
-        return FlameAPI::get();
-    return ModrinthAPI::get();
-}
-
 }  // namespace
 
 EnsureMetadataTask::EnsureMetadataTask(Resource* resource, const QDir& indexDir, ModPlatform::ResourceProvider provider)
@@ -267,7 +260,7 @@ Task::Ptr EnsureMetadataTask::projectsTask(const ProjectHashes& hashes)
         qWarning() << "No addonId found!";
         return nullptr;
     }
-    const ResourceAPI& api = apiOf(m_provider);
+    const ResourceAPI& api = ResourceAPI::forProvider(m_provider);
     if (hashes.size() == 1) {
         auto [job, pack] = api.getProjectTask(hashes.cbegin().key(), false, true);
         if (!job)

@@ -235,7 +235,7 @@ ModDetails ReadLiteModInfo(const QByteArray& contents)
 
 bool processLitemod(Mod& mod)
 {
-    TVSZip::ArchiveReader archive(mod.fileinfo().absoluteFilePath());
+    TVSZip::ArchiveReader archive(mod.fileinfo().absoluteFilePath(), TVSZip::ArchiveReader::Format::Zip);
     const auto contents = archive.readFile(QStringLiteral("litemod.json"), MetadataReadLimit);
     if (!contents)
         return false;

@@ -16,10 +16,17 @@ bool LocalModParseTask::abort()
 
 void LocalModParseTask::executeTask()
 {
-    // A mod of its own, so the model's record is only ever written on the model's thread.
-    Mod mod(m_modFile);
-    ModUtils::process(mod);
-    m_result->details = mod.details();
+    m_job.start([this](QPromise<PoolJob::Result>&) -> PoolJob::Result {
+        // A mod of its own, so the model's record is only ever written on the model's thread.
+        Mod mod(m_modFile);
+        ModUtils::process(mod);
+        m_result->details = mod.details();
+        return {};
+    });
+}
+
+void LocalModParseTask::finish()
+{
     if (m_aborted)
         emitAborted();
     else

@@ -7,10 +7,12 @@
 
 #include "resources/ModDetails.h"
 #include "resources/Resource.h"
+#include "tasks/PoolJob.h"
 #include "tasks/Task.h"
 
-// Reads one mod file's metadata, for a folder model's worker thread. It never fails: a file without
-// metadata gives empty details. An abort does not interrupt the reading; the task then ends aborted.
+// Reads one mod file's metadata on the global thread pool and ends on its own thread. It never fails: a
+// file without metadata gives empty details. An abort does not interrupt the reading; the task then ends
+// aborted.
 class LocalModParseTask : public Task {
     Q_OBJECT
 public:
@@ -30,9 +32,13 @@ protected:
     void executeTask() override;
 
 private:
+    void finish();
+
     int m_token;
     ResourceType m_type;
     QFileInfo m_modFile;
     ResultPtr m_result = std::make_shared<Result>();
     std::atomic_bool m_aborted = false;
+    // Last, so that it waits for the reading before the members the reading uses go.
+    PoolJob m_job{this, [this] { finish(); }};
 };

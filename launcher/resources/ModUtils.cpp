@@ -182,7 +182,7 @@ bool process(Mod& mod)
 
 bool processZIP(Mod& mod)
 {
-    TVSZip::ArchiveReader archive(mod.fileinfo().absoluteFilePath());
+    TVSZip::ArchiveReader archive(mod.fileinfo().absoluteFilePath(), TVSZip::ArchiveReader::Format::Zip);
     ArchiveWalk walk;
     const auto walked = archive.parse(TVSZip::ArchiveReader::StopCallback([&walk](auto* file) { return walk.visit(file); }));
     if (!walked) {
@@ -212,7 +212,7 @@ QImage loadIconFile(ResourceType type, const QString& filePath, const QString& i
         default:
             return failedIcon(filePath, QStringLiteral("Invalid type for mod, can not load icon."));
     }
-    TVSZip::ArchiveReader archive(filePath);
+    TVSZip::ArchiveReader archive(filePath, TVSZip::ArchiveReader::Format::Zip);
     auto data = archive.readFile(iconPath, IconReadLimit);
     if (!data)
         return failedIcon(filePath, QStringLiteral("Failed to set '%1' as current file in zip archive").arg(iconPath));

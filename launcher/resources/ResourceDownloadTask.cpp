@@ -1,48 +1,20 @@
 #include "resources/ResourceDownloadTask.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <optional>
 
 #include "components/GameInstance.h"
 #include "components/PackProfile.h"
 #include "filesystem/FileOps.h"
+#include "filesystem/Paths.h"
 #include "net/ApiRequest.h"
 #include "net/ChecksumValidator.h"
 #include "platforms/ModrinthLoaders.h"
 #include "resources/ResourceFolderModel.h"
 #include "resources/ShaderPackFolderModel.h"
-#include "utils/Hashing.h"
 
 namespace {
-
-// A name from a platform may only name an entry directly inside the content folder.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/')) &&
-           !name.contains(QLatin1Char('\\'));
-}
-
-// The digest a download is checked against; none for the CurseForge fingerprint and unknown names.
-std::optional<QCryptographicHash::Algorithm> checksumAlgorithm(const QString& name)
-{
-    switch (Hashing::algorithmFromString(name)) {
-        case Hashing::Algorithm::Md4:
-            return QCryptographicHash::Md4;
-        case Hashing::Algorithm::Md5:
-            return QCryptographicHash::Md5;
-        case Hashing::Algorithm::Sha1:
-            return QCryptographicHash::Sha1;
-        case Hashing::Algorithm::Sha256:
-            return QCryptographicHash::Sha256;
-        case Hashing::Algorithm::Sha512:
-            return QCryptographicHash::Sha512;
-        default:
-            return std::nullopt;
-    }
-}
 
 // What the Modrinth file server is told about the download: the instance's game version and its first loader.
 Net::ModrinthDownloadMeta downloadMeta(const GameInstance* instance, const QString& reason, const QString& dependentOn)
@@ -97,7 +69,8 @@ QString ResourceDownloadTask::refusalReason() const
 {
     if (!m_folderModel)
         return tr("There is no folder to download %1 into.").arg(m_version.fileName);
-    if (!isPlainFileName(m_version.fileName))
+    // A name from a platform may only name an entry directly inside the content folder.
+    if (!FS::isPlainFileName(m_version.fileName))
         return tr("The file name '%1' of %2 is not a plain file name.").arg(m_version.fileName, m_project->name);
     const QString scheme = downloadAddress(m_version.downloadUrl).scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
@@ -114,10 +87,8 @@ void ResourceDownloadTask::addDownload()
     const QString target = m_folderModel->dir().absoluteFilePath(m_version.fileName);
     const auto meta = downloadMeta(m_folderModel->instance(), m_reason, m_dependentOn);
     auto request = Net::ApiRequest::makeFile(downloadAddress(m_version.downloadUrl), target, {}, meta);
-    if (!m_version.hashType.isEmpty() && !m_version.hash.isEmpty()) {
-        if (const auto algorithm = checksumAlgorithm(m_version.hashType))
-            request->addValidator(new Net::ChecksumValidator(*algorithm, m_version.hash));
-    }
+    if (auto* check = Net::ChecksumValidator::forDigest(m_version.hashType, m_version.hash))
+        request->addValidator(check);
     m_job->addNetAction(request);
     // Before the sequence hears of the job's end, so that the clean-up is done when the task reports it.
     connect(m_job.get(), &Task::succeeded, this, &ResourceDownloadTask::downloadSucceeded);
@@ -148,7 +119,7 @@ void ResourceDownloadTask::downloadSucceeded()
         return;
     // Only a listed entry of that name can go, so a file name from a metadata file never reaches outside.
     m_folderModel->uninstallResource(oldFileName, true);
-    if (qobject_cast<ShaderPackFolderModel*>(m_folderModel) && isPlainFileName(oldFileName))
+    if (qobject_cast<ShaderPackFolderModel*>(m_folderModel) && FS::isPlainFileName(oldFileName))
         moveShaderConfig();
 }
 

@@ -7,7 +7,6 @@
 #include <QMimeData>
 #include <QMutex>
 #include <QReadLocker>
-#include <QThread>
 #include <QThreadPool>
 #include <QTreeView>
 #include <QUrl>
@@ -67,8 +66,7 @@ ResourceFolderModel::ResourceFolderModel(const QDir& dir, GameInstance* instance
       m_dir(dir),
       m_instance(instance),
       m_isIndexed(useMetadata),
-      m_parseComposite(makeShared<ConcurrentTask>(QString(), parseLimit(instance))),
-      m_workerThread(new QThread(this))
+      m_parseComposite(makeShared<ConcurrentTask>(QString(), parseLimit(instance)))
 {
     m_columnSortKeys = {SortType::ENABLED,  SortType::NAME, SortType::VERSION,  SortType::DATE,
                         SortType::PROVIDER, SortType::SIZE, SortType::FILE_NAME};
@@ -103,13 +101,16 @@ ResourceFolderModel::~ResourceFolderModel()
         connect(m_currentUpdateTask.get(), &Task::finished, m_currentUpdateTask.get(),
                 [task = m_currentUpdateTask]() mutable { task.reset(); });
     }
-    // Let go of what the worker thread would have to delete while it still runs.
+    // A parse task still reading waits for its reading as it goes.
+    m_parseEnds.clear();
     m_activeParseTasks.clear();
     if (!m_parseComposite->isRunning())
         m_parseComposite->clear();
-    m_workerThread->quit();
-    while (!m_workerThread->wait(100))
-        QCoreApplication::processEvents();
+}
+
+int ResourceFolderModel::concurrentTasks() const
+{
+    return parseLimit(m_instance);
 }
 
 QString ResourceFolderModel::instDirPath() const
@@ -322,10 +323,14 @@ void ResourceFolderModel::abortParseOf(const Resource& resource)
 {
     if (!resource.isResolving())
         return;
-    // Forgetting the ticket makes whatever the task still reports stale.
+    // Forgetting the ticket makes whatever the task still reports stale, and its end holds up no other.
     const Task::Ptr task = m_activeParseTasks.take(resource.resolutionTicket());
+    m_parseEnds.remove(resource.resolutionTicket());
     if (task)
         QMetaObject::invokeMethod(task.get(), &Task::abort, Qt::QueuedConnection);
+    // Later: the rows are being changed now.
+    QMetaObject::invokeMethod(
+        this, [this] { deliverParseEnds(); }, Qt::QueuedConnection);
 }
 
 void ResourceFolderModel::resolveResource(const Resource::Ptr& resource)
@@ -336,29 +341,52 @@ void ResourceFolderModel::resolveResource(const Resource::Ptr& resource)
     if (!raw)
         return;
     const Task::Ptr task(raw);
-    task->moveToThread(m_workerThread);
     const int ticket = m_nextResolutionTicket.fetch_add(1);
     resource->setResolving(true, ticket);
     m_activeParseTasks.insert(ticket, task);
+    m_parseEnds.insert(ticket, {resource->internalId()});
 
-    const QString id = resource->internalId();
+    // The tasks read on the thread pool and end here, in any order; their ends are handed on in the
+    // order the parses were asked for.
+    const auto setOutcome = [this, ticket](ParseOutcome outcome) {
+        if (const auto end = m_parseEnds.find(ticket); end != m_parseEnds.end())
+            end->outcome = outcome;
+    };
     connect(
-        raw, &Task::succeeded, this, [this, ticket, id, resource] { onParseSucceeded(ticket, id); }, Qt::QueuedConnection);
+        raw, &Task::succeeded, this, [setOutcome] { setOutcome(ParseOutcome::Succeeded); }, Qt::QueuedConnection);
     connect(
-        raw, &Task::failed, this, [this, ticket, id, resource] { onParseFailed(ticket, id); }, Qt::QueuedConnection);
+        raw, &Task::failed, this, [setOutcome] { setOutcome(ParseOutcome::Failed); }, Qt::QueuedConnection);
     connect(
         raw, &Task::finished, this,
-        [this, ticket] {
-            m_activeParseTasks.remove(ticket);
-            Q_EMIT parseFinished();
+        [this, ticket, resource] {
+            const auto end = m_parseEnds.find(ticket);
+            if (end == m_parseEnds.end()) {
+                Q_EMIT parseFinished();
+                return;
+            }
+            end->ended = true;
+            deliverParseEnds();
         },
         Qt::QueuedConnection);
 
     m_parseComposite->addTask(task);
     if (!m_parseCompositeStarted) {
-        m_workerThread->start(QThread::InheritPriority);
         m_parseComposite->start();
         m_parseCompositeStarted = true;
+    }
+}
+
+void ResourceFolderModel::deliverParseEnds()
+{
+    while (!m_parseEnds.isEmpty() && m_parseEnds.first().ended) {
+        const int ticket = m_parseEnds.firstKey();
+        const ParseEnd end = m_parseEnds.take(ticket);
+        if (end.outcome == ParseOutcome::Succeeded)
+            onParseSucceeded(ticket, end.resourceId);
+        else if (end.outcome == ParseOutcome::Failed)
+            onParseFailed(ticket, end.resourceId);
+        m_activeParseTasks.remove(ticket);
+        Q_EMIT parseFinished();
     }
 }
 

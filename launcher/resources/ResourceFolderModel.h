@@ -27,7 +27,6 @@
 class GameInstance;
 class QAction;
 class QMenu;
-class QThread;
 class QTreeView;
 class SettingsObject;
 namespace ModPlatform {
@@ -80,6 +79,8 @@ public:
     // Null when the model belongs to no instance.
     GameInstance* instance() const { return m_instance; }
     QString instDirPath() const;
+    // "NumberOfConcurrentTasks" of the global settings: how many of the entries' files are read at once.
+    int concurrentTasks() const;
 
     // Copies a file or folder into the folder; false when nothing was installed.
     virtual bool installResource(QString path);
@@ -231,10 +232,21 @@ private:
     void applyVisibility(QTreeView* view, const QString& visibility);
     void onColumnToggled(QTreeView* view, int column, bool shown);
 
+    // How a parse ended, kept until the parses asked for before it have ended too.
+    enum class ParseOutcome { Succeeded, Failed, Other };
+    struct ParseEnd {
+        QString resourceId;
+        ParseOutcome outcome = ParseOutcome::Other;
+        bool ended = false;
+    };
+    // Hands on the ends of parses in the order they were asked for, the first ones that have ended.
+    void deliverParseEnds();
+
     std::shared_ptr<RecordMaker> m_recordMaker = std::make_shared<RecordMaker>();
     shared_qobject_ptr<ConcurrentTask> m_parseComposite;
     bool m_parseCompositeStarted = false;
-    QThread* m_workerThread;
     QMap<int, Task::Ptr> m_activeParseTasks;
+    // The current parses by ticket, in the order they were asked for, until their ends are handed on.
+    QMap<int, ParseEnd> m_parseEnds;
     std::atomic<int> m_nextResolutionTicket = 0;
 };

@@ -17,9 +17,15 @@ public:
     QString name() const { return m_name.isEmpty() ? m_key : m_name; }
     QString getFilePath() const { return m_filePath; }
     bool isBuiltIn() const { return m_builtIn; }
-    // Made once: views ask for it for every tile, and making it reads and parses the file.
+    // A built-in key is drawn by the current icon theme, at each size its folders offer; a file's picture is
+    // made once: views ask for it for every tile, and making it reads and parses the file.
     QIcon icon() const
     {
+        if (m_builtIn) {
+            const QIcon themed = QIcon::fromTheme(m_key);
+            if (!themed.isNull())
+                return themed;
+        }
         if (m_icon.isNull())
             m_icon = QIcon(m_filePath);
         return m_icon;

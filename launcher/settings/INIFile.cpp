@@ -125,11 +125,11 @@ QString withComments(const QString& written, const QList<INIText::Comment>& comm
 
 bool INIFile::loadFile(const QString& fileName)
 {
-    if (!QFileInfo::exists(fileName))
-        return false;
+    // Asked only after a failed read: thousands of instance files are loaded at start-up.
     const auto bytes = FS::read(fileName);
     if (!bytes) {
-        qCritical() << "An access error occurred while loading INI file" << fileName;
+        if (QFileInfo::exists(fileName))
+            qCritical() << "An access error occurred while loading INI file" << fileName;
         return false;
     }
     // Parsed anew at every load: QSettings answers a second read of an unchanged path from its first parse.
@@ -148,6 +148,12 @@ bool INIFile::loadFile(const QString& fileName)
     const QString version = values.value(configVersionKey).toString();
     const bool migrate = version == QLatin1String("1.1") || version == QLatin1String("1.2");
     const bool unquote = version == QLatin1String("1.1");
+    // A first load of a current file takes the values as they are, shared rather than copied.
+    if (isEmpty() && !migrate) {
+        QMap<QString, QVariant>::operator=(values);
+        m_comments = parsed->comments();
+        return true;
+    }
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         QVariant value = migrate ? migrateValue(it.key(), it.value()) : it.value();
         if (unquote && isQuotedList(value.toString()))

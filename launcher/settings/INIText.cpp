@@ -127,6 +127,16 @@ void chopBlanks(QString& text, qsizetype keep)
 // A value's text with quotes and escapes resolved; more than one when it is a list.
 QStringList unescapedValue(QStringView raw)
 {
+    // Most values hold no escape, quote or list separator: only the blanks around them go.
+    if (!raw.contains(QLatin1Char('\\')) && !raw.contains(QLatin1Char('"')) && !raw.contains(QLatin1Char(','))) {
+        qsizetype from = 0;
+        qsizetype to = raw.size();
+        while (from < to && isBlank(raw[from]))
+            ++from;
+        while (to > from && isBlank(raw[to - 1]))
+            --to;
+        return {raw.sliced(from, to - from).toString()};
+    }
     QStringList elements;
     QString current;
     bool inQuotes = false;
@@ -306,6 +316,8 @@ QString INIText::sectionPrefix(QStringView name)
 
 QString INIText::unescapedKey(QStringView key)
 {
+    if (!key.contains(QLatin1Char('\\')) && !key.contains(QLatin1Char('%')))
+        return key.toString();
     QString result;
     for (qsizetype i = 0; i < key.size(); ++i) {
         const QChar c = key[i];

@@ -34,13 +34,19 @@ QVariant Setting::retrieve() const
     return m_owner->retrieveValue(*this);
 }
 
+// The owner is told first, without a connection: a connection per setting costs more than the setting.
 void Setting::set(QVariant value)
 {
-    if (value != retrieve())
-        Q_EMIT SettingChanged(*this, value);
+    if (value == retrieve())
+        return;
+    if (m_owner)
+        m_owner->storeAndAnnounceChange(*this, value);
+    Q_EMIT SettingChanged(*this, value);
 }
 
 void Setting::reset()
 {
+    if (m_owner)
+        m_owner->storeAndAnnounceReset(*this);
     Q_EMIT settingReset(*this);
 }

@@ -1,5 +1,6 @@
 #include "settings/SettingsObject.h"
 
+#include "settings/ComputedDefaultSetting.h"
 #include "settings/OverrideSetting.h"
 #include "settings/PassthroughSetting.h"
 #include "settings/Setting.h"
@@ -18,7 +19,6 @@ std::shared_ptr<Setting> SettingsObject::adopt(std::shared_ptr<Setting> setting)
         return nullptr;
     }
     setting->m_owner = this;
-    connectSignals(*setting);
     m_settings.insert(id, setting);
     return setting;
 }
@@ -33,6 +33,11 @@ std::shared_ptr<Setting> SettingsObject::registerSetting(QStringList keys, QVari
 std::shared_ptr<Setting> SettingsObject::registerSetting(QString id, QVariant defaultValue)
 {
     return registerSetting(QStringList{std::move(id)}, std::move(defaultValue));
+}
+
+std::shared_ptr<Setting> SettingsObject::registerComputedSetting(QString id, std::function<QVariant()> computeDefault)
+{
+    return adopt(std::make_shared<ComputedDefaultSetting>(QStringList{std::move(id)}, std::move(computeDefault)));
 }
 
 std::shared_ptr<Setting> SettingsObject::registerOverride(std::shared_ptr<Setting> other, std::shared_ptr<Setting> gate)
@@ -91,12 +96,6 @@ bool SettingsObject::reload()
     for (const auto& setting : snapshot)
         setting->set(setting->get());
     return true;
-}
-
-void SettingsObject::connectSignals(const Setting& setting)
-{
-    connect(&setting, &Setting::SettingChanged, this, &SettingsObject::storeAndAnnounceChange, Qt::DirectConnection);
-    connect(&setting, &Setting::settingReset, this, &SettingsObject::storeAndAnnounceReset, Qt::DirectConnection);
 }
 
 void SettingsObject::storeAndAnnounceChange(const Setting& setting, const QVariant& value)

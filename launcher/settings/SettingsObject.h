@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class Setting;
@@ -21,6 +22,8 @@ public:
     // Each returns the new setting, or null when its id is already registered (logged) or keys is empty.
     std::shared_ptr<Setting> registerSetting(QStringList keys, QVariant defaultValue = QVariant());
     std::shared_ptr<Setting> registerSetting(QString id, QVariant defaultValue = QVariant());
+    // A setting whose default is worked out when it is first needed, for a default that is costly to find.
+    std::shared_ptr<Setting> registerComputedSetting(QString id, std::function<QVariant()> computeDefault);
     // A setting over other (in practice a global one) that takes this container's value while gate is on.
     std::shared_ptr<Setting> registerOverride(std::shared_ptr<Setting> other, std::shared_ptr<Setting> gate);
     // As an override, but every write and reset also goes to other; gate may be null (never overriding).
@@ -56,15 +59,13 @@ protected:
 
     virtual QVariant retrieveValue(const Setting& setting) = 0;
 
-    // The store hears of a change before the container's listeners do, and they before the setting's own.
-    void connectSignals(const Setting& setting);
-
     int m_saveSuspensions = 0;
     bool m_savePending = false;
 
 private:
     std::shared_ptr<Setting> adopt(std::shared_ptr<Setting> setting);
-    // One connection per signal of every setting: an instance registers dozens of settings.
+    // Called by the setting itself on every change and reset: the store hears of a change before the
+    // container's listeners do, and they before the setting's own.
     void storeAndAnnounceChange(const Setting& setting, const QVariant& value);
     void storeAndAnnounceReset(const Setting& setting);
 

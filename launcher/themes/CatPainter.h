@@ -9,8 +9,8 @@ class QPainter;
 class QRect;
 class SettingsObject;
 
-// Stand-in for the background painter of the themes subsystem, which replaces it: it plays a readable
-// animated image and shows anything else as a still picture, in the bottom-right corner of a view.
+// Draws a background picture in the bottom-right corner of a view: an image the toolkit can play is animated,
+// anything else is shown still.
 class CatPainter : public QObject {
     Q_OBJECT
 

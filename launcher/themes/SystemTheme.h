@@ -4,18 +4,31 @@
 
 #include <QPalette>
 
-// Stand-in for the platform's own look, replaced by the themes subsystem: the style and palette the
-// program started with.
+#include <optional>
+
+// One of the Qt styles the machine offers, or (as "system") the style the program started with. The native
+// styles keep the platform's palette; the others take their style's standard palette.
 class SystemTheme : public ITheme {
 public:
-    SystemTheme(const QString& styleName, const QPalette& palette);
+    SystemTheme(const QString& styleKey, const QPalette& defaultPalette, bool isDefaultTheme);
 
+    void apply(bool initial) override;
     QString id() const override;
     QString name() const override;
-    void apply(bool initial) override;
-    LogLevelColors logColorScheme() const override;
+    QString tooltip() const override;
+    bool hasStyleSheet() const override;
+    QString appStyleSheet() const override;
+    QString qtTheme() const override;
+    QPalette colorScheme() const override;
+    QColor fadeColor() const override;
+    double fadeAmount() const override;
 
 private:
-    QString m_styleName;
-    QPalette m_palette;
+    bool isNative() const;
+
+    // Computed on the first call of colorScheme().
+    mutable std::optional<QPalette> m_colorPalette;
+    QPalette m_defaultPalette;
+    QString m_styleKey;
+    QString m_id;
 };

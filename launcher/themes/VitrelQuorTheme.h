@@ -1,13 +1,17 @@
 #pragma once
 
-#include "themes/ITheme.h"
+#include "themes/FusionTheme.h"
 
-// Stand-in for the launcher's own glass theme, replaced by the themes subsystem: the Fusion style with
-// the default palette.
-class VitrelQuorTheme : public ITheme {
+// The launcher's default look: sky-blue and emerald glass, drawn by the glass style and its style sheet.
+class VitrelQuorTheme : public FusionTheme {
 public:
+    void apply(bool initial) override;
     QString id() const override;
     QString name() const override;
-    void apply(bool initial) override;
-    LogLevelColors logColorScheme() const override;
+    QString tooltip() const override;
+    bool hasStyleSheet() const override;
+    QString appStyleSheet() const override;
+    QPalette colorScheme() const override;
+    QColor fadeColor() const override;
+    double fadeAmount() const override;
 };

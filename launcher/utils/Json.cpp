@@ -217,6 +217,94 @@ Result<QDateTime> requireIsType<QDateTime>(const QJsonValue& value, const QStrin
     });
 }
 
+namespace {
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+qsizetype skipSpace(QByteArrayView text, qsizetype at)
+{
+    while (at < text.size() && isJsonSpace(text[at]))
+        ++at;
+    return at;
+}
+
+// The end of the element that starts at `at`: the position of the comma or bracket after it at the
+// array's own depth, or -1 when a string or bracket is left open.
+qsizetype elementEnd(QByteArrayView text, qsizetype at)
+{
+    int depth = 0;
+    bool inString = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth == 0)
+                return c == ']' ? at : -1;
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return at;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<QList<QByteArrayView>> arrayElements(QByteArrayView text)
+{
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    qsizetype at = skipSpace(text, 0);
+    if (at >= text.size() || text[at] != '[')
+        return std::nullopt;
+    QList<QByteArrayView> elements;
+    at = skipSpace(text, at + 1);
+    if (at < text.size() && text[at] == ']')
+        return skipSpace(text, at + 1) == text.size() ? std::optional(elements) : std::nullopt;
+    while (true) {
+        const qsizetype end = elementEnd(text, at);
+        if (end < 0)
+            return std::nullopt;
+        qsizetype last = end;
+        while (last > at && isJsonSpace(text[last - 1]))
+            --last;
+        if (last == at)
+            return std::nullopt;
+        elements.append(text.sliced(at, last - at));
+        if (text[end] == ']')
+            return skipSpace(text, end + 1) == text.size() ? std::optional(elements) : std::nullopt;
+        at = skipSpace(text, end + 1);
+    }
+}
+
+Result<QJsonValue> requireElement(QByteArrayView text, QByteArrayView element, const QString& what)
+{
+    // An array of the one element, as the parser takes only arrays and objects.
+    QByteArray wrapped;
+    wrapped.reserve(element.size() + 2);
+    wrapped.append('[').append(element).append(']');
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError) {
+        const qsizetype offset = element.data() - text.data() + qMax(0, error.offset - 1);
+        return fail(what, QStringLiteral(": Error parsing JSON at: %1 reason: %2").arg(offset).arg(error.errorString()));
+    }
+    return document.array().first();
+}
+
 QJsonDocument parseUntilGarbage(const QByteArray& data, QJsonParseError* error, QString* garbage)
 {
     QJsonDocument document = QJsonDocument::fromJson(data, error);

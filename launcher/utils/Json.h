@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 #include <expected>
+#include <optional>
 
 class QDateTime;
 class QDir;
@@ -120,6 +122,13 @@ Result<QList<T>> requireIsArrayOf(const QJsonDocument& document)
         return std::unexpected(array.error());
     return detail::elementsOf<T>(*array, label);
 }
+
+// The elements of a text whose top level is a JSON array, as slices of it, to be parsed one at a time:
+// the parsed form of a whole text takes several times its size. None when the text is no array of
+// elements with closed strings and brackets (requireDocument then says why, or what it is instead).
+std::optional<QList<QByteArrayView>> arrayElements(QByteArrayView text);
+// One element of arrayElements parsed; the error names its offset within text.
+Result<QJsonValue> requireElement(QByteArrayView text, QByteArrayView element, const QString& what = QStringLiteral("Document"));
 
 // Parses data; when a document is followed by something else, returns that document and hands
 // what followed it to garbage (when given). error is required.

@@ -2,11 +2,15 @@
 #include "app/Application.h"
 #include "instances/InstanceEnvironment.h"
 #include "instances/InstanceTask.h"
+#include "modpacks/BlockedMod.h"
 #include "settings/SettingsObject.h"
 
 #include "FileFixtures.h"
 #include "ModalAnswers.h"
 
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +95,57 @@ private Q_SLOTS:
         QVERIFY(text.endsWith(QStringLiteral("Old name: <b>Pack</b> 1.0\nNew name: Pack 2.0")));
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(askForChangingInstanceName(nullptr, QStringLiteral("a"), QStringLiteral("b")), NameChangeAnswer::Keep);
+    }
+
+    // The pack imports' questions, each with its dialog.
+    void untrustedFilesAreConfirmedAfterTheWait()
+    {
+        QStringList listed;
+        ModalAnswers answers({[&listed](QWidget* widget) {
+                                  auto* list = widget->findChild<QListWidget*>(QStringLiteral("modList"));
+                                  for (int row = 0; row < list->count(); ++row)
+                                      listed.append(list->item(row)->text());
+                                  auto* box = widget->findChild<QCheckBox*>(QStringLiteral("confirmCheckbox"));
+                                  QTRY_VERIFY_WITH_TIMEOUT(box->isEnabled(), 5000);
+                                  box->click();
+                                  widget->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                              },
+                              ModalAnswers::reject()});
+        QVERIFY(InstanceEnvironment::current()->acceptsUntrustedMods(nullptr, {"mods/a.jar", "mods/b.jar"}));
+        QCOMPARE(listed, (QStringList{"mods/a.jar", "mods/b.jar"}));
+        QVERIFY(!InstanceEnvironment::current()->acceptsUntrustedMods(nullptr, {"mods/a.jar"}));
+    }
+
+    void optionalFilesAreChosen()
+    {
+        ModalAnswers answers({[](QWidget* widget) {
+                                  ModalAnswers::press(QStringLiteral("Select All"))(widget);
+                                  ModalAnswers::press(QStringLiteral("OK"))(widget);
+                              },
+                              ModalAnswers::reject()});
+        InstanceEnvironment* environment = InstanceEnvironment::current();
+        const auto chosen = environment->chooseOptionalMods(nullptr, {"mods/x.jar", "mods/y.jar"});
+        QVERIFY(chosen);
+        QCOMPARE(*chosen, (QStringList{"mods/x.jar", "mods/y.jar"}));
+        QCOMPARE(environment->chooseOptionalMods(nullptr, {"mods/x.jar"}), std::nullopt);
+    }
+
+    void blockedFilesCanBeSkippedOrCancelled()
+    {
+        QList<BlockedMod> mods(1);
+        mods.first().name = QStringLiteral("a.jar");
+        mods.first().websiteUrl = QStringLiteral("https://www.curseforge.com/minecraft/mc-mods/a/download/1");
+        QString title;
+        ModalAnswers answers({[&title](QWidget* widget) {
+                                  title = widget->windowTitle();
+                                  ModalAnswers::press(QStringLiteral("Skip"))(widget);
+                              },
+                              ModalAnswers::press(QStringLiteral("Cancel"))});
+        InstanceEnvironment* environment = InstanceEnvironment::current();
+        QVERIFY(environment->findBlockedMods(nullptr, QStringLiteral("Blocked mods found"), QStringLiteral("text"), mods, "sha1"));
+        QCOMPARE(title, QStringLiteral("Blocked mods found"));
+        QVERIFY(!environment->findBlockedMods(nullptr, QStringLiteral("Blocked mods found"), QStringLiteral("text"), mods, "sha1"));
+        QVERIFY(!mods.first().matched);
     }
 
     // The launch menu's profilers: every one the application holds, in the order of their keys, each

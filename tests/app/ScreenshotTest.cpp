@@ -1,13 +1,15 @@
 // Pictures of the program's windows for reviewers, written into build/screenshots/: the main window over an
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
-// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Accounts,
-// Services and Proxy pages, a resource pack list with its details frame, the rows and description view of the
-// download pages, the new-instance dialog, the icon picker, and the instance window of a running game on its console,
-// log files, notes and components. Runs offscreen and under a real X server alike, also from a build folder in the
-// temporary folder.
+// the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Language,
+// Appearance, Java, Accounts, Services and Proxy pages, the first-run wizard's language, Java and theme pages, a resource
+// pack list with its details frame, the rows and description view of the download pages, the new-instance dialog, the icon
+// picker, the instance window of a running game on its console, log files, notes and components, an instance's servers
+// page and the questions of a CurseForge pack import. Runs offscreen and under a real X server alike, also from a build
+// folder in the temporary folder.
 
 #include "../resources/ModJars.h"
 #include "../ui/download/TestResourceModel.h"
+#include "../ui/instancepages/FakeMcLookups.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "GameMetadataFixture.h"
@@ -15,6 +17,7 @@
 #include "MemorySecretStore.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
+#include "StatusServer.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "TinyGameLaunches.h"
@@ -28,6 +31,7 @@
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
 #include "launch/LogModel.h"
+#include "modpacks/BlockedMod.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 #include "resources/DataPack.h"
@@ -36,9 +40,13 @@
 #include "resources/ResourcePackFolderModel.h"
 #include "services/IconList.h"
 #include "settings/SettingsObject.h"
+#include "themes/CatPackClock.h"
 #include "themes/ThemeManager.h"
+#include "ui/dialogs/BlockedModsDialog.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
+#include "ui/dialogs/OptionalModDialog.h"
+#include "ui/dialogs/UntrustedModsDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/download/ProjectItemDelegate.h"
 #include "ui/framework/InfoFrame.h"
@@ -46,17 +54,24 @@
 #include "ui/framework/PageContainer.h"
 #include "ui/framework/VersionSelectWidget.h"
 #include "ui/instancepages/LogPage.h"
+#include "ui/instancepages/ServersModel.h"
+#include "ui/instancepages/ServersPage.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
 #include "utils/GZip.h"
+#include "utils/Hashing.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -66,6 +81,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,6 +96,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWizard>
 
 namespace {
 
@@ -391,6 +408,88 @@ private Q_SLOTS:
         window->close();
     }
 
+    // The seeded window in each built-in theme and in one of the user's, a glass button under the pointer, the
+    // settings dialog in glass with disabled controls, and the grid over each built-in background.
+    void themedWindows()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("themed-data")));
+        for (const SeedInstance& instance : seed.mid(0, 9)) {
+            const QByteArray config = "name=" + instance.name.toUtf8() + "\niconKey=" + instance.icon.toUtf8() + "\n";
+            QVERIFY(TestSupport::writeFile(QStringLiteral("instances/%1/instance.cfg").arg(instance.id), config));
+        }
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instgroups.json"), groupsFile()));
+        const QJsonObject ocean{{"name", "Ocean"},
+                                {"widgets", "Fusion"},
+                                {"colors", QJsonObject{{"Window", "#102030"},
+                                                       {"Base", "#0b1724"},
+                                                       {"Button", "#183048"},
+                                                       {"Highlight", "#3fa9f5"},
+                                                       {"fadeColor", "#000000"},
+                                                       {"fadeAmount", 0.25}}},
+                                {"logColors", QJsonObject{{"Error", "#ff00ff"}, {"ErrorHighlight", "#000011"}}}};
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/ocean/theme.json"), QJsonDocument(ocean).toJson()));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/ocean/themeStyle.css"),
+                                       "QToolBar { background: #14283c; border-bottom: 2px solid #3fa9f5; }\n"
+                                       "QStatusBar { background: #14283c; }\n"));
+        startServices();
+        CatPackClock::setToday(QDate(2025, 6, 1));
+        ThemeManager* themes = app()->themeManager();
+
+        MainWindow* window = showMainWindow();
+        QTRY_VERIFY(window->findChild<QToolButton*>(QStringLiteral("newsButton"))->isEnabled());
+        for (const char* id : {"vitrel_quor", "dark", "bright", "Fusion", "ocean"}) {
+            themes->setApplicationTheme(QLatin1String(id), false);
+            // Labels fit their height to the new style a moment later.
+            QTest::qWait(50);
+            shoot(window, QStringLiteral("mainwindow-theme-") + QLatin1String(id));
+        }
+
+        themes->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
+        auto* toolBar = window->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+        QWidget* addInstance = toolBar->widgetForAction(window->findChild<QAction*>(QStringLiteral("actionAddInstance")));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(addInstance, &enter);
+        QTest::qWait(200);
+        shoot(window, QStringLiteral("mainwindow-theme-vitrel_quor-hovered"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(addInstance, &leave);
+
+        bool shotSettings = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            QWidget* dialog = QApplication::activeModalWidget();
+            dialog->resize(1000, 700);
+            // Every other control of the page disabled, to show the glass controls beside their faded look.
+            int kind = 0;
+            for (QWidget* control : dialog->findChildren<QWidget*>()) {
+                const bool input = qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                                   qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control);
+                if (input && control->isVisible() && !qobject_cast<QDialogButtonBox*>(control->parentWidget()) && kind++ % 2 == 1)
+                    control->setEnabled(false);
+            }
+            QApplication::processEvents();
+            shoot(dialog, QStringLiteral("settings-dialog-glass-disabled"));
+            shotSettings = true;
+            dialog->close();
+        });
+        app()->ShowGlobalSettings(window, QStringLiteral("launcher-settings"));
+        QVERIFY(shotSettings);
+
+        auto* view = window->findChild<InstanceView*>(QStringLiteral("instanceView"));
+        for (const char* pack : {"kitteh", "mossa", "mossa-flat", "plimp"}) {
+            app()->settings()->set(QStringLiteral("BackgroundCat"), QLatin1String(pack));
+            view->setPaintCat(true);
+            view->viewport()->update();
+            QApplication::processEvents();
+            shoot(window, QStringLiteral("mainwindow-background-") + QLatin1String(pack));
+        }
+        view->setPaintCat(false);
+        CatPackClock::setToday(QDate());
+        // The later pictures show the look they had before.
+        themes->setApplicationTheme(QStringLiteral("system"), false);
+        window->close();
+    }
+
     void settingsPages()
     {
         QVERIFY(enterDataFolder(QStringLiteral("settings-data")));
@@ -401,6 +500,8 @@ private Q_SLOTS:
         secrets->values.insert(QStringLiteral("ModrinthToken"), QStringLiteral("mrp_token"));
         app()->setSecretStore(std::make_unique<MemorySecretStore>(secrets));
         startServices();
+        // As at start-up, so that the appearance page's preview has the theme's log colours.
+        app()->themeManager()->applyCurrentlySelectedTheme(true);
         AccountList* accounts = app()->accounts();
         for (const QString& name : {QStringLiteral("Steve"), QStringLiteral("Alex")}) {
             MinecraftAccountPtr account = MinecraftAccount::createOffline(name);
@@ -409,7 +510,8 @@ private Q_SLOTS:
         }
         accounts->setDefaultAccount(accounts->at(0));
 
-        for (const char* page : {"launcher-settings", "accounts", "apis", "proxy-settings"}) {
+        for (const char* page :
+             {"launcher-settings", "language-settings", "appearance-settings", "java-settings", "accounts", "apis", "proxy-settings"}) {
             const QString name = QStringLiteral("settings-%1").arg(QLatin1String(page));
             QString shot;
             QTimer::singleShot(0, this, [&] {
@@ -431,6 +533,39 @@ private Q_SLOTS:
             app()->ShowGlobalSettings(nullptr, QLatin1String(page));
             QCOMPARE(shot, name);
         }
+    }
+
+    // The first-run wizard's language, Java and theme pages, as a new user meets them.
+    void setupWizardPages()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("wizard-data")));
+        // Automatic Java off, so that the Java page is asked; an icon theme that is gone, so that the theme page is.
+        QVERIFY(TestSupport::writeFile(BuildConfig.launcherConfigFile, "[General]\nAutomaticJavaDownload=false\nIconTheme=gone\n"));
+        startServices();
+        QStringList shots;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<QWizard*>(QApplication::activeModalWidget()));
+            auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget());
+            wizard->resize(800, 600);
+            for (const char* name : {"wizard-language", "wizard-java", "wizard-theme"}) {
+                if (QLatin1String(name) == QLatin1String("wizard-java")) {
+                    // The machine's runtimes listed, one picked and probed.
+                    auto* status = wizard->currentPage()->findChild<QToolButton*>(QStringLiteral("javaStatusBtn"));
+                    auto* download = wizard->currentPage()->findChild<QCheckBox*>(QStringLiteral("autodownloadCheckBox"));
+                    QVERIFY(status);
+                    if (download)
+                        download->setChecked(false);
+                    QTRY_COMPARE_WITH_TIMEOUT(status->icon().name(), QStringLiteral("status-good"), 60000);
+                }
+                QApplication::processEvents();
+                shoot(wizard, QLatin1String(name));
+                shots.append(QLatin1String(name));
+                wizard->next();
+            }
+            wizard->reject();
+        });
+        QVERIFY(app()->createSetupWizard());
+        QCOMPARE(shots, (QStringList{"wizard-language", "wizard-java", "wizard-theme"}));
     }
 
     // A resource pack folder as its page shows it: pictures, the kinds of format text, a disabled pack;
@@ -634,6 +769,85 @@ private Q_SLOTS:
         picker.show();
         shoot(&picker, QStringLiteral("icon-picker"));
         picker.reject();
+    }
+
+    // The questions of a CurseForge pack import: its optional files, the files it brings itself and the
+    // files it may not download, one of them found.
+    void packImportDialogs()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("pack-import-data")));
+        startServices();
+        {
+            OptionalModDialog optional(nullptr,
+                                       {"mods/journeymap-1.20.1-5.9.18-forge.jar", "mods/Controlling-forge-1.20.1-12.0.2.jar",
+                                        "resourcepacks/Faithful 32x - 1.20.1.zip", "shaderpacks/ComplementaryReimagined_r5.1.zip"});
+            optional.resize(550, 310);
+            optional.show();
+            optional.findChild<QListWidget*>()->item(0)->setCheckState(Qt::Checked);
+            shoot(&optional, QStringLiteral("pack-optional-files"));
+        }
+        {
+            UntrustedModsDialog untrusted({"mods/extra-utilities-fork.jar", "mods/custom/server-tweaks.jar"}, nullptr);
+            untrusted.resize(635, 269);
+            untrusted.show();
+            shoot(&untrusted, QStringLiteral("pack-untrusted-files"));
+        }
+        const QString downloads = QDir::current().absoluteFilePath(QStringLiteral("Downloads"));
+        app()->settings()->set(QStringLiteral("DownloadsDir"), downloads);
+        QVERIFY(TestSupport::writeFile(QDir(downloads).filePath(QStringLiteral("jei-1.20.1-forge-15.2.0.27.jar")), "jei"));
+        const auto record = [](const QString& name, const QString& page, int fileId, const QByteArray& content) {
+            BlockedMod mod;
+            mod.name = name;
+            mod.websiteUrl = QStringLiteral("https://www.curseforge.com/minecraft/mc-mods/%1/download/%2").arg(page).arg(fileId);
+            mod.hash = Hashing::hash(content, Hashing::Algorithm::Sha1);
+            mod.targetFolder = QStringLiteral("mods");
+            return mod;
+        };
+        QList<BlockedMod> mods{record("create-1.20.1-0.5.1.f.jar", "create", 4835191, "create"),
+                               record("jei-1.20.1-forge-15.2.0.27.jar", "jei", 4712868, "jei"),
+                               record("journeymap-1.20.1-5.9.18-forge.jar", "journeymap", 5157440, "journeymap")};
+        BlockedModsDialog blocked(nullptr, QStringLiteral("Blocked mods found"),
+                                  QStringLiteral("The following files are not available for download in third party launchers.<br/>You "
+                                                 "will need to manually download them and add them to the instance."),
+                                  mods, QStringLiteral("sha1"));
+        blocked.show();
+        blocked.addFile(QDir(downloads).filePath(QStringLiteral("jei-1.20.1-forge-15.2.0.27.jar")));
+        QTRY_VERIFY(mods.at(1).matched);
+        shoot(&blocked, QStringLiteral("pack-blocked-files"));
+    }
+
+    // The servers page over a real list of six: one server answering with its count, one never answering,
+    // the others gone. The lookups are the test's, so no query leaves the machine.
+    void serversPage()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("servers-data")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Survival/instance.cfg"), "InstanceType=OneSix\nname=Survival\n"));
+        QVERIFY(TestSupport::writeFile(
+            QStringLiteral("instances/Survival/minecraft/servers.dat"),
+            TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/nbt/servers.purple-mtr-icon.dat")))));
+        startServices();
+        auto* instance = qobject_cast<MinecraftInstance*>(app()->instances()->getInstanceById(QStringLiteral("Survival")));
+        QVERIFY(instance);
+        StatusServer live(StatusServer::playersOnline(17));
+        QVERIFY(live.listen());
+        auto lookups = std::make_shared<FakeMcLookups>();
+        lookups->serviceRecordsByName.insert(QStringLiteral("_minecraft._tcp.index-broke.gl.joinmc.link"),
+                                             {{QStringLiteral("live.test"), live.port(), 0, 0}});
+        lookups->hosts.insert(QStringLiteral("live.test"), {QHostAddress(QHostAddress::LocalHost)});
+        lookups->silentHosts.append(QStringLiteral("147.185.221.24"));
+
+        ServersPage page(instance);
+        auto* model = page.findChild<ServersModel*>();
+        model->setPingLookups(lookups);
+        page.resize(900, 620);
+        page.show();
+        page.opened();
+        QTRY_COMPARE(model->index(3, ServersModel::OnlineColumn).data().toString(), QStringLiteral("17"));
+        QTRY_COMPARE(model->index(0, ServersModel::OnlineColumn).data().toString(), QStringLiteral("-1"));
+        QCOMPARE(model->index(1, ServersModel::OnlineColumn).data().toString(), QStringLiteral("..."));
+        auto* view = page.findChild<QTreeView*>(QStringLiteral("serversView"));
+        view->setCurrentIndex(model->index(5, 0));
+        shoot(&page, QStringLiteral("servers-page"));
     }
 };
 

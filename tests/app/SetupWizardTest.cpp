@@ -6,6 +6,7 @@
 #include "app/PasteWizardPage.h"
 #include "app/SetupWizard.h"
 #include "app/buildconfig/BuildConfig.h"
+#include "java/JavaInstallList.h"
 #include "services/PasteUpload.h"
 #include "settings/SettingsObject.h"
 
@@ -18,8 +19,10 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using Values = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Values)
@@ -35,6 +38,26 @@ Values settled()
             {"AutomaticJavaSwitch", "false"},
             {"UserAskedAboutAutomaticJavaDownload", "true"},
             {"JavaPath", "/bin/sh"}};
+}
+
+// The Java on the search path, where it really lies.
+QString machineJava()
+{
+    return QFileInfo(QStandardPaths::findExecutable(QStringLiteral("java"))).canonicalFilePath();
+}
+
+QString javaStatus(QWidget& page)
+{
+    return page.findChild<QToolButton*>(QStringLiteral("javaStatusBtn"))->icon().name();
+}
+
+// Types the path as the user would, ending with its last keystroke.
+void typePath(QWidget& page, const QString& path)
+{
+    auto* edit = page.findChild<QLineEdit*>(QStringLiteral("javaPathTextBox"));
+    edit->setText(path.chopped(std::min<qsizetype>(1, path.size())));
+    edit->end(false);
+    QTest::keyClicks(edit, path.right(1));
 }
 
 Values settledWith(const Values& changes)
@@ -150,7 +173,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("javaPath");
         QTest::addColumn<int>("minMemory");  // -1: left as it was
 
-        QTest::newRow("working java") << "/bin/sh" << false << -1 << true << "/bin/sh" << 1024;
+        QTest::newRow("working java") << machineJava() << false << -1 << true << machineJava() << 1024;
         QTest::newRow("automatic download") << "" << true << -1 << true << "/old/java" << 1024;
         QTest::newRow("no java, go on") << "/nonexistent" << false << int(QMessageBox::Yes) << true << "/old/java" << 1024;
         QTest::newRow("no java, stay") << "/nonexistent" << false << int(QMessageBox::No) << false << "/old/java" << -1;
@@ -167,7 +190,16 @@ private Q_SLOTS:
         SettingsObject* settings = load(settledWith({{"JavaPath", "/old/java"}, {"UserAskedAboutAutomaticJavaDownload", "false"}}));
         JavaWizardPage page;
         page.initializePage();
-        page.findChild<QLineEdit*>(QStringLiteral("javaPathTextBox"))->setText(path);
+        const bool probed = QTest::currentDataTag() == QLatin1String("working java");
+        if (probed && path.isEmpty())
+            QSKIP("no Java on this machine");
+        // Once loaded, the list picks a runtime of its own and probes it.
+        QTRY_VERIFY_WITH_TIMEOUT(launcherApplication()->javalist()->isLoaded(), 30000);
+        if (launcherApplication()->javalist()->count() > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(javaStatus(page), QStringLiteral("status-good"), 30000);
+        typePath(page, path);
+        if (probed)
+            QTRY_COMPARE_WITH_TIMEOUT(javaStatus(page), QStringLiteral("status-good"), 30000);
         page.findChild<QSpinBox*>(QStringLiteral("minMemSpinBox"))->setValue(2048);
         page.findChild<QSpinBox*>(QStringLiteral("maxMemSpinBox"))->setValue(1024);
         page.findChild<QCheckBox*>(QStringLiteral("autodetectJavaCheckBox"))->setChecked(true);

@@ -163,6 +163,42 @@ private slots:
         QCOMPARE(reader.getFiles(), (QStringList{"d/a.txt", "b.txt", "d/", "d/a.txt", "l", "b.txt"}));
     }
 
+    // A jar is a zip: read as one, anything else is refused rather than guessed at (plain text may pass
+    // for mtree, whose reading depends on the files around it, so any format is not asked of it here).
+    void zipOnlyReaderRefusesOtherFormats_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("plainText");
+        QTest::addColumn<bool>("readsAsAny");
+        QTest::addColumn<bool>("readsAsZip");
+        QTest::newRow("zip") << int(Format::Zip) << false << true << true;
+        QTest::newRow("tar") << int(Format::Tar) << false << true << false;
+        QTest::newRow("tar.gz") << int(Format::TarGz) << false << true << false;
+        QTest::newRow("plain text") << int(Format::Zip) << true << false << false;
+    }
+    void zipOnlyReaderRefusesOtherFormats()
+    {
+        QFETCH(int, format);
+        QFETCH(bool, plainText);
+        QFETCH(bool, readsAsAny);
+        QFETCH(bool, readsAsZip);
+        QString path = archive({makeFile("a.txt", "a")}, Format(format));
+        if (plainText) {
+            path = m_dir.filePath(QStringLiteral("plain-%1").arg(++m_archives));
+            QFile text(path);
+            QVERIFY(text.open(QIODevice::WriteOnly) && text.write("minecraft texture block\nrender model json\n") > 0);
+        }
+        if (readsAsAny)
+            QVERIFY(ArchiveReader(path).collectFiles());
+        ArchiveReader zip(path, ArchiveReader::Format::Zip);
+        const auto listed = zip.collectFiles();
+        QCOMPARE(bool(listed), readsAsZip);
+        if (readsAsZip)
+            QCOMPARE(zip.getFiles(), QStringList{"a.txt"});
+        else
+            QVERIFY2(listed.error().startsWith(QStringLiteral("Failed to open archive file ")), qPrintable(listed.error()));
+    }
+
     void exists_data()
     {
         QTest::addColumn<bool>("collect");

@@ -245,6 +245,72 @@ private slots:
         }
     }
 
+    // Paths a pack names (its overrides folder, a file's place, a file an update removes) must name
+    // something strictly inside the folder: never the folder itself, never outside it.
+    void safePathBelowRoot_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("a file of a folder") << "mods/a.jar"
+                                            << "/r/root/mods/a.jar";
+        QTest::newRow("one name") << "overrides"
+                                  << "/r/root/overrides";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("the root itself") << "."
+                                         << "";
+        QTest::newRow("the root with dots") << "./."
+                                            << "";
+        QTest::newRow("parent") << ".."
+                                << "";
+        QTest::newRow("climbing back") << "config/.."
+                                       << "";
+        QTest::newRow("climbing out") << "mods/../../x"
+                                      << "";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "";
+        QTest::newRow("drive form") << "C:x"
+                                    << "";
+        QTest::newRow("drive and backslash") << "C:\\x"
+                                             << "";
+        QTest::newRow("climbing with backslashes") << "..\\..\\x"
+                                                   << "";
+        QTest::newRow("backslash at the start") << "\\x"
+                                                << "";
+    }
+    void safePathBelowRoot()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QString, joined);
+        const auto result = FS::getSafePathBelowRoot(QStringLiteral("/r/root"), relative);
+        if (joined.isEmpty()) {
+            QVERIFY2(!result, qPrintable(relative + " gave " + result.value_or(QString())));
+            QCOMPARE(result.error(), QString("Path is outside root"));
+        } else {
+            QVERIFY2(result, qPrintable(relative));
+            QCOMPARE(*result, joined);
+        }
+    }
+
+    void isPlainFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("file") << "a.jar" << true;
+        QTest::newRow("dots inside") << "a..b.jar" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("slash") << "mods/a.jar" << false;
+        QTest::newRow("backslash") << "..\\a.jar" << false;
+    }
+    void isPlainFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(FS::isPlainFileName(name), plain);
+    }
+
     void normalizePath()
     {
         QTemporaryDir dir;

@@ -61,6 +61,56 @@ private Q_SLOTS:
                                                     dir.absoluteFilePath("config/c.cfg")}));
     }
 
+    // Removal paths come from packs and earlier imports; "." or "config/.." must not take the game folder.
+    void removalsStayStrictlyInsideTheFolder()
+    {
+        TestCreation task;
+        const QDir dir(m_data.path(QStringLiteral("game")));
+        for (const QString& path : {QStringLiteral("."), QStringLiteral("config/.."), QStringLiteral("../game"),
+                                    QStringLiteral("/etc/hosts"), QStringLiteral("C:x"), QStringLiteral("..\\x")})
+            task.scheduleToDelete(nullptr, dir, path, true);
+        QCOMPARE(task.filesToRemove(), QStringList());
+        QCOMPARE(task.warnings().size(), 6);
+        QCOMPARE(task.warnings().first(), QStringLiteral("Not removing '.': it does not lie inside the instance."));
+        // Refused before anything is asked about saves.
+        task.scheduleToDelete(nullptr, dir, QStringLiteral("saves/.."));
+        QCOMPARE(m_data.environment().asked, QStringList());
+    }
+
+    void removalTakesFilesAndLinksButNoFolderTree()
+    {
+        const QDir dir(m_data.path(QStringLiteral("game")));
+        QVERIFY(TestSupport::writeFile(dir.filePath("mods/a.jar"), "a"));
+        QVERIFY(TestSupport::writeFile(dir.filePath("config/keep/c.cfg"), "c"));
+        QVERIFY(TestSupport::writeFile(m_data.path("outside.txt"), "target"));
+        QVERIFY(QFile::link(m_data.path("outside.txt"), dir.filePath("mods/link.jar")));
+        QVERIFY(QFile::link(dir.filePath("config"), dir.filePath("mods/folder-link")));
+        TestCreation task;
+        for (const char* path : {"mods/a.jar", "config/keep", "mods/link.jar", "mods/folder-link", "mods/gone.jar"})
+            task.scheduleToDelete(nullptr, dir, path);
+        QVERIFY(task.removeScheduled());
+        QVERIFY(!QFileInfo::exists(dir.filePath("mods/a.jar")));
+        QVERIFY(!QFileInfo(dir.filePath("mods/link.jar")).isSymLink());
+        QVERIFY(!QFileInfo(dir.filePath("mods/folder-link")).isSymLink());
+        QCOMPARE(TestSupport::readFile(m_data.path("outside.txt")), QByteArray("target"));
+        QCOMPARE(TestSupport::readFile(dir.filePath("config/keep/c.cfg")), QByteArray("c"));
+    }
+
+    void aFailedRemovalIsReportedAfterTheOthers()
+    {
+        const QDir dir(m_data.path(QStringLiteral("game")));
+        QVERIFY(TestSupport::writeFile(dir.filePath("mods/held.jar"), "h"));
+        QVERIFY(TestSupport::writeFile(dir.filePath("mods/b.jar"), "b"));
+        InstanceTests::Immutable held(dir.filePath("mods/held.jar"));
+        if (!held.isSet())
+            QSKIP("The immutable attribute cannot be set here (it needs root and a file system that has it).");
+        TestCreation task;
+        task.scheduleToDelete(nullptr, dir, QStringLiteral("mods/held.jar"));
+        task.scheduleToDelete(nullptr, dir, QStringLiteral("mods/b.jar"));
+        QVERIFY(!task.removeScheduled());
+        QVERIFY(!QFileInfo::exists(dir.filePath("mods/b.jar")));
+    }
+
     void updateQuestionIsSkippedWhenTheSettingsSaySo()
     {
         m_data.global()->set(QStringLiteral("SkipModpackUpdatePrompt"), true);

@@ -16,6 +16,8 @@ public:
 
     bool started = false;
 
+    bool removeScheduled() { return removeScheduledFiles(); }
+
 protected:
     void executeTask() override
     {

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class TestInstanceEnvironment : public InstanceEnvironment {
 public:
     TestInstanceEnvironment() : m_previous(InstanceEnvironment::current()) { InstanceEnvironment::setCurrent(this); }
@@ -43,6 +45,23 @@ public:
         asked.append(found.join(QLatin1Char('\n')));
         return keepLaunchSettings;
     }
+    // The untrusted files, one per line.
+    bool acceptsUntrustedMods(QWidget*, const QStringList& files) override
+    {
+        asked.append(QStringLiteral("untrusted|") + files.join(QLatin1Char('\n')));
+        return acceptUntrusted;
+    }
+    std::optional<QStringList> chooseOptionalMods(QWidget*, const QStringList& files) override
+    {
+        asked.append(QStringLiteral("optional|") + files.join(QLatin1Char('\n')));
+        return optionalChoice;
+    }
+    // Asked with the title; blockedModsAnswer sees and changes the records.
+    bool findBlockedMods(QWidget*, const QString& title, const QString&, QList<BlockedMod>& mods, const QString& hashType) override
+    {
+        asked.append(QStringLiteral("blocked|") + title + QLatin1Char('|') + hashType);
+        return blockedModsAnswer && blockedModsAnswer(mods);
+    }
     void showWarning(const QString& title, const QString& text) override { warnings.append(title + QLatin1Char('|') + text); }
     QList<ProfilerChoice> profilers() const override { return profilerChoices; }
 
@@ -54,6 +73,11 @@ public:
     InstanceTask::SavesDecision savesDecision = InstanceTask::SavesDecision::Keep;
     NameChangeAnswer nameChangeAnswer = NameChangeAnswer::Keep;
     bool keepLaunchSettings = false;
+    bool acceptUntrusted = false;
+    // Nothing: the optional-files choice is cancelled.
+    std::optional<QStringList> optionalChoice;
+    // Unset: the blocked-files dialog is cancelled.
+    std::function<bool(QList<BlockedMod>&)> blockedModsAnswer;
     QList<ProfilerChoice> profilerChoices;
     // What each question was asked about, in order.
     QStringList asked;

@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Makes indexes of any row, as a view holding a stale index would have.
@@ -137,10 +140,31 @@ private Q_SLOTS:
         if (!removed.isEmpty())
             QCOMPARE(removed.first().at(2).toInt(), 5 - newCapacity - 1);
 
-        // The model goes on rotating correctly at its new size.
+        // The model goes on rotating correctly at its new size, growing into it first.
         model.append(MessageLevel::Info, QStringLiteral("next"));
         QCOMPARE(rows(model).last(), QStringLiteral("next"));
         QCOMPARE(model.rowCount(), std::min(newCapacity, int(expected.size()) + 1));
+        QStringList all = expected + QStringList{"next"};
+        for (int i = 0; i < 2 * newCapacity; ++i) {
+            all.append(QStringLiteral("more %1").arg(i));
+            model.append(MessageLevel::Info, all.last());
+        }
+        QCOMPARE(rows(model), all.mid(all.size() - newCapacity));
+    }
+
+    // The buffer grows with its lines: a large capacity costs nothing until lines fill it.
+    void largeCapacityCostsNothingUntilFilled()
+    {
+        const qint64 before = residentBytes();
+        std::vector<std::unique_ptr<LogModel>> models;
+        for (int i = 0; i < 8; ++i) {
+            models.push_back(std::make_unique<LogModel>());
+            models.back()->setMaxLines(LogModel::maxCapacity);
+            appendAll(*models.back(), {"a", "b"});
+        }
+        // Allocated at once, each would take tens of megabytes.
+        QVERIFY2(residentBytes() - before < 16 * 1024 * 1024, qPrintable(QString::number(residentBytes() - before)));
+        QCOMPARE(rows(*models.back()), (QStringList{"a", "b"}));
     }
 
     // A capacity of 0 (or less) from the settings must not divide by zero.

@@ -146,8 +146,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("reason");
         const QString notRecognized = QStringLiteral("Archive does not contain a recognized modpack type.");
-        QTest::newRow("CurseForge before Modrinth") << QList<QByteArray>{"mods/a.jar", "manifest.json", "modrinth.index.json"}
-                                                    << int(ModpackType::Flame) << "CurseForge modpacks cannot be imported yet.";
+        QTest::newRow("CurseForge before Modrinth")
+            << QList<QByteArray>{"mods/a.jar", "manifest.json", "modrinth.index.json"} << int(ModpackType::Flame)
+            << "Could not understand pack manifest:\n'manifestType' is missing from its parent object";
         QTest::newRow("Modrinth") << QList<QByteArray>{"modrinth.index.json", "overrides/config/a.cfg"} << int(ModpackType::Modrinth)
                                   << "Modrinth modpacks cannot be imported yet.";
         QTest::newRow("Technic version file") << QList<QByteArray>{"bin/version.json", "mods/a.jar"} << int(ModpackType::Technic)

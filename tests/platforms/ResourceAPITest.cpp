@@ -256,6 +256,20 @@ private Q_SLOTS:
         QVERIFY(dependency.nothingCalled());
     }
 
+    // An array is read element by element: a broken element still fails the whole list.
+    void aBrokenVersionOfAnArrayEndsThroughOnFail()
+    {
+        m_server.serve("/versions", Reply::ok(R"([{"id": "a"}, {"id": tru}])"));
+        LogCapture log;
+        Outcome<QList<IndexedVersion>> versions;
+        QVERIFY(runToEnd(*m_platform->getProjectVersions(versionArgs(), versions.callbacks())));
+        QVERIFY(!versions.result);
+        QVERIFY(versions.failure);
+        QVERIFY2(versions.failure->first.startsWith("ResourceAPI::getProjectVersions: Error parsing JSON at: "),
+                 qPrintable(versions.failure->first));
+        QCOMPARE(log.count(QtWarningMsg, "Error while parsing JSON response for getting versions:"), 1);
+    }
+
     void notJsonEndsThroughOnFail()
     {
         const QByteArray garbage(2 * 1024 * 1024, 'x');

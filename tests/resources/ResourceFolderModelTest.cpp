@@ -19,6 +19,7 @@
 #include <QTreeView>
 
 #include <sys/resource.h>
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -44,6 +45,8 @@ public:
     // By the internal id of the record parsed, the last one for each.
     QMap<QString, QPointer<ControlledTask>> parseOf;
     int parses = 0;
+    // The ids of the parse ends handed on to the model, in order.
+    QStringList parseEnds;
     bool failPreUpdate = false;
 
     ResourceFolderLoadTask* createUpdateTask() override
@@ -71,6 +74,16 @@ protected:
         parseOf.insert(resource.internalId(), task);
         ++parses;
         return task;
+    }
+    void onParseSucceeded(int ticket, const QString& resourceId) override
+    {
+        parseEnds.append(resourceId);
+        ResourceFolderModel::onParseSucceeded(ticket, resourceId);
+    }
+    void onParseFailed(int ticket, const QString& resourceId) override
+    {
+        parseEnds.append(resourceId);
+        ResourceFolderModel::onParseFailed(ticket, resourceId);
     }
     Task* createPreUpdateTask() override
     {
@@ -269,6 +282,37 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(parse, [parse] { parse->succeed(); });
         }
         QTRY_VERIFY(!model->hasPendingParseTasks());
+    }
+
+    // The parses run at once and end in any order; the model hears of their ends in the order it asked.
+    void parseEndsArriveInTheOrderAskedFor()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.add("a.jar") && fixture.add("b.jar") && fixture.add("c.jar"));
+        auto model = fixture.model();
+        model->parseOutcome = ControlledTask::Outcome::None;
+        QSignalSpy parsed(model.get(), &ResourceFolderModel::parseFinished);
+        QVERIFY(loaded(*model));
+        QStringList asked{"a.jar", "b.jar", "c.jar"};
+        std::sort(asked.begin(), asked.end(), [&model](const QString& a, const QString& b) {
+            return model->find(a)->resolutionTicket() < model->find(b)->resolutionTicket();
+        });
+        for (const QString& id : std::as_const(asked))
+            QTRY_VERIFY(model->parseOf.value(id)->isRunning());
+
+        model->parseOf.value(asked.at(2))->succeed();
+        model->parseOf.value(asked.at(1))->fail(QStringLiteral("unreadable"));
+        QTest::qWait(20);
+        QVERIFY(model->parseEnds.isEmpty());
+        QCOMPARE(parsed.count(), 0);
+        QCOMPARE(model->rowCount(), 3);
+
+        model->parseOf.value(asked.at(0))->succeed();
+        QTRY_COMPARE(model->parseEnds, asked);
+        QCOMPARE(parsed.count(), 3);
+        QVERIFY(!model->hasPendingParseTasks());
+        QCOMPARE(model->rowCount(), 2);
+        QVERIFY(!rowOf(*model, asked.at(1)).isValid());
     }
 
     void failedParseRemovesTheRowUntilTheNextScan()

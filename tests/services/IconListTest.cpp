@@ -1,6 +1,8 @@
 #include "services/IconList.h"
 #include "services/IconUtils.h"
 
+#include "Screenshot.h"
+
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -81,6 +83,20 @@ private Q_SLOTS:
         QVERIFY(writePicture(Qt::blue));
         list.directoryChanged(custom.path());
         QCOMPARE(pictureOf(list.getIcon(QStringLiteral("mine"))).pixelColor(16, 16), QColor(Qt::blue));
+    }
+
+    // The legacy theme's fixed-size folders come first; a built-in key still draws at every size of its theme.
+    void builtInKeysDrawAtTheSizeAsked()
+    {
+        TestSupport::useBuiltInIconTheme();
+        QTemporaryDir custom;
+        const QStringList folders{QStringLiteral(":/icons/tarvoss/32x32/instances/"), QStringLiteral(":/icons/tarvoss/50x50/instances/"),
+                                  QStringLiteral(":/icons/tarvoss/128x128/instances/"), builtinFolder};
+        IconList list(folders, custom.path());
+        QCOMPARE(list.getIcon(QStringLiteral("grass")).pixmap(QSize(128, 128)).size(), QSize(128, 128));
+        const QString saved = QDir(custom.path()).filePath(QStringLiteral("icon.png"));
+        QVERIFY(list.saveIcon(QStringLiteral("grass"), saved, "PNG"));
+        QCOMPARE(QImage(saved).size(), QSize(128, 128));
     }
 
     void rowsGiveNameIconAndKey()

@@ -154,6 +154,27 @@ private Q_SLOTS:
         QCOMPARE(settings.stored(QStringLiteral("kept")), QVariant(4));
     }
 
+    // A default that is costly to find is found when first read, once, and never while a value is stored.
+    void computedDefaultIsFoundOnceWhenNeeded()
+    {
+        MemorySettings settings;
+        int computed = 0;
+        auto setting = settings.registerComputedSetting(QStringLiteral("Font"), [&computed] {
+            ++computed;
+            return QVariant(QStringLiteral("Mono"));
+        });
+        QVERIFY(setting);
+        QCOMPARE(computed, 0);
+        settings.store(QStringLiteral("Font"), QStringLiteral("Serif"));
+        QCOMPARE(settings.get(QStringLiteral("Font")), QVariant(QStringLiteral("Serif")));
+        QCOMPARE(computed, 0);
+        settings.reset(QStringLiteral("Font"));
+        QCOMPARE(settings.get(QStringLiteral("Font")), QVariant(QStringLiteral("Mono")));
+        QCOMPARE(setting->defValue(), QVariant(QStringLiteral("Mono")));
+        QCOMPARE(computed, 1);
+        QVERIFY(!settings.registerComputedSetting(QStringLiteral("Font"), [] { return QVariant(); }));
+    }
+
     void settingWithoutOwnerOnlyAnnounces()
     {
         Setting setting(QStringList{"Loose"}, 3);

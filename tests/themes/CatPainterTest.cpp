@@ -1,14 +1,14 @@
-// Scaling, placement and opacity of the background painter, and the built-in background.
+// Scaling, placement and opacity of the background painter, and animated pictures.
 
 #include "themes/CatPainter.h"
-#include "themes/ThemeManager.h"
 
+#include "FileFixtures.h"
+#include "ImageFixtures.h"
 #include "settings/INISettingsObject.h"
-
-#include "../tasks/LogCapture.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,7 +44,6 @@ private Q_SLOTS:
         m_settings = std::make_unique<INISettingsObject>(m_data.filePath(QStringLiteral("test.cfg")));
         m_settings->registerSetting(QStringLiteral("CatFit"), QStringLiteral("fit"));
         m_settings->registerSetting(QStringLiteral("CatOpacity"), 100);
-        m_settings->registerSetting(QStringLiteral("BackgroundCat"), QStringLiteral("kitteh"));
         m_picture = m_data.filePath(QStringLiteral("cat.png"));
         QImage picture(100, 50, QImage::Format_ARGB32);
         picture.fill(Qt::red);
@@ -86,14 +85,25 @@ private Q_SLOTS:
         QCOMPARE(paintedArea(m_data.filePath(QStringLiteral("missing.png"))), std::make_pair(QRect(), 1.0));
     }
 
-    void builtInBackgroundIsThePackOfTheSetting()
+    void animatedPicturesRedrawEachFrame()
     {
-        ThemeManager themes(m_settings.get());
-        QCOMPARE(themes.getCatPack(), QStringLiteral(":/backgrounds/kitteh"));
-        QVERIFY(!QImage(themes.getCatPack()).isNull());
-        LogCapture log;
-        QCOMPARE(themes.getCatPack(QStringLiteral("Kitteh")), QStringLiteral(":/backgrounds/kitteh"));
-        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Tried to get invalid catPack: \"Kitteh\"")), 1);
+        const QString path = m_data.filePath(QStringLiteral("cat.gif"));
+        QVERIFY(TestSupport::writeFile(path, TestSupport::gif({Qt::red, Qt::green, Qt::blue}, QSize(100, 50))));
+        CatPainter painter(path, m_settings.get(), nullptr);
+        QSignalSpy frames(&painter, &CatPainter::updateFrame);
+        QTRY_VERIFY(frames.size() >= 4);
+        // Each paint draws the frame shown at that moment.
+        QSet<QRgb> seen;
+        for (int i = 0; i < 6; ++i) {
+            QImage target(400, 300, QImage::Format_ARGB32);
+            target.fill(Qt::transparent);
+            QPainter onTarget(&target);
+            painter.paint(&onTarget, target.rect());
+            onTarget.end();
+            seen.insert(target.pixel(399, 299));
+            QVERIFY(frames.wait(1000));
+        }
+        QVERIFY(seen.size() >= 2);
     }
 };
 

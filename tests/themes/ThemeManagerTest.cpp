@@ -1,17 +1,31 @@
-#include "themes/ITheme.h"
+// The registry of looks over a data folder made by the test: what it finds, what it refuses, how it applies
+// the settings' themes, the compiled-in icon themes, and what broken user files change (nothing).
+
 #include "themes/ThemeManager.h"
 
+#include "FileFixtures.h"
+#include "ImageFixtures.h"
 #include "Screenshot.h"
 #include "settings/INISettingsObject.h"
+#include "themes/CatPack.h"
+#include "themes/DarkTheme.h"
+#include "themes/GlassStyleSheet.h"
+#include "themes/ITheme.h"
+#include "themes/VitrelQuorTheme.h"
 
 #include "../tasks/LogCapture.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QGridLayout>
 #include <QIcon>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -77,6 +91,9 @@ const QStringList themeIconNames{"about",
                                  "viewfolder",
                                  "worlds"};
 
+const QStringList builtInIconThemes{"breeze_dark", "breeze_light", "flat",     "flat_white", "sv_blue",
+                                    "sv_colored",  "sv_dark",      "sv_light", "tarvoss"};
+
 int opaquePixels(const QIcon& icon, int size)
 {
     const QImage image = icon.pixmap(QSize(size, size)).toImage();
@@ -87,153 +104,368 @@ int opaquePixels(const QIcon& icon, int size)
     return count;
 }
 
+QStringList themeIds(const ThemeManager& manager)
+{
+    QStringList ids;
+    for (ITheme* theme : manager.getValidApplicationThemes())
+        ids.append(theme->id());
+    return ids;
+}
+
+QStringList iconThemeIds(ThemeManager& manager)
+{
+    QStringList ids;
+    for (IconTheme* theme : manager.getValidIconThemes())
+        ids.append(theme->id());
+    return ids;
+}
+
+QStringList catPackIds(const ThemeManager& manager)
+{
+    QStringList ids;
+    for (CatPack* pack : manager.getValidCatPacks())
+        ids.append(pack->id());
+    return ids;
+}
+
+QByteArray indexTheme(const QByteArray& name)
+{
+    return "[Icon Theme]\nName=" + name + "\nInherits=tarvoss\nDirectories=scalable\n\n[scalable]\nSize=48\nType=Scalable\n";
+}
+
+QByteArray json(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson();
+}
+
+QByteArray png()
+{
+    return TestSupport::solidImage(QSize(8, 8), Qt::red);
+}
+
 }  // namespace
 
 class ThemeManagerTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_data;
+    std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<INISettingsObject> m_settings;
-    std::unique_ptr<ThemeManager> m_manager;
+    QString m_platformIconTheme;
+
+    std::unique_ptr<ThemeManager> manager() { return std::make_unique<ThemeManager>(m_settings.get()); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(QDir::setCurrent(m_data.path()));
-        m_settings = std::make_unique<INISettingsObject>(m_data.filePath(QStringLiteral("test.cfg")));
+        // What the platform set before the launcher sets anything.
+        m_platformIconTheme = QStringLiteral("platform-icons");
+        QIcon::setThemeName(m_platformIconTheme);
+    }
+
+    void init()
+    {
+        m_data = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(m_data->path()));
+        m_settings = std::make_unique<INISettingsObject>(m_data->filePath(QStringLiteral("test.cfg")));
         m_settings->registerSetting(QStringLiteral("IconTheme"), QStringLiteral("sv_colored"));
         m_settings->registerSetting(QStringLiteral("ApplicationTheme"), QStringLiteral("vitrel_quor"));
-        m_manager = std::make_unique<ThemeManager>(m_settings.get());
+        m_settings->registerSetting(QStringLiteral("BackgroundCat"), QStringLiteral("kitteh"));
     }
 
-    void searchPathsStartWithTheBuiltInAndUserThemes()
+    void anEmptyDataFolder()
     {
+        const auto themes = manager();
+        QCOMPARE(iconThemeIds(*themes), builtInIconThemes);
+        QStringList widgetThemes{"bright", "dark", "system", "vitrel_quor"};
+        for (const QString& key : QStyleFactory::keys())
+            if (key != QLatin1String("windows11"))
+                widgetThemes.append(key);
+        std::sort(widgetThemes.begin(), widgetThemes.end());
+        QCOMPARE(themeIds(*themes), widgetThemes);
+        QVERIFY(themeIds(*themes).mid(0, 2) == (QStringList{"Fusion", "Windows"}));
+        QCOMPARE(catPackIds(*themes), (QStringList{"kitteh", "mossa", "mossa-flat", "plimp"}));
+        for (const char* folder : {"themes", "iconthemes", "catpacks"})
+            QVERIFY(QFileInfo(QLatin1String(folder)).isDir());
+        QCOMPARE(themes->getApplicationThemesFolder().path(), QStringLiteral("themes"));
+        QCOMPARE(themes->getIconThemesFolder().path(), QStringLiteral("iconthemes"));
+        QCOMPARE(themes->getCatPacksFolder().path(), QStringLiteral("catpacks"));
+
         const QStringList paths = QIcon::themeSearchPaths();
-        QVERIFY(paths.size() >= 2);
-        QCOMPARE(paths.at(0), QStringLiteral(":/icons"));
-        QCOMPARE(paths.at(1), QStringLiteral("iconthemes"));
+        QCOMPARE(paths.mid(0, 2), (QStringList{":/icons", "iconthemes"}));
         QCOMPARE(paths.count(QStringLiteral(":/icons")), 1);
-        QCOMPARE(QIcon::fallbackThemeName(), QStringLiteral("tarvoss"));
-        QCOMPARE(m_manager->getIconThemesFolder().path(), QStringLiteral("iconthemes"));
-        QCOMPARE(m_manager->getApplicationThemesFolder().path(), QStringLiteral("themes"));
-        QCOMPARE(m_manager->getCatPacksFolder().path(), QStringLiteral("catpacks"));
+        QCOMPARE(QIcon::fallbackThemeName(), m_platformIconTheme);
+        QVERIFY(themes->isValidApplicationTheme(QStringLiteral("dark")));
+        QVERIFY(!themes->isValidApplicationTheme(QStringLiteral("Dark")));
+        QVERIFY(!themes->isValidApplicationTheme(QString()));
+        QVERIFY(themes->isValidIconTheme(QStringLiteral("flat")));
+        QVERIFY(!themes->isValidIconTheme(QString()));
+        QCOMPARE(themes->getTheme(QStringLiteral("system"))->name(), QStringLiteral("System"));
+        QVERIFY(!themes->getTheme(QStringLiteral("nosuch")));
+        QVERIFY(themes->getLogColors().foreground.empty());
     }
 
-    void iconThemeOfTheSettingsApplies_data()
+    void applyingTheSettings()
     {
-        QTest::addColumn<QString>("setting");
-        QTest::addColumn<QString>("applied");
-        QTest::addColumn<int>("warnings");
-        QTest::newRow("default") << "sv_colored"
-                                 << "sv_colored" << 0;
-        QTest::newRow("legacy") << "tarvoss"
-                                << "tarvoss" << 0;
-        QTest::newRow("unknown") << "no_such_theme"
-                                 << "sv_colored" << 1;
-        QTest::newRow("empty") << ""
-                               << "sv_colored" << 1;
-    }
-    void iconThemeOfTheSettingsApplies()
-    {
-        QFETCH(QString, setting);
-        QFETCH(QString, applied);
-        QFETCH(int, warnings);
-        QIcon::setThemeName(QStringLiteral("hicolor"));
-        m_settings->set(QStringLiteral("IconTheme"), setting);
-        LogCapture log;
-        m_manager->applyCurrentlySelectedTheme(true);
-        QCOMPARE(QIcon::themeName(), applied);
-        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Tried to set invalid icon theme:")), warnings);
-        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("<> Icon theme set.")), 1);
-        m_settings->reset(QStringLiteral("IconTheme"));
-    }
-
-    void userIconThemesAreFound()
-    {
-        QVERIFY(QDir().mkpath(QStringLiteral("iconthemes/mine/scalable")));
-        QFile index(QStringLiteral("iconthemes/mine/index.theme"));
-        QVERIFY(index.open(QIODevice::WriteOnly));
-        index.write("[Icon Theme]\nName=Mine\nInherits=tarvoss\nDirectories=scalable\n\n[scalable]\nSize=48\nType=Scalable\n");
-        index.close();
-        m_settings->set(QStringLiteral("IconTheme"), QStringLiteral("mine"));
-        m_manager->applyCurrentlySelectedTheme(true);
-        QCOMPARE(QIcon::themeName(), QStringLiteral("mine"));
-        QVERIFY(!QIcon::fromTheme(QStringLiteral("settings")).isNull());
-        m_settings->reset(QStringLiteral("IconTheme"));
-        m_manager->applyCurrentlySelectedTheme(true);
-    }
-
-    void widgetThemes()
-    {
-        QStringList ids;
-        for (ITheme* theme : m_manager->getValidApplicationThemes())
-            ids.append(theme->id());
-        QCOMPARE(ids, (QStringList{"system", "vitrel_quor"}));
+        const auto themes = manager();
+        m_settings->set(QStringLiteral("ApplicationTheme"), QString());
+        m_settings->set(QStringLiteral("IconTheme"), QStringLiteral("flat"));
+        themes->applyCurrentlySelectedTheme(true);
+        QCOMPARE(qApp->styleSheet(), glassStyleSheet());
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0xe4f4fc));
+        QCOMPARE(themes->getLogColors().foreground, VitrelQuorTheme().logColorScheme().foreground);
+        QCOMPARE(QIcon::themeName(), QStringLiteral("flat"));
+        // A name the theme does not draw comes from the legacy theme.
+        QVERIFY(!QFile::exists(QStringLiteral(":/icons/flat/scalable/minecraft.svg")));
+        QVERIFY(!QIcon::fromTheme(QStringLiteral("minecraft")).isNull());
 
         LogCapture log;
-        m_manager->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
-        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("applying theme")), 1);
-        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
-        m_manager->setApplicationTheme(QStringLiteral("Dark"), false);
-        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Tried to set invalid theme: \"Dark\"")), 1);
-        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        m_settings->set(QStringLiteral("ApplicationTheme"), QStringLiteral("nosuch"));
+        m_settings->set(QStringLiteral("IconTheme"), QStringLiteral("nosuch"));
+        themes->applyCurrentlySelectedTheme(false);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("[Theme] Tried to set invalid theme: \"nosuch\"")), 1);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("[Theme] Tried to set invalid icon theme: \"nosuch\"")), 1);
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("[Theme] <> Icon theme set.")), 1);
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("[Theme] <> Application theme set.")), 1);
+        QCOMPARE(qApp->styleSheet(), glassStyleSheet());
+        QCOMPARE(QIcon::themeName(), QStringLiteral("flat"));
+        QCOMPARE(themes->getLogColors().foreground, VitrelQuorTheme().logColorScheme().foreground);
+
+        themes->setApplicationTheme(QStringLiteral("dark"), false);
+        QCOMPARE(log.count(QtDebugMsg, QStringLiteral("[Theme] applying theme \"Dark\"")), 1);
+        QVERIFY(qApp->styleSheet().isEmpty());
+        QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
+        QCOMPARE(themes->getLogColors().foreground, DarkTheme().logColorScheme().foreground);
     }
 
-    // The applied theme's console colours: named colours on a light base, tints toward the text on a dark one,
-    // and black behind fatal lines only.
-    void consoleColoursFollowTheAppliedTheme()
+    void everyPromisedIconPaintsInEveryTheme_data()
     {
-        m_manager->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
-        const LogLevelColors& colors = m_manager->getLogColors();
-        QCOMPARE(colors.background.size(), size_t(1));
-        QCOMPARE(colors.background.at(MessageLevel::Fatal), QColor(Qt::black));
-        QCOMPARE(colors.foreground.size(), size_t(5));
-        QCOMPARE(colors.foreground.at(MessageLevel::Launcher), QColor(QStringLiteral("purple")));
-        QCOMPARE(colors.foreground.at(MessageLevel::Error), QColor(QStringLiteral("red")));
-        QVERIFY(!colors.foreground.contains(MessageLevel::Info));
-
-        QPalette dark;
-        dark.setColor(QPalette::Base, Qt::black);
-        dark.setColor(QPalette::Text, Qt::white);
-        const LogLevelColors tinted = LogLevelColors::fromPalette(dark);
-        QVERIFY(tinted.foreground.at(MessageLevel::Error) != QColor(QStringLiteral("red")));
-        QVERIFY(tinted.foreground.at(MessageLevel::Error).lightness() > QColor(QStringLiteral("red")).lightness());
-    }
-
-    void everyPromisedIconPaints_data()
-    {
+        QTest::addColumn<QString>("theme");
         QTest::addColumn<QString>("name");
-        for (const QString& name : themeIconNames)
-            QTest::newRow(qPrintable(name)) << name;
+        for (const QString& theme : builtInIconThemes)
+            for (const QString& name : themeIconNames)
+                QTest::newRow(qPrintable(theme + QLatin1Char('/') + name)) << theme << name;
     }
-    void everyPromisedIconPaints()
+    void everyPromisedIconPaintsInEveryTheme()
     {
+        QFETCH(QString, theme);
         QFETCH(QString, name);
+        static const auto themes = manager();
+        QIcon::setThemeName(theme);
         const QIcon icon = QIcon::fromTheme(name);
-        QVERIFY2(!icon.isNull(), qPrintable(name));
-        QVERIFY2(opaquePixels(icon, 16) > 16, qPrintable(name));
-        QVERIFY2(opaquePixels(icon, 24) > 36, qPrintable(name));
+        QVERIFY(!icon.isNull());
+        QVERIFY(opaquePixels(icon, 16) > 16);
+        QVERIFY(opaquePixels(icon, 24) > 36);
     }
 
-    // One sheet of every icon at 16 and 24 pixels, to look at.
-    void iconSheet()
+    void eachThemeDrawsItsOwnShare_data()
     {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<int>("drawn");
+        for (const char* theme : {"sv_colored", "sv_light", "sv_dark", "sv_blue"})
+            QTest::newRow(theme) << theme << 42;
+        for (const char* theme : {"breeze_light", "breeze_dark"})
+            QTest::newRow(theme) << theme << 45;
+        for (const char* theme : {"flat", "flat_white"})
+            QTest::newRow(theme) << theme << 47;
+    }
+    void eachThemeDrawsItsOwnShare()
+    {
+        QFETCH(QString, theme);
+        QFETCH(int, drawn);
+        const QStringList own = QDir(QStringLiteral(":/icons/%1/scalable").arg(theme)).entryList(QDir::Files);
+        QVERIFY(own.size() >= drawn);
+    }
+
+    void theLegacyThemeHasEveryFolderItsIndexLists()
+    {
+        const QStringList names = QDir(QStringLiteral(":/icons/tarvoss/scalable")).entryList({"*.svg"}, QDir::Files);
+        QCOMPARE(names.size(), themeIconNames.size());
+        for (const char* folder : {"8x8", "16x16", "22x22", "24x24", "32x32", "48x48", "64x64", "256x256"}) {
+            const QDir bitmaps(QStringLiteral(":/icons/tarvoss/") + QLatin1String(folder));
+            QCOMPARE(bitmaps.entryList(QDir::Files).size(), names.size());
+            const int size = QString::fromLatin1(folder).section(QLatin1Char('x'), 0, 0).toInt();
+            QCOMPARE(QImage(bitmaps.filePath(QStringLiteral("settings.png"))).size(), QSize(size, size));
+        }
+        const int instances = QDir(QStringLiteral(":/icons/tarvoss/scalable/instances")).entryList(QDir::Files).size();
+        for (const char* folder : {"32x32/instances", "50x50/instances", "128x128/instances"})
+            QCOMPARE(QDir(QStringLiteral(":/icons/tarvoss/") + QLatin1String(folder)).entryList(QDir::Files).size(), instances);
+        QCOMPARE(QImage(QStringLiteral(":/icons/tarvoss/50x50/instances/grass.png")).size(), QSize(50, 50));
+    }
+
+    // Themes, icon themes and packs the user placed, and those refused because their id is taken.
+    void userContent()
+    {
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/extra/Night.blue.qss"), "QWidget {}"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/both/theme.json"), json({{"name", "Both"}, {"widgets", "Fusion"}})));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/both/extra.qss"), "QWidget {}"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/many/a.qss"), "QWidget {}"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/many/b.qss"), "QWidget {}"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/many/C.CSS"), "QWidget {}"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/loose.qss"), "QWidget {}"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("iconthemes/sv_dark/index.theme"), indexTheme("Mine")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("iconthemes/mine/index.theme"), indexTheme("Mine, with a comma")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("iconthemes/nameless/index.theme"), "[Icon Theme]\nComment=none\n"));
+        QVERIFY(QDir().mkpath(QStringLiteral("iconthemes/noindex")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/kitteh.png"), png()));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/Kitteh.png"), png()));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/my.cat.png"), png()));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/x.png"), png()));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/x/catpack.json"), json({{"name", "X"}, {"default", "x.png"}})));
+        QVERIFY(QDir().mkpath(QStringLiteral("catpacks/pictures/catpack.json")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/pictures/inside.png"), png()));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/dated/catpack.json"), json({{"name", "Dated"}, {"default", "d.png"}})));
+
+        LogCapture log;
+        const auto themes = manager();
+        const QStringList widgetThemes = themeIds(*themes);
+        for (const char* id : {"Night.blue.qss", "both", "a.qss", "b.qss", "C.CSS"})
+            QVERIFY2(widgetThemes.contains(QLatin1String(id)), id);
+        QVERIFY(!widgetThemes.contains(QStringLiteral("extra.qss")));
+        QVERIFY(!widgetThemes.contains(QStringLiteral("loose.qss")));
+        QCOMPARE(themes->getTheme(QStringLiteral("Night.blue.qss"))->name(), QStringLiteral("Night"));
+
+        QStringList iconThemes = QStringList(builtInIconThemes) << "mine";
+        iconThemes.sort();
+        QCOMPARE(iconThemeIds(*themes), iconThemes);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("[Theme] IconTheme(\"sv_dark\") not added to prevent id duplication")), 1);
+        const IconTheme* mine = themes->getValidIconThemes().at(iconThemes.indexOf(QStringLiteral("mine")));
+        QCOMPARE(mine->name(), QStringLiteral("Mine, with a comma"));
+        QCOMPARE(mine->path(), QStringLiteral("iconthemes/mine"));
+
+        QCOMPARE(catPackIds(*themes), (QStringList{"Kitteh", "dated", "inside", "kitteh", "mossa", "mossa-flat", "my", "plimp", "x"}));
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("[Theme] CatPack(\"kitteh\") not added to prevent id duplication")), 1);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("[Theme] CatPack(\"x\") not added to prevent id duplication")), 1);
+        QCOMPARE(themes->getCatPack(QStringLiteral("x")), QFileInfo(QStringLiteral("catpacks/x.png")).absoluteFilePath());
+        QCOMPARE(themes->getCatPack(QStringLiteral("my")), QFileInfo(QStringLiteral("catpacks/my.cat.png")).absoluteFilePath());
+        QCOMPARE(themes->getCatPack(QStringLiteral("dated")), QFileInfo(QStringLiteral("catpacks/dated/d.png")).filePath());
+
+        // An unknown pack falls back to the smallest id, now the user's "Kitteh".
+        m_settings->set(QStringLiteral("BackgroundCat"), QStringLiteral("nosuch"));
+        QCOMPARE(themes->getCatPack(), QFileInfo(QStringLiteral("catpacks/Kitteh.png")).absoluteFilePath());
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("[Theme] Tried to get invalid catPack: \"\"")), 1);
+        QCOMPARE(themes->getCatPack(QStringLiteral("gone")), QFileInfo(QStringLiteral("catpacks/Kitteh.png")).absoluteFilePath());
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("[Theme] Tried to get invalid catPack: \"gone\"")), 1);
+    }
+
+    // Broken user files are logged and skipped or fall back: nothing stops, the applied look stays, and every
+    // valid entry beside them is still listed.
+    void brokenUserFilesChangeNothing()
+    {
+        const auto themes = manager();
+        themes->setApplicationTheme(QStringLiteral("dark"), false);
+        const QPalette look = QApplication::palette();
+        const LogLevelColors colours = themes->getLogColors();
+
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/notjson/theme.json"), "{ nope"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/binary/theme.json"), QByteArray("qbjs\x01\x00\x00\x00", 8)));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/array/theme.json"), "[]"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/colorsarray/theme.json"),
+                                       json({{"name", "A"}, {"widgets", "Fusion"}, {"colors", QJsonArray{}}})));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/logstring/theme.json"),
+                                       json({{"name", "L"}, {"widgets", "Fusion"}, {"logColors", "x"}})));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/badcolour/theme.json"),
+                                       json({{"name", "B"}, {"widgets", "Fusion"}, {"colors", QJsonObject{{"Window", "#zzzzzz"}}}})));
+        QVERIFY(QDir().mkpath(QStringLiteral("themes/folder/theme.json")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/latin/latin.qss"), "QLabel { color: \xe9; }"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/ocean/theme.json"), json({{"name", "Ocean"}, {"widgets", "Fusion"}})));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("iconthemes/nameless/index.theme"), "[Icon Theme]\nInherits=tarvoss\n"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("iconthemes/fine/index.theme"), indexTheme("Fine")));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/nodefault/catpack.json"), json({{"name", "N"}})));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/numericname/catpack.json"), json({{"name", 1}, {"default", "a.png"}})));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/stringvariant/catpack.json"),
+                                       json({{"name", "S"}, {"default", "a.png"}, {"variants", QJsonArray{"a.png"}}})));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/garbage.png"), "not a picture"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/good.png"), png()));
+
+        LogCapture log;
+        themes->refresh();
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Couldn't read theme json:")), 6);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("[Theme] Color value \"#zzzzzz\" for \"Window\" was not recognized.")), 1);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Couldn't load qss: Invalid UTF-8")), 1);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Couldn't load catpack json:")), 3);
+
+        QCOMPARE(QApplication::palette(), look);
+        QVERIFY(qApp->styleSheet().isEmpty());
+        QCOMPARE(themes->getLogColors().foreground, colours.foreground);
+        QVERIFY(themeIds(*themes).contains(QStringLiteral("ocean")));
+        QVERIFY(themeIds(*themes).contains(QStringLiteral("badcolour")));
+        QVERIFY(themeIds(*themes).contains(QStringLiteral("latin.qss")));
+        QVERIFY(iconThemeIds(*themes).contains(QStringLiteral("fine")));
+        QVERIFY(!iconThemeIds(*themes).contains(QStringLiteral("nameless")));
+        QVERIFY(catPackIds(*themes).contains(QStringLiteral("good")));
+        QVERIFY(!catPackIds(*themes).contains(QStringLiteral("nodefault")));
+
+        // Each broken theme applies with what it could read and the dark theme's colours.
+        for (const QString& id : {QStringLiteral("notjson"), QStringLiteral("folder"), QStringLiteral("latin.qss")}) {
+            themes->setApplicationTheme(id, false);
+            QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x313131));
+        }
+        themes->setApplicationTheme(QStringLiteral("ocean"), false);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x313131));
+    }
+
+    // A rescan replaces every theme object; callers hold ids, and what was applied stays applied.
+    void refreshFindsWhatChangedOnDisk()
+    {
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/old/theme.json"), json({{"name", "Old"}, {"widgets", "Fusion"}})));
+        const auto themes = manager();
+        themes->setApplicationTheme(QStringLiteral("bright"), false);
+        QVERIFY(themeIds(*themes).contains(QStringLiteral("old")));
+        QVERIFY(QDir(QStringLiteral("themes/old")).removeRecursively());
+        QVERIFY(TestSupport::writeFile(QStringLiteral("themes/new/theme.json"),
+                                       json({{"name", "New"}, {"widgets", "Fusion"}, {"colors", QJsonObject{{"Window", "#abcdef"}}}})));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("catpacks/fresh.png"), png()));
+        themes->refresh();
+        QVERIFY(!themeIds(*themes).contains(QStringLiteral("old")));
+        QVERIFY(themeIds(*themes).contains(QStringLiteral("new")));
+        QVERIFY(catPackIds(*themes).contains(QStringLiteral("fresh")));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0xffffff));
+        m_settings->set(QStringLiteral("ApplicationTheme"), QStringLiteral("new"));
+        themes->applyCurrentlySelectedTheme();
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0xabcdef));
+    }
+
+    // One sheet of every promised icon per icon theme, to look at.
+    void iconSheets_data()
+    {
+        QTest::addColumn<QString>("theme");
+        for (const QString& theme : builtInIconThemes)
+            QTest::newRow(qPrintable(theme)) << theme;
+    }
+    void iconSheets()
+    {
+        QFETCH(QString, theme);
+        const auto themes = manager();
+        QIcon::setThemeName(theme);
         QWidget sheet;
+        // The light-line themes are drawn for dark windows.
+        const bool light =
+            theme == QLatin1String("sv_light") || theme == QLatin1String("breeze_dark") || theme == QLatin1String("flat_white");
+        QPalette palette = sheet.palette();
+        palette.setColor(QPalette::Window, light ? QColor(0x313131) : QColor(0xf4f4f4));
+        palette.setColor(QPalette::WindowText, light ? Qt::white : Qt::black);
+        sheet.setPalette(palette);
+        sheet.setAutoFillBackground(true);
         auto* grid = new QGridLayout(&sheet);
+        grid->addWidget(
+            new QLabel(theme + QStringLiteral(": ") + themes->getValidIconThemes().at(builtInIconThemes.indexOf(theme))->name()), 0, 0, 1,
+            12);
         int row = 0;
         for (const QString& name : themeIconNames) {
             auto* small = new QLabel;
             small->setPixmap(QIcon::fromTheme(name).pixmap(16, 16));
             auto* large = new QLabel;
-            large->setPixmap(QIcon::fromTheme(name).pixmap(24, 24));
-            const int column = (row % 3) * 3;
-            grid->addWidget(small, row / 3, column);
-            grid->addWidget(large, row / 3, column + 1);
-            grid->addWidget(new QLabel(name), row / 3, column + 2);
+            large->setPixmap(QIcon::fromTheme(name).pixmap(32, 32));
+            const int column = (row % 4) * 3;
+            grid->addWidget(small, 1 + row / 4, column);
+            grid->addWidget(large, 1 + row / 4, column + 1);
+            grid->addWidget(new QLabel(name), 1 + row / 4, column + 2);
             ++row;
         }
-        const QImage picture = TestSupport::grabToPng(&sheet, QStringLiteral("icon-sheet"));
-        QVERIFY(!picture.isNull());
+        // Beside the reviewers' pictures of the windows when the build folder is known.
+        const QString binaryDir = qEnvironmentVariable("QUOR_BINARY_DIR");
+        const QString folder = binaryDir.isEmpty() ? QString() : QDir(binaryDir).filePath(QStringLiteral("screenshots"));
+        QVERIFY(!TestSupport::grabToPng(&sheet, QStringLiteral("icons-") + theme, QSize(), folder).isNull());
     }
 };
 

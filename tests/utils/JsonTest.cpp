@@ -317,6 +317,60 @@ private Q_SLOTS:
         Json::parseUntilGarbage(data, &error);  // no garbage text wanted
     }
 
+    void arrayElements_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("array");
+        QTest::addColumn<QList<QByteArray>>("elements");
+        QTest::newRow("empty") << QByteArray(" [ ]\n") << true << QList<QByteArray>{};
+        QTest::newRow("nested and spaced") << QByteArray("\xEF\xBB\xBF [ 1 ,\n{\"a\": [2, {\"b\": 3}]} , [] ]") << true
+                                           << QList<QByteArray>{"1", "{\"a\": [2, {\"b\": 3}]}", "[]"};
+        // Written with ' for each quote and ^ for each backslash.
+        const auto json = [](QByteArray text) { return text.replace('\'', '"').replace('^', '\\'); };
+        QTest::newRow("brackets and commas in strings")
+            << json("['a,]', {'k': '}^']'}, '^^']") << true << QList<QByteArray>{json("'a,]'"), json("{'k': '}^']'}"), json("'^^'")};
+        QTest::newRow("an object") << json("{'data': [1]}") << false << QList<QByteArray>{};
+        QTest::newRow("open string") << json("['a]") << false << QList<QByteArray>{};
+        QTest::newRow("open bracket") << QByteArray("[[1]") << false << QList<QByteArray>{};
+        QTest::newRow("trailing comma") << QByteArray("[1,]") << false << QList<QByteArray>{};
+        QTest::newRow("leading comma") << QByteArray("[,1]") << false << QList<QByteArray>{};
+        QTest::newRow("closed by a brace") << QByteArray("[1}") << false << QList<QByteArray>{};
+        QTest::newRow("something after it") << QByteArray("[1] x") << false << QList<QByteArray>{};
+        QTest::newRow("nothing") << QByteArray() << false << QList<QByteArray>{};
+    }
+    void arrayElements()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, array);
+        QFETCH(QList<QByteArray>, elements);
+        const auto found = Json::arrayElements(text);
+        QCOMPARE(found.has_value(), array);
+        if (!found)
+            return;
+        QList<QByteArray> texts;
+        for (const QByteArrayView element : *found)
+            texts.append(element.toByteArray());
+        QCOMPARE(texts, elements);
+        // Each parses on its own as the whole array's element does.
+        const QJsonArray whole = QJsonDocument::fromJson(text).array();
+        for (qsizetype i = 0; i < found->size(); ++i)
+            QCOMPARE(Json::requireElement(text, found->at(i)).value(), whole.at(i));
+    }
+
+    void brokenElementNamesItsPlaceInTheText()
+    {
+        const QByteArray text = "[{\"a\": 1}, {\"b\": tru}]";
+        const auto elements = Json::arrayElements(text);
+        QVERIFY(elements && elements->size() == 2);
+        QVERIFY(Json::requireElement(text, elements->at(0), "Versions"));
+        const auto broken = Json::requireElement(text, elements->at(1), "Versions");
+        QVERIFY(!broken);
+        QJsonParseError whole;
+        QJsonDocument::fromJson(text, &whole);
+        QCOMPARE(broken.error(),
+                 QStringLiteral("Versions: Error parsing JSON at: %1 reason: %2").arg(whole.offset).arg(whole.errorString()));
+    }
+
     void stringListText_data()
     {
         QTest::addColumn<QString>("text");

@@ -36,6 +36,22 @@ private:
     int m_fd;
 };
 
+std::expected<qint64, std::error_code> readFully(int fd, char* data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const auto got = ::read(fd, data + done, size_t(size - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::unexpected(lastError());
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 std::error_code copyByReading(int in, int out)
 {
     char buffer[128 * 1024];
@@ -133,6 +149,25 @@ std::error_code makeFromSource(const QString& sourcePath, const QString& destina
 }
 
 }  // namespace
+
+std::expected<QByteArray, ReadFailure> readWholeFile(const QString& path)
+{
+    const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
+        return std::unexpected(ReadFailure{true, lastError()});
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return std::unexpected(ReadFailure{true, lastError()});
+    if (S_ISDIR(status.st_mode))
+        return std::unexpected(ReadFailure{true, std::make_error_code(std::errc::is_a_directory)});
+    QByteArray data(qint64(status.st_size), Qt::Uninitialized);
+    const auto read = readFully(file.get(), data.data(), data.size());
+    if (!read)
+        return std::unexpected(ReadFailure{false, read.error()});
+    if (*read != data.size())
+        return std::unexpected(ReadFailure{false, std::make_error_code(std::errc::io_error)});
+    return data;
+}
 
 bool sameFileSystem(const QString& a, const QString& b)
 {

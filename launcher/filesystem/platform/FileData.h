@@ -1,12 +1,27 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <expected>
 
 #include <cstdint>
 #include <system_error>
 
-// Copying and cloning one file's data, each landing at the destination complete or not at all.
+// Reading a whole file; copying and cloning one file's data, each landing at the destination complete
+// or not at all.
 namespace FS::Platform {
+
+// Why a whole-file read failed: at opening, or while reading.
+struct ReadFailure {
+    bool atOpen = false;
+    std::error_code error;
+};
+
+// The file's data, read in as few system calls as the kernel allows (open, fstat, read, close): the
+// settings file of every instance is read at start-up. As much as the file held when opened; a
+// folder fails at opening.
+std::expected<QByteArray, ReadFailure> readWholeFile(const QString& path);
 
 // Copies the file's data, permission bits and times. Without overwrite an existing destination is
 // an error; with it the destination is replaced atomically (a link there is replaced, not followed).

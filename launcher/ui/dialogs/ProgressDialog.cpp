@@ -12,9 +12,19 @@
 #include <algorithm>
 #include <limits>
 
-ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent), ui(new Ui::ProgressDialog)
+namespace {
+
+// About one frame of a 60 Hz screen.
+constexpr int ShowIntervalMs = 16;
+
+}  // namespace
+
+ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent), ui(new Ui::ProgressDialog), m_showTimer(new QTimer(this))
 {
     qRegisterMetaType<TaskStepProgress>();
+    m_showTimer->setSingleShot(true);
+    m_showTimer->setInterval(ShowIntervalMs);
+    connect(m_showTimer, &QTimer::timeout, this, &ProgressDialog::showPending);
     ui->setupUi(this);
     ui->taskProgressScrollArea->setHidden(true);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -106,7 +116,11 @@ int ProgressDialog::execWithTask(Task* task)
         connect(task, &Task::details, this, &ProgressDialog::changeStatus),
         connect(task, &Task::stepProgress, this, &ProgressDialog::changeStepProgress),
         connect(task, &Task::progress, this, &ProgressDialog::changeProgress),
-        connect(task, &Task::aborted, this, &ProgressDialog::hide),
+        connect(task, &Task::aborted, this,
+                [this] {
+                    dropPending();
+                    hide();
+                }),
         connect(task, &Task::abortStatusChanged, ui->skipButton, &QPushButton::setEnabled),
         connect(task, &Task::abortButtonTextChanged, ui->skipButton, &QPushButton::setText),
     };
@@ -117,6 +131,7 @@ int ProgressDialog::execWithTask(Task* task)
     if (task->isRunning()) {
         changeStatus(QString());
         changeProgress(task->getProgress(), task->getTotalProgress());
+        showPending();
     } else {
         QMetaObject::invokeMethod(task, &Task::start, Qt::QueuedConnection);
     }
@@ -152,18 +167,83 @@ void ProgressDialog::onTaskStarted() {}
 
 void ProgressDialog::onTaskFailed(QString)
 {
+    dropPending();
     reject();
     hide();
 }
 
 void ProgressDialog::onTaskSucceeded()
 {
+    dropPending();
     accept();
     hide();
 }
 
 void ProgressDialog::changeStatus(const QString&)
 {
+    m_statusPending = true;
+    showSoon();
+}
+
+void ProgressDialog::changeProgress(qint64 current, qint64 total)
+{
+    m_pendingProgress = std::pair(current, total);
+    showSoon();
+}
+
+void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
+{
+    const auto pending = m_pendingSteps.find(task_progress.uid);
+    if (pending == m_pendingSteps.end()) {
+        m_pendingOrder.append(task_progress.uid);
+        m_pendingSteps.insert(task_progress.uid, task_progress);
+    } else {
+        *pending = task_progress;
+    }
+    showSoon();
+}
+
+void ProgressDialog::showSoon()
+{
+    if (!m_showTimer->isActive())
+        m_showTimer->start();
+}
+
+void ProgressDialog::showPending()
+{
+    m_showTimer->stop();
+    if (std::exchange(m_statusPending, false))
+        showStatus();
+    if (const auto progress = std::exchange(m_pendingProgress, std::nullopt))
+        ProgressFigures::show(ui->globalProgressBar, progress->first, progress->second);
+    if (m_pendingOrder.isEmpty())
+        return;
+    if (ui->taskProgressScrollArea->isHidden()) {
+        ui->taskProgressScrollArea->setHidden(false);
+        updateSize();
+    }
+    const QList<QUuid> order = std::exchange(m_pendingOrder, {});
+    for (const QUuid& uid : order)
+        showStep(m_pendingSteps.take(uid));
+    // Rows whose steps ended and that no new step took.
+    for (SubTaskProgressBar* bar : std::as_const(m_idleBars))
+        bar->setVisible(false);
+}
+
+// An ended task may be gone before the next showing.
+void ProgressDialog::dropPending()
+{
+    m_showTimer->stop();
+    m_statusPending = false;
+    m_pendingProgress.reset();
+    m_pendingOrder.clear();
+    m_pendingSteps.clear();
+}
+
+void ProgressDialog::showStatus()
+{
+    if (!m_task)
+        return;
     ui->globalStatusLabel->setText(m_task->getStatus());
     ui->globalStatusLabel->adjustSize();
     ui->globalStatusDetailsLabel->setText(m_task->getDetails());
@@ -171,23 +251,13 @@ void ProgressDialog::changeStatus(const QString&)
     updateSize();
 }
 
-void ProgressDialog::changeProgress(qint64 current, qint64 total)
+void ProgressDialog::showStep(const TaskStepProgress& task_progress)
 {
-    ProgressFigures::show(ui->globalProgressBar, current, total);
-}
-
-void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
-{
-    if (ui->taskProgressScrollArea->isHidden()) {
-        ui->taskProgressScrollArea->setHidden(false);
-        updateSize();
-    }
     SubTaskProgressBar* bar = m_taskProgress.value(task_progress.uid);
     if (task_progress.isDone()) {
         if (bar) {
             m_taskProgress.remove(task_progress.uid);
             m_idleBars.append(bar);
-            hideIdleBarsLater();
         }
         return;
     }
@@ -207,20 +277,6 @@ void ProgressDialog::changeStepProgress(const TaskStepProgress& task_progress)
     bar->setDetails(task_progress.details);
     bar->setUpdatesEnabled(true);
     bar->setVisible(true);
-}
-
-// Rows of finished steps hide at the end of this turn of the event loop: a step that starts in the same
-// turn takes such a row while it still shows, and showing a row again lays out the whole list at once.
-void ProgressDialog::hideIdleBarsLater()
-{
-    if (m_hideIdleBarsPending)
-        return;
-    m_hideIdleBarsPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_hideIdleBarsPending = false;
-        for (SubTaskProgressBar* bar : std::as_const(m_idleBars))
-            bar->setVisible(false);
-    });
 }
 
 // A new step takes the row of a finished one, moved to the end, before a row is made.

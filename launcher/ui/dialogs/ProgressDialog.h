@@ -6,9 +6,12 @@
 #include <QUuid>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "tasks/Task.h"
 
+class QTimer;
 class SubTaskProgressBar;
 
 namespace Ui {
@@ -55,8 +58,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Reports are kept and shown together, at most at the screen's rate: a task may report thousands of
+    // steps a second, and showing each would cost a layout and a repaint.
+    void showSoon();
+    void showPending();
+    void dropPending();
+    void showStatus();
+    void showStep(const TaskStepProgress& progress);
     SubTaskProgressBar* addTaskProgress(const TaskStepProgress& progress);
-    void hideIdleBarsLater();
     void updateSize(bool recenterParent = false);
 
     Ui::ProgressDialog* ui;
@@ -66,5 +75,11 @@ private:
     // so a task of thousands of steps needs only as many rows as run at once.
     QHash<QUuid, SubTaskProgressBar*> m_taskProgress;
     QList<SubTaskProgressBar*> m_idleBars;
-    bool m_hideIdleBarsPending = false;
+
+    QTimer* m_showTimer;
+    // The latest report of each step since the last showing, in the order the steps first reported.
+    QList<QUuid> m_pendingOrder;
+    QHash<QUuid, TaskStepProgress> m_pendingSteps;
+    bool m_statusPending = false;
+    std::optional<std::pair<qint64, qint64>> m_pendingProgress;
 };

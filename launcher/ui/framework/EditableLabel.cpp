@@ -20,6 +20,8 @@ EditableLabel::EditableLabel(QWidget* parent) : QWidget(parent)
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setFrameShape(QFrame::NoFrame);
+    // A theme's sheet would frame and pad it as an input field, which its height does not allow for.
+    m_edit->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0px; }"));
     m_edit->setTabChangesFocus(true);
     m_edit->installEventFilter(this);
     updatePalette();

@@ -9,6 +9,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// Formats kept before the cache starts anew; a log has a handful.
+constexpr std::size_t MaxCachedFormats = 64;
+
+}  // namespace
+
+struct LogView::CachedFormat {
+    QVariant font;
+    QVariant foreground;
+    QVariant background;
+    QTextCharFormat format;
+};
+
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent)
 {
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -89,6 +103,7 @@ void LogView::scrollToBottom()
 
 void LogView::repopulate()
 {
+    m_formats.clear();
     document()->clear();
     m_renderedRows = 0;
     m_pendingRows = 0;
@@ -99,21 +114,25 @@ void LogView::repopulate()
     renderRows(QModelIndex(), 0, m_renderedRows - 1);
 }
 
-QTextCharFormat LogView::formatOf(const QModelIndex& index) const
+int LogView::formatOf(const QModelIndex& index)
 {
-    QTextCharFormat format(*m_defaultFormat);
     const QVariant font = index.data(Qt::FontRole);
+    const QVariant foreground = m_colorLines ? index.data(Qt::ForegroundRole) : QVariant();
+    const QVariant background = m_colorLines ? index.data(Qt::BackgroundRole) : QVariant();
+    for (std::size_t cached = 0; cached < m_formats.size(); ++cached) {
+        const CachedFormat& entry = m_formats[cached];
+        if (entry.font == font && entry.foreground == foreground && entry.background == background)
+            return int(cached);
+    }
+    QTextCharFormat format(*m_defaultFormat);
     if (font.isValid())
         format.setFont(font.value<QFont>(), QTextCharFormat::FontPropertiesAll);
-    if (!m_colorLines)
-        return format;
-    const QVariant foreground = index.data(Qt::ForegroundRole);
     if (foreground.isValid())
         format.setProperty(QTextFormat::ForegroundBrush, QBrush(foreground.value<QColor>()));
-    const QVariant background = index.data(Qt::BackgroundRole);
     if (background.isValid())
         format.setProperty(QTextFormat::BackgroundBrush, QBrush(background.value<QColor>()));
-    return format;
+    m_formats.push_back({font, foreground, background, format});
+    return int(m_formats.size() - 1);
 }
 
 void LogView::rowsInserted(const QModelIndex& parent, int first, int last)
@@ -158,15 +177,28 @@ void LogView::renderPendingRows()
 
 void LogView::renderRows(const QModelIndex& parent, int first, int last)
 {
-    // One edit block: the document reports one change for the whole batch.
+    if (m_formats.size() > MaxCachedFormats)
+        m_formats.clear();
+    // One edit block: the document reports one change for the whole batch. Lines of the same format go
+    // in together, each ended by a line feed, which the cursor makes the end of its block.
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
+    QString lines;
+    int linesFormat = -1;
     for (int row = first; row <= last; ++row) {
         const QModelIndex index = m_model->index(row, 0, parent);
-        cursor.insertText(index.data(Qt::DisplayRole).toString(), formatOf(index));
-        cursor.insertBlock();
+        const int format = formatOf(index);
+        if (format != linesFormat && !lines.isEmpty()) {
+            cursor.insertText(lines, m_formats[linesFormat].format);
+            lines.clear();
+        }
+        linesFormat = format;
+        lines += index.data(Qt::DisplayRole).toString();
+        lines += QLatin1Char('\n');
     }
+    if (!lines.isEmpty())
+        cursor.insertText(lines, m_formats[linesFormat].format);
     cursor.endEditBlock();
 
     if (m_followBottom && !m_scrollPending) {

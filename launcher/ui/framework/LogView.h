@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 #include <memory>
+#include <vector>
 
 class QAbstractItemModel;
 class QTextCharFormat;
@@ -36,14 +37,19 @@ protected Q_SLOTS:
     void modelDestroyed(QObject* model);
 
 private:
-    QTextCharFormat formatOf(const QModelIndex& index) const;
+    // A format for each distinct font and colours the rows ask for: making one per line costs more than
+    // the line itself. The index of the row's format in m_formats.
+    int formatOf(const QModelIndex& index);
     void renderRows(const QModelIndex& parent, int first, int last);
     void scheduleRender();
     void renderPendingRows();
     void removeBlocks(int first, int last);
 
+    struct CachedFormat;
+
     QAbstractItemModel* m_model = nullptr;
     std::unique_ptr<QTextCharFormat> m_defaultFormat;
+    std::vector<CachedFormat> m_formats;
     bool m_followBottom = false;
     bool m_scrollPending = false;
     bool m_colorLines = true;

@@ -5,6 +5,7 @@
 #include "ui/instancepages/LogPage.h"
 #include "ui/instancepages/NotesPage.h"
 #include "ui/instancepages/OtherLogsPage.h"
+#include "ui/instancepages/ServersPage.h"
 #include "ui/instancepages/VersionPage.h"
 
 InstancePageProvider::InstancePageProvider(MinecraftInstance* instance) : m_instance(instance) {}
@@ -16,6 +17,7 @@ QList<BasePage*> InstancePageProvider::getPages()
         new VersionPage(m_instance),
         ManagedPackPage::createPage(m_instance, m_instance->getManagedPackType()),
         new NotesPage(m_instance),
+        new ServersPage(m_instance),
         new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance),
     };
 }

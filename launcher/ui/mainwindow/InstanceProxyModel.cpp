@@ -110,5 +110,15 @@ bool InstanceProxyModel::subSortLessThan(const QModelIndex& left, const QModelIn
         return a->lastLaunch() > b->lastLaunch();
     if (m_sortKey == SortKey::Playtime && a->totalTimePlayed() != b->totalTimePlayed())
         return a->totalTimePlayed() > b->totalTimePlayed();
-    return m_collator.compare(a->name(), b->name()) < 0;
+    return nameKey(a).compare(nameKey(b)) < 0;
+}
+
+const QCollatorSortKey& InstanceProxyModel::nameKey(const BaseInstance* instance) const
+{
+    const QString& name = instance->name();
+    const auto known = m_nameKeys.find(instance);
+    if (known != m_nameKeys.end() && known->second.name == name)
+        return known->second.key;
+    // A key stands for its name alone, so one left by an instance that has gone is only replaced.
+    return m_nameKeys.insert_or_assign(instance, NameKey{name, m_collator.sortKey(name)}).first->second.key;
 }

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 
+class BaseInstance;
 class Setting;
 
 // Between the instance list and the views of instances: orders instances by group and, within a group,
@@ -35,6 +37,9 @@ protected:
 private:
     enum class SortKey : quint8 { Name, LastLaunch, Playtime };
     void readSortMode();
+    // The collation key of the instance's name. A sort compares each name many times, and comparing
+    // keys costs a fraction of collating the names.
+    const QCollatorSortKey& nameKey(const BaseInstance* instance) const;
 
     QCollator m_collator;
     QString m_searchTerm;
@@ -43,4 +48,10 @@ private:
     std::shared_ptr<Setting> m_sortMode;
     // "InstSortMode" as last set: a sort compares rows thousands of times.
     SortKey m_sortKey = SortKey::Name;
+    struct NameKey {
+        QString name;
+        QCollatorSortKey key;
+    };
+    // By instance, with the name the key was made of.
+    mutable std::unordered_map<const BaseInstance*, NameKey> m_nameKeys;
 };

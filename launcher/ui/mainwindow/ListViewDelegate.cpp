@@ -130,16 +130,35 @@ void ListViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
+// Only the name's lines make a tile taller: the icon and the item's other data are not asked for.
 QSize ListViewDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QStyleOptionViewItem opt = preparedOption(option, index);
-    const int m = focusMargin(opt);
-    QTextLayout layout(opt.text, opt.font);
+    QFont font = option.font;
+    if (const QVariant own = index.data(Qt::FontRole); own.isValid())
+        font = qvariant_cast<QFont>(own).resolve(font);
+    const int m = focusMargin(option);
+    return QSize(100, 2 * m + 55 + labelHeight(index.data(Qt::DisplayRole).toString(), font, 98 - 2 * m));
+}
+
+// Laying a name out is the dearest part of a tile's size, and every relayout of the grid asks for the
+// size of every tile again.
+int ListViewDelegate::labelHeight(const QString& text, const QFont& font, int width) const
+{
+    if (font != m_labelFont || width != m_labelWidth || m_labelHeights.size() > MaxCachedLabels) {
+        m_labelHeights.clear();
+        m_labelFont = font;
+        m_labelWidth = width;
+    }
+    if (const auto known = m_labelHeights.constFind(text); known != m_labelHeights.cend())
+        return *known;
+    QTextLayout layout(text, font);
     layout.setTextOption(labelTextOption());
     qreal height = 0;
     qreal widthUsed = 0;
-    viewItemTextLayout(layout, 98 - 2 * m, height, widthUsed);
-    return QSize(100, 2 * m + 55 + int(std::ceil(height)));
+    viewItemTextLayout(layout, width, height, widthUsed);
+    const int rounded = int(std::ceil(height));
+    m_labelHeights.insert(text, rounded);
+    return rounded;
 }
 
 QWidget* ListViewDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QIcon>
 #include <QStyledItemDelegate>
 
@@ -29,7 +31,15 @@ private Q_SLOTS:
     void editingDone();
 
 private:
+    static constexpr qsizetype MaxCachedLabels = 100000;
+
     QStyleOptionViewItem preparedOption(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The height of the name's lines at that width, kept per name while font and width stay.
+    int labelHeight(const QString& text, const QFont& font, int width) const;
+
+    mutable QHash<QString, int> m_labelHeights;
+    mutable QFont m_labelFont;
+    mutable int m_labelWidth = -1;
 };
 
 // Fills the label band: the highlight when selected, else a translucent backdrop.

@@ -2,15 +2,27 @@
 
 #include "ui/framework/BasePage.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 
-// Stand-in for the global settings page; its editor comes with the settings pages.
+class LanguageSelectionWidget;
+
+// The interface language and the regional formats. The language switches at a click; "Language" is
+// written on apply.
 class LanguagePage : public QWidget, public BasePage {
+    Q_OBJECT
+
 public:
-    explicit LanguagePage(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit LanguagePage(QWidget* parent = nullptr);
 
     QString id() const override { return QStringLiteral("language-settings"); }
-    QString displayName() const override { return QCoreApplication::translate("LanguagePage", "Language"); }
+    QString displayName() const override { return tr("Language"); }
     QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("language")); }
+    QString helpPage() const override { return QStringLiteral("Language-settings"); }
+    bool apply() override;
+    void retranslate() override;
+
+private:
+    void applySettings();
+
+    LanguageSelectionWidget* m_languageWidget = nullptr;
 };

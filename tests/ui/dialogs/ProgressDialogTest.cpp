@@ -47,7 +47,7 @@ int runWith(ProgressDialog& dialog, Task* task, const std::function<void()>& whi
     return dialog.execWithTask(task);
 }
 
-// The rows shown once the current turn of the event loop is over.
+// The rows shown now, after a turn of the event loop; reports show together, about a frame later.
 QList<SubTaskProgressBar*> visibleBars(ProgressDialog& dialog)
 {
     QCoreApplication::processEvents();
@@ -152,8 +152,8 @@ private Q_SLOTS:
         QFETCH(int, value);
         ProgressDialog dialog(nullptr);
         dialog.changeStepProgress(step(QUuid::createUuid(), current, total));
+        QTRY_COMPARE(visibleBars(dialog).size(), 1);
         const QList<SubTaskProgressBar*> bars = visibleBars(dialog);
-        QCOMPARE(bars.size(), 1);
         QCOMPARE(barOf(bars.at(0))->maximum(), maximum);
         if (maximum > 0)
             QCOMPARE(barOf(bars.at(0))->value(), value);
@@ -168,21 +168,70 @@ private Q_SLOTS:
         const QUuid second = QUuid::createUuid();
         dialog.changeStepProgress(step(first, 1, 4));
         dialog.changeStepProgress(step(second, 1, 4));
-        QCOMPARE(visibleBars(dialog).size(), 2);
+        QTRY_COMPARE(visibleBars(dialog).size(), 2);
         dialog.changeStepProgress(step(first, 4, 4, TaskStepState::Succeeded));
-        QCOMPARE(visibleBars(dialog).size(), 1);
+        QTRY_COMPARE(visibleBars(dialog).size(), 1);
         dialog.changeStepProgress(step(first, 0, 4));
-        QCOMPARE(visibleBars(dialog).size(), 2);
+        QTRY_COMPARE(visibleBars(dialog).size(), 2);
         dialog.changeStepProgress(step(second, 0, 4, TaskStepState::Failed));
         dialog.changeStepProgress(step(first, 0, 4, TaskStepState::Succeeded));
-        QVERIFY(visibleBars(dialog).isEmpty());
+        QTRY_VERIFY(visibleBars(dialog).isEmpty());
         // Rows are reused, not added for ever.
         for (int i = 0; i < 50; ++i) {
             const QUuid uid = QUuid::createUuid();
             dialog.changeStepProgress(step(uid, 0, -1));
+            QTRY_COMPARE(visibleBars(dialog).size(), 1);
             dialog.changeStepProgress(step(uid, 1, 1, TaskStepState::Succeeded));
+            QTRY_VERIFY(visibleBars(dialog).isEmpty());
         }
         QCOMPARE(dialog.findChildren<SubTaskProgressBar*>().size(), 2);
+    }
+
+    // Thousands of reports between two showings cost no more than the last of each: every step shows
+    // its latest figures, and a step that started and ended in between never takes a row.
+    void reportsShowTogetherInTheirLatestState()
+    {
+        ProgressDialog dialog(nullptr);
+        QList<QUuid> steps;
+        for (int i = 0; i < 3; ++i)
+            steps.append(QUuid::createUuid());
+        for (qint64 current = 0; current <= 1000; ++current) {
+            for (const QUuid& uid : std::as_const(steps))
+                dialog.changeStepProgress(step(uid, current, 2000));
+        }
+        dialog.changeStepProgress(step(steps.at(1), 2000, 2000, TaskStepState::Succeeded));
+        const QUuid brief = QUuid::createUuid();
+        dialog.changeStepProgress(step(brief, 0, 10));
+        dialog.changeStepProgress(step(brief, 10, 10, TaskStepState::Succeeded));
+
+        QTRY_COMPARE(visibleBars(dialog).size(), 2);
+        QCOMPARE(dialog.findChildren<SubTaskProgressBar*>().size(), 2);
+        const int half = std::numeric_limits<int>::max() / 2;
+        for (SubTaskProgressBar* bar : visibleBars(dialog)) {
+            QVERIFY(qAbs(barOf(bar)->value() - half) <= 1);
+            const QString status = bar->findChild<QLabel*>(QStringLiteral("statusLabel"))->text();
+            QVERIFY2(status == step(steps.at(0), 0, 0).status || status == step(steps.at(2), 0, 0).status, qPrintable(status));
+        }
+    }
+
+    void statusAndProgressShowTheirLatestReport()
+    {
+        ProgressDialog dialog(nullptr);
+        ControlledTask task;
+        auto* global = dialog.findChild<QProgressBar*>(QStringLiteral("globalProgressBar"));
+        auto* status = dialog.findChild<QLabel*>(QStringLiteral("globalStatusLabel"));
+        bool shown = false;
+        const int result = runWith(dialog, &task, [&] {
+            for (int i = 1; i <= 500; ++i) {
+                task.setStatus(QStringLiteral("File %1 of 500").arg(i));
+                task.setProgress(i, 1000);
+            }
+            QTRY_COMPARE(status->text(), QStringLiteral("File 500 of 500"));
+            shown = global->value() == 500 && global->maximum() == 1000;
+            task.succeed();
+        });
+        QCOMPARE(result, 1);
+        QVERIFY(shown);
     }
 
     void abortsWithTheSkipButton()
@@ -207,6 +256,7 @@ private Q_SLOTS:
             second.details = QStringLiteral("120 of 400");
             emit task.stepProgress(first);
             emit task.stepProgress(second);
+            QTRY_COMPARE(visibleBars(dialog).size(), 2);
             dialog.close();
             stayedOpenOnClose = dialog.isVisible();
             picture = TestSupport::grabToPng(&dialog, QStringLiteral("progress-dialog"));

@@ -40,6 +40,18 @@ private Q_SLOTS:
     }
     void cleanup() { delete m_window; }
 
+    // An application sheet that frames and pads text fields, as the glass theme's does, leaves the label
+    // room for all of its text.
+    void aThemesSheetDoesNotClipTheText()
+    {
+        qApp->setStyleSheet(QStringLiteral("QTextEdit { border: 1px solid #82C3E4; padding: 4px 8px; }"));
+        m_label->setFixedWidth(120);
+        m_label->setText(QStringLiteral("No Instance Selected"));
+        QApplication::processEvents();
+        QVERIFY(editor()->viewport()->height() >= int(editor()->document()->size().height()));
+        qApp->setStyleSheet(QString());
+    }
+
     void escapeRestoresTheText()
     {
         QSignalSpy changed(m_label, &EditableLabel::textChanged);

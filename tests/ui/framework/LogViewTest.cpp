@@ -138,6 +138,42 @@ private Q_SLOTS:
         QCOMPARE(formatOfLine(view, 0).foreground().color(), QColor(Qt::red));
     }
 
+    // Lines of one batch go in together where their formats agree, and each keeps its own.
+    void everyLineOfABatchKeepsItsFormat()
+    {
+        const QFont small(QStringLiteral("Monospace"), 9);
+        QFont large(QStringLiteral("Monospace"), 15);
+        LineModel model;
+        LogView view;
+        view.setModel(&model);
+        model.append({{"a", small, QColor(Qt::red), {}},
+                      {"b", small, QColor(Qt::red), {}},
+                      {"c", {}, {}, {}},
+                      {"d", small, QColor(Qt::red), {}},
+                      {"e", small, QColor(Qt::blue), QColor(Qt::black)},
+                      {"f", large, QColor(Qt::red), {}}});
+        QCoreApplication::processEvents();
+        // A font changed after the first batch is not taken for the one it was.
+        large.setPointSize(17);
+        model.append({{"g", large, QColor(Qt::red), {}}, {"h", {}, {}, {}}});
+        QCoreApplication::processEvents();
+
+        QCOMPARE(view.toPlainText(), QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh\n"));
+        QCOMPARE(view.document()->blockCount(), 9);
+        const QList<std::pair<int, QColor>> expected{{9, Qt::red},  {9, Qt::red},  {-1, QColor()}, {9, Qt::red},
+                                                     {9, Qt::blue}, {15, Qt::red}, {17, Qt::red},  {-1, QColor()}};
+        for (int line = 0; line < expected.size(); ++line) {
+            const QTextCharFormat format = formatOfLine(view, line);
+            QCOMPARE(format.hasProperty(QTextFormat::ForegroundBrush), expected[line].second.isValid());
+            if (expected[line].second.isValid())
+                QCOMPARE(format.foreground().color(), expected[line].second);
+            if (expected[line].first > 0)
+                QCOMPARE(format.font().pointSize(), expected[line].first);
+        }
+        QCOMPARE(formatOfLine(view, 4).background().color(), QColor(Qt::black));
+        QVERIFY(!formatOfLine(view, 3).hasProperty(QTextFormat::BackgroundBrush));
+    }
+
     // The view follows only while the user stays within one step of the bottom.
     void followsTheBottom()
     {

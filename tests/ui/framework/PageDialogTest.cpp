@@ -174,13 +174,13 @@ private Q_SLOTS:
             auto* container = dialog->findChild<PageContainer*>();
             page = container->selectedPage()->id();
             container->selectPage(QStringLiteral("appearance-settings"));
-            picture = TestSupport::grabToPng(dialog, QStringLiteral("settings-dialog"), QSize(720, 480));
+            picture = TestSupport::grabToPng(dialog, QStringLiteral("settings-dialog"), QSize(800, 600));
             dialog->reject();
         });
         launcherApplication()->ShowGlobalSettings(nullptr, QStringLiteral("global-settings"));
         QCOMPARE(title, QStringLiteral("Settings"));
         QCOMPARE(page, QStringLiteral("launcher-settings"));
-        QCOMPARE(picture.size(), QSize(720, 480));
+        QCOMPARE(picture.size(), QSize(800, 600));
     }
 };
 

@@ -80,6 +80,22 @@ private Q_SLOTS:
         QCOMPARE(shownNames(proxy), QStringList({"Alpha", "Beta"}));
     }
 
+    // Names are compared by keys made once per name; a renamed instance sorts by its new name.
+    void renamedInstanceSortsByItsNewName()
+    {
+        QVERIFY(m_data.addInstance("a", "Alpha"));
+        QVERIFY(m_data.addInstance("b", "Beta"));
+        m_data.settings()->set(QStringLiteral("InstSortMode"), QStringLiteral("Name"));
+        InstanceProxyModel proxy;
+        proxy.setSourceModel(m_data.list());
+        proxy.sort(0);
+        QCOMPARE(shownNames(proxy), QStringList({"Alpha", "Beta"}));
+        m_data.list()->getInstanceById("a")->setName(QStringLiteral("zulu"));
+        proxy.invalidate();
+        proxy.sort(0);
+        QCOMPARE(shownNames(proxy), QStringList({"Beta", "zulu"}));
+    }
+
     void searchIgnoresCase()
     {
         QVERIFY(m_data.addInstance("a", "Better Minecraft"));

@@ -81,6 +81,23 @@ private Q_SLOTS:
             QCOMPARE(height, 0.0);
     }
 
+    // Heights are kept per name, and only while the font stays.
+    void sizeHintFollowsTheFont()
+    {
+        const QString name = QStringLiteral("A name of several words that wraps");
+        auto model = tileModel({{name, QString()}});
+        ListViewDelegate delegate;
+        QStyleOptionViewItem option;
+        option.font = QApplication::font();
+        const QSize usual = delegate.sizeHint(option, model->index(0, 0));
+        QCOMPARE(delegate.sizeHint(option, model->index(0, 0)), usual);
+        option.font.setPointSize(option.font.pointSize() * 3);
+        const QSize large = delegate.sizeHint(option, model->index(0, 0));
+        QVERIFY2(large.height() > usual.height(), qPrintable(QStringLiteral("%1 %2").arg(large.height()).arg(usual.height())));
+        option.font = QApplication::font();
+        QCOMPARE(delegate.sizeHint(option, model->index(0, 0)), usual);
+    }
+
     void selectedTileFillsItsLabelBand()
     {
         auto model = tileModel({{QStringLiteral("Pack"), QString()}});

@@ -23,6 +23,7 @@
 #include "net/HttpMetaCache.h"
 #include "resources/ModFolderModel.h"
 #include "tasks/Task.h"
+#include "themes/ThemeManager.h"
 #include "ui/dialogs/ImportResourceDialog.h"
 #include "ui/framework/BasePage.h"
 #include "ui/framework/EditableLabel.h"
@@ -540,6 +541,20 @@ private Q_SLOTS:
         QCOMPARE(settings()->get(QStringLiteral("ApplicationTheme")).toString(), picked->data().toString());
         for (QAction* theme : themes)
             QCOMPARE(theme->isChecked(), theme == picked);
+    }
+
+    // A rescan of the themes replaces every theme object; the menu keeps ids and still applies what it offers.
+    void aThemePickedAfterAReloadApplies()
+    {
+        MainWindow* window = openWindow();
+        QList<QAction*> entries = action(window, "actionChangeTheme")->menu()->actions();
+        const auto dark = std::find_if(entries.begin(), entries.end(), [](QAction* entry) { return entry->data().toString() == "dark"; });
+        QVERIFY(dark != entries.end());
+        app()->themeManager()->refresh();
+        (*dark)->trigger();
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x313131));
+        QCOMPARE(settings()->get(QStringLiteral("ApplicationTheme")).toString(), QStringLiteral("dark"));
+        QVERIFY(!app()->themeManager()->getLogColors().foreground.empty());
     }
 
     void newsLineShowsTheFirstArticle()

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The application style sheet of the glass theme.
+QString glassStyleSheet();

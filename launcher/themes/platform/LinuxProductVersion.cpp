@@ -1,0 +1,10 @@
+#include "themes/platform/ProductVersion.h"
+
+namespace ThemePlatform {
+
+QString windowsProductVersion()
+{
+    return QString();
+}
+
+}  // namespace ThemePlatform

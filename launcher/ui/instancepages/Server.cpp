@@ -1,0 +1,50 @@
+#include "ui/instancepages/Server.h"
+
+#include "worlds/nbt/nbt_tags.h"
+
+#include <typeinfo>
+
+namespace {
+
+// The string's text up to its first zero byte, as the game reads it.
+QString text(const nbt::tag_compound& element, const std::string& name)
+{
+    if (!element.has_key(name, nbt::tag_type::String))
+        throw std::bad_cast();
+    return QString::fromUtf8(element.at(name).downcast<nbt::tag_string>().get().c_str());
+}
+
+Server::AcceptsTextures policy(const nbt::tag_compound& element)
+{
+    static const std::string key = "acceptTextures";
+    if (!element.has_key(key, nbt::tag_type::Byte))
+        return Server::AcceptsTextures::Ask;
+    return element.at(key).downcast<nbt::tag_byte>().get() == 0 ? Server::AcceptsTextures::Never : Server::AcceptsTextures::Always;
+}
+
+std::string utf8(const QString& text)
+{
+    return text.trimmed().toStdString();
+}
+
+}  // namespace
+
+Server::Server(const nbt::tag_compound& element)
+    : name(text(element, "name")), address(text(element, "ip")), acceptTextures(policy(element))
+{
+    if (!element.has_key("icon"))
+        return;
+    if (!element.has_key("icon", nbt::tag_type::String))
+        throw std::bad_cast();
+    icon = QByteArray::fromBase64(QByteArray::fromStdString(element.at("icon").downcast<nbt::tag_string>().get()));
+}
+
+void Server::serialize(nbt::tag_compound& element) const
+{
+    if (acceptTextures != AcceptsTextures::Ask)
+        element.insert("acceptTextures", nbt::tag_byte(static_cast<signed char>(acceptTextures == AcceptsTextures::Always ? 1 : 0)));
+    if (!icon.isEmpty())
+        element.insert("icon", icon.toBase64().toStdString());
+    element.insert("ip", utf8(address));
+    element.insert("name", utf8(name));
+}

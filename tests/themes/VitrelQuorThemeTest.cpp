@@ -1,0 +1,96 @@
+// The glass theme as it is applied: its style, its sheet and the images the sheet names.
+
+#include "themes/VitrelQuorTheme.h"
+
+#include "themes/QuorGlassStyle.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTest>
+
+class VitrelQuorThemeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void identity()
+    {
+        VitrelQuorTheme glass;
+        QCOMPARE(glass.id(), QStringLiteral("vitrel_quor"));
+        QCOMPARE(glass.name(), QStringLiteral("Vitrel Quor"));
+        QCOMPARE(glass.tooltip(), QStringLiteral("Glossy sky-blue and emerald glass theme inspired by the classic Vitrel Quor aesthetic."));
+        QCOMPARE(glass.qtTheme(), QStringLiteral("Fusion"));
+        QVERIFY(glass.hasStyleSheet());
+    }
+
+    void applyInstallsTheGlassStyleAndSheet()
+    {
+        VitrelQuorTheme glass;
+        glass.apply(false);
+        QCOMPARE(qApp->styleSheet().size(), 16820);
+        QCOMPARE(qApp->styleSheet(), glass.appStyleSheet());
+        QVERIFY(glass.appStyleSheet().startsWith(QStringLiteral("/*")));
+        QVERIFY(glass.appStyleSheet().contains(QStringLiteral("QSplitter::handle:hover {\n    background: #2AA9EB;\n}")));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0xe4f4fc));
+        QPushButton button;
+        button.ensurePolished();
+        // Polished by the glass style: hover events reach the button.
+        QVERIFY(button.testAttribute(Qt::WA_Hover));
+    }
+
+    // The sheet colours the text of every widget; a disabled one still looks disabled.
+    void disabledControlsShowFadedText()
+    {
+        VitrelQuorTheme().apply(false);
+        const auto darkestOf = [](QWidget* widget) {
+            widget->resize(160, 32);
+            widget->show();
+            const QImage picture = widget->grab().toImage();
+            int darkest = 255 * 3;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    darkest = std::min(darkest, pixel.red() + pixel.green() + pixel.blue());
+                }
+            return darkest;
+        };
+        QLineEdit enabled(QStringLiteral("MMMMMM"));
+        QLineEdit disabled(QStringLiteral("MMMMMM"));
+        disabled.setEnabled(false);
+        QVERIFY(darkestOf(&disabled) > darkestOf(&enabled) + 150);
+        QCheckBox checkEnabled(QStringLiteral("MMMMMM"));
+        QCheckBox checkDisabled(QStringLiteral("MMMMMM"));
+        checkDisabled.setEnabled(false);
+        QVERIFY(darkestOf(&checkDisabled) > darkestOf(&checkEnabled) + 150);
+    }
+
+    void sheetImagesLoad_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("down") << ":/quor_arrow_down.svg" << QSize(12, 12);
+        QTest::newRow("up") << ":/quor_arrow_up.svg" << QSize(12, 12);
+        QTest::newRow("right") << ":/quor_arrow_right.svg" << QSize(12, 12);
+        QTest::newRow("check") << ":/quor_check.svg" << QSize(16, 16);
+        QTest::newRow("indeterminate") << ":/quor_indeterminate.svg" << QSize(16, 16);
+        QTest::newRow("radio dot") << ":/quor_radio_dot.svg" << QSize(16, 16);
+    }
+    void sheetImagesLoad()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, size);
+        const QImage image(path);
+        QCOMPARE(image.size(), size);
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                painted += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        QVERIFY(painted > 4);
+    }
+};
+
+QTEST_MAIN(VitrelQuorThemeTest)
+#include "VitrelQuorThemeTest.moc"
