@@ -7,7 +7,9 @@
 // the end and back, cold and warm, and a keystroke in the Modrinth page's search field to its request; the
 // ATLauncher page over an index of 1,000 packs (read and shown after the answer arrives, filtered per
 // keystroke, sorted by name) and the optional-mod dialog over 300 mods (ticking the head of a dependency chain
-// 20 deep). Each beside the bound it must stay within. Run a Release build.
+// 20 deep); the FTB catalogue of 1,000 packs at 20 ms per answer filling a sorted view (total time, cost per
+// inserted row, longest stall of the GUI thread), and a scan of 200 FTB application instances with
+// "folder.jpg" logos. Each beside the bound it must stay within. Run a Release build.
 //   CreationPagesBench [--runs N]
 
 #include <QAbstractListModel>
@@ -18,7 +20,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QHash>
+#include <QEventLoop>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -48,6 +54,9 @@
 #include "settings/SettingsObject.h"
 #include "ui/creation/AtlOptionalModDialog.h"
 #include "ui/creation/AtlOptionalModListModel.h"
+#include "ui/creation/FtbFilterModel.h"
+#include "ui/creation/FtbListModel.h"
+#include "ui/creation/ImportFtbListModel.h"
 #include "ui/creation/PackLogoLoader.h"
 #include "ui/creation/PagedPackListModel.h"
 #include "ui/dialogs/IconPickerDialog.h"
@@ -71,6 +80,32 @@ constexpr int iconCount = 1000;
 constexpr int atlPackCount = 1000;
 constexpr int optionalModCount = 300;
 constexpr int dependencyDepth = 20;
+constexpr int ftbPackCount = 1000;
+constexpr int ftbAnswerMs = 20;
+constexpr int ftbAppInstanceCount = 200;
+
+QByteArray ftbPackJson(int id)
+{
+    const QJsonObject version{{"id", 1},
+                              {"name", "1.0"},
+                              {"type", "release"},
+                              {"updated", 1},
+                              {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 1}}}};
+    const QJsonObject pack{{"id", id},
+                           {"name", QStringLiteral("Pack %1").arg(id)},
+                           {"synopsis", "A pack"},
+                           {"description", "A *pack*."},
+                           {"type", "modpack"},
+                           {"featured", false},
+                           {"installs", id * 7 % 1013},
+                           {"plays", id * 13 % 997},
+                           {"updated", 1},
+                           {"art", QJsonArray()},
+                           {"authors", QJsonArray()},
+                           {"versions", QJsonArray{version}},
+                           {"tags", QJsonArray()}};
+    return QJsonDocument(pack).toJson(QJsonDocument::Compact);
+}
 
 void report(const QString& what, double measured, const QString& unit, double bound)
 {
@@ -673,6 +708,119 @@ public:
                *std::max_element(ticks.cbegin(), ticks.cend()), QStringLiteral("ms"), 10);
     }
 
+    void ftbCatalogue()
+    {
+        QMetaObject::invokeMethod(
+            &m_server.server(),
+            [this] {
+                QJsonArray ids;
+                for (int id = 1; id <= ftbPackCount; ++id) {
+                    ids.append(id);
+                    const QByteArray body = ftbPackJson(id);
+                    m_server.server().serve(QStringLiteral("/ftb/modpack/%1").arg(id), TestHttpServer::Reply::late(body, ftbAnswerMs));
+                }
+                const QByteArray all = QJsonDocument(QJsonObject{{"packs", ids}}).toJson(QJsonDocument::Compact);
+                m_server.server().serve(QStringLiteral("/ftb/modpack/all"), TestHttpServer::Reply::late(all, ftbAnswerMs));
+            },
+            Qt::BlockingQueuedConnection);
+        TestNetEnvironment environment;
+        environment.addresses.ftbApiBaseUrl = m_server.server().url(QStringLiteral("/ftb")).toString();
+
+        Ftb::ListModel list;
+        Ftb::FilterModel filter;
+        filter.setSourceModel(&list);
+        QTreeView view;
+        view.setModel(&filter);
+        view.setSortingEnabled(true);
+        view.setIconSize(QSize(48, 48));
+        view.resize(600, 600);
+        view.show();
+        QApplication::processEvents();
+
+        // Connected after the proxy, so the time covers the proxy's sorted insertion and the view's update.
+        QElapsedTimer insertion;
+        QList<double> inserts;
+        QObject::connect(&list, &QAbstractItemModel::rowsAboutToBeInserted, &view, [&] { insertion.start(); });
+        QObject::connect(&list, &QAbstractItemModel::rowsInserted, &view, [&] { inserts.append(msSince(insertion)); });
+        QElapsedTimer beat;
+        double longestStall = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(2);
+        QObject::connect(&heartbeat, &QTimer::timeout, &view, [&] {
+            longestStall = std::max(longestStall, msSince(beat));
+            beat.start();
+        });
+
+        QElapsedTimer total;
+        total.start();
+        beat.start();
+        heartbeat.start();
+        list.request();
+        // An event loop of its own: waiting by polling would sleep between the answers.
+        QEventLoop filling;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &filling, &QEventLoop::quit);
+        QObject::connect(&list, &QAbstractItemModel::rowsInserted, &filling, [&] {
+            if (list.rowCount() == ftbPackCount)
+                filling.quit();
+        });
+        limit.start(120000);
+        filling.exec();
+        if (list.rowCount() != ftbPackCount)
+            BenchSupport::fail(QStringLiteral("The FTB catalogue did not fill"));
+        const double filled = msSince(total);
+        heartbeat.stop();
+        const double ideal = (ftbPackCount + 1) * ftbAnswerMs;
+        report(QStringLiteral("FTB catalogue, %1 packs at %2 ms each: fill time").arg(ftbPackCount).arg(ftbAnswerMs), filled,
+               QStringLiteral("ms"), ideal * 1.1);
+        const QList<double> late = inserts.mid(inserts.size() - 100);
+        report(QStringLiteral("FTB catalogue, sorted row insertion at 1,000 rows (worst of 100)"),
+               *std::max_element(late.cbegin(), late.cend()), QStringLiteral("ms"), 1);
+        report(QStringLiteral("FTB catalogue, longest GUI-thread stall while filling"), longestStall, QStringLiteral("ms"), 16);
+    }
+
+    void ftbAppScan()
+    {
+        const QString folder = QDir(m_data.path()).filePath(QStringLiteral("ftb-app/instances"));
+        const QByteArray logo = TestSupport::solidImage(QSize(512, 512), Qt::darkYellow, "jpg");
+        for (int i = 0; i < ftbAppInstanceCount; ++i) {
+            const QDir instance(QDir(folder).filePath(QString::number(i)));
+            instance.mkpath(QStringLiteral("."));
+            const QJsonObject json{{"uuid", QString::number(i)},
+                                   {"id", i},
+                                   {"versionId", 1},
+                                   {"name", QStringLiteral("Pack %1").arg(i)},
+                                   {"version", "1.0"},
+                                   {"mcVersion", "1.20.1"},
+                                   {"totalPlayTime", 0},
+                                   {"modLoader", "forge-47.2.0"}};
+            QFile file(instance.filePath(QStringLiteral("instance.json")));
+            QFile image(instance.filePath(QStringLiteral("folder.jpg")));
+            if (!file.open(QIODevice::WriteOnly) || !image.open(QIODevice::WriteOnly))
+                BenchSupport::fail(QStringLiteral("The FTB application folder could not be made"));
+            file.write(QJsonDocument(json).toJson());
+            image.write(logo);
+        }
+        launcherApplication()->settings()->set(QStringLiteral("FTBAppInstancesPath"), folder);
+        // The FTB application's own settings are looked up in the home folder: one without them.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", m_data.path().toUtf8());
+        QList<double> times;
+        for (int run = 0; run < m_runs; ++run) {
+            FTBImportAPP::ListModel list;
+            QElapsedTimer timer;
+            timer.start();
+            list.update();
+            times.append(msSince(timer));
+            if (list.rowCount() != ftbAppInstanceCount)
+                BenchSupport::fail(QStringLiteral("The FTB application instances were not all listed"));
+        }
+        qputenv("HOME", home);
+        report(QStringLiteral("FTB App import, scan of %1 instances with folder.jpg (median)").arg(ftbAppInstanceCount),
+               BenchSupport::median(times), QStringLiteral("ms"), 300);
+    }
+
 private:
     int m_runs;
     QTemporaryDir m_data{QDir::current().filePath(QStringLiteral("creation-bench-XXXXXX"))};
@@ -701,5 +849,7 @@ int main(int argc, char** argv)
     bench.iconPicker();
     bench.atlauncher();
     bench.optionalMods();
+    bench.ftbCatalogue();
+    bench.ftbAppScan();
     return 0;
 }
