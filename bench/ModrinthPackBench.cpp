@@ -292,12 +292,12 @@ int main(int argc, char** argv)
     Worst importWorst;
     const QList<QList<double>> importTimes = BenchSupport::timesByTurns(
         runs,
-        {[&] { importOnce(list, archive, lookupArrived, importWorst); },
-         [&] {
+        {[&] {
              Curl::run(curl, curlConfig, DownloadWidth);
              BenchSupport::runTool(QStringLiteral("sh"),
                                    {QStringLiteral("-c"), QStringLiteral("sha512sum '%1'/*.jar > /dev/null").arg(curlFolder)});
-         }},
+         },
+         [&] { importOnce(list, archive, lookupArrived, importWorst); }},
         [&] {
             FS::deletePath(imported);
             FS::deletePath(curlFolder);
@@ -305,7 +305,7 @@ int main(int argc, char** argv)
             list.loadList();
         });
 
-    // The last import stays for the export.
+    // The import runs last in each turn, so the last one stays for the export.
     list.loadList();
     auto* instance = dynamic_cast<MinecraftInstance*>(list.getInstanceById(PackName));
     if (!instance)
@@ -317,11 +317,19 @@ int main(int argc, char** argv)
     const QStringList tops = QDir(gameRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     Worst exportWorst;
     QList<double> hashingStages;
+    qint64 archiveBytes = 0;
     const QList<QList<double>> exportTimes = BenchSupport::timesByTurns(
         runs,
-        {[&] { hashingStages.append(exportOnce(instance, output, exportWorst)); },
+        {[&] {
+             hashingStages.append(exportOnce(instance, output, exportWorst));
+             archiveBytes = QFileInfo(output).size();
+         },
          [&] {
              BenchSupport::runTool(bsdtar, QStringList{"-a", "-cf", referenceOutput, "-C", gameRoot} + tops);
+         },
+         // What the pack stores: its index names the mods instead of copying them.
+         [&] {
+             BenchSupport::runTool(bsdtar, QStringList{"-a", "-cf", referenceOutput, "--exclude", "mods/*.jar", "-C", gameRoot} + tops);
          },
          [&] {
              BenchSupport::runTool(
@@ -340,14 +348,17 @@ int main(int argc, char** argv)
                                .arg(mods)
                                .arg(pack.bytes / 1000000)
                                .arg(latency);
-    BenchSupport::spreadRow(QStringLiteral("import"), importTimes.at(0), importTimes.at(1));
+    BenchSupport::spreadRow(QStringLiteral("import"), importTimes.at(1), importTimes.at(0));
     BenchSupport::out() << QString("metadata stage (version lookup to the end), slowest run: %1 ms\n").arg(importWorst.stageMs, 0, 'f', 1)
                         << QString("longest gap of the 10 ms timer: %1 ms\n").arg(importWorst.longestGapMs);
     printMemory(idleMiB, importWorst.peakMiB);
     BenchSupport::out() << QString("\nexport of that instance plus %1 config files, vs bsdtar -a -cf\n").arg(configs);
     BenchSupport::spreadRow(QStringLiteral("export"), exportTimes.at(0), exportTimes.at(1));
+    BenchSupport::spreadRow(QStringLiteral("export, vs bsdtar without the mods' jars (what the pack stores)"), exportTimes.at(0),
+                            exportTimes.at(2));
+    BenchSupport::out() << QString("pack written: %1 MB\n").arg(double(archiveBytes) / 1e6, 0, 'f', 1);
     BenchSupport::out() << "hashing stage vs xargs -P 8 sha512sum over the mods\n";
-    BenchSupport::spreadRow(QStringLiteral("hashing"), hashingStages, exportTimes.at(2));
+    BenchSupport::spreadRow(QStringLiteral("hashing"), hashingStages, exportTimes.at(3));
     BenchSupport::out() << QString("longest gap of the 10 ms timer: %1 ms\n").arg(exportWorst.longestGapMs);
     printMemory(idleMiB, exportWorst.peakMiB);
     return 0;
