@@ -98,20 +98,8 @@ Pack servePack(TestHttpServer& server, int mods, int latencyMs, std::atomic<qint
                                       {"hashes", hashes},
                                       {"downloads", QJsonArray{pack.urls.last().toString()}},
                                       {"fileSize", body.size()}});
-        versions.insert(sha512, QJsonObject{{"project_id", projectId(i)},
-                                            {"id", QStringLiteral("v%1").arg(i)},
-                                            {"date_published", "2024-01-01T00:00:00Z"},
-                                            {"game_versions", QJsonArray{"1.20.1"}},
-                                            {"loaders", QJsonArray{"fabric"}},
-                                            {"name", name},
-                                            {"version_number", "1.0"},
-                                            {"version_type", "release"},
-                                            {"dependencies", QJsonArray()},
-                                            {"files", QJsonArray{QJsonObject{{"url", pack.urls.last().toString()},
-                                                                             {"filename", name},
-                                                                             {"primary", true},
-                                                                             {"size", body.size()},
-                                                                             {"hashes", hashes}}}}});
+        versions.insert(sha512,
+                        ModrinthFixtures::versionOf(projectId(i), QStringLiteral("v%1").arg(i), name, pack.urls.last().toString(), body));
         QJsonObject project = model;
         project.insert("id", projectId(i));
         project.insert("slug", QStringLiteral("mod-%1").arg(i));

@@ -44,6 +44,30 @@ inline QJsonObject realProject(const QString& id)
     return {};
 }
 
+// A version of the project as the version lookup by hash answers it, with its one file at the address.
+inline QJsonObject versionOf(const QString& projectId,
+                             const QString& versionId,
+                             const QString& name,
+                             const QString& url,
+                             const QByteArray& content)
+{
+    return QJsonObject{
+        {"project_id", projectId},
+        {"id", versionId},
+        {"date_published", "2024-01-01T00:00:00Z"},
+        {"game_versions", QJsonArray{"1.20.1"}},
+        {"loaders", QJsonArray{"fabric"}},
+        {"name", name},
+        {"version_number", "1.0"},
+        {"version_type", "release"},
+        {"dependencies", QJsonArray()},
+        {"files", QJsonArray{QJsonObject{{"url", url},
+                                         {"filename", name},
+                                         {"primary", true},
+                                         {"size", content.size()},
+                                         {"hashes", QJsonObject{{"sha1", sha1Of(content)}, {"sha512", sha512Of(content)}}}}}}};
+}
+
 class Service {
 public:
     bool start(const QString& address = QStringLiteral("127.0.0.1")) { return m_server.start(address); }
@@ -59,23 +83,7 @@ public:
     void publish(const QString& projectId, const QString& name, const QByteArray& content)
     {
         serveFile(name, content);
-        m_known.insert(
-            sha512Of(content),
-            QJsonObject{
-                {"project_id", projectId},
-                {"id", QStringLiteral("v-") + name},
-                {"date_published", "2024-01-01T00:00:00Z"},
-                {"game_versions", QJsonArray{"1.20.1"}},
-                {"loaders", QJsonArray{"fabric"}},
-                {"name", name},
-                {"version_number", "1.0"},
-                {"version_type", "release"},
-                {"dependencies", QJsonArray()},
-                {"files", QJsonArray{QJsonObject{{"url", fileUrl(name)},
-                                                 {"filename", name},
-                                                 {"primary", true},
-                                                 {"size", content.size()},
-                                                 {"hashes", QJsonObject{{"sha1", sha1Of(content)}, {"sha512", sha512Of(content)}}}}}}});
+        m_known.insert(sha512Of(content), versionOf(projectId, QStringLiteral("v-") + name, name, fileUrl(name), content));
         serveLookups();
     }
     // The version lookup leaves out this content's hash.
