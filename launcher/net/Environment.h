@@ -31,6 +31,8 @@ struct ServiceAddresses {
     QString technicApiBuild;
     QString atlDownloadServerUrl;
     QString atlApiBaseUrl;
+    // The legacy FTB distribution server, ending in "/".
+    QString legacyFtbBaseUrl;
 };
 
 // One row of a failed download job: the address and the error text.
