@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,9 +42,8 @@ private Q_SLOTS:
     void cleanupTestCase() { QDir::setCurrent(m_before); }
     void cleanup()
     {
-        QFile::setPermissions(QStringLiteral("private_packs.txt"), QFile::ReadOwner | QFile::WriteOwner);
         QFile::remove(QStringLiteral("private_packs.txt"));
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(QStringLiteral("private_packs.txt")).removeRecursively();
     }
 
     void load_data()
@@ -98,6 +98,7 @@ private Q_SLOTS:
         QVERIFY(!manager.isDirty());
     }
 
+    // A file that cannot be read (here a folder in its place) empties the codes but is not overwritten.
     void unreadableFileIsNotOverwritten()
     {
         {
@@ -108,31 +109,26 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(QStringLiteral("private_packs.txt")));
 
-        writeFile("kept");
-        QFile::setPermissions(QStringLiteral("private_packs.txt"), QFile::WriteOwner);
-        if (QFile(QStringLiteral("private_packs.txt")).open(QIODevice::ReadOnly))
-            QSKIP("The file stays readable (running as root).");
+        QVERIFY(QDir().mkpath(QStringLiteral("private_packs.txt/inside")));
         {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to read third party FTB pack codes from")));
             PrivatePackManager manager;
             manager.load();
+            QVERIFY(manager.packCodeList().isEmpty());
             QVERIFY(!manager.isDirty());
         }
-        QFile::setPermissions(QStringLiteral("private_packs.txt"), QFile::ReadOwner | QFile::WriteOwner);
-        QCOMPARE(fileContent(), QByteArray("kept"));
+        QVERIFY(QFileInfo(QStringLiteral("private_packs.txt/inside")).isDir());
     }
 
     void failedWriteIsTriedAgain()
     {
+        QVERIFY(QDir().mkpath(QStringLiteral("private_packs.txt/inside")));
         PrivatePackManager manager;
         manager.add(QStringLiteral("a"));
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        if (QFile(QStringLiteral("probe")).open(QIODevice::WriteOnly))
-            QSKIP("The folder stays writable (running as root).");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Failed to write third party FTB pack codes to")));
         manager.save();
         QVERIFY(manager.isDirty());
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(QDir(QStringLiteral("private_packs.txt")).removeRecursively());
         manager.save();
         QVERIFY(!manager.isDirty());
         QCOMPARE(fileContent(), QByteArray("a"));

@@ -161,7 +161,10 @@ private Q_SLOTS:
         openAndWaitForLists();
         QTRY_COMPARE(rows(list("privatePackList")).size(), 3);
         QCOMPARE(rows(list("publicPackList")), (QStringList{"Yellow", "Direwolf", "Broken Pack"}));
-        QCOMPARE(rows(list("privatePackList")), (QStringList{"Secret A", "Other D", "Secret B"}));
+        // The private lists arrive in any order; game version order then keeps each arrival's order.
+        QStringList privateRows = rows(list("privatePackList"));
+        privateRows.sort();
+        QCOMPARE(privateRows, (QStringList{"Other D", "Secret A", "Secret B"}));
         open(QStringLiteral("vanilla"));
         open();
         QTest::qWait(100);
