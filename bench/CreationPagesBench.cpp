@@ -2,10 +2,12 @@
 // painted once the game's version list has loaded; the catalogue logos under a list of 1,000 packs with
 // distinct 256x256 logos served at 20 ms per request, scrolled one viewport every 16 ms (paint time per
 // frame, requests per painted logo, and a second run over the warm cache); the icon picker over 1,000 icons,
-// opened and filtered keystroke by keystroke; the ATLauncher page over an index of 1,000 packs (read and shown
-// after the answer arrives, filtered per keystroke, sorted by name) and the optional-mod dialog over 300 mods
-// (ticking the head of a dependency chain 20 deep). Each beside the bound it must stay within. Run a Release
-// build.
+// opened and filtered keystroke by keystroke; the Modrinth and CurseForge pages of the dialog over 1,000 packs
+// each (40 pages of results, distinct 256x256 logos, 20 ms per request), scrolled one viewport every 16 ms to
+// the end and back, cold and warm, and a keystroke in the Modrinth page's search field to its request; the
+// ATLauncher page over an index of 1,000 packs (read and shown after the answer arrives, filtered per
+// keystroke, sorted by name) and the optional-mod dialog over 300 mods (ticking the head of a dependency chain
+// 20 deep). Each beside the bound it must stay within. Run a Release build.
 //   CreationPagesBench [--runs N]
 
 #include <QAbstractListModel>
@@ -13,6 +15,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -21,10 +26,13 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
+#include "../tests/ui/creation/CatalogueFixtures.h"
 #include "BenchSupport.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
@@ -41,6 +49,7 @@
 #include "ui/creation/AtlOptionalModDialog.h"
 #include "ui/creation/AtlOptionalModListModel.h"
 #include "ui/creation/PackLogoLoader.h"
+#include "ui/creation/PagedPackListModel.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/framework/BasePage.h"
@@ -56,6 +65,8 @@
 namespace {
 
 constexpr int packCount = 1000;
+constexpr int cataloguePacks = 1000;
+constexpr int requestDelayMs = 20;
 constexpr int iconCount = 1000;
 constexpr int atlPackCount = 1000;
 constexpr int optionalModCount = 300;
@@ -155,7 +166,7 @@ private:
 
 class Bench {
 public:
-    Bench(int runs) : m_runs(runs) {}
+    Bench(int runs) : m_runs(runs) { m_clock.start(); }
 
     bool prepare()
     {
@@ -174,6 +185,9 @@ public:
 
     void dialog()
     {
+        // The catalogue pages ask the platforms as soon as they are made.
+        TestNetEnvironment environment;
+        useServer(environment, nullptr);
         {
             NewInstanceDialog warm{QString()};
             warm.show();
@@ -281,6 +295,93 @@ public:
         environment.cache = nullptr;
     }
 
+    // One catalogue page of the dialog over 1,000 packs: scrolled to the end (the pages arriving as it goes)
+    // and back, once over an empty cache and once over the cache that run left.
+    void catalogue(const QString& pageId, const QString& label)
+    {
+        const QString cacheFile = QDir(m_data.path()).filePath(pageId + QStringLiteral("-metacache"));
+        QFile::remove(cacheFile);
+        auto openCache = [&] {
+            auto cache = std::make_unique<HttpMetaCache>(cacheFile);
+            for (const QString& base : {QStringLiteral("ModrinthModpacks"), QStringLiteral("FlamePacks")})
+                cache->addBase(base, QDir(m_data.path()).filePath(pageId + QStringLiteral("-cache/") + base));
+            cache->Load();
+            return cache;
+        };
+        auto cache = openCache();
+        const CatalogueRun cold = scrollCatalogue(pageId, cache.get());
+        cache->SaveNow();
+        cache.reset();
+        auto warm = openCache();
+        const CatalogueRun again = scrollCatalogue(pageId, warm.get());
+
+        // The last full page cannot tell that no other follows: one request more finds the end.
+        count(QStringLiteral("%1: search requests (one per page of 25, and the end)").arg(label), cold.searches, cataloguePacks / 25 + 1);
+        report(QStringLiteral("%1, cold cache: paint per frame, p95 of %2").arg(label).arg(cold.frames.size()),
+               percentile(cold.frames, 0.95), QStringLiteral("ms"), 8);
+        report(QStringLiteral("%1, cold cache: first paint to logo, p95 of %2").arg(label).arg(cold.logoDelays.size()),
+               percentile(cold.logoDelays, 0.95), QStringLiteral("ms"), 1000);
+        report(QStringLiteral("%1, cold cache: first paint to logo, worst").arg(label),
+               cold.logoDelays.isEmpty() ? 0 : *std::max_element(cold.logoDelays.cbegin(), cold.logoDelays.cend()), QStringLiteral("ms"),
+               1000);
+        count(QStringLiteral("%1, cold cache: logo requests (one per painted row)").arg(label), cold.logoRequests, cold.painted);
+        report(QStringLiteral("%1, warm cache: paint per frame, p95 of %2").arg(label).arg(again.frames.size()),
+               percentile(again.frames, 0.95), QStringLiteral("ms"), 8);
+        count(QStringLiteral("%1, warm cache: logo requests over %2 painted rows").arg(label).arg(again.painted), again.logoRequests, 0);
+    }
+
+    // A keystroke in the Modrinth page's search field: the page's own time (the key, and the search when
+    // the debounce ends) and the time to the request reaching the server.
+    void keystroke()
+    {
+        TestNetEnvironment environment;
+        useServer(environment, nullptr);
+        NewInstanceDialog dialog{QString()};
+        dialog.resize(1100, 700);
+        dialog.show();
+        dialog.findChild<PageContainer*>()->selectPage(QStringLiteral("modrinth"));
+        auto* page = dynamic_cast<QWidget*>(dialog.findChild<PageContainer*>()->getPage(QStringLiteral("modrinth")));
+        auto* list = page->findChild<PagedPackListModel*>();
+        if (!QTest::qWaitFor([list] { return list->rowCount() > 0 && !list->runningSearch(); }, 20000))
+            BenchSupport::fail(QStringLiteral("The Modrinth page found nothing"));
+        auto* edit = page->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+        auto* timer = page->findChild<QTimer*>(QStringLiteral("searchTimer"));
+        TimerWatch watch;
+        m_clockOffset = m_clock.nsecsElapsed() - watch.clock.nsecsElapsed();
+        timer->installEventFilter(&watch);
+        QObject::connect(timer, &QTimer::timeout, &watch, [&watch] { watch.searched = watch.clock.nsecsElapsed(); });
+
+        QList<double> keys, searches, arrivals;
+        for (int run = 0; run < m_runs; ++run) {
+            const qint64 pressed = watch.clock.nsecsElapsed();
+            QTest::keyClick(edit, char('a' + run % 26));
+            keys.append((watch.clock.nsecsElapsed() - pressed) / 1e6);
+            const qint64 pressedOnBenchClock = pressed + m_clockOffset;
+            if (!QTest::qWaitFor([&] { return m_searchArrived > pressedOnBenchClock; }, 5000))
+                BenchSupport::fail(QStringLiteral("A keystroke sent no search"));
+            searches.append((watch.searched - watch.fired) / 1e6);
+            arrivals.append((m_searchArrived - pressedOnBenchClock) / 1e6);
+            if (!QTest::qWaitFor([list] { return !list->runningSearch(); }, 5000))
+                BenchSupport::fail(QStringLiteral("A search did not end"));
+        }
+        report(QStringLiteral("Modrinth page: keystroke, its own time (median of %1)").arg(m_runs), BenchSupport::median(keys),
+               QStringLiteral("ms"), 5);
+        report(QStringLiteral("Modrinth page: search at the debounce's end, own time (median)"), BenchSupport::median(searches),
+               QStringLiteral("ms"), 5);
+        report(QStringLiteral("Modrinth page: keystroke to the request at the server (median)"), BenchSupport::median(arrivals),
+               QStringLiteral("ms"), 355);
+    }
+
+    void catalogues()
+    {
+        serveCatalogues();
+        launcherApplication()->settings()->set(QStringLiteral("FlameKeyOverride"), QStringLiteral("bench-key"));
+        launcherApplication()->updateCapabilities();
+        catalogue(QStringLiteral("modrinth"), QStringLiteral("Modrinth page"));
+        catalogue(QStringLiteral("flame"), QStringLiteral("CurseForge page"));
+        keystroke();
+    }
+
     void iconPicker()
     {
         IconList* icons = launcherApplication()->icons();
@@ -321,6 +422,150 @@ public:
         }
         report(QStringLiteral("icon picker, filter per keystroke (worst of %1)").arg(keystrokes.size()),
                *std::max_element(keystrokes.cbegin(), keystrokes.cend()), QStringLiteral("ms"), 10);
+    }
+
+    struct CatalogueRun {
+        int searches = 0;
+        int painted = 0;
+        int logoRequests = 0;
+        QList<double> frames;
+        QList<double> logoDelays;
+    };
+
+    // When the search timer fired, by the clock, and when its search had been sent.
+    class TimerWatch : public QObject {
+    public:
+        TimerWatch() { clock.start(); }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Timer)
+                fired = clock.nsecsElapsed();
+            return QObject::eventFilter(watched, event);
+        }
+        QElapsedTimer clock;
+        qint64 fired = 0;
+        qint64 searched = 0;
+    };
+
+    // Both platforms and the metadata at the benchmark's server, the logos into the cache given.
+    void useServer(TestNetEnvironment& environment, HttpMetaCache* cache)
+    {
+        environment.cache = cache ? cache : launcherApplication()->metacache();
+        environment.addresses.modrinthApiUrl = m_server.server().url(QStringLiteral("/v2")).toString();
+        environment.addresses.flameApiBaseUrl = m_server.server().url(QStringLiteral("/v1")).toString();
+        environment.flameKey = QStringLiteral("bench-key");
+        environment.retryLimit = 0;
+        environment.addressOverrides.insert(QStringLiteral("MetaURLOverride"), m_server.server().url(QStringLiteral("/meta/")).toString());
+    }
+
+    // 1,000 packs on each platform with distinct logos, every answer 20 ms late.
+    void serveCatalogues()
+    {
+        const QString logos = m_server.server().url(QStringLiteral("/catalogue-logos/")).toString();
+        QMetaObject::invokeMethod(
+            &m_server.server(),
+            [this, logos] {
+                TestHttpServer& server = m_server.server();
+                auto late = [this](const QString& path, const QByteArray& body) {
+                    if (path == QLatin1String("/v2/search"))
+                        m_searchArrived = m_clock.nsecsElapsed();
+                    return TestHttpServer::Reply::slow(body, int(body.size()), requestDelayMs);
+                };
+                server.serve(QStringLiteral("/v2/search"), [late, logos](const TestHttpServer::Received& request) {
+                    const int offset = CatalogueFixtures::queryNumber(request, QStringLiteral("offset"));
+                    return late(QStringLiteral("/v2/search"), CatalogueFixtures::modrinthSearchPage(
+                                                                  offset, qBound(0, cataloguePacks - offset, 25), cataloguePacks, logos));
+                });
+                server.serve(QStringLiteral("/v1/mods/search"), [late, logos](const TestHttpServer::Received& request) {
+                    const int offset = CatalogueFixtures::queryNumber(request, QStringLiteral("index"));
+                    return late(QStringLiteral("/v1/mods/search"),
+                                CatalogueFixtures::flameSearchPage(offset, qBound(0, cataloguePacks - offset, 25), cataloguePacks, logos));
+                });
+                for (int i = 0; i < cataloguePacks; ++i) {
+                    const QByteArray body = logoPng(i);
+                    for (const QString& name : {QStringLiteral("mp%1.png").arg(i), QStringLiteral("logo-%1.png").arg(1000 + i)})
+                        server.serve(QStringLiteral("/catalogue-logos/") + name,
+                                     TestHttpServer::Reply::slow(body, int(body.size()), requestDelayMs)
+                                         .withHeader("Cache-Control", "max-age=86400"));
+                }
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    // The page scrolled one viewport every 16 ms to the end, the pages of results arriving as it goes, and
+    // back to the top; then the painted rows' logos awaited.
+    CatalogueRun scrollCatalogue(const QString& pageId, HttpMetaCache* cache)
+    {
+        TestNetEnvironment environment;
+        useServer(environment, cache);
+        m_server.server().clearReceived();
+        NewInstanceDialog dialog{QString()};
+        dialog.resize(1100, 700);
+        dialog.show();
+        dialog.findChild<PageContainer*>()->selectPage(pageId);
+        auto* page = dynamic_cast<QWidget*>(dialog.findChild<PageContainer*>()->getPage(pageId));
+        auto* view = page->findChild<QListView*>(QStringLiteral("packView"));
+        QAbstractItemModel* list = view->model();
+        if (!QTest::qWaitFor([list] { return list->rowCount() > 0; }, 20000))
+            BenchSupport::fail(QStringLiteral("The %1 page found nothing").arg(pageId));
+
+        QElapsedTimer clock;
+        clock.start();
+        QHash<int, qint64> firstPaint;
+        QHash<int, qint64> logoArrived;
+        QObject::connect(list, &QAbstractItemModel::dataChanged, &dialog,
+                         [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                             if (!roles.contains(Qt::DecorationRole))
+                                 return;
+                             for (int row = from.row(); row <= to.row(); ++row)
+                                 logoArrived.insert(row, clock.nsecsElapsed());
+                         });
+        CatalogueRun run;
+        QScrollBar* bar = view->verticalScrollBar();
+        auto frame = [&] {
+            QElapsedTimer paint;
+            paint.start();
+            view->viewport()->repaint();
+            run.frames.append(msSince(paint));
+            const QModelIndex first = view->indexAt(QPoint(1, 1));
+            const QModelIndex last = view->indexAt(QPoint(1, view->viewport()->height() - 1));
+            const int end = last.isValid() ? last.row() : list->rowCount() - 1;
+            for (int row = first.row(); first.isValid() && row <= end; ++row) {
+                if (!firstPaint.contains(row))
+                    firstPaint.insert(row, clock.nsecsElapsed());
+            }
+            QTest::qWait(16);
+        };
+        QElapsedTimer limit;
+        limit.start();
+        while ((list->rowCount() < cataloguePacks || bar->value() < bar->maximum()) && limit.elapsed() < 120000) {
+            frame();
+            bar->setValue(bar->value() + bar->pageStep());
+        }
+        while (bar->value() > 0) {
+            frame();
+            bar->setValue(bar->value() - bar->pageStep());
+        }
+        frame();
+        const bool settled = QTest::qWaitFor(
+            [&] { return std::all_of(firstPaint.keyBegin(), firstPaint.keyEnd(), [&](int row) { return logoArrived.contains(row); }); },
+            30000);
+        if (!settled)
+            BenchSupport::out() << "Some painted rows' logos did not arrive within 30 s\n";
+        for (auto it = firstPaint.cbegin(); it != firstPaint.cend(); ++it) {
+            // A logo that came before the row was first painted (loaded for a neighbour) waited for nothing.
+            const qint64 arrived = logoArrived.value(it.key(), clock.nsecsElapsed());
+            run.logoDelays.append(qMax<qint64>(0, arrived - it.value()) / 1e6);
+        }
+        run.painted = int(firstPaint.size());
+        const QString searchPath = pageId == QLatin1String("modrinth") ? QStringLiteral("/v2/search") : QStringLiteral("/v1/mods/search");
+        run.searches = int(m_server.server().received(searchPath).size());
+        for (const TestHttpServer::Received& request : m_server.server().received()) {
+            if (request.url.path().startsWith(QLatin1String("/catalogue-logos/")))
+                ++run.logoRequests;
+        }
+        dialog.reject();
+        return run;
     }
 
     void atlauncher()
@@ -432,6 +677,11 @@ private:
     int m_runs;
     QTemporaryDir m_data{QDir::current().filePath(QStringLiteral("creation-bench-XXXXXX"))};
     LoopbackServer m_server;
+    // When the server last got a Modrinth search, by the benchmark's clock (written on the server's thread).
+    QElapsedTimer m_clock;
+    std::atomic<qint64> m_searchArrived = 0;
+    // The benchmark's clock at the start of the keystroke watch's clock.
+    qint64 m_clockOffset = 0;
 };
 
 }  // namespace
@@ -447,6 +697,7 @@ int main(int argc, char** argv)
         BenchSupport::fail(QStringLiteral("The data folder could not be made"));
     bench.dialog();
     bench.logos();
+    bench.catalogues();
     bench.iconPicker();
     bench.atlauncher();
     bench.optionalMods();

@@ -23,6 +23,7 @@
 #include "BenchSupport.h"
 #include "ImageFixtures.h"
 #include "LoopbackServer.h"
+#include "StallProbe.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
 #include "net/HttpMetaCache.h"
@@ -74,24 +75,6 @@ QByteArray searchPage(const TestHttpServer& server, int offset)
                         {"icon_url", server.url(logoPath(i)).toString()}});
     return QJsonDocument(QJsonObject{{"hits", hits}, {"offset", offset}, {"limit", 25}, {"total_hits", projects}}).toJson();
 }
-
-// The longest time between two ticks of a 5 ms timer while it runs.
-class StallProbe {
-public:
-    StallProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-        m_clock.start();
-        m_timer.start(5);
-    }
-    qint64 longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
 {

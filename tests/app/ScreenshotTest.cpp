@@ -2,12 +2,14 @@
 // empty data folder and over a seeded one (nothing selected, one instance selected, the accounts menu open),
 // the grid's menu on a tile and on a group header, the settings dialog, also on its General (at the folders), Language,
 // Appearance, Java, Accounts, Services and Proxy pages, the first-run wizard's language, Java and theme pages, a resource
-// pack list with its details frame, the rows and description view of the download pages, the new-instance dialog, the icon
+// pack list with its details frame, the rows and description view of the download pages, the new-instance dialog (its
+// custom and import pages, and the Modrinth and CurseForge catalogues with a pack selected and the filter open), the icon
 // picker, the instance window of a running game on its console, log files, notes and components, an instance's servers
 // page and the questions of a CurseForge pack import. Runs offscreen and under a real X server alike, also from a build
 // folder in the temporary folder.
 
 #include "../resources/ModJars.h"
+#include "../ui/creation/CatalogueFixtures.h"
 #include "../ui/download/TestResourceModel.h"
 #include "../ui/instancepages/FakeMcLookups.h"
 #include "FakeGame.h"
@@ -15,6 +17,7 @@
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "MemorySecretStore.h"
+#include "PlatformsAtLoopback.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "StatusServer.h"
@@ -49,6 +52,7 @@
 #include "ui/dialogs/UntrustedModsDialog.h"
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/download/ProjectItemDelegate.h"
+#include "ui/framework/BasePage.h"
 #include "ui/framework/InfoFrame.h"
 #include "ui/framework/MultiDecorationItemDelegate.h"
 #include "ui/framework/PageContainer.h"
@@ -92,6 +96,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -297,6 +302,33 @@ class ScreenshotTest : public QObject {
     }
 
     QImage shoot(QWidget* widget, const QString& name) { return TestSupport::grabToPng(widget, name, widget->size(), reviewFolder()); }
+
+    // A catalogue page of the dialog with its first pack selected, its logo offered and the filter open.
+    bool shootCatalogue(NewInstanceDialog& dialog, const QString& pageId, const QString& name)
+    {
+        dialog.findChild<PageContainer*>()->selectPage(pageId);
+        auto* page = dynamic_cast<QWidget*>(dialog.findChild<PageContainer*>()->getPage(pageId));
+        auto* packs = page->findChild<QListView*>(QStringLiteral("packView"));
+        auto* versions = page->findChild<QComboBox*>(QStringLiteral("versionSelectionBox"));
+        auto* icon = dialog.findChild<QToolButton*>(QStringLiteral("iconButton"));
+        if (!QTest::qWaitFor([packs] { return packs->model()->rowCount() > 0; }, 10000))
+            return false;
+        const QImage before = icon->icon().pixmap(32, 32).toImage();
+        packs->setCurrentIndex(packs->model()->index(0, 0));
+        page->findChild<QPushButton*>(QStringLiteral("filterButton"))->click();
+        auto* categories = page->findChild<QWidget*>(QStringLiteral("categoryGroup"));
+        const auto settled = [&] {
+            return versions->count() > 0 && categories->findChildren<QCheckBox*>().size() == 2 &&
+                   icon->icon().pixmap(32, 32).toImage() != before &&
+                   !page->findChild<QTextBrowser*>(QStringLiteral("packDescription"))->toPlainText().isEmpty();
+        };
+        if (!QTest::qWaitFor(settled, 10000))
+            return false;
+        // The rows' logos and the description's last layout.
+        QTest::qWait(500);
+        shoot(&dialog, name);
+        return true;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -726,6 +758,11 @@ private Q_SLOTS:
         startServices();
         GameMetadataFixture::serve(m_feed, QStringLiteral("/creation-meta/"));
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/creation-meta/")).toString());
+        PlatformsAtLoopback platforms;
+        QVERIFY(platforms.isListening());
+        CatalogueFixtures::serveShowcase(platforms.server());
+        app()->settings()->set(QStringLiteral("FlameKeyOverride"), QStringLiteral("showcase-key"));
+        app()->updateCapabilities();
         {
             NewInstanceDialog dialog{QString()};
             dialog.resize(900, 640);
@@ -744,8 +781,15 @@ private Q_SLOTS:
             dialog.findChild<QLineEdit*>(QStringLiteral("modpackEdit"))
                 ->setText(m_feed.url(QStringLiteral("/packs/Better%20Adventures%202.1.zip")).toString());
             shoot(&dialog, QStringLiteral("new-instance-import"));
+
+            dialog.resize(1100, 700);
+            for (const auto& [page, picture] :
+                 {std::pair{"modrinth", "new-instance-modrinth"}, std::pair{"flame", "new-instance-curseforge"}})
+                QVERIFY(shootCatalogue(dialog, QLatin1String(page), QLatin1String(picture)));
             dialog.reject();
         }
+        app()->settings()->set(QStringLiteral("FlameKeyOverride"), QString());
+        app()->updateCapabilities();
 
         const QList<std::pair<const char*, QColor>> packIcons{{"modrinth_fabulously-optimized.png", QColor(0x1b, 0xd9, 0x6a)},
                                                               {"curseforge_all-the-mods.png", QColor(0xf1, 0x64, 0x36)},

@@ -1,15 +1,42 @@
 #pragma once
 
-#include "ui/creation/CatalogueStandInPage.h"
+#include "ui/creation/ModpackSearchPage.h"
 
-// Stand-in for the CurseForge page, replaced by #51 (Modrinth and CurseForge).
-class FlamePage : public CatalogueStandInPage {
+#include <QString>
+
+namespace Flame {
+class ListModel;
+}
+
+namespace Ui {
+class FlamePage;
+}
+
+// The CurseForge modpacks, searched with the basic filter; a pack's file is imported with the pack's
+// name and logo. Files whose authors keep other programs from downloading them are not listed.
+class FlamePage : public ModpackSearchPage {
+    Q_OBJECT
+
 public:
-    explicit FlamePage(NewInstanceDialog* dialog, QWidget* parent = nullptr)
-        : CatalogueStandInPage(
-              dialog,
-              {QStringLiteral("flame"), QStringLiteral("CurseForge"), QStringLiteral("flame"), QStringLiteral("Flame-platform")},
-              parent)
-    {
-    }
+    explicit FlamePage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    ~FlamePage() override;
+
+    QString displayName() const override { return QStringLiteral("CurseForge"); }
+    QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("flame")); }
+    QString id() const override { return QStringLiteral("flame"); }
+    QString helpPage() const override { return QStringLiteral("Flame-platform"); }
+    bool shouldDisplay() const override { return true; }
+    void retranslate() override;
+
+protected:
+    void onSelectionChanged(const QModelIndex& current) override;
+    void onVersionSelectionChanged(int index) override;
+    void suggestCurrent() override;
+    void updateUi() override;
+    QVariant versionData(const ModPlatform::IndexedVersion& version) const override;
+
+private:
+    Ui::FlamePage* ui;
+    Flame::ListModel* m_model;
+    int m_selectedVersionIndex = -1;
 };

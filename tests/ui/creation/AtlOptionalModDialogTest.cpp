@@ -327,13 +327,18 @@ private Q_SLOTS:
         AtlUserInteractionSupportImpl support(nullptr);
         QString title;
         bool cancelEnabled = true;
+        bool preselected = false;
         ModalAnswers answers({[&](QWidget* widget) {
             title = widget->windowTitle();
             cancelEnabled = widget->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->isEnabled();
+            // The dialog reloads its list when it opens and preselects once the reload ends.
+            auto* chooser = qobject_cast<VersionSelectDialog*>(widget);
+            preselected = QTest::qWaitFor([&] { return chooser && chooser->selectedVersion(); }, 10000);
             TestSupport::grabToPng(widget, QStringLiteral("atl-choose-version"), QSize(500, 400), reviewFolder());
             QTest::keyClick(widget, Qt::Key_Escape);
         }});
         QCOMPARE(support.chooseVersion(list, QStringLiteral("1.20.1")), QStringLiteral("47.1.0"));
+        QVERIFY(preselected);
         QCOMPARE(title, QStringLiteral("Choose Version"));
         QVERIFY(!cancelEnabled);
     }

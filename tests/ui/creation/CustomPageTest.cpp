@@ -3,6 +3,7 @@
 
 #include "../mainwindow/GridTestSupport.h"
 #include "GameMetadataFixture.h"
+#include "PlatformsAtLoopback.h"
 #include "Screenshot.h"
 #include "TestHttpServer.h"
 #include "instances/VanillaCreationTask.h"
@@ -25,6 +26,8 @@ class CustomPageTest : public QObject {
     GridTests::AppData m_data;
     QString m_work;
     GameMetadataFixture::Service m_meta;
+    // The catalogue pages ask their platforms as soon as they are made.
+    PlatformsAtLoopback m_platforms;
     std::unique_ptr<NewInstanceDialog> m_dialog;
 
     CustomPage* page() const { return m_dialog->findChild<CustomPage*>(); }

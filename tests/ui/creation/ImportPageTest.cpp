@@ -89,6 +89,7 @@ private Q_SLOTS:
         // One environment for the whole run: the metadata the pages load may still be on its way when a test ends.
         m_environment.flameKey = QStringLiteral("secret-key");
         m_environment.addresses.flameApiBaseUrl = m_server.url(QStringLiteral("/v1")).toString();
+        m_environment.addresses.modrinthApiUrl = m_server.url(QStringLiteral("/v2")).toString();
         m_environment.addressOverrides.insert(QStringLiteral("MetaURLOverride"), m_server.url(QStringLiteral("/meta/")).toString());
     }
 

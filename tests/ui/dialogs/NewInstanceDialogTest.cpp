@@ -5,6 +5,7 @@
 #include "../mainwindow/GridTestSupport.h"
 #include "GameMetadataFixture.h"
 #include "ModalAnswers.h"
+#include "PlatformsAtLoopback.h"
 #include "Screenshot.h"
 #include "TestHttpServer.h"
 #include "instances/InstanceTask.h"
@@ -39,44 +40,6 @@ std::unique_ptr<InstanceTask> offer()
     return std::make_unique<OfferedTask>();
 }
 
-// The application's network environment with the catalogues' addresses on the loopback server, so that the
-// pages opened here ask no remote service.
-class LoopbackCatalogues : public Net::Environment {
-public:
-    LoopbackCatalogues(Net::Environment* application, const QUrl& server) : m_application(application), m_server(server)
-    {
-        Net::Environment::setCurrent(this);
-    }
-    ~LoopbackCatalogues() override { Net::Environment::setCurrent(m_application); }
-
-    QNetworkAccessManager* network() const override { return m_application->network(); }
-    HttpMetaCache* metacache() const override { return m_application->metacache(); }
-    QString getUserAgent() const override { return m_application->getUserAgent(); }
-    int requestTimeout() const override { return m_application->requestTimeout(); }
-    int numberOfConcurrentDownloads() const override { return m_application->numberOfConcurrentDownloads(); }
-    int networkRetryLimit() const override { return m_application->networkRetryLimit(); }
-    bool hasFlameAPIKey() const override { return m_application->hasFlameAPIKey(); }
-    QString getFlameAPIKey() const override { return m_application->getFlameAPIKey(); }
-    QString getModrinthAPIToken() const override { return m_application->getModrinthAPIToken(); }
-    QString serviceAddressOverride(const QString& key) const override { return m_application->serviceAddressOverride(key); }
-    bool askToRetry(const Net::JobFailureReport& report, QObject* context, std::function<void(bool)> answer) override
-    {
-        return m_application->askToRetry(report, context, std::move(answer));
-    }
-    Net::ServiceAddresses serviceAddresses() const override
-    {
-        Net::ServiceAddresses addresses = m_application->serviceAddresses();
-        addresses.technicApiBaseUrl = m_server.resolved(QUrl(QStringLiteral("/technic/"))).toString();
-        addresses.atlDownloadServerUrl = m_server.resolved(QUrl(QStringLiteral("/atl/"))).toString();
-        addresses.atlApiBaseUrl = m_server.resolved(QUrl(QStringLiteral("/atlapi/"))).toString();
-        return addresses;
-    }
-
-private:
-    Net::Environment* m_application;
-    QUrl m_server;
-};
-
 QImage pictureOf(const QIcon& icon)
 {
     return icon.pixmap(QSize(32, 32)).toImage();
@@ -90,7 +53,8 @@ class NewInstanceDialogTest : public QObject {
     GridTests::AppData m_data;
     QString m_work;
     GameMetadataFixture::Service m_meta;
-    std::unique_ptr<LoopbackCatalogues> m_catalogues;
+    // The Modrinth and CurseForge pages search as soon as they are shown.
+    PlatformsAtLoopback m_platforms;
 
     static PageContainer* container(NewInstanceDialog& dialog) { return dialog.findChild<PageContainer*>(); }
     static QPushButton* ok(NewInstanceDialog& dialog)
@@ -147,25 +111,18 @@ private Q_SLOTS:
     {
         m_work = QDir::currentPath();
         QVERIFY(m_meta.start());
-        m_meta.server().serve(QStringLiteral("/technic/trending"), TestHttpServer::Reply::ok(R"({"modpacks": []})"));
-        m_meta.server().serve(QStringLiteral("/atl/launcher/json/packsnew.json"), TestHttpServer::Reply::ok("[]"));
+        QVERIFY(m_platforms.isListening());
+        m_platforms.server().serve(QStringLiteral("/technic/trending"), TestHttpServer::Reply::ok(R"({"modpacks": []})"));
+        m_platforms.server().serve(QStringLiteral("/atl/launcher/json/packsnew.json"), TestHttpServer::Reply::ok("[]"));
     }
 
     void init()
     {
-        m_catalogues.reset();
         QVERIFY(m_data.prepare(m_work));
-        m_catalogues = std::make_unique<LoopbackCatalogues>(Net::Environment::current(), m_meta.server().url());
         m_data.settings()->set(QStringLiteral("MetaURLOverride"), m_meta.url());
         setFlameKey(QString());
-        // The custom page loads the game's versions; loaded here, no download outlives a test's network.
-        const Meta::VersionList::Ptr games = launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"));
-        if (!games->isLoaded()) {
-            const Task::Ptr load = games->getLoadTask(false);
-            QSignalSpy finished(load.get(), &Task::finished);
-            load->start();
-            QVERIFY(finished.wait(10000));
-        }
+        // The custom page loads the game's versions.
+        QVERIFY(GridTests::loadGameVersions());
     }
 
     // Pages
@@ -507,9 +464,10 @@ private Q_SLOTS:
     void catalogueStandInShowsItsSearch()
     {
         NewInstanceDialog dialog(QString(), QStringLiteral("modrinth://modpack/x"), {{QStringLiteral("pack_id"), QStringLiteral("x")}});
-        const QImage picture = TestSupport::grabToPng(&dialog, QStringLiteral("new-instance-modrinth-stand-in"), QSize(900, 600));
+        container(dialog)->selectPage(QStringLiteral("legacy_ftb"));
+        const QImage picture = TestSupport::grabToPng(&dialog, QStringLiteral("new-instance-legacy-ftb-stand-in"), QSize(900, 600));
         QVERIFY(!picture.isNull());
-        // Whatever the custom page offered is withdrawn while a catalogue that offers nothing is shown.
+        // Whatever another page offered is withdrawn while a catalogue that offers nothing is shown.
         QVERIFY(!ok(dialog)->isEnabled());
         QVERIFY(!dialog.extractTask());
         auto* shown = dynamic_cast<QWidget*>(container(dialog)->selectedPage());

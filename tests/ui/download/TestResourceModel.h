@@ -16,6 +16,14 @@ public:
     QString debugName() const override { return m_provider.debugName + QStringLiteral(" (Model)"); }
     QString metaEntryBase() const override { return m_provider.metaEntryBase; }
     bool checkFilters(ModPlatform::IndexedPack::Ptr) override { return !rejectAll; }
+    bool checkVersionFilters(const ModPlatform::IndexedVersion& version) override
+    {
+        return !rejectVersions && ResourceDownload::ResourceModel::checkVersionFilters(version);
+    }
+    QVariant getInstalledPackVersion(ModPlatform::IndexedPack::Ptr pack) const override
+    {
+        return installedFileId.isValid() ? installedFileId : ResourceDownload::ResourceModel::getInstalledPackVersion(pack);
+    }
 
     // Rows as a search page would bring them.
     void addRows(const QList<ModPlatform::IndexedPack>& packs) { searchRequestSucceeded(packs); }
@@ -24,6 +32,9 @@ public:
     QModelIndex anyRow(int row) const { return createIndex(row, 0); }
 
     bool rejectAll = false;
+    bool rejectVersions = false;
+    // Counts as the installed file of every project when set.
+    QVariant installedFileId;
 
 protected:
     ResourceAPI::SearchArgs createSearchArguments() override

@@ -7,14 +7,17 @@
 #include "FileFixtures.h"
 #include "app/Application.h"
 #include "instances/InstanceList.h"
+#include "meta/Index.h"
 #include "settings/SettingsObject.h"
 #include "ui/mainwindow/InstanceView.h"
 #include "ui/mainwindow/ListViewDelegate.h"
 
 #include <QDir>
 #include <QIcon>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -72,6 +75,32 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+// The game's versions of the application's metadata index, loaded (so that no download of them outlives a
+// test's server); false when they do not load within 10 s.
+inline bool loadGameVersions()
+{
+    const Meta::VersionList::Ptr games = launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"));
+    if (games->isLoaded())
+        return true;
+    const Task::Ptr load = games->getLoadTask(false);
+    QSignalSpy finished(load.get(), &Task::finished);
+    load->start();
+    return finished.wait(10000) && games->isLoaded();
+}
+
+// Waits until no load of the metadata index or of the game's versions runs; false when one still runs
+// after 10 s. A test that opened a window which loads them waits so, as the next test's services
+// replace the network under any download left running.
+inline bool waitForGameVersionLoads()
+{
+    Meta::Index* index = launcherApplication()->metadataIndex();
+    for (const Task::Ptr& load : {index->loadTask(), index->get(QStringLiteral("net.minecraft"))->loadTask()}) {
+        if (load->isRunning() && !QTest::qWaitFor([&load] { return !load->isRunning(); }, 10000))
+            return false;
+    }
+    return true;
+}
 
 // One row per (name, group), with the roles the grid and the tiles read.
 inline std::unique_ptr<QStandardItemModel> tileModel(const QList<std::pair<QString, QString>>& rows)

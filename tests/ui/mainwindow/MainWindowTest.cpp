@@ -7,6 +7,7 @@
 #include "GameMetadataFixture.h"
 #include "GridTestSupport.h"
 #include "ModalAnswers.h"
+#include "PlatformsAtLoopback.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
 #include "TestHttpServer.h"
@@ -105,6 +106,9 @@ class MainWindowTest : public QObject {
     TestHttpServer m_feed;
     UrlSpy m_urls{{QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https")}};
     QList<QPointer<MainWindow>> m_windows;
+    // The new-instance dialog's catalogues ask their platforms as soon as they are made. One server for the
+    // whole run: a request of a closed dialog may still be under way when a test ends.
+    PlatformsAtLoopback m_platforms;
 
     Application* app() const { return launcherApplication(); }
     InstanceList* list() const { return m_data.list(); }
@@ -283,6 +287,9 @@ private Q_SLOTS:
         settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         // Metadata a new instance asks for comes from the loopback server, which has none.
         settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/meta/")).toString());
+        // Again, as a test that set an environment of its own ended with none.
+        QVERIFY(m_platforms.isListening());
+        Net::Environment::setCurrent(&m_platforms);
     }
 
     void cleanup()
@@ -294,6 +301,8 @@ private Q_SLOTS:
         }
         qDeleteAll(m_windows);
         m_windows.clear();
+        // The new-instance dialog's pages load the game's versions from a server that has none.
+        QVERIFY(GridTests::waitForGameVersionLoads());
     }
 
     // Form

@@ -1,0 +1,159 @@
+// The download dialog over a loopback server that answers every search after 80 ms with 25 hits of about
+// 30 KB: 12 characters typed at 60 ms intervals (the requests sent, the time from the last key to the
+// rows), the same word with a 400 ms pause in its middle, and the longest stall of the GUI thread seen by
+// a 5 ms timer; then the filter widget over 800 game versions (built and shown) and the time from a
+// tick in it to the new search's request.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "../tests/ui/download/TestResourcePage.h"
+#include "BenchSupport.h"
+#include "LoopbackServer.h"
+#include "StallProbe.h"
+#include "TestHttpServer.h"
+#include "TestNetEnvironment.h"
+#include "meta/Index.h"
+#include "meta/VersionList.h"
+#include "net/HttpMetaCache.h"
+#include "ui/download/ModFilterWidget.h"
+
+using BenchSupport::out;
+using Reply = TestHttpServer::Reply;
+
+namespace {
+
+constexpr int delayMs = 80;
+
+QByteArray searchPage()
+{
+    QJsonArray hits;
+    for (int i = 0; i < 25; ++i)
+        hits.append(QJsonObject{{"project_id", QStringLiteral("p%1").arg(i)},
+                                {"slug", QStringLiteral("p%1").arg(i)},
+                                {"title", QStringLiteral("Pack number %1").arg(i)},
+                                {"description", QString(1100, QLatin1Char('d'))},
+                                {"project_type", "resourcepack"}});
+    return QJsonDocument(QJsonObject{{"hits", hits}, {"offset", 0}, {"limit", 25}, {"total_hits", 25}}).toJson();
+}
+
+QByteArray gameVersions(int count)
+{
+    QJsonArray versions;
+    for (int i = 0; i < count; ++i)
+        versions.append(QJsonObject{{"version", QStringLiteral("1.%1.%2").arg(i / 10).arg(i % 10)},
+                                    {"releaseTime", QDateTime::fromSecsSinceEpoch(1300000000 + i * 86400, Qt::UTC).toString(Qt::ISODate)},
+                                    {"type", i % 4 ? "release" : "snapshot"}});
+    return QJsonDocument(QJsonObject{{"formatVersion", 1}, {"uid", "net.minecraft"}, {"name", "Minecraft"}, {"versions", versions}})
+        .toJson();
+}
+
+void waitMs(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
+// Types the word with the pause (ms) after the character at that position; the time from the last key
+// to the rows, the requests and the longest stall.
+void typingRun(TestHttpServer& server, TestResourcePage& page, const QString& word, int pauseAt, int pauseMs)
+{
+    server.clearReceived();
+    page.testModel()->clearData();
+    page.form()->searchEdit->clear();
+    StallProbe probe;
+    QElapsedTimer sinceLast;
+    for (int i = 0; i < word.size(); ++i) {
+        QTest::keyClick(page.form()->searchEdit, word.at(i).toLatin1());
+        sinceLast.start();
+        waitMs(i == pauseAt ? pauseMs : 60);
+    }
+    // The rows of the search that follows the last key, not of one the pause started.
+    while (sinceLast.elapsed() < 350 || page.testModel()->rowCount() == 0 || page.testModel()->isSearching()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (sinceLast.elapsed() > 10000)
+            qFatal("no rows");
+    }
+    const qint64 rowsAfter = sinceLast.elapsed();
+    waitMs(100);
+    out() << QStringLiteral("  %1: %2 requests, rows %3 ms after the last key, longest stall %4 ms\n")
+                 .arg(pauseAt < 0 ? QStringLiteral("12 characters at 60 ms") : QStringLiteral("with a 400 ms pause"))
+                 .arg(server.hits(QStringLiteral("/v2/search")))
+                 .arg(rowsAfter)
+                 .arg(probe.longestMs());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application app(argc, argv);
+    BenchSupport::dropMessages();
+    QTemporaryDir data;
+    if (!DownloadDialogs::startApplication(data.path()))
+        qFatal("no data folder");
+    HttpMetaCache cache;
+    for (const char* base : {"ModrinthPacks", "FlameMods", "meta"})
+        cache.addBase(QLatin1String(base), data.filePath(QStringLiteral("cache/") + QLatin1String(base)));
+    LoopbackServer loopback;
+    TestHttpServer& server = loopback.server();
+    TestNetEnvironment environment;
+    environment.cache = &cache;
+    environment.retryLimit = 0;
+    environment.addresses.modrinthApiUrl = server.url(QStringLiteral("/v2")).toString();
+    environment.addressOverrides.insert(QStringLiteral("MetaURLOverride"), server.url(QStringLiteral("/meta/")).toString());
+    const QByteArray page = searchPage();
+    server.serve(QStringLiteral("/v2/search"), Reply::slow(page, int(page.size()), delayMs));
+    server.serve(QStringLiteral("/meta/index.json"),
+                 Reply::ok(R"({"formatVersion":1,"packages":[{"uid":"net.minecraft","name":"Minecraft"}]})"));
+    server.serve(QStringLiteral("/meta/net.minecraft/index.json"), Reply::ok(gameVersions(800)));
+
+    auto instance = DownloadDialogs::fabricInstance(data.filePath(QStringLiteral("instances/fabric")));
+    QWidget parent;
+    parent.resize(1200, 900);
+    std::unique_ptr<ResourceDownload::ResourceDownloadDialog> dialog(
+        DownloadDialogs::packDialog(&parent, instance.get(), instance->resourcePackList()));
+    dialog->show();
+    QTest::qWaitForWindowExposed(dialog.get());
+    TestResourcePage& first = *DownloadDialogs::page(dialog.get(), 0);
+    out() << QStringLiteral("Search answer: %1 KB after %2 ms\nTyping into the page\n").arg(page.size() / 1024).arg(delayMs);
+    typingRun(server, first, QStringLiteral("faithfulpack"), -1, 0);
+    typingRun(server, first, QStringLiteral("faithfulpack"), 5, 400);
+
+    launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"))->waitToLoad();
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<ModFilterWidget> filter(ModFilterWidget::create(instance.get(), true, &ModrinthAPI::get()));
+    filter->show();
+    QCoreApplication::processEvents();
+    const qint64 built = clock.elapsed();
+    QObject::connect(filter.get(), &ModFilterWidget::filterChanged, &first, [&first] { first.triggerSearch(); });
+    auto boxes = filter->findChild<QGroupBox*>(QStringLiteral("loaderGroup"))->findChildren<QCheckBox*>();
+    waitMs(300);
+    server.clearReceived();
+    QElapsedTimer tick;
+    tick.start();
+    boxes.first()->setChecked(true);
+    while (server.received().isEmpty()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (tick.elapsed() > 5000)
+            qFatal("no request");
+    }
+    const double toRequest = tick.nsecsElapsed() / 1e6;
+    out() << QStringLiteral("Filter widget over 800 game versions\n  built and shown in %1 ms\n  tick to the request's arrival: %2 ms\n")
+                 .arg(built)
+                 .arg(toRequest, 0, 'f', 2);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/creation/PagedPackListModel.h"
+
+class ModrinthPage;
+
+namespace Modrinth {
+
+// The Modrinth modpacks of a search, sorted by relevance, downloads, follows, age or last update; a
+// term of "#" and an id looks that project up. A failed request without a reply, or one that says the
+// program is too old for the platform, is told in a box.
+class ModpackListModel : public PagedPackListModel {
+    Q_OBJECT
+
+public:
+    explicit ModpackListModel(ModrinthPage* page);
+
+    QString debugName() const { return QStringLiteral("Modrinth"); }
+
+protected:
+    QString lookupIdOf(const QString& term) const override;
+    ResourceAPI::SearchArgs searchArgs() const override;
+    bool isSortIndex(int index) const override;
+    void reportFailure(int code) override;
+
+private:
+    ModrinthPage* m_page;
+};
+
+}  // namespace Modrinth

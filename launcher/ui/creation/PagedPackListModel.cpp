@@ -1,0 +1,307 @@
+#include "ui/creation/PagedPackListModel.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include "net/NetJob.h"
+
+namespace {
+
+constexpr qsizetype longestToolTip = 100;
+constexpr qsizetype toolTipCut = 97;
+
+// The HTTP error status of the job's first failed request; -1 when it brought none, as when the connection
+// failed or broke off: the server then said nothing the user could be told.
+int failureStatus(const QPointer<NetJob>& job)
+{
+    if (!job)
+        return -1;
+    const auto failed = job->getFailedActions();
+    const int status = failed.isEmpty() || !failed.first() ? -1 : failed.first()->replyStatusCode();
+    return status >= 400 ? status : -1;
+}
+
+const ModFilterWidget::Filter noFilter;
+
+}  // namespace
+
+PagedPackListModel::PagedPackListModel(const ResourceAPI& api, PackLogoLoader::Source logos, QObject* parent)
+    : QAbstractListModel(parent), m_api(api)
+{
+    m_logos = new PackLogoLoader(std::move(logos), this, [this](int row) { return m_packs.at(row)->logoName; });
+}
+
+QString PagedPackListModel::toolTipOf(const QString& description)
+{
+    if (description.size() <= longestToolTip)
+        return description;
+    const QString start = description.left(toolTipCut);
+    QString cut = start;
+    if (const qsizetype lineBreak = start.lastIndexOf(QLatin1String("<br>")); lineBreak >= 0)
+        cut.truncate(lineBreak);
+    if (const qsizetype space = start.lastIndexOf(QLatin1Char(' ')); space >= 0 && space < cut.size())
+        cut.truncate(space);
+    return cut + QStringLiteral("...");
+}
+
+bool PagedPackListModel::isSortIndex(int index) const
+{
+    return index >= 0;
+}
+
+void PagedPackListModel::reportFailure(int) {}
+
+const ModFilterWidget::Filter& PagedPackListModel::currentFilter() const
+{
+    return m_filter ? *m_filter : noFilter;
+}
+
+ResourceAPI::SearchArgs PagedPackListModel::commonSearchArgs() const
+{
+    const ModFilterWidget::Filter& filter = currentFilter();
+    ResourceAPI::SearchArgs args;
+    args.type = ModPlatform::ResourceType::MODPACK;
+    args.offset = m_nextOffset;
+    // Always sent, also when empty.
+    args.search = currentTerm();
+    args.loaders = filter.loaders;
+    args.versions = filter.versions;
+    args.categoryIds = filter.categoryIds;
+    args.openSource = filter.openSource;
+    return args;
+}
+
+void PagedPackListModel::searchWithTerm(const QString& term,
+                                        int sortIndex,
+                                        std::shared_ptr<ModFilterWidget::Filter> filter,
+                                        bool filterChanged)
+{
+    if (!isSortIndex(sortIndex))
+        return;
+    if (m_term == term && m_sortIndex == sortIndex && !filterChanged)
+        return;
+    m_term = term;
+    m_sortIndex = sortIndex;
+    m_filter = std::move(filter);
+    refresh();
+}
+
+void PagedPackListModel::refresh()
+{
+    if (runningSearch()) {
+        // Set first: the job reports its abort before abort() returns, and the restart follows from it.
+        m_searchState = SearchState::RestartPending;
+        m_currentJob->abort();
+        return;
+    }
+    clearPacks();
+    m_searchState = SearchState::Idle;
+    m_nextOffset = 0;
+    performPaginatedSearch();
+}
+
+Task* PagedPackListModel::runningSearch() const
+{
+    return m_currentJob && m_currentJob->isRunning() ? m_currentJob.get() : nullptr;
+}
+
+void PagedPackListModel::performPaginatedSearch()
+{
+    // One request at a time: a view asks for more at every scroll step.
+    if (runningSearch())
+        return;
+    if (m_searchState != SearchState::RestartPending) {
+        if (const QString id = lookupIdOf(currentTerm()); !id.isEmpty()) {
+            lookUp(id);
+            return;
+        }
+    }
+    searchPage();
+}
+
+void PagedPackListModel::lookUp(const QString& id)
+{
+    auto [job, record] = m_api.getProjectTask(id, true, false);
+    if (!job) {
+        searchRequestFailed(tr("The project %1 cannot be looked up.").arg(id), -1);
+        return;
+    }
+    connect(job.get(), &Task::succeeded, this, [this, job = job.get(), record] {
+        if (isCurrent(job))
+            searchRequestForOneSucceeded(std::make_shared<ModPlatform::IndexedPack>(*record));
+    });
+    connectFailure(job, true);
+    run(job);
+}
+
+void PagedPackListModel::searchPage()
+{
+    auto [job, results] = m_api.searchProjectsTask(searchArgs());
+    connect(job.get(), &Task::succeeded, this, [this, job = job.get(), results] {
+        if (isCurrent(job))
+            searchRequestFinished(*results);
+    });
+    connectFailure(job, false);
+    // A restart is made once per new search: should it fail as well, the search ends there.
+    if (m_searchState == SearchState::RestartPending)
+        m_searchState = SearchState::Idle;
+    run(job);
+}
+
+void PagedPackListModel::connectFailure(const NetJob::Ptr& job, bool lookup)
+{
+    connect(job.get(), &Task::failed, this, [this, lookup, weak = QPointer<NetJob>(job.get())](const QString& reason) {
+        if (!isCurrent(weak))
+            return;
+        const int code = failureStatus(weak);
+        // A project that does not exist may still be found by a text search for the term.
+        if (lookup && code == 404)
+            m_searchState = SearchState::RestartPending;
+        searchRequestFailed(reason, code);
+    });
+    connect(job.get(), &Task::aborted, this, [this, job = job.get()] {
+        if (!isCurrent(job))
+            return;
+        qCritical() << "Search task aborted by an unknown reason!";
+        searchRequestFailed(QStringLiteral("Aborted"), 0);
+    });
+}
+
+void PagedPackListModel::run(const NetJob::Ptr& job)
+{
+    m_currentJob = job;
+    job->start();
+}
+
+void PagedPackListModel::searchRequestFinished(const QList<ModPlatform::IndexedPack>& packs)
+{
+    m_currentJob.reset();
+    if (packs.size() >= pageSize) {
+        m_nextOffset += pageSize;
+        m_searchState = SearchState::MoreAvailable;
+    } else {
+        m_searchState = SearchState::Exhausted;
+    }
+    if (packs.isEmpty())
+        return;
+    beginInsertRows({}, int(m_packs.size()), int(m_packs.size() + packs.size() - 1));
+    for (const ModPlatform::IndexedPack& pack : packs)
+        m_packs.append(std::make_shared<ModPlatform::IndexedPack>(pack));
+    endInsertRows();
+}
+
+void PagedPackListModel::searchRequestForOneSucceeded(ModPlatform::IndexedPack::Ptr pack)
+{
+    m_currentJob.reset();
+    beginInsertRows({}, int(m_packs.size()), int(m_packs.size()));
+    m_packs.append(std::move(pack));
+    endInsertRows();
+}
+
+void PagedPackListModel::searchRequestFailed(const QString&, int code)
+{
+    const QPointer<PagedPackListModel> self(this);
+    reportFailure(code);
+    // A box runs an event loop of its own, in which the page may have gone.
+    if (!self)
+        return;
+    m_currentJob.reset();
+    if (m_searchState != SearchState::RestartPending) {
+        m_searchState = SearchState::Exhausted;
+        return;
+    }
+    clearPacks();
+    m_nextOffset = 0;
+    performPaginatedSearch();
+}
+
+void PagedPackListModel::clearPacks()
+{
+    beginResetModel();
+    m_packs.clear();
+    endResetModel();
+}
+
+ModPlatform::IndexedPack::Ptr PagedPackListModel::packAt(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.parent().isValid() || index.row() < 0 || index.row() >= m_packs.size())
+        return nullptr;
+    return m_packs.at(index.row());
+}
+
+int PagedPackListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_packs.size());
+}
+
+int PagedPackListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant PagedPackListModel::data(const QModelIndex& index, int role) const
+{
+    const ModPlatform::IndexedPack::Ptr pack = packAt(index);
+    if (!pack)
+        return QStringLiteral("INVALID INDEX %1").arg(index.row());
+    switch (role) {
+        case Qt::DecorationRole:
+            return m_logos->decoration(pack->logoName, pack->logoUrl);
+        case Qt::ToolTipRole:
+            return toolTipOf(pack->description);
+        case Qt::SizeHintRole:
+            return QSize(0, 58);
+        case PackRole:
+            return QVariant::fromValue(pack);
+        case TitleRole:
+            return pack->name;
+        case DescriptionRole:
+            return pack->description;
+        case InstalledRole:
+            return false;
+        default:
+            return {};
+    }
+}
+
+bool PagedPackListModel::setData(const QModelIndex& index, const QVariant& value, int)
+{
+    if (!packAt(index))
+        return false;
+    auto pack = value.value<ModPlatform::IndexedPack::Ptr>();
+    if (!pack)
+        return false;
+    m_packs[index.row()] = std::move(pack);
+    return true;
+}
+
+void PagedPackListModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid())
+        return;
+    if (m_nextOffset == 0) {
+        qWarning() << "fetchMore with 0 offset is wrong...";
+        return;
+    }
+    performPaginatedSearch();
+}
+
+bool PagedPackListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_searchState == SearchState::MoreAvailable;
+}
+
+Qt::ItemFlags PagedPackListModel::flags(const QModelIndex& index) const
+{
+    return QAbstractListModel::flags(index);
+}
+
+void PagedPackListModel::getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback)
+{
+    m_logos->getLogo(logoName, logoUrl, std::move(callback));
+}
+
+void PagedPackListModel::requestLogo(const QString& logoName, const QString& logoUrl)
+{
+    m_logos->requestLogo(logoName, logoUrl);
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+// For the download dialog's tests: a resource-pack page over the test model, the dialog with one such
+// page per platform as the factories build it, and a 1.20.1 Fabric instance of the application.
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <memory>
+
+#include "FileFixtures.h"
+#include "TestResourceModel.h"
+#include "app/Application.h"
+#include "components/Component.h"
+#include "components/PackProfile.h"
+#include "instances/MinecraftInstance.h"
+#include "platforms/FlameAPI.h"
+#include "platforms/ModrinthAPI.h"
+#include "resources/ModFolderModel.h"
+#include "resources/ResourcePackFolderModel.h"
+#include "resources/TexturePackFolderModel.h"
+#include "settings/INISettingsObject.h"
+#include "ui/download/ResourceDownloadDialog.h"
+#include "ui/download/ResourcePage.h"
+#include "ui/download/ResourcePageForm.h"
+#include "versionfiles/VersionFile.h"
+
+class TestResourcePage : public ResourceDownload::ResourcePage {
+public:
+    TestResourcePage(ResourceDownload::ResourceDownloadDialog* dialog,
+                     BaseInstance& instance,
+                     const ResourceAPI& api,
+                     ResourceDownload::ResourceProviderData provider)
+        : ResourcePage(dialog, instance, descriptor(), provider)
+    {
+        setModel(new TestResourceModel(api, provider, dialog->getBaseModel()));
+    }
+
+    static ResourceDownload::ResourceDescriptor descriptor()
+    {
+        return {QString(), QStringLiteral("resource pack"), QStringLiteral("resource packs"), false, false};
+    }
+
+    TestResourceModel* testModel() const { return static_cast<TestResourceModel*>(m_model); }
+    Ui_ResourcePage* form() const { return m_ui; }
+    int selectedVersionIndex() const { return m_selectedVersionIndex; }
+
+    void triggerSearch() override
+    {
+        ++searches;
+        m_model->setSearchTerm(m_ui->searchEdit->text());
+        testModel()->setCurrentSortIndex(m_ui->sortByBox->currentData().toInt());
+        m_model->refresh();
+    }
+
+    int searches = 0;
+};
+
+namespace DownloadDialogs {
+
+// The folder of the pictures for reviewers.
+inline QString reviewFolder()
+{
+    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+}
+
+// The global settings of the application over the folder, which becomes the working directory.
+inline bool startApplication(const QString& folder)
+{
+    if (!QDir::setCurrent(folder))
+        return false;
+    launcherApplication()->initGlobalSettings();
+    return true;
+}
+
+// An instance on game 1.20.1 with Fabric, its mods folder scanned.
+inline std::unique_ptr<MinecraftInstance> fabricInstance(const QString& root)
+{
+    if (!TestSupport::writeFile(QDir(root).filePath(QStringLiteral("instance.cfg")), "name=Fabric\nInstanceType=OneSix\n"))
+        return nullptr;
+    auto instance = std::make_unique<MinecraftInstance>(
+        launcherApplication()->settings(), std::make_unique<INISettingsObject>(QDir(root).filePath(QStringLiteral("instance.cfg"))), root);
+    PackProfile* profile = instance->getPackProfile();
+    for (const auto& [uid, version] : {std::pair{"net.minecraft", "1.20.1"}, {"net.fabricmc.fabric-loader", "0.14.22"}}) {
+        auto file = std::make_shared<VersionFile>();
+        file->uid = QLatin1String(uid);
+        file->version = QLatin1String(version);
+        profile->appendComponent(makeShared<Component>(profile, QLatin1String(uid), file));
+    }
+    QSignalSpy scanned(instance->loaderModList(), &ResourceFolderModel::updateFinished);
+    instance->loaderModList()->update();
+    if (!scanned.wait())
+        return nullptr;
+    return instance;
+}
+
+// A dialog with a Modrinth and a CurseForge page, as a factory builds it.
+inline ResourceDownload::ResourceDownloadDialog* packDialog(QWidget* parent,
+                                                            MinecraftInstance* instance,
+                                                            ResourceFolderModel* base,
+                                                            const QString& type = QStringLiteral("resource packs"),
+                                                            const QString& geometryKey = QStringLiteral("RPDownloadGeometry"))
+{
+    auto* dialog = new ResourceDownload::ResourceDownloadDialog(parent, base, instance, type, geometryKey);
+    QList<BasePage*> pages;
+    pages.append(new TestResourcePage(dialog, *instance, ModrinthAPI::get(), ResourceDownload::prepareModrinth()));
+    pages.append(new TestResourcePage(dialog, *instance, FlameAPI::get(), ResourceDownload::prepareFlame()));
+    for (BasePage* page : pages)
+        static_cast<TestResourcePage*>(page)->setSuppressInitialSearch(true);
+    dialog->initPages(pages);
+    return dialog;
+}
+
+inline TestResourcePage* page(ResourceDownload::ResourceDownloadDialog* dialog, int number)
+{
+    return static_cast<TestResourcePage*>(dialog->getPages().at(number));
+}
+
+// A project with its versions and details loaded.
+inline ModPlatform::IndexedPack project(const QString& id,
+                                        const QString& name,
+                                        QList<ModPlatform::IndexedVersion> versions,
+                                        ModPlatform::ResourceProvider provider = ModPlatform::ResourceProvider::MODRINTH)
+{
+    ModPlatform::IndexedPack pack;
+    pack.addonId = id;
+    pack.provider = provider;
+    pack.name = name;
+    pack.slug = id;
+    pack.description = QStringLiteral("About ") + name;
+    pack.resourceType = ModPlatform::ResourceType::RESOURCE_PACK;
+    pack.versionsLoaded = true;
+    pack.versions = std::move(versions);
+    pack.extraDataLoaded = true;
+    return pack;
+}
+
+inline ModPlatform::IndexedVersion version(const QString& id,
+                                           const QString& name,
+                                           ModPlatform::IndexedVersionType type = ModPlatform::IndexedVersionType::Release)
+{
+    ModPlatform::IndexedVersion version;
+    version.addonId = id.section(QLatin1Char('-'), 0, 0);
+    version.fileId = id;
+    version.version = name;
+    version.versionType = type;
+    version.mcVersion = {QStringLiteral("1.20.1")};
+    version.fileName = id + QStringLiteral(".zip");
+    version.downloadUrl = QStringLiteral("http://127.0.0.1:9/") + version.fileName;
+    return version;
+}
+
+}  // namespace DownloadDialogs
