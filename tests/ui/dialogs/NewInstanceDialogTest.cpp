@@ -464,8 +464,8 @@ private Q_SLOTS:
     void catalogueStandInShowsItsSearch()
     {
         NewInstanceDialog dialog(QString(), QStringLiteral("modrinth://modpack/x"), {{QStringLiteral("pack_id"), QStringLiteral("x")}});
-        container(dialog)->selectPage(QStringLiteral("legacy_ftb"));
-        const QImage picture = TestSupport::grabToPng(&dialog, QStringLiteral("new-instance-legacy-ftb-stand-in"), QSize(900, 600));
+        container(dialog)->selectPage(QStringLiteral("ftb"));
+        const QImage picture = TestSupport::grabToPng(&dialog, QStringLiteral("new-instance-ftb-stand-in"), QSize(900, 600));
         QVERIFY(!picture.isNull());
         // Whatever another page offered is withdrawn while a catalogue that offers nothing is shown.
         QVERIFY(!ok(dialog)->isEnabled());
