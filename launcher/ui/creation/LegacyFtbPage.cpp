@@ -151,11 +151,17 @@ void Page::ftbPrivatePackDataDownloadSuccessfully(const Modpack& pack)
 
 void Page::ftbPrivatePackDataDownloadFailed(QString, QString packCode)
 {
-    const auto answer = QMessageBox::question(
-        this, tr("FTB private packs"), tr("Failed to download pack information for code %1.\nShould it be removed now?").arg(packCode),
-        QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes)
-        m_privatePacks.remove(packCode);
+    // Asked without a nested event loop: the failure arrives from a network reply, and the page may be
+    // closed, or more replies arrive, while the question is open.
+    auto* box = new QMessageBox(QMessageBox::Question, tr("FTB private packs"),
+                                tr("Failed to download pack information for code %1.\nShould it be removed now?").arg(packCode),
+                                QMessageBox::Yes | QMessageBox::No, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, packCode](int answer) {
+        if (answer == QMessageBox::Yes)
+            m_privatePacks.remove(packCode);
+    });
+    box->open();
 }
 
 void Page::onSortingSelectionChanged(QString data)
