@@ -78,6 +78,8 @@ constexpr int cataloguePacks = 1000;
 constexpr int requestDelayMs = 20;
 constexpr int iconCount = 1000;
 constexpr int atlPackCount = 1000;
+constexpr int legacyFtbPublicCount = 2000;
+constexpr int legacyFtbThirdPartyCount = 500;
 constexpr int optionalModCount = 300;
 constexpr int dependencyDepth = 20;
 constexpr int ftbPackCount = 1000;
@@ -666,6 +668,105 @@ public:
         report(QStringLiteral("ATLauncher list, sort by name (median)"), BenchSupport::median(sorts), QStringLiteral("ms"), 10);
     }
 
+    // The legacy FTB lists in the distribution's XML shape: every pack with a few old versions and mods.
+    static QByteArray legacyFtbList(int packs, const QString& prefix)
+    {
+        QByteArray xml = "<modpacks>";
+        for (int i = 0; i < packs; ++i) {
+            const QString mc = i % 3 == 0 ? QStringLiteral("1.12.2") : i % 3 == 1 ? QStringLiteral("1.7.10") : QStringLiteral("1.6.4");
+            xml += QStringLiteral(
+                       "<modpack name=\"%1 Pack %2\" author=\"Author %2\" version=\"1.%2\" mcVersion=\"%3\" "
+                       "oldVersions=\"1.0;1.1;1.2\" logo=\"pack%2.png\" url=\"pack%2.zip\" dir=\"pack%2\" "
+                       "description=\"What pack %2 is about\" mods=\"Mod A; Mod B; Mod C\"/>")
+                       .arg(prefix)
+                       .arg(i)
+                       .arg(mc)
+                       .toUtf8();
+        }
+        return xml + "</modpacks>";
+    }
+
+    void legacyFtb()
+    {
+        const QString publicPath = QStringLiteral("/FTB2/static/modpacks.xml");
+        const QString thirdPartyPath = QStringLiteral("/FTB2/static/thirdparty.xml");
+        const QByteArray publicList = legacyFtbList(legacyFtbPublicCount, QStringLiteral("Public"));
+        const QByteArray thirdPartyList = legacyFtbList(legacyFtbThirdPartyCount, QStringLiteral("Third"));
+        QMetaObject::invokeMethod(
+            &m_server.server(),
+            [&] {
+                m_server.server().serve(publicPath, TestHttpServer::Reply::ok(publicList));
+                m_server.server().serve(thirdPartyPath, TestHttpServer::Reply::ok(thirdPartyList));
+            },
+            Qt::BlockingQueuedConnection);
+        TestNetEnvironment environment;
+        environment.cache = launcherApplication()->metacache();
+        environment.retryLimit = 0;
+        environment.addresses.legacyFtbBaseUrl = m_server.server().url(QStringLiteral("/FTB2/")).toString();
+        environment.addressOverrides.insert(QStringLiteral("MetaURLOverride"), m_server.server().url(QStringLiteral("/meta/")).toString());
+
+        QList<double> shown;
+        QList<double> keystrokes;
+        QList<double> sorts;
+        for (int run = 0; run < m_runs; ++run) {
+            NewInstanceDialog dialog{QString()};
+            dialog.resize(900, 640);
+            dialog.show();
+            QApplication::processEvents();
+            QWidget* page = dynamic_cast<QWidget*>(dialog.findChild<PageContainer*>()->getPage(QStringLiteral("legacy_ftb")));
+            auto* publicView = page->findChild<QTreeView*>(QStringLiteral("publicPackList"));
+            auto* thirdPartyView = page->findChild<QTreeView*>(QStringLiteral("thirdPartyPackList"));
+            auto* privateView = page->findChild<QTreeView*>(QStringLiteral("privatePackList"));
+            // From the first of the two answers in to both lists laid out and painted.
+            QElapsedTimer sinceAnswer;
+            const auto answered = QObject::connect(environment.network(), &QNetworkAccessManager::finished, [&](QNetworkReply* reply) {
+                const QString path = reply->url().path();
+                if (!sinceAnswer.isValid() && (path == publicPath || path == thirdPartyPath))
+                    sinceAnswer.start();
+            });
+            dialog.findChild<PageContainer*>()->selectPage(QStringLiteral("legacy_ftb"));
+            if (!QTest::qWaitFor(
+                    [&] {
+                        return publicView->model()->rowCount() == legacyFtbPublicCount &&
+                               thirdPartyView->model()->rowCount() == legacyFtbThirdPartyCount;
+                    },
+                    10000))
+                BenchSupport::fail(QStringLiteral("The legacy FTB lists were not listed"));
+            publicView->doItemsLayout();
+            dialog.grab();
+            shown.append(msSince(sinceAnswer));
+            QObject::disconnect(answered);
+
+            auto* search = page->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+            for (const QString& text : {QStringLiteral("p"), QStringLiteral("pa"), QStringLiteral("pack 1"), QStringLiteral("#abc"),
+                                        QStringLiteral("Public Pack 4"), QString()}) {
+                QElapsedTimer timer;
+                timer.start();
+                search->setText(text);
+                publicView->doItemsLayout();
+                keystrokes.append(msSince(timer));
+            }
+            auto* sorting = page->findChild<QComboBox*>(QStringLiteral("sortByBox"));
+            for (const QString& order : {QStringLiteral("Sort by Game Version"), QStringLiteral("Sort by Name")}) {
+                QElapsedTimer timer;
+                timer.start();
+                sorting->setCurrentText(order);
+                for (QTreeView* view : {publicView, thirdPartyView, privateView})
+                    view->doItemsLayout();
+                sorts.append(msSince(timer));
+            }
+            dialog.reject();
+        }
+        report(QStringLiteral("legacy FTB lists of %1 and %2 packs, read and shown (median)")
+                   .arg(legacyFtbPublicCount)
+                   .arg(legacyFtbThirdPartyCount),
+               BenchSupport::median(shown), QStringLiteral("ms"), 100);
+        report(QStringLiteral("legacy FTB list, filter per keystroke (worst of %1)").arg(keystrokes.size()),
+               *std::max_element(keystrokes.cbegin(), keystrokes.cend()), QStringLiteral("ms"), 5);
+        report(QStringLiteral("legacy FTB lists, a sort change re-sorts all three (median)"), BenchSupport::median(sorts),
+               QStringLiteral("ms"), 20);
+    }
+
     void optionalMods()
     {
         QList<ATLauncher::VersionMod> mods;
@@ -848,6 +949,7 @@ int main(int argc, char** argv)
     bench.catalogues();
     bench.iconPicker();
     bench.atlauncher();
+    bench.legacyFtb();
     bench.optionalMods();
     bench.ftbCatalogue();
     bench.ftbAppScan();

@@ -81,7 +81,7 @@ Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
             BuildConfig.xboxUserAuthUrl,     BuildConfig.xstsAuthUrl,          BuildConfig.minecraftServicesUrl,
             BuildConfig.texturesUrl,         BuildConfig.publicProfileUrl,     BuildConfig.technicApiBaseUrl,
             BuildConfig.technicApiBuild,     BuildConfig.atlDownloadServerUrl, BuildConfig.atlApiBaseUrl,
-            BuildConfig.modrinthMrpackHosts, BuildConfig.ftbApiBaseUrl};
+            BuildConfig.modrinthMrpackHosts, BuildConfig.ftbApiBaseUrl,        BuildConfig.legacyFtbCdnBaseUrl};
 }
 
 QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const

@@ -35,6 +35,8 @@ struct ServiceAddresses {
     // The hosts whose https files a Modrinth pack may name without asking the user.
     QStringList modrinthMrpackHosts;
     QString ftbApiBaseUrl;
+    // The legacy FTB distribution server, ending in "/".
+    QString legacyFtbBaseUrl;
 };
 
 // One row of a failed download job: the address and the error text.

@@ -17,7 +17,6 @@
 #include "ui/framework/PageContainer.h"
 
 #include <QComboBox>
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -266,14 +265,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::runToEnd(*staging));
         QVERIFY(!staging->wasSuccessful());
         QCOMPARE(staging->failReason(), QStringLiteral("Installing ATLauncher packs is not supported yet."));
-        QDirIterator left(m_data.path(QStringLiteral("instances")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                          QDirIterator::Subdirectories);
-        QStringList files;
-        while (left.hasNext())
-            files.append(left.next());
-        files.removeIf(
-            [](const QString& path) { return path.endsWith(QLatin1String("/.tmp")) || path.endsWith(QLatin1String("instgroups.json")); });
-        QCOMPARE(files, QStringList{});
+        QCOMPARE(TestSupport::leftInstanceFiles(m_data.path(QStringLiteral("instances"))), QStringList{});
         QCOMPARE(instances->rowCount(), 0);
     }
 };
