@@ -7,7 +7,9 @@
 // the end and back, cold and warm, and a keystroke in the Modrinth page's search field to its request; the
 // ATLauncher page over an index of 1,000 packs (read and shown after the answer arrives, filtered per
 // keystroke, sorted by name) and the optional-mod dialog over 300 mods (ticking the head of a dependency chain
-// 20 deep). Each beside the bound it must stay within. Run a Release build.
+// 20 deep); the FTB catalogue of 1,000 packs at 20 ms per answer filling a sorted view (total time, cost per
+// inserted row, longest stall of the GUI thread), and a scan of 200 FTB application instances with
+// "folder.jpg" logos. Each beside the bound it must stay within. Run a Release build.
 //   CreationPagesBench [--runs N]
 
 #include <QAbstractListModel>
@@ -18,7 +20,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QHash>
+#include <QEventLoop>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
@@ -48,6 +54,9 @@
 #include "settings/SettingsObject.h"
 #include "ui/creation/AtlOptionalModDialog.h"
 #include "ui/creation/AtlOptionalModListModel.h"
+#include "ui/creation/FtbFilterModel.h"
+#include "ui/creation/FtbListModel.h"
+#include "ui/creation/ImportFtbListModel.h"
 #include "ui/creation/PackLogoLoader.h"
 #include "ui/creation/PagedPackListModel.h"
 #include "ui/dialogs/IconPickerDialog.h"
@@ -69,8 +78,36 @@ constexpr int cataloguePacks = 1000;
 constexpr int requestDelayMs = 20;
 constexpr int iconCount = 1000;
 constexpr int atlPackCount = 1000;
+constexpr int legacyFtbPublicCount = 2000;
+constexpr int legacyFtbThirdPartyCount = 500;
 constexpr int optionalModCount = 300;
 constexpr int dependencyDepth = 20;
+constexpr int ftbPackCount = 1000;
+constexpr int ftbAnswerMs = 20;
+constexpr int ftbAppInstanceCount = 200;
+
+QByteArray ftbPackJson(int id)
+{
+    const QJsonObject version{{"id", 1},
+                              {"name", "1.0"},
+                              {"type", "release"},
+                              {"updated", 1},
+                              {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 1}}}};
+    const QJsonObject pack{{"id", id},
+                           {"name", QStringLiteral("Pack %1").arg(id)},
+                           {"synopsis", "A pack"},
+                           {"description", "A *pack*."},
+                           {"type", "modpack"},
+                           {"featured", false},
+                           {"installs", id * 7 % 1013},
+                           {"plays", id * 13 % 997},
+                           {"updated", 1},
+                           {"art", QJsonArray()},
+                           {"authors", QJsonArray()},
+                           {"versions", QJsonArray{version}},
+                           {"tags", QJsonArray()}};
+    return QJsonDocument(pack).toJson(QJsonDocument::Compact);
+}
 
 void report(const QString& what, double measured, const QString& unit, double bound)
 {
@@ -631,6 +668,105 @@ public:
         report(QStringLiteral("ATLauncher list, sort by name (median)"), BenchSupport::median(sorts), QStringLiteral("ms"), 10);
     }
 
+    // The legacy FTB lists in the distribution's XML shape: every pack with a few old versions and mods.
+    static QByteArray legacyFtbList(int packs, const QString& prefix)
+    {
+        QByteArray xml = "<modpacks>";
+        for (int i = 0; i < packs; ++i) {
+            const QString mc = i % 3 == 0 ? QStringLiteral("1.12.2") : i % 3 == 1 ? QStringLiteral("1.7.10") : QStringLiteral("1.6.4");
+            xml += QStringLiteral(
+                       "<modpack name=\"%1 Pack %2\" author=\"Author %2\" version=\"1.%2\" mcVersion=\"%3\" "
+                       "oldVersions=\"1.0;1.1;1.2\" logo=\"pack%2.png\" url=\"pack%2.zip\" dir=\"pack%2\" "
+                       "description=\"What pack %2 is about\" mods=\"Mod A; Mod B; Mod C\"/>")
+                       .arg(prefix)
+                       .arg(i)
+                       .arg(mc)
+                       .toUtf8();
+        }
+        return xml + "</modpacks>";
+    }
+
+    void legacyFtb()
+    {
+        const QString publicPath = QStringLiteral("/FTB2/static/modpacks.xml");
+        const QString thirdPartyPath = QStringLiteral("/FTB2/static/thirdparty.xml");
+        const QByteArray publicList = legacyFtbList(legacyFtbPublicCount, QStringLiteral("Public"));
+        const QByteArray thirdPartyList = legacyFtbList(legacyFtbThirdPartyCount, QStringLiteral("Third"));
+        QMetaObject::invokeMethod(
+            &m_server.server(),
+            [&] {
+                m_server.server().serve(publicPath, TestHttpServer::Reply::ok(publicList));
+                m_server.server().serve(thirdPartyPath, TestHttpServer::Reply::ok(thirdPartyList));
+            },
+            Qt::BlockingQueuedConnection);
+        TestNetEnvironment environment;
+        environment.cache = launcherApplication()->metacache();
+        environment.retryLimit = 0;
+        environment.addresses.legacyFtbBaseUrl = m_server.server().url(QStringLiteral("/FTB2/")).toString();
+        environment.addressOverrides.insert(QStringLiteral("MetaURLOverride"), m_server.server().url(QStringLiteral("/meta/")).toString());
+
+        QList<double> shown;
+        QList<double> keystrokes;
+        QList<double> sorts;
+        for (int run = 0; run < m_runs; ++run) {
+            NewInstanceDialog dialog{QString()};
+            dialog.resize(900, 640);
+            dialog.show();
+            QApplication::processEvents();
+            QWidget* page = dynamic_cast<QWidget*>(dialog.findChild<PageContainer*>()->getPage(QStringLiteral("legacy_ftb")));
+            auto* publicView = page->findChild<QTreeView*>(QStringLiteral("publicPackList"));
+            auto* thirdPartyView = page->findChild<QTreeView*>(QStringLiteral("thirdPartyPackList"));
+            auto* privateView = page->findChild<QTreeView*>(QStringLiteral("privatePackList"));
+            // From the first of the two answers in to both lists laid out and painted.
+            QElapsedTimer sinceAnswer;
+            const auto answered = QObject::connect(environment.network(), &QNetworkAccessManager::finished, [&](QNetworkReply* reply) {
+                const QString path = reply->url().path();
+                if (!sinceAnswer.isValid() && (path == publicPath || path == thirdPartyPath))
+                    sinceAnswer.start();
+            });
+            dialog.findChild<PageContainer*>()->selectPage(QStringLiteral("legacy_ftb"));
+            if (!QTest::qWaitFor(
+                    [&] {
+                        return publicView->model()->rowCount() == legacyFtbPublicCount &&
+                               thirdPartyView->model()->rowCount() == legacyFtbThirdPartyCount;
+                    },
+                    10000))
+                BenchSupport::fail(QStringLiteral("The legacy FTB lists were not listed"));
+            publicView->doItemsLayout();
+            dialog.grab();
+            shown.append(msSince(sinceAnswer));
+            QObject::disconnect(answered);
+
+            auto* search = page->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+            for (const QString& text : {QStringLiteral("p"), QStringLiteral("pa"), QStringLiteral("pack 1"), QStringLiteral("#abc"),
+                                        QStringLiteral("Public Pack 4"), QString()}) {
+                QElapsedTimer timer;
+                timer.start();
+                search->setText(text);
+                publicView->doItemsLayout();
+                keystrokes.append(msSince(timer));
+            }
+            auto* sorting = page->findChild<QComboBox*>(QStringLiteral("sortByBox"));
+            for (const QString& order : {QStringLiteral("Sort by Game Version"), QStringLiteral("Sort by Name")}) {
+                QElapsedTimer timer;
+                timer.start();
+                sorting->setCurrentText(order);
+                for (QTreeView* view : {publicView, thirdPartyView, privateView})
+                    view->doItemsLayout();
+                sorts.append(msSince(timer));
+            }
+            dialog.reject();
+        }
+        report(QStringLiteral("legacy FTB lists of %1 and %2 packs, read and shown (median)")
+                   .arg(legacyFtbPublicCount)
+                   .arg(legacyFtbThirdPartyCount),
+               BenchSupport::median(shown), QStringLiteral("ms"), 100);
+        report(QStringLiteral("legacy FTB list, filter per keystroke (worst of %1)").arg(keystrokes.size()),
+               *std::max_element(keystrokes.cbegin(), keystrokes.cend()), QStringLiteral("ms"), 5);
+        report(QStringLiteral("legacy FTB lists, a sort change re-sorts all three (median)"), BenchSupport::median(sorts),
+               QStringLiteral("ms"), 20);
+    }
+
     void optionalMods()
     {
         QList<ATLauncher::VersionMod> mods;
@@ -673,6 +809,119 @@ public:
                *std::max_element(ticks.cbegin(), ticks.cend()), QStringLiteral("ms"), 10);
     }
 
+    void ftbCatalogue()
+    {
+        QMetaObject::invokeMethod(
+            &m_server.server(),
+            [this] {
+                QJsonArray ids;
+                for (int id = 1; id <= ftbPackCount; ++id) {
+                    ids.append(id);
+                    const QByteArray body = ftbPackJson(id);
+                    m_server.server().serve(QStringLiteral("/ftb/modpack/%1").arg(id), TestHttpServer::Reply::late(body, ftbAnswerMs));
+                }
+                const QByteArray all = QJsonDocument(QJsonObject{{"packs", ids}}).toJson(QJsonDocument::Compact);
+                m_server.server().serve(QStringLiteral("/ftb/modpack/all"), TestHttpServer::Reply::late(all, ftbAnswerMs));
+            },
+            Qt::BlockingQueuedConnection);
+        TestNetEnvironment environment;
+        environment.addresses.ftbApiBaseUrl = m_server.server().url(QStringLiteral("/ftb")).toString();
+
+        Ftb::ListModel list;
+        Ftb::FilterModel filter;
+        filter.setSourceModel(&list);
+        QTreeView view;
+        view.setModel(&filter);
+        view.setSortingEnabled(true);
+        view.setIconSize(QSize(48, 48));
+        view.resize(600, 600);
+        view.show();
+        QApplication::processEvents();
+
+        // Connected after the proxy, so the time covers the proxy's sorted insertion and the view's update.
+        QElapsedTimer insertion;
+        QList<double> inserts;
+        QObject::connect(&list, &QAbstractItemModel::rowsAboutToBeInserted, &view, [&] { insertion.start(); });
+        QObject::connect(&list, &QAbstractItemModel::rowsInserted, &view, [&] { inserts.append(msSince(insertion)); });
+        QElapsedTimer beat;
+        double longestStall = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(2);
+        QObject::connect(&heartbeat, &QTimer::timeout, &view, [&] {
+            longestStall = std::max(longestStall, msSince(beat));
+            beat.start();
+        });
+
+        QElapsedTimer total;
+        total.start();
+        beat.start();
+        heartbeat.start();
+        list.request();
+        // An event loop of its own: waiting by polling would sleep between the answers.
+        QEventLoop filling;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &filling, &QEventLoop::quit);
+        QObject::connect(&list, &QAbstractItemModel::rowsInserted, &filling, [&] {
+            if (list.rowCount() == ftbPackCount)
+                filling.quit();
+        });
+        limit.start(120000);
+        filling.exec();
+        if (list.rowCount() != ftbPackCount)
+            BenchSupport::fail(QStringLiteral("The FTB catalogue did not fill"));
+        const double filled = msSince(total);
+        heartbeat.stop();
+        const double ideal = (ftbPackCount + 1) * ftbAnswerMs;
+        report(QStringLiteral("FTB catalogue, %1 packs at %2 ms each: fill time").arg(ftbPackCount).arg(ftbAnswerMs), filled,
+               QStringLiteral("ms"), ideal * 1.1);
+        const QList<double> late = inserts.mid(inserts.size() - 100);
+        report(QStringLiteral("FTB catalogue, sorted row insertion at 1,000 rows (worst of 100)"),
+               *std::max_element(late.cbegin(), late.cend()), QStringLiteral("ms"), 1);
+        report(QStringLiteral("FTB catalogue, longest GUI-thread stall while filling"), longestStall, QStringLiteral("ms"), 16);
+    }
+
+    void ftbAppScan()
+    {
+        const QString folder = QDir(m_data.path()).filePath(QStringLiteral("ftb-app/instances"));
+        const QByteArray logo = TestSupport::solidImage(QSize(512, 512), Qt::darkYellow, "jpg");
+        for (int i = 0; i < ftbAppInstanceCount; ++i) {
+            const QDir instance(QDir(folder).filePath(QString::number(i)));
+            instance.mkpath(QStringLiteral("."));
+            const QJsonObject json{{"uuid", QString::number(i)},
+                                   {"id", i},
+                                   {"versionId", 1},
+                                   {"name", QStringLiteral("Pack %1").arg(i)},
+                                   {"version", "1.0"},
+                                   {"mcVersion", "1.20.1"},
+                                   {"totalPlayTime", 0},
+                                   {"modLoader", "forge-47.2.0"}};
+            QFile file(instance.filePath(QStringLiteral("instance.json")));
+            QFile image(instance.filePath(QStringLiteral("folder.jpg")));
+            if (!file.open(QIODevice::WriteOnly) || !image.open(QIODevice::WriteOnly))
+                BenchSupport::fail(QStringLiteral("The FTB application folder could not be made"));
+            file.write(QJsonDocument(json).toJson());
+            image.write(logo);
+        }
+        launcherApplication()->settings()->set(QStringLiteral("FTBAppInstancesPath"), folder);
+        // The FTB application's own settings are looked up in the home folder: one without them.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", m_data.path().toUtf8());
+        QList<double> times;
+        for (int run = 0; run < m_runs; ++run) {
+            FTBImportAPP::ListModel list;
+            QElapsedTimer timer;
+            timer.start();
+            list.update();
+            times.append(msSince(timer));
+            if (list.rowCount() != ftbAppInstanceCount)
+                BenchSupport::fail(QStringLiteral("The FTB application instances were not all listed"));
+        }
+        qputenv("HOME", home);
+        report(QStringLiteral("FTB App import, scan of %1 instances with folder.jpg (median)").arg(ftbAppInstanceCount),
+               BenchSupport::median(times), QStringLiteral("ms"), 300);
+    }
+
 private:
     int m_runs;
     QTemporaryDir m_data{QDir::current().filePath(QStringLiteral("creation-bench-XXXXXX"))};
@@ -700,6 +949,9 @@ int main(int argc, char** argv)
     bench.catalogues();
     bench.iconPicker();
     bench.atlauncher();
+    bench.legacyFtb();
     bench.optionalMods();
+    bench.ftbCatalogue();
+    bench.ftbAppScan();
     return 0;
 }

@@ -76,11 +76,12 @@ QString LauncherNetEnvironment::getModrinthAPIToken() const
 
 Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
 {
-    return {BuildConfig.flameApiBaseUrl,    BuildConfig.flameCdnHost,         BuildConfig.modrinthApiUrl,
-            BuildConfig.modrinthStagingUrl, BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,
-            BuildConfig.xboxUserAuthUrl,    BuildConfig.xstsAuthUrl,          BuildConfig.minecraftServicesUrl,
-            BuildConfig.texturesUrl,        BuildConfig.publicProfileUrl,     BuildConfig.technicApiBaseUrl,
-            BuildConfig.technicApiBuild,    BuildConfig.atlDownloadServerUrl, BuildConfig.atlApiBaseUrl};
+    return {BuildConfig.flameApiBaseUrl,     BuildConfig.flameCdnHost,         BuildConfig.modrinthApiUrl,
+            BuildConfig.modrinthStagingUrl,  BuildConfig.modrinthCdnHost,      BuildConfig.msaLoginUrl,
+            BuildConfig.xboxUserAuthUrl,     BuildConfig.xstsAuthUrl,          BuildConfig.minecraftServicesUrl,
+            BuildConfig.texturesUrl,         BuildConfig.publicProfileUrl,     BuildConfig.technicApiBaseUrl,
+            BuildConfig.technicApiBuild,     BuildConfig.atlDownloadServerUrl, BuildConfig.atlApiBaseUrl,
+            BuildConfig.modrinthMrpackHosts, BuildConfig.ftbApiBaseUrl,        BuildConfig.legacyFtbCdnBaseUrl};
 }
 
 QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const

@@ -3,6 +3,7 @@
 #include "components/MinecraftLoadAndCheck.h"
 #include "filesystem/Paths.h"
 #include "instances/InstanceEnvironment.h"
+#include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "settings/SettingsObject.h"
 #include "tasks/SequentialTask.h"
@@ -70,6 +71,25 @@ void InstanceTask::scheduleToDelete(QWidget* parent, const QDir& dir, const QStr
     const QString twin = path.endsWith(disabledSuffix) ? path.chopped(disabledSuffix.size()) : path + disabledSuffix;
     if (const auto twinTarget = FS::getSafePathBelowRoot(dir.absolutePath(), twin))
         m_filesToRemove.append(*twinTarget);
+}
+
+BaseInstance* InstanceTask::findEarlierImport() const
+{
+    if (!m_instanceList)
+        return nullptr;
+    if (!m_instanceToOverride.isEmpty())
+        return m_instanceList->getInstanceById(m_instanceToOverride);
+    if (BaseInstance* found = m_instanceList->getInstanceByManagedName(m_packName))
+        return found;
+    return m_instanceList->getInstanceById(m_packName);
+}
+
+void InstanceTask::seedSettingsFrom(const BaseInstance* instance) const
+{
+    const QString staged = FS::PathCombine(m_stagingPath, QStringLiteral("instance.cfg"));
+    const QString own = FS::PathCombine(instance->instanceRoot(), QStringLiteral("instance.cfg"));
+    if (!QFileInfo::exists(staged) && QFileInfo(own).isFile() && !QFile::copy(own, staged))
+        qWarning() << "Could not copy the settings of the updated instance" << own;
 }
 
 bool InstanceTask::removeScheduledFiles()

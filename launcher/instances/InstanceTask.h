@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class BaseInstance;
 class InstanceList;
 class MinecraftInstance;
 class QWidget;
@@ -75,6 +76,13 @@ public Q_SLOTS:
     bool abort() override;
 
 protected:
+    // The instance an earlier import of the same pack made: the one of the id to override when one is
+    // set, else the first whose managed pack has the pack's name, else the one whose id is that name.
+    // Null when there is none (also when the id names no instance any more).
+    BaseInstance* findEarlierImport() const;
+    // The staging folder's settings replace the instance's own when it is committed over it: they start
+    // as a copy, so that what the user set (play time, notes, Java and memory settings) outlives an update.
+    void seedSettingsFrom(const BaseInstance* instance) const;
     // The last step of a creation: downloads the instance's game files when the settings ask for it,
     // then succeeds. A failed or skipped download is shown to the user and never fails the creation.
     void downloadFiles(MinecraftInstance* instance);

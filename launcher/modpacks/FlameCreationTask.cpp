@@ -6,10 +6,10 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
 #include "instances/InstanceEnvironment.h"
-#include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "meta/Index.h"
 #include "meta/VersionList.h"
+#include "modpacks/PackQuestions.h"
 #include "net/ApiRequest.h"
 #include "net/ChecksumValidator.h"
 #include "platforms/FlameAPI.h"
@@ -21,7 +21,6 @@
 #include "tasks/ConcurrentTask.h"
 #include "utils/HardwareInfo.h"
 #include "utils/Json.h"
-#include "utils/UserQuestions.h"
 #include "worlds/World.h"
 
 #include <QDebug>
@@ -35,20 +34,6 @@
 namespace {
 
 const QString disabledSuffix = QStringLiteral(".disabled");
-
-// The plain questions of an update, with OK and Cancel; only OK goes on.
-bool userContinues(QWidget* parent, const QString& title, const QString& text)
-{
-    UserQuestions::Question question;
-    question.parent = parent;
-    question.title = title;
-    question.text = text;
-    question.icon = UserQuestions::Icon::Warning;
-    question.buttons = UserQuestions::Ok | UserQuestions::Cancel;
-    // Failure reasons come from outside.
-    question.plainText = true;
-    return UserQuestions::askCurrent(question).button == UserQuestions::Ok;
-}
 
 bool wasReturned(const Flame::File& file)
 {
@@ -94,18 +79,8 @@ bool FlameCreationTask::abort()
 
 void FlameCreationTask::executeTask()
 {
-    InstanceList* list = instanceList();
-    BaseInstance* found = nullptr;
-    if (list) {
-        if (!originalInstanceID().isEmpty()) {
-            // An instance named by id that is gone: the pack comes in as a new instance.
-            found = list->getInstanceById(originalInstanceID());
-        } else {
-            found = list->getInstanceByManagedName(originalName());
-            if (!found)
-                found = list->getInstanceById(originalName());
-        }
-    }
+    // An instance named by id that is gone: the pack comes in as a new instance.
+    BaseInstance* found = findEarlierImport();
     if (!found) {
         createInstance();
         return;
@@ -252,7 +227,7 @@ void FlameCreationTask::oldFilesFetched(BaseInstance* found,
 
 void FlameCreationTask::askToContinue(BaseInstance* found, const QString& title, const QString& text)
 {
-    if (userContinues(m_parent, title, text))
+    if (PackQuestions::userContinues(m_parent, title, text))
         overrideInstance(found);
     else
         emitAborted();
@@ -264,16 +239,6 @@ void FlameCreationTask::overrideInstance(BaseInstance* found)
     qDebug() << "Will override instance!";
     m_updatedInstance = found;
     createInstance();
-}
-
-// The staging folder's settings replace the instance's own when it is committed over it: they start as a
-// copy, so that what the user set (play time, notes, Java and memory settings) outlives the update.
-void FlameCreationTask::seedSettingsFrom(const BaseInstance* instance) const
-{
-    const QString staged = FS::PathCombine(stagingPath(), QStringLiteral("instance.cfg"));
-    const QString own = FS::PathCombine(instance->instanceRoot(), QStringLiteral("instance.cfg"));
-    if (!QFileInfo::exists(staged) && QFileInfo(own).isFile() && !QFile::copy(own, staged))
-        qWarning() << "Could not copy the settings of the updated instance" << own;
 }
 
 // ---- Creating the instance ----

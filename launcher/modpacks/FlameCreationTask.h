@@ -90,7 +90,6 @@ private:
     void oldFilesFetched(BaseInstance* found, const QList<QString>& ids, const QByteArray& response, QMap<int, Flame::File> oldFiles);
     void askToContinue(BaseInstance* found, const QString& title, const QString& text);
     void overrideInstance(BaseInstance* found);
-    void seedSettingsFrom(const BaseInstance* instance) const;
 
     shared_qobject_ptr<Flame::FileResolvingTask> m_fileResolver;
     Flame::Manifest m_manifest;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -13,8 +14,8 @@ class QObject;
 namespace Net {
 
 // The addresses of the mod platforms whose requests carry credentials, and of the sign-in services
-// (without a trailing slash); the ATLauncher and Technic bases, which end in "/", and the build name the
-// Technic API is told.
+// (without a trailing slash); the ATLauncher and Technic bases, which end in "/", the build name the
+// Technic API is told, and the FTB modpack API base (without a trailing slash).
 struct ServiceAddresses {
     QString flameApiBaseUrl;
     QString flameCdnHost;
@@ -31,6 +32,11 @@ struct ServiceAddresses {
     QString technicApiBuild;
     QString atlDownloadServerUrl;
     QString atlApiBaseUrl;
+    // The hosts whose https files a Modrinth pack may name without asking the user.
+    QStringList modrinthMrpackHosts;
+    QString ftbApiBaseUrl;
+    // The legacy FTB distribution server, ending in "/".
+    QString legacyFtbBaseUrl;
 };
 
 // One row of a failed download job: the address and the error text.

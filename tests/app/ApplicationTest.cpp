@@ -314,6 +314,7 @@ private Q_SLOTS:
         QCOMPARE(app->serviceAddresses().technicApiBuild, BuildConfig.technicApiBuild);
         QCOMPARE(app->serviceAddresses().atlDownloadServerUrl, BuildConfig.atlDownloadServerUrl);
         QCOMPARE(app->serviceAddresses().atlApiBaseUrl, BuildConfig.atlApiBaseUrl);
+        QCOMPARE(app->serviceAddresses().ftbApiBaseUrl, BuildConfig.ftbApiBaseUrl);
         QCOMPARE(environment->requestTimeout(), 42);
         QCOMPARE(environment->network(), app->network());
     }

@@ -150,7 +150,7 @@ private Q_SLOTS:
             << QList<QByteArray>{"mods/a.jar", "manifest.json", "modrinth.index.json"} << int(ModpackType::Flame)
             << "Could not understand pack manifest:\n'manifestType' is missing from its parent object";
         QTest::newRow("Modrinth") << QList<QByteArray>{"modrinth.index.json", "overrides/config/a.cfg"} << int(ModpackType::Modrinth)
-                                  << "Modrinth modpacks cannot be imported yet.";
+                                  << "Could not understand pack index:\nmodrinth.index.json is missing from its parent object";
         QTest::newRow("Technic version file") << QList<QByteArray>{"bin/version.json", "mods/a.jar"} << int(ModpackType::Technic)
                                               << "Technic modpacks cannot be imported yet.";
         QTest::newRow("Technic jar") << QList<QByteArray>{"bin/modpack.jar"} << int(ModpackType::Technic)
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY(!creation->shouldConfirmUpdate());
         QCOMPARE(creation->stagingPath(), m_staging->path());
         QCOMPARE(creation->globalSettings(), m_data.global());
-        // The stand-in's failure is the import's.
+        // The creation's failure is the import's.
         QCOMPARE(task->failReason(), creation->failReason());
     }
 

@@ -117,6 +117,13 @@ TestHttpServer::Reply TestHttpServer::Reply::tooManyRequests(const QByteArray& r
     return reply;
 }
 
+TestHttpServer::Reply TestHttpServer::Reply::late(const QByteArray& body, int delayMs)
+{
+    Reply reply = ok(body);
+    reply.delayMs = delayMs;
+    return reply;
+}
+
 TestHttpServer::Reply TestHttpServer::Reply::slow(const QByteArray& body, int chunkSize, int chunkDelayMs)
 {
     Reply reply = ok(body);
@@ -242,6 +249,14 @@ void TestHttpServer::handle(const QHttpServerRequest& request, QHttpServerRespon
 
     const QByteArray body = reply.cutAfter >= 0 ? reply.body.left(reply.cutAfter) : reply.body;
     const bool cut = reply.cutAfter >= 0;
+    if (reply.delayMs > 0) {
+        const QByteArray whole = head(reply, reply.body.size()) + body;
+        QTimer::singleShot(reply.delayMs, Qt::PreciseTimer, this, [socket, whole] {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                socket->write(whole);
+        });
+        return;
+    }
     if (reply.chunkSize <= 0 || reply.chunkDelayMs <= 0) {
         // One write: head and body in separate small segments would wait for the delayed ACK.
         socket->write(head(reply, reply.body.size()) + body);

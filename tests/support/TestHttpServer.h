@@ -40,6 +40,8 @@ public:
         int chunkDelayMs = 0;
         // A cut-short body: the connection closes after this many bytes although the whole length was announced.
         qint64 cutAfter = -1;
+        // A late answer goes out whole, head and body in one write, after this many milliseconds.
+        int delayMs = 0;
         // 304 without a body when the request's If-None-Match equals this answer's ETag, or its
         // If-Modified-Since equals its Last-Modified.
         bool conditional = true;
@@ -53,6 +55,7 @@ public:
         static Reply redirect(const QByteArray& location, int code = 302);
         static Reply tooManyRequests(const QByteArray& retryAfter = {});
         static Reply slow(const QByteArray& body, int chunkSize, int chunkDelayMs);
+        static Reply late(const QByteArray& body, int delayMs);
         static Reply cutShort(const QByteArray& body, qint64 after);
     };
 

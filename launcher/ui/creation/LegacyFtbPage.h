@@ -1,18 +1,79 @@
 #pragma once
 
-#include "ui/creation/CatalogueStandInPage.h"
+#include "modpacks/legacyftb/Modpack.h"
+#include "modpacks/legacyftb/PrivatePackManager.h"
+#include "ui/creation/ModpackProviderBasePage.h"
+
+#include <QModelIndex>
+#include <QWidget>
+
+class NewInstanceDialog;
+class QTextBrowser;
+class QTreeView;
 
 namespace LegacyFTB {
-// Stand-in for the legacy FTB page, replaced by #55 (legacy FTB).
-class Page : public CatalogueStandInPage {
+
+class FilterModel;
+class ListModel;
+class PackFetchTask;
+class Ui_Page;
+
+// The packs of the legacy FTB distribution in three tabs: the public list, the "3rd Party" list and the
+// private packs of the codes the user added. The lists are fetched when the page is first opened; the
+// chosen pack and version are offered to the dialog as a legacy FTB install.
+class Page : public QWidget, public ModpackProviderBasePage {
+    Q_OBJECT
+
 public:
-    explicit Page(NewInstanceDialog* dialog, QWidget* parent = nullptr)
-        : CatalogueStandInPage(
-              dialog,
-              {QStringLiteral("legacy_ftb"), QStringLiteral("FTB Legacy"), QStringLiteral("ftb_logo"), QStringLiteral("FTB-legacy")},
-              parent)
-    {
-    }
+    explicit Page(NewInstanceDialog* dialog, QWidget* parent = nullptr);
+    ~Page() override;
+
+    QString id() const override { return QStringLiteral("legacy_ftb"); }
+    QString displayName() const override { return QStringLiteral("FTB Legacy"); }
+    QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("ftb_logo")); }
+    QString helpPage() const override { return QStringLiteral("FTB-legacy"); }
+    bool shouldDisplay() const override { return true; }
+    void openedImpl() override;
+    void retranslate() override;
+
+    void setSearchTerm(QString term) override;
+    QString getSerachTerm() const override;
+
+private Q_SLOTS:
+    void ftbPackDataDownloadSuccessfully(LegacyFTB::ModpackList publicPacks, LegacyFTB::ModpackList thirdPartyPacks);
+    void ftbPackDataDownloadFailed(QString reason);
+    void ftbPrivatePackDataDownloadSuccessfully(const LegacyFTB::Modpack& pack);
+    void ftbPrivatePackDataDownloadFailed(QString reason, QString packCode);
+    void onSortingSelectionChanged(QString data);
+    void onVersionSelectionItemChanged(QString data);
+    void onTabChanged(int index);
+    void onAddPackClicked();
+    void onRemovePackClicked();
+    void triggerSearch();
+
+private:
+    struct Tab {
+        ListModel* listModel;
+        FilterModel* filterModel;
+        QTreeView* list;
+        QTextBrowser* description;
+    };
+    void setUpTab(Tab& tab);
+    void onPackSelectionChanged(const Modpack* pack);
+    void suggestCurrent();
+    ListModel* listModelOf(PackType type) const;
+
+    NewInstanceDialog* m_dialog;
+    Ui_Page* ui;
+    PackFetchTask* m_fetchTask;
+    PrivatePackManager m_privatePacks;
+    Tab m_public;
+    Tab m_thirdParty;
+    Tab m_private;
+    Tab* m_active = nullptr;
+    Modpack m_selectedPack;
+    QString m_selectedVersion;
+    bool m_firstOpenDone = false;
 };
 
 }  // namespace LegacyFTB

@@ -1,6 +1,6 @@
 #include "ui/creation/PackLogoLoader.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "modpacks/legacyftb/PackFetchTask.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 
@@ -70,7 +70,7 @@ PackLogoLoader::Source PackLogoLoader::legacyFtb()
     Source source{QStringLiteral("FTBPacks"), QStringLiteral("FTB Icon Download for %1"), Net::Request::Option::ApiHeaders,
                   QStringLiteral("screenshot-placeholder")};
     source.loadedAfterFailure = true;
-    source.urlOf = [](const QString& name) { return BuildConfig.legacyFtbCdnBaseUrl + QStringLiteral("static/") + name; };
+    source.urlOf = [](const QString& name) { return LegacyFTB::PackFetchTask::baseUrl() + QStringLiteral("static/") + name; };
     return source;
 }
 

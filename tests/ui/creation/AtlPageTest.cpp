@@ -17,7 +17,6 @@
 #include "ui/framework/PageContainer.h"
 
 #include <QComboBox>
-#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -267,14 +266,7 @@ private Q_SLOTS:
         QVERIFY(!staging->wasSuccessful());
         // The test server has no manifest for the chosen version: the install asks for it and fails.
         QVERIFY2(staging->failReason().contains(QLatin1String("/packs/Pack9/versions/3.0/Configs.json")), qPrintable(staging->failReason()));
-        QDirIterator left(m_data.path(QStringLiteral("instances")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                          QDirIterator::Subdirectories);
-        QStringList files;
-        while (left.hasNext())
-            files.append(left.next());
-        files.removeIf(
-            [](const QString& path) { return path.endsWith(QLatin1String("/.tmp")) || path.endsWith(QLatin1String("instgroups.json")); });
-        QCOMPARE(files, QStringList{});
+        QCOMPARE(TestSupport::leftInstanceFiles(m_data.path(QStringLiteral("instances"))), QStringList{});
         QCOMPARE(instances->rowCount(), 0);
     }
 };

@@ -19,7 +19,6 @@
 #include "ui/framework/PageContainer.h"
 
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -375,14 +374,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::runToEnd(*staging));
         QVERIFY(!staging->wasSuccessful());
         QCOMPARE(staging->failReason(), QStringLiteral("Installing Technic packs is not supported yet."));
-        QDirIterator left(m_data.path(QStringLiteral("instances")), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                          QDirIterator::Subdirectories);
-        QStringList files;
-        while (left.hasNext())
-            files.append(left.next());
-        files.removeIf(
-            [](const QString& path) { return path.endsWith(QLatin1String("/.tmp")) || path.endsWith(QLatin1String("instgroups.json")); });
-        QCOMPARE(files, QStringList{});
+        QCOMPARE(TestSupport::leftInstanceFiles(m_data.path(QStringLiteral("instances"))), QStringList{});
         QCOMPARE(instances->rowCount(), 0);
     }
 };

@@ -461,20 +461,6 @@ private Q_SLOTS:
         QCOMPARE(dialog.extractTask()->iconKey(), QStringLiteral("default"));
     }
 
-    void catalogueStandInShowsItsSearch()
-    {
-        NewInstanceDialog dialog(QString(), QStringLiteral("modrinth://modpack/x"), {{QStringLiteral("pack_id"), QStringLiteral("x")}});
-        container(dialog)->selectPage(QStringLiteral("legacy_ftb"));
-        const QImage picture = TestSupport::grabToPng(&dialog, QStringLiteral("new-instance-legacy-ftb-stand-in"), QSize(900, 600));
-        QVERIFY(!picture.isNull());
-        // Whatever another page offered is withdrawn while a catalogue that offers nothing is shown.
-        QVERIFY(!ok(dialog)->isEnabled());
-        QVERIFY(!dialog.extractTask());
-        auto* shown = dynamic_cast<QWidget*>(container(dialog)->selectedPage());
-        QVERIFY(shown->findChild<QWidget*>(QStringLiteral("notBuiltLabel"))->isVisible());
-        QCOMPARE(shown->findChild<QLineEdit*>(QStringLiteral("searchEdit"))->text(), QStringLiteral("#x"));
-    }
-
     // Geometry
 
     void geometryIsStoredAndRestored()
