@@ -94,6 +94,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -858,6 +859,8 @@ private Q_SLOTS:
         blocked.addFile(QDir(downloads).filePath(QStringLiteral("jei-1.20.1-forge-15.2.0.27.jar")));
         QTRY_VERIFY(mods.at(1).matched);
         shoot(&blocked, QStringLiteral("pack-blocked-files"));
+        blocked.findChild<QTabWidget*>()->setCurrentIndex(1);
+        shoot(&blocked, QStringLiteral("pack-blocked-files-watched"));
     }
 
     // The servers page over a real list of six: one server answering with its count, one never answering,

@@ -11,6 +11,7 @@
 #include "meta/VersionList.h"
 #include "modpacks/BlockedMod.h"
 #include "modpacks/atlauncher/PackComponents.h"
+#include "modpacks/atlauncher/UpdateCleanup.h"
 #include "net/ApiRequest.h"
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
@@ -302,6 +303,8 @@ void PackInstallTask::onDownloadSucceeded(PackVersion* version)
         return;
     }
     m_minecraftVersion = minecraft;
+    if (m_installMode != InstallMode::Install)
+        deleteExistingFiles();
     if (m_version.noConfigs)
         downloadMods();
     else
@@ -319,6 +322,12 @@ void PackInstallTask::onDownloadAborted()
 {
     m_currentJob.reset();
     emitAborted();
+}
+
+void PackInstallTask::deleteExistingFiles()
+{
+    setStatus(tr("Deleting existing files..."));
+    UpdateCleanup(gameFolder(), m_version.keeps, m_version.deletes).run();
 }
 
 void PackInstallTask::installConfigs()

@@ -62,6 +62,7 @@ private:
     QString serverBase() const;
     std::expected<QUrl, QString> downloadAddress(DownloadType type, const QString& text, const QString& url) const;
 
+    void deleteExistingFiles();
     void installConfigs();
     void extractConfigs();
     void downloadMods();

@@ -8,6 +8,7 @@
 #include "TestNetEnvironment.h"
 #include "instances/InstanceList.h"
 #include "meta/Index.h"
+#include "modpacks/BlockedMod.h"
 #include "modpacks/atlauncher/PackInstallTask.h"
 #include "net/HttpMetaCache.h"
 #include "settings/INIFile.h"
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 
 using namespace ATLauncher;
 using namespace InstanceTests;
@@ -111,9 +113,14 @@ class AtlPackInstallTaskTest : public QObject {
         m_server.serve("/containers/atl/" + path, TestHttpServer::Reply::ok(content));
     }
 
-    bool install(const QString& packName = QStringLiteral("Pack"), InstallMode mode = InstallMode::Install)
+    // prefill runs as the install starts, with the staging folder.
+    bool install(const QString& packName = QStringLiteral("Pack"),
+                 InstallMode mode = InstallMode::Install,
+                 const std::function<void(PackInstallTask*)>& onStart = {})
     {
         auto task = std::make_unique<PackInstallTask>(new ScriptedSupport(&m_script), packName, QStringLiteral("1.0"), mode);
+        if (onStart)
+            connect(task.get(), &Task::started, this, [raw = task.get(), onStart] { onStart(raw); });
         task->setName(QStringLiteral("Pack"));
         task->setIconKey(QStringLiteral("atlauncher"));
         m_staging = m_list->wrapInstanceTask(std::move(task));
@@ -161,6 +168,8 @@ private Q_SLOTS:
         m_network.cache = nullptr;
         m_cache.reset();
         m_script = {};
+        m_data.environment().asked.clear();
+        m_data.environment().blockedModsAnswer = {};
         QVERIFY(m_data.prepare());
         m_data.global()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         m_cache = std::make_unique<HttpMetaCache>();
@@ -511,6 +520,112 @@ private Q_SLOTS:
         QCOMPARE(version, result);
         if (loader.value("choose").toBool())
             QCOMPARE(m_script.versionCalls, QStringList{QString()});
+    }
+
+    void updateCleanUpSparesKeptFilesAndNeverFollowsLinks()
+    {
+        const auto rule = [](const char* base, const char* target) { return QJsonObject{{"base", base}, {"target", target}}; };
+        serveManifest({{"noConfigs", true},
+                       {"keeps", QJsonObject{{"folders", QJsonArray{rule("root", "mods%s%abc")}}}},
+                       {"deletes", QJsonObject{{"files", QJsonArray{rule("root", "options.txt"), rule("root", "..%s%..%s%outside.txt"),
+                                                                    rule("config", "config%s%foo.cfg")}},
+                                               {"folders", QJsonArray{rule("root", "scripts%s%")}}}}});
+        QVERIFY(TestSupport::writeFile(m_data.path("elsewhere/precious.txt"), "P"));
+        QVERIFY(TestSupport::writeFile(m_data.path("instances/outside.txt"), "P"));
+        const QStringList kept{
+            "mods/PortalGunSounds.pak", "mods/rei_minimap/map.dat", "mods/VoxelMods/v.dat", "mods/abcdef.jar", "options.txt", "servers.dat",
+            "mods/.index/a.toml",       "config/foo.cfg",           "saves/w/level.dat"};
+        const QStringList deleted{"mods/old.jar", "mods/sub/old.jar", "configs/a.cfg",
+                                  "bin/b.jar",    "scripts/s.zs",     "config/config/foo.cfg"};
+        bool linked = false;
+        const auto prefill = [&](PackInstallTask* task) {
+            const QString game = QDir(task->stagingPath()).filePath("minecraft/");
+            for (const QString& file : kept + deleted)
+                TestSupport::writeFile(game + file, "old");
+            linked = QFile::link(m_data.path("elsewhere"), game + "mods/outside");
+        };
+        QVERIFY(install(QStringLiteral("Pack"), InstallMode::Update, prefill));
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QVERIFY(linked);
+        for (const QString& file : kept)
+            QVERIFY2(QFileInfo::exists(instancePath("minecraft/" + file)), qPrintable(file));
+        for (const QString& file : deleted)
+            QVERIFY2(!QFileInfo::exists(instancePath("minecraft/" + file)), qPrintable(file));
+        QVERIFY(QFileInfo::exists(instancePath("minecraft/mods")));
+        // The link goes as a link; what it led to stays.
+        QVERIFY(!QFileInfo(instancePath("minecraft/mods/outside")).isSymLink());
+        QCOMPARE(TestSupport::readFile(m_data.path("elsewhere/precious.txt")), QByteArray("P"));
+        QVERIFY(QFileInfo::exists(m_data.path("instances/outside.txt")));
+    }
+
+    void abortDuringTheManifestFetchIsRefused()
+    {
+        m_server.serve("/containers/atl/packs/Pack/versions/1.0/Configs.json",
+                       TestHttpServer::Reply::late(R"({"version": "1.0", "minecraft": "1.12.2", "noConfigs": true})", 300));
+        bool refused = false;
+        const auto tryAbort = [&refused](PackInstallTask* task) {
+            QTimer::singleShot(50, task, [task, &refused] { refused = !task->abort(); });
+        };
+        QVERIFY(install(QStringLiteral("Pack"), InstallMode::Install, tryAbort));
+        QVERIFY(refused);
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+    }
+
+    void noRequestCarriesAnotherPlatformsKey()
+    {
+        m_network.flameKey = QStringLiteral("secret-key");
+        m_network.addresses.flameApiBaseUrl = QStringLiteral("http://127.0.0.2:9/v1");
+        const QString archive = m_data.path("Configs.zip");
+        ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("config/a.cfg", "a=1")});
+        serveManifest(
+            {{"configs", QJsonObject{{"filesize", 1}, {"sha1", ""}}},
+             {"mods", QJsonArray{mod("A", "mods", "a.jar", "A")}},
+             {"libraries", QJsonArray{QJsonObject{{"url", "libs/x.jar"}, {"file", "x.jar"}, {"md5", "M"}, {"download", "server"}}}}});
+        serveFile("packs/Pack/versions/1.0/Configs.zip", TestSupport::readFile(archive));
+        serveFile("mods/a.jar", "A");
+        const bool ran = install();
+        m_network.flameKey.clear();
+        QVERIFY(ran);
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QCOMPARE(requests().size(), 3);
+        for (const TestHttpServer::Received& request : m_server.received())
+            QVERIFY2(!request.hasHeader("x-api-key"), qPrintable(request.url.toString()));
+    }
+
+    void blockedFilesAreTakenFromTheUsersCopies()
+    {
+        QVERIFY(TestSupport::writeFile(m_data.path("Downloads/b.jar"), "B"));
+        QJsonObject browser = mod("B", "mods", "b.jar", "B");
+        browser.insert("download", "browser");
+        browser.insert("url", "https://example.org/b");
+        QJsonObject other = mod("C", "resourcepack", "c.zip", "C");
+        other.insert("download", "browser");
+        other.insert("url", "https://example.org/c");
+        serveManifest({{"noConfigs", true}, {"mods", QJsonArray{browser, other, mod("A", "mods", "a.jar", "A")}}});
+        serveFile("mods/a.jar", "A");
+        QList<BlockedMod> asked;
+        m_data.environment().blockedModsAnswer = [this, &asked](QList<BlockedMod>& mods) {
+            asked = mods;
+            mods[0].matched = true;
+            mods[0].localPath = m_data.path("Downloads/b.jar");
+            return true;
+        };
+        QVERIFY(install());
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QCOMPARE(m_data.environment().asked, QStringList{"blocked|Blocked mods found|md5"});
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(0).hash, QString::fromLatin1(md5("B")));
+        QCOMPARE(asked.at(1).websiteUrl, QStringLiteral("https://example.org/c"));
+        QCOMPARE(TestSupport::readFile(instancePath("minecraft/mods/b.jar")), QByteArray("B"));
+        QVERIFY(QFileInfo::exists(m_data.path("Downloads/b.jar")));
+        QCOMPARE(m_staging->warnings(),
+                 (QStringList{"Missing file c.zip: download it from https://example.org/c and put it into minecraft/resourcepacks",
+                              "1 of 3 pack files are missing from the instance."}));
+        QCOMPARE(requests().mid(1), QStringList{"/containers/atl/mods/a.jar"});
+
+        m_data.environment().blockedModsAnswer = {};
+        QVERIFY(install());
+        QCOMPARE(m_staging->failReason(), QStringLiteral("Unknown download type: browser"));
     }
 
     void wrongModChecksumFails()
