@@ -5,11 +5,11 @@
 #include "../mainwindow/GridTestSupport.h"
 #include "FileFixtures.h"
 #include "Screenshot.h"
+#include "UrlSpy.h"
 #include "modpacks/BlockedMod.h"
 #include "ui/dialogs/BlockedModsDialog.h"
 #include "utils/Hashing.h"
 
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -64,25 +64,6 @@ QStringList watched(QDialog& dialog)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// Notes every link handed to the desktop.
-class UrlSpy : public QObject {
-    Q_OBJECT
-public:
-    UrlSpy()
-    {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~UrlSpy() override
-    {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QStringList opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url.toString()); }
-};
-
 // Counts the hashing runs the dialog starts, from its log.
 QAtomicInt hashingRuns;
 QAtomicInt queuedRuns;
@@ -133,12 +114,12 @@ private Q_SLOTS:
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("labelModsFound"))->text(), QStringLiteral("Please download the missing mods."));
 
         // Only web pages open, from the listing and from "Open Missing" alike.
-        UrlSpy spy;
+        UrlSpy spy({"http", "https", "file"});
         auto* browser = dialog.findChild<QTextBrowser*>(QStringLiteral("textBrowserModsListing"));
         emit browser->anchorClicked(QUrl(QStringLiteral("file:///etc")));
         emit browser->anchorClicked(QUrl(mods.first().websiteUrl));
         dialog.findChild<QPushButton*>(QStringLiteral("openMissingButton"))->click();
-        QCOMPARE(spy.opened, (QStringList{mods.first().websiteUrl, mods.first().websiteUrl}));
+        QCOMPARE(spy.opened, (QList<QUrl>{QUrl(mods.first().websiteUrl), QUrl(mods.first().websiteUrl)}));
     }
 
     void filesInTheWatchedFoldersAreRecognised_data()
@@ -248,10 +229,10 @@ private Q_SLOTS:
         QVERIFY(mods.at(0).localPath.isEmpty());
         QCOMPARE(listing(dialog).count(QStringLiteral("✘ Not Found")), 3);
 
-        UrlSpy spy;
+        UrlSpy spy({"http", "https", "file"});
         mods[1].matched = true;
         dialog.findChild<QPushButton*>(QStringLiteral("openMissingButton"))->click();
-        QCOMPARE(spy.opened, (QStringList{mods.at(0).websiteUrl, mods.at(2).websiteUrl}));
+        QCOMPARE(spy.opened, (QList<QUrl>{QUrl(mods.at(0).websiteUrl), QUrl(mods.at(2).websiteUrl)}));
     }
 
     void aScanDuringAHashingRunLeadsToExactlyOneMore()
