@@ -151,9 +151,10 @@ private Q_SLOTS:
                             MetaTests::package("net.minecraftforge", "Forge", MetaTests::sha256(forge)),
                             MetaTests::package("net.fabricmc.fabric-loader", "Fabric Loader", MetaTests::sha256(fabric))}))));
         m_server.serve("/meta/net.minecraft/index.json", TestHttpServer::Reply::ok(list));
-        m_server.serve(
-            "/meta/net.minecraft/1.12.2.json",
-            TestHttpServer::Reply::ok(MetaTests::bytes(MetaTests::versionDocument("net.minecraft", "1.12.2", 100, "Minecraft"))));
+        // The game brings guava 17.0, which a pack's library of that version must not repeat.
+        QJsonObject game = MetaTests::versionDocument("net.minecraft", "1.12.2", 100, "Minecraft");
+        game.insert("libraries", QJsonArray{QJsonObject{{"name", "com.google.guava:guava:17.0"}}});
+        m_server.serve("/meta/net.minecraft/1.12.2.json", TestHttpServer::Reply::ok(MetaTests::bytes(game)));
         m_server.serve("/meta/net.minecraftforge/index.json", TestHttpServer::Reply::ok(forge));
         m_server.serve(
             "/meta/net.minecraftforge/14.23.5.json",
@@ -426,7 +427,12 @@ private Q_SLOTS:
     {
         const QJsonArray libraries{
             QJsonObject{{"url", "libs/c.jar"}, {"file", "commons-lang3-3.5.jar"}, {"md5", "a"}, {"download", "server"}},
-            QJsonObject{{"url", "libs/x.jar"}, {"file", "x.jar"}, {"md5", "M"}, {"download", "server"}}};
+            QJsonObject{{"url", "libs/x.jar"}, {"file", "x.jar"}, {"md5", "M"}, {"download", "server"}},
+            QJsonObject{{"url", "libs/g.jar"},
+                        {"file", "guava-17.0.jar"},
+                        {"server", "com/google/guava/guava/17.0/guava-17.0.jar"},
+                        {"md5", "G"},
+                        {"download", "server"}}};
         serveManifest({{"noConfigs", true},
                        {"libraries", libraries},
                        {"mainClass", QJsonObject{{"mainClass", "net.minecraft.launchwrapper.Launch"}}},
@@ -444,6 +450,7 @@ private Q_SLOTS:
         }
         QVERIFY(librariesFile.contains("org.apache.commons:commons-lang3:3.5"));
         QVERIFY(librariesFile.contains("org.tarvoss.atlauncher:M:1"));
+        QVERIFY(!librariesFile.contains("guava"));
         const QJsonObject pack = QJsonDocument::fromJson(packFile).object();
         QCOMPARE(pack.value("name").toString(), QStringLiteral("Pack 1.0"));
         QCOMPARE(pack.value("+tweakers").toArray(), (QJsonArray{"foo.Bar", "baz.Qux"}));
@@ -626,6 +633,62 @@ private Q_SLOTS:
         m_data.environment().blockedModsAnswer = {};
         QVERIFY(install());
         QCOMPARE(m_staging->failReason(), QStringLiteral("Unknown download type: browser"));
+    }
+
+    void theMessageShowsOnceAndALoadedLoaderListIsNotLoadedAgain()
+    {
+        serveManifest({{"noConfigs", true},
+                       {"messages", QJsonObject{{"install", "Hello"}}},
+                       {"loader", QJsonObject{{"type", "forge"}, {"metadata", QJsonObject{{"latest", true}}}}}});
+        QStringList statuses;
+        const auto follow = [&](PackInstallTask* task) {
+            connect(task, &Task::status, this, [&statuses](const QString& status) { statuses.append(status); });
+        };
+        // The first install loads Forge's version list; the second finds it loaded.
+        QVERIFY(install(QStringLiteral("Pack"), InstallMode::Install, follow));
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QVERIFY(statuses.contains("Loading mod loader metadata..."));
+        statuses.clear();
+        m_script.messages.clear();
+        m_server.clearReceived();
+        QVERIFY(install(QStringLiteral("Pack"), InstallMode::Install, follow));
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QCOMPARE(m_script.messages, QStringList{"Hello"});
+        QVERIFY(!statuses.contains("Loading mod loader metadata..."));
+    }
+
+    void abortDuringTheConfigsDownloadLeavesNothing()
+    {
+        serveManifest({{"configs", QJsonObject{{"filesize", 1}, {"sha1", ""}}}});
+        m_server.serve("/containers/atl/packs/Pack/versions/1.0/Configs.zip",
+                       TestHttpServer::Reply::slow(QByteArray(256 * 1024, 'c'), 4096, 20));
+        const auto abortOnProgress = [](PackInstallTask* task) {
+            connect(task, &Task::progress, task, [task](qint64 current) {
+                if (current > 0)
+                    task->abort();
+            });
+        };
+        QVERIFY(install(QStringLiteral("Pack"), InstallMode::Install, abortOnProgress));
+        QVERIFY(m_aborted);
+        QCOMPARE(m_list->rowCount(), 0);
+        QCOMPARE(TestSupport::leftInstanceFiles(m_data.path("instances")), QStringList{});
+    }
+
+    void anInstallWithFilesMissingSaysSo()
+    {
+        QJsonObject browser = mod("B", "mods", "b.jar", "B");
+        browser.insert("download", "browser");
+        browser.insert("url", "https://example.org/b");
+        serveManifest({{"configs", QJsonObject{{"filesize", 3}, {"sha1", ""}}}, {"mods", QJsonArray{browser}}});
+        serveFile("packs/Pack/versions/1.0/Configs.zip", "not a zip");
+        m_data.environment().blockedModsAnswer = [](QList<BlockedMod>&) { return true; };
+        QVERIFY(install());
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        const QStringList warnings = m_staging->warnings();
+        QCOMPARE(warnings.size(), 3);
+        QVERIFY2(warnings.at(0).startsWith("Failed to extract configs: "), qPrintable(warnings.at(0)));
+        QCOMPARE(warnings.mid(1), (QStringList{"Missing file b.jar: download it from https://example.org/b and put it into minecraft/mods",
+                                               "1 of 1 pack files are missing from the instance."}));
     }
 
     void wrongModChecksumFails()
