@@ -66,6 +66,15 @@ QJsonObject mod(const QString& name, const QString& type, const QString& file, c
             {"download", "server"}, {"type", type},   {"client", true}};
 }
 
+// A file the platform serves only through its web page.
+QJsonObject browserMod(const QString& name, const QString& type, const QString& file, const QByteArray& content, const QString& page)
+{
+    QJsonObject entry = mod(name, type, file, content);
+    entry.insert("download", "browser");
+    entry.insert("url", page);
+    return entry;
+}
+
 }  // namespace
 
 class AtlPackInstallTaskTest : public QObject {
@@ -602,12 +611,8 @@ private Q_SLOTS:
     void blockedFilesAreTakenFromTheUsersCopies()
     {
         QVERIFY(TestSupport::writeFile(m_data.path("Downloads/b.jar"), "B"));
-        QJsonObject browser = mod("B", "mods", "b.jar", "B");
-        browser.insert("download", "browser");
-        browser.insert("url", "https://example.org/b");
-        QJsonObject other = mod("C", "resourcepack", "c.zip", "C");
-        other.insert("download", "browser");
-        other.insert("url", "https://example.org/c");
+        const QJsonObject browser = browserMod("B", "mods", "b.jar", "B", "https://example.org/b");
+        const QJsonObject other = browserMod("C", "resourcepack", "c.zip", "C", "https://example.org/c");
         serveManifest({{"noConfigs", true}, {"mods", QJsonArray{browser, other, mod("A", "mods", "a.jar", "A")}}});
         serveFile("mods/a.jar", "A");
         QList<BlockedMod> asked;
@@ -676,9 +681,7 @@ private Q_SLOTS:
 
     void anInstallWithFilesMissingSaysSo()
     {
-        QJsonObject browser = mod("B", "mods", "b.jar", "B");
-        browser.insert("download", "browser");
-        browser.insert("url", "https://example.org/b");
+        const QJsonObject browser = browserMod("B", "mods", "b.jar", "B", "https://example.org/b");
         serveManifest({{"configs", QJsonObject{{"filesize", 3}, {"sha1", ""}}}, {"mods", QJsonArray{browser}}});
         serveFile("packs/Pack/versions/1.0/Configs.zip", "not a zip");
         m_data.environment().blockedModsAnswer = [](QList<BlockedMod>&) { return true; };
