@@ -223,6 +223,10 @@ private Q_SLOTS:
         QTest::newRow("unknown loader") << QByteArray(
                                                R"({"version": "1.0", "minecraft": "1.12.2", "loader": {"type": "quilt", "metadata": {}}})")
                                         << 0 << "Unknown loader: quilt";
+        QTest::newRow("unknown mod type")
+            << QByteArray(R"({"version": "1.0", "minecraft": "1.12.2", "noConfigs": true, "mods": [{"name": "A", "version": "1",
+                "url": "a.jar", "file": "a.jar", "md5": "", "download": "server", "type": "Mods", "client": true}]})")
+            << 0 << "Unknown mod type: Mods";
     }
     void failures()
     {
@@ -300,6 +304,8 @@ private Q_SLOTS:
                               << "";
         QTest::newRow("mcpc") << "mcpc"
                               << "";
+        QTest::newRow("millenaire") << "millenaire"
+                                    << "";
     }
     void modsArePlaced()
     {
@@ -343,18 +349,27 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::readFile(instancePath("minecraft/mods/a/b.cfg")), QByteArray("B"));
     }
 
+    void forgeModBecomesAComponent_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("component");
+        QTest::newRow("known to the metadata") << "14.23.5" << true;
+        QTest::newRow("unknown: a jar mod") << "1.0.0" << false;
+    }
     void forgeModBecomesAComponent()
     {
+        QFETCH(QString, version);
+        QFETCH(bool, component);
         QJsonObject forge = mod("Minecraft Forge", "jar", "forge.jar", "F");
-        forge.insert("version", "14.23.5");
+        forge.insert("version", version);
         serveManifest({{"noConfigs", true}, {"mods", QJsonArray{forge}}});
         serveFile("mods/forge.jar", "F");
         QVERIFY(install());
         QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
         const QByteArray pack = TestSupport::readFile(instancePath("tvs-pack.json"));
-        QVERIFY(pack.contains("net.minecraftforge"));
-        QVERIFY(!pack.contains("custom.jarmod."));
-        QVERIFY(!QFileInfo::exists(instancePath("jarmods")));
+        QCOMPARE(pack.contains("net.minecraftforge"), component);
+        QCOMPARE(pack.contains("custom.jarmod."), !component);
+        QCOMPARE(QFileInfo::exists(instancePath("jarmods")), !component);
     }
 
     void manifestTargetsStayInTheGameFolder_data()
