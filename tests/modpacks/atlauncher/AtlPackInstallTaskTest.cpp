@@ -34,6 +34,8 @@ public:
         std::optional<QStringList> optionalAnswer = QStringList{};
         QString versionAnswer;
         QStringList versionCalls;
+        // What the requests were when the message showed.
+        std::function<void()> onMessage;
     };
     explicit ScriptedSupport(Script* script) : m_script(script) {}
     std::optional<QStringList> chooseOptionalMods(const PackVersion&, QList<VersionMod> mods) override
@@ -49,7 +51,12 @@ public:
         m_script->versionCalls.append(minecraftVersion);
         return m_script->versionAnswer;
     }
-    void displayMessage(QString message) override { m_script->messages.append(message); }
+    void displayMessage(QString message) override
+    {
+        m_script->messages.append(message);
+        if (m_script->onMessage)
+            m_script->onMessage();
+    }
 
 private:
     Script* m_script;
@@ -196,7 +203,11 @@ private Q_SLOTS:
     void aPackBecomesAManagedInstance()
     {
         serveManifest({{"noConfigs", true}, {"messages", QJsonObject{{"install", "Read me"}}}}, QStringLiteral("PackName"));
+        QList<QStringList> requestsAtMessage;
+        m_script.onMessage = [this, &requestsAtMessage] { requestsAtMessage.append(requests()); };
         QVERIFY(install(QStringLiteral("Pack: Name!")));
+        m_script.onMessage = {};
+        QCOMPARE(requestsAtMessage, QList<QStringList>{QStringList{"/containers/atl/packs/PackName/versions/1.0/Configs.json"}});
         QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
         QCOMPARE(requests(), QStringList{"/containers/atl/packs/PackName/versions/1.0/Configs.json"});
         QCOMPARE(m_script.messages, QStringList{"Read me"});
