@@ -61,7 +61,9 @@ void markMatched(BlockedMod& mod, const QString& path, bool moveFromDownloads, c
     mod.matched = true;
     mod.localPath = path;
     if (moveFromDownloads)
-        mod.move = !downloadsDir.isEmpty() && QFileInfo(path).absoluteFilePath().startsWith(QDir(downloadsDir).absolutePath());
+        // With its separator, so that a neighbour whose name merely begins the same ("Downloads2") is not emptied.
+        mod.move =
+            !downloadsDir.isEmpty() && QFileInfo(path).absoluteFilePath().startsWith(QDir(downloadsDir).absolutePath() + QLatin1Char('/'));
 }
 
 void markMissing(BlockedMod& mod)

@@ -86,8 +86,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("move");
         QTest::newRow("in the downloads folder") << true << "/home/me/Downloads/a.jar" << true;
         QTest::newRow("below it") << true << "/home/me/Downloads/mods/a.jar" << true;
-        // The test is on the path text, as the setting has always been read.
-        QTest::newRow("a neighbour whose name begins the same") << true << "/home/me/Downloads2/a.jar" << true;
+        QTest::newRow("a neighbour whose name begins the same") << true << "/home/me/Downloads2/a.jar" << false;
+        QTest::newRow("a neighbour of a similar name") << true << "/home/me/Downloads-old/a.jar" << false;
         QTest::newRow("elsewhere") << true << "/tmp/a.jar" << false;
         QTest::newRow("moving switched off") << false << "/home/me/Downloads/a.jar" << false;
     }

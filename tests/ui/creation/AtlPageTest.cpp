@@ -256,8 +256,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server.hits(QStringLiteral("/atl/launcher/images/bestpack2.png")), 1);
         QTRY_VERIFY(QFileInfo::exists(m_data.path(QStringLiteral("cache/ATLauncherPacks/logos/bestpack2.png"))));
         box("versionSelectionBox")->setCurrentText(QStringLiteral("2.0"));
-        m_dialog->importIconNow();
-        QCOMPARE(m_dialog->iconKey(), QStringLiteral("atl_bestpack2"));
+        // The logo reaches the suggestion once the loader has taken the stored file in, which may be a turn later.
+        QTRY_VERIFY((m_dialog->importIconNow(), m_dialog->iconKey() == QStringLiteral("atl_bestpack2")));
     }
 
     void chosenPackFetchesItsManifestAndAFailureLeavesNoInstance()

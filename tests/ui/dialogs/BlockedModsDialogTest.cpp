@@ -199,8 +199,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("move");
         QTest::newRow("downloads, moving on") << true << "Downloads" << true;
         QTest::newRow("downloads, moving off") << false << "Downloads" << false;
-        // The test is on the path text: a neighbour whose name begins the same counts as inside.
-        QTest::newRow("Downloads2, moving on") << true << "Downloads2" << true;
+        // A neighbour whose name begins the same is not the downloads folder: its files are copied.
+        QTest::newRow("Downloads2, moving on") << true << "Downloads2" << false;
         QTest::newRow("elsewhere, moving on") << true << "elsewhere" << false;
     }
     void aFileFromTheDownloadsFolderIsMovedWhenTheSettingsSaySo()
