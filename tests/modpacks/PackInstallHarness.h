@@ -19,6 +19,23 @@
 
 #include <memory>
 
+// The component list in the file, in its order, each as "uid version" (just the uid without a version);
+// jar mods as "jarmod".
+inline QStringList componentsIn(const QString& profileFile)
+{
+    QStringList found;
+    const QJsonArray list =
+        QJsonDocument::fromJson(TestSupport::readFile(profileFile)).object().value(QLatin1String("components")).toArray();
+    for (const QJsonValue& entry : list) {
+        QString uid = entry.toObject().value(QLatin1String("uid")).toString();
+        if (uid.startsWith(QLatin1String("custom.jarmod.")))
+            uid = QStringLiteral("jarmod");
+        const QString version = entry.toObject().value(QLatin1String("version")).toString();
+        found.append(version.isEmpty() ? uid : uid + QLatin1Char(' ') + version);
+    }
+    return found;
+}
+
 class PackInstallHarness {
 public:
     // A fresh data directory, cache and list; game files are not downloaded after the install.
@@ -69,22 +86,10 @@ public:
     {
         return QDir(m_data.path(QStringLiteral("instances"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     }
-    // uid -> version of the committed component list, in its order, as "uid version".
+    // The committed component list.
     QStringList components(const QString& id = QStringLiteral("Pack")) const
     {
-        QStringList found;
-        const QJsonArray list = QJsonDocument::fromJson(TestSupport::readFile(instancePath(QStringLiteral("tvs-pack.json"), id)))
-                                    .object()
-                                    .value(QLatin1String("components"))
-                                    .toArray();
-        for (const QJsonValue& entry : list) {
-            QString uid = entry.toObject().value(QLatin1String("uid")).toString();
-            if (uid.startsWith(QLatin1String("custom.jarmod.")))
-                uid = QStringLiteral("jarmod");
-            const QString version = entry.toObject().value(QLatin1String("version")).toString();
-            found.append(version.isEmpty() ? uid : uid + QLatin1Char(' ') + version);
-        }
-        return found;
+        return componentsIn(instancePath(QStringLiteral("tvs-pack.json"), id));
     }
     QVariant setting(const QString& key, const QString& id = QStringLiteral("Pack")) const
     {

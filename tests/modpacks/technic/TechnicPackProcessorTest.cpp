@@ -65,19 +65,7 @@ class TechnicPackProcessorTest : public QObject {
         processor.run(m_data.global(), QStringLiteral("Technic Pack"), icon, m_staging->path(), gameVersion, false);
         return outcome;
     }
-    QStringList components() const
-    {
-        QStringList found;
-        const QJsonArray list = QJsonDocument::fromJson(TestSupport::readFile(staged("tvs-pack.json"))).object().value("components").toArray();
-        for (const QJsonValue& entry : list) {
-            QString uid = entry.toObject().value("uid").toString();
-            if (uid.startsWith(QLatin1String("custom.jarmod.")))
-                uid = QStringLiteral("jarmod");
-            const QString version = entry.toObject().value("version").toString();
-            found.append(version.isEmpty() ? uid : uid + QLatin1Char(' ') + version);
-        }
-        return found;
-    }
+    QStringList components() const { return componentsIn(staged("tvs-pack.json")); }
     QVariant setting(const QString& key) const
     {
         INIFile ini;
