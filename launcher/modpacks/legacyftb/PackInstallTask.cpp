@@ -23,11 +23,6 @@ namespace LegacyFTB {
 
 namespace {
 
-bool isOneSegment(const QString& text)
-{
-    return FS::isPlainFileName(text) && !text.contains(QLatin1Char('\\'));
-}
-
 // "1.2.5" is stored as "1_2_5".
 QString versionFolder(QString version)
 {
@@ -54,7 +49,7 @@ PackInstallTask::~PackInstallTask()
 std::expected<QString, QString> PackInstallTask::archiveRelPath(const Modpack& pack, const QString& version)
 {
     for (const QString& segment : {pack.dir, pack.url}) {
-        if (!isOneSegment(segment))
+        if (!FS::isPlainFileName(segment))
             return std::unexpected(tr("Invalid pack archive path: %1").arg(segment));
     }
     return pack.dir + QLatin1Char('/') + versionFolder(version) + QLatin1Char('/') + pack.url;
