@@ -297,7 +297,7 @@ bool PackInstallTask::copyBlockedMods()
         FS::ensureFilePathExists(*target);
         if (!FS::copy(mod.localPath, *target)()) {
             qDebug() << "Copy of" << mod.localPath << "to" << *target << "Failed";
-            addMissing(tr("Could not copy %1 to %2").arg(mod.localPath, *target));
+            addMissing(tr("Could not copy %1 to %2").arg(mod.localPath, FS::PathCombine(gameFolderName, mod.targetFolder, mod.name)));
         }
         ++copied;
         setProgress(copied, total);
