@@ -246,9 +246,10 @@ private Q_SLOTS:
             QCOMPARE(filter.index(row, 0).data().toString(), QString::number(row));
     }
 
-    void importFailsHonestlyAndLeavesNoInstance()
+    void importBecomesAnInstance()
     {
         launcherApplication()->settings()->set(QStringLiteral("FTBAppInstancesPath"), QString());
+        launcherApplication()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         makeDialog();
         QTRY_VERIFY(launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"))->isLoaded());
         open();
@@ -256,10 +257,12 @@ private Q_SLOTS:
         InstanceList* instances = launcherApplication()->instances();
         auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
         QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing FTB App packs is not supported yet."));
-        QCOMPARE(CreationPageChecks::instanceFilesLeft(m_data.path(QStringLiteral("instances"))), QStringList{});
-        QCOMPARE(instances->rowCount(), 0);
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QCOMPARE(instances->rowCount(), 1);
+        const QDir root(m_data.path(QStringLiteral("instances")));
+        const QStringList made = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(QFileInfo::exists(root.filePath(made.first() + QStringLiteral("/minecraft/instance.json"))));
         // The FTB application's own files are left as they were.
         QVERIFY(QFileInfo::exists(m_instances + QStringLiteral("/alpha/instance.json")));
     }

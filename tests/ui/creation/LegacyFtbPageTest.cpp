@@ -3,6 +3,7 @@
 // chosen pack, the private codes added, remembered and removed, and the install suggestion.
 
 #include "../mainwindow/GridTestSupport.h"
+#include "ArchiveFixtures.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "ModalAnswers.h"
@@ -43,7 +44,7 @@ QByteArray publicList()
 {
     return R"(<modpacks>
   <modpack name="Direwolf" author="Dire &lt;img src=x&gt;" version="1.2" oldVersions="1.0;1.1" mcVersion="1.7.10"
-     description="Tech &lt;a href='file:///etc/passwd'&gt;and&lt;/a&gt; magic" mods="Buildcraft;Forestry &lt;b&gt;" logo="FTBMyPack.png"/>
+     dir="Direwolf" url="Direwolf.zip" description="Tech &lt;a href='file:///etc/passwd'&gt;and&lt;/a&gt; magic" mods="Buildcraft;Forestry &lt;b&gt;" logo="FTBMyPack.png"/>
   <modpack name="Broken Pack" mcVersion="1.6.4" logo="broken.png"/>
   <modpack name="Yellow" version="2" oldVersions="1;;2" mcVersion="1.12.2" logo="x.png"/>
 </modpacks>)";
@@ -392,17 +393,28 @@ private Q_SLOTS:
         QCOMPARE(file, answer == QMessageBox::Yes ? QByteArray("abc") : QByteArray("abc\ndef"));
     }
 
-    void chosenPackFailsHonestlyAndLeavesNoInstance()
+    void chosenPackBecomesAnInstance()
     {
+        QTemporaryDir folder;
+        const QString archive = folder.filePath(QStringLiteral("pack.zip"));
+        ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("minecraft/pack.json",
+                                                                   R"({"libraries": [{"name": "net.minecraftforge:forge:1.7.10-10.13.4.1614-1.7.10"}]})"),
+                                         ArchiveFixtures::makeFile("minecraft/config/a.cfg", "a")});
+        for (const char* version : {"1_0", "1_1", "1_2"})
+            m_server.serve(QStringLiteral("/FTB2/modpacks/Direwolf/%1/Direwolf.zip").arg(QLatin1String(version)),
+                           Reply::ok(TestSupport::readFile(archive)));
+        launcherApplication()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         openAndWaitForLists();
         choose(list("publicPackList"), QStringLiteral("Direwolf"));
         InstanceList* instances = launcherApplication()->instances();
         auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
         QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing legacy FTB packs is not supported yet."));
-        QCOMPARE(TestSupport::leftInstanceFiles(m_data.path(QStringLiteral("instances"))), QStringList{});
-        QCOMPARE(instances->rowCount(), 0);
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QCOMPARE(instances->rowCount(), 1);
+        const QDir root(m_data.path(QStringLiteral("instances")));
+        const QStringList made = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(QFileInfo::exists(root.filePath(made.first() + QStringLiteral("/minecraft/config/a.cfg"))));
     }
 
 public Q_SLOTS:

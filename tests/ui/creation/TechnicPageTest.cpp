@@ -1,8 +1,9 @@
 // The Technic page of the new-instance dialog over a loopback server that answers as the Technic API and a
 // Solder server do: the list and single-pack addresses, what the lists keep, the details and builds of a
-// chosen pack, the task it suggests, and that task's honest failure when the dialog's choice is run.
+// chosen pack, the task it suggests, and the instance that task makes when the dialog's choice is run.
 
 #include "../mainwindow/GridTestSupport.h"
+#include "ArchiveFixtures.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "Screenshot.h"
@@ -363,19 +364,29 @@ private Q_SLOTS:
         QCOMPARE(m_dialog->extractTask()->originalName(), QStringLiteral("Tekkit <Classic>"));
     }
 
-    void chosenPackFailsHonestlyAndLeavesNoInstance()
+    void chosenSolderPackBecomesAnInstance()
     {
+        QTemporaryDir folder;
+        const QString archive = folder.filePath(QStringLiteral("mods.zip"));
+        ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("config/a.cfg", "a")});
+        m_server.serve(QStringLiteral("/files/mods.zip"), Reply::ok(TestSupport::readFile(archive)));
+        const QByteArray build = QByteArray(R"({"minecraft": "1.7.10", "mods": [{"name": "m", "md5": "", "url": "URL"}]})")
+                                     .replace("URL", m_server.url(QStringLiteral("/files/mods.zip")).toString().toUtf8());
+        m_server.serve(QStringLiteral("/api/modpack/blightfall/2"), Reply::ok(build));
+        launcherApplication()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         open();
         QTRY_COMPARE(rows().size(), 3);
-        choose(QStringLiteral("Tekkit <Classic>"));
-        QTRY_COMPARE(boxEntries(), QStringList{"3.1.2"});
+        choose(QStringLiteral("Blightfall"));
+        QTRY_COMPARE(boxEntries(), (QStringList{"3", "2", "1"}));
         InstanceList* instances = launcherApplication()->instances();
         auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
         QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing Technic packs is not supported yet."));
-        QCOMPARE(TestSupport::leftInstanceFiles(m_data.path(QStringLiteral("instances"))), QStringList{});
-        QCOMPARE(instances->rowCount(), 0);
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QCOMPARE(instances->rowCount(), 1);
+        const QDir root(m_data.path(QStringLiteral("instances")));
+        const QStringList made = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(QFileInfo::exists(root.filePath(made.first() + QStringLiteral("/minecraft/config/a.cfg"))));
     }
 };
 
