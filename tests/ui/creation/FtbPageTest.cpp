@@ -1,6 +1,6 @@
 // The FTB page of the new-instance dialog over a loopback server that answers as the FTB modpack API: the
 // catalogue fetched one pack at a time, what it lists, search and order, leaving the page mid-fetch, the
-// versions and logo of a chosen pack, and the install task's honest failure.
+// versions and logo of a chosen pack, and the instance its install task makes.
 
 #include "../mainwindow/GridTestSupport.h"
 #include "CreationPageChecks.h"
@@ -334,8 +334,19 @@ private Q_SLOTS:
         QVERIFY(!m_dialog->extractTask());
     }
 
-    void chosenPackFailsHonestlyAndLeavesNoInstance()
+    void chosenPackBecomesAnInstance()
     {
+        m_server.serve(QStringLiteral("/files/a.jar"), Reply::ok("A"));
+        const QJsonObject file{{"id", 1},          {"type", "mod"},       {"path", "mods/"},     {"name", "a.jar"},
+                               {"version", "1"},   {"sha1", ""},          {"clientonly", false}, {"serveronly", false},
+                               {"optional", false}, {"updated", 1},      {"url", m_server.url(QStringLiteral("/files/a.jar")).toString()}};
+        const QJsonObject manifest{
+            {"id", 1},         {"parent", 4},   {"name", "1"},  {"type", "release"},
+            {"installs", 1},   {"plays", 1},    {"updated", 1}, {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 1}}},
+            {"targets", QJsonArray{QJsonObject{{"id", 1}, {"type", "game"}, {"name", "minecraft"}, {"version", "1.20.1"}, {"updated", 1}}}},
+            {"files", QJsonArray{file}}};
+        m_server.serve(QStringLiteral("/ftb/modpack/4/1"), Reply::ok(QJsonDocument(manifest).toJson()));
+        launcherApplication()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         QTest::ignoreMessage(QtWarningMsg, "FTB Pack 3 ignored. reason: lacking any versions");
         open();
         QTRY_COMPARE(rows().size(), 3);
@@ -343,10 +354,12 @@ private Q_SLOTS:
         InstanceList* instances = launcherApplication()->instances();
         auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
         QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing FTB packs is not supported yet."));
-        QCOMPARE(CreationPageChecks::instanceFilesLeft(m_data.path(QStringLiteral("instances"))), QStringList{});
-        QCOMPARE(instances->rowCount(), 0);
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QCOMPARE(instances->rowCount(), 1);
+        const QDir root(m_data.path(QStringLiteral("instances")));
+        const QStringList made = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(TestSupport::readFile(root.filePath(made.first() + QStringLiteral("/.minecraft/mods/a.jar"))), QByteArray("A"));
     }
 };
 
