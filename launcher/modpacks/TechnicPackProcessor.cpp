@@ -56,7 +56,8 @@ QString forgeVersionOf(const QString& libraryName)
 
 bool isForgeLibrary(const QString& name)
 {
-    return (name.startsWith(QLatin1String("net.minecraftforge:forge:")) || name.startsWith(QLatin1String("net.minecraftforge:fmlloader:"))) &&
+    return (name.startsWith(QLatin1String("net.minecraftforge:forge:")) ||
+            name.startsWith(QLatin1String("net.minecraftforge:fmlloader:"))) &&
            name.contains(QLatin1Char('-'));
 }
 

@@ -25,8 +25,15 @@ QString reviewFolder()
 
 QJsonObject fileEntry(int id, const QString& name, const QByteArray& content, const QJsonObject& source)
 {
-    QJsonObject entry{{"id", id},          {"type", "mod"},       {"path", "mods/"}, {"name", name},        {"version", "1"},
-                      {"sha1", FlameFixtures::sha1Of(content)}, {"clientonly", false}, {"serveronly", false}, {"optional", false},
+    QJsonObject entry{{"id", id},
+                      {"type", "mod"},
+                      {"path", "mods/"},
+                      {"name", name},
+                      {"version", "1"},
+                      {"sha1", FlameFixtures::sha1Of(content)},
+                      {"clientonly", false},
+                      {"serveronly", false},
+                      {"optional", false},
                       {"updated", 1}};
     for (auto it = source.begin(); it != source.end(); ++it)
         entry.insert(it.key(), it.value());
@@ -66,10 +73,17 @@ private Q_SLOTS:
         m_ftb.serve("/files/create.jar", TestHttpServer::Reply::ok("create"));
         const QJsonArray files{fileEntry(1, "create.jar", "create", {{"url", m_ftb.url("/files/create.jar").toString()}}),
                                fileEntry(2, "jei.jar", "jei", {{"curseforge", QJsonObject{{"project", 238222}, {"file", 4712868}}}})};
-        const QJsonObject manifest{{"id", 100}, {"parent", 42}, {"name", "1.0"}, {"type", "release"}, {"installs", 1}, {"plays", 1},
-                                   {"updated", 1}, {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 2}}},
-                                   {"targets", QJsonArray{QJsonObject{{"id", 1}, {"type", "game"}, {"name", "minecraft"}, {"version", "1.20.1"}, {"updated", 1}}}},
-                                   {"files", files}};
+        const QJsonObject manifest{
+            {"id", 100},
+            {"parent", 42},
+            {"name", "1.0"},
+            {"type", "release"},
+            {"installs", 1},
+            {"plays", 1},
+            {"updated", 1},
+            {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 2}}},
+            {"targets", QJsonArray{QJsonObject{{"id", 1}, {"type", "game"}, {"name", "minecraft"}, {"version", "1.20.1"}, {"updated", 1}}}},
+            {"files", files}};
         m_ftb.serve("/v1/modpacks/public/modpack/42/100", TestHttpServer::Reply::ok(QJsonDocument(manifest).toJson()));
 
         FTB::Modpack pack;
@@ -92,7 +106,8 @@ private Q_SLOTS:
                                   if (!dialog)
                                       return;
                                   dialogTitle = dialog->windowTitle();
-                                  TestSupport::grabToPng(dialog, QStringLiteral("ftb-install-blocked-files"), dialog->size(), reviewFolder());
+                                  TestSupport::grabToPng(dialog, QStringLiteral("ftb-install-blocked-files"), dialog->size(),
+                                                         reviewFolder());
                                   ModalAnswers::press(QStringLiteral("Skip"))(widget);
                               },
                               [&warnings](QWidget* widget) {

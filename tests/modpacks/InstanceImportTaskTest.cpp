@@ -190,7 +190,8 @@ private Q_SLOTS:
     {
         auto task = importArchive({makeFile("bin/modpack.jar", zipOf({makeFile("a.class", "x")}))});
         QVERIFY(runToEnd(*task));
-        QCOMPARE(task->failReason(), QStringLiteral("Could not find \"version.json\" inside \"bin/modpack.jar\", but Minecraft version is unknown"));
+        QCOMPARE(task->failReason(),
+                 QStringLiteral("Could not find \"version.json\" inside \"bin/modpack.jar\", but Minecraft version is unknown"));
     }
 
     void unreadableArchiveFails_data()

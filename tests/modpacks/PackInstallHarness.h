@@ -65,7 +65,9 @@ public:
         return InstanceTests::runToEnd(*m_staging) ? raw : nullptr;
     }
     // Wraps without starting, for a test that drives the run itself.
-    Task* wrap(std::unique_ptr<InstanceTask> task, const QString& name = QStringLiteral("Pack"), const QString& icon = QStringLiteral("default"))
+    Task* wrap(std::unique_ptr<InstanceTask> task,
+               const QString& name = QStringLiteral("Pack"),
+               const QString& icon = QStringLiteral("default"))
     {
         task->setName(name);
         task->setIconKey(icon);

@@ -67,10 +67,10 @@ void PackInstallTask::executeTask()
     const Net::Environment* environment = Net::Environment::current();
     const QString base = environment ? environment->serviceAddresses().ftbApiBaseUrl : QString();
     m_netJob = makeShared<NetJob>(QStringLiteral("FTB::VersionFetch"), environment ? environment->network() : nullptr);
-    auto [request, response] =
-        Net::Request::makeByteArray(QUrl(base + QStringLiteral("/modpack/%1/%2").arg(m_pack.id).arg(found->id)));
+    auto [request, response] = Net::Request::makeByteArray(QUrl(base + QStringLiteral("/modpack/%1/%2").arg(m_pack.id).arg(found->id)));
     m_netJob->addNetAction(request);
-    wire(m_netJob.get(), [this, response] { onManifestDownloadSucceeded(response); }, &PackInstallTask::onManifestDownloadFailed);
+    const auto received = [this, response] { onManifestDownloadSucceeded(response); };
+    wire(m_netJob.get(), received, &PackInstallTask::onManifestDownloadFailed);
     setAbortable(true);
     m_netJob->start();
 }
@@ -264,7 +264,8 @@ void PackInstallTask::onModDownloadSucceeded()
     for (const QString& missing : std::as_const(m_missing))
         logWarning(missing);
     if (!m_missing.isEmpty()) {
-        const auto wanted = std::count_if(m_version.files.cbegin(), m_version.files.cend(), [](const VersionFile& file) { return !file.serveronly; });
+        const auto wanted =
+            std::count_if(m_version.files.cbegin(), m_version.files.cend(), [](const VersionFile& file) { return !file.serveronly; });
         logWarning(tr("%1 of %2 pack files are missing from the instance.").arg(m_missing.size()).arg(wanted));
     }
     downloadFiles(m_instance.get());

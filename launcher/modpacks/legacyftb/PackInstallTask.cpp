@@ -61,7 +61,8 @@ std::expected<QUrl, QString> PackInstallTask::archiveUrl(const QString& base, co
     if (!relative)
         return std::unexpected(relative.error());
     const QString folder = pack.type == PackType::Private ? QStringLiteral("privatepacks/") : QStringLiteral("modpacks/");
-    return QUrl(base + folder + encoded(pack.dir) + QLatin1Char('/') + encoded(versionFolder(version)) + QLatin1Char('/') + encoded(pack.url));
+    return QUrl(base + folder + encoded(pack.dir) + QLatin1Char('/') + encoded(versionFolder(version)) + QLatin1Char('/') +
+                encoded(pack.url));
 }
 
 bool PackInstallTask::abort()
@@ -115,8 +116,8 @@ void PackInstallTask::unzip()
     setAbortable(false);
     setProgress(2, 4);
     const QString target = QDir(stagingPath()).absolutePath() + QStringLiteral("/unzip");
-    m_extractFuture = QtConcurrent::run(QThreadPool::globalInstance(),
-                                        [archive = m_archivePath, target] { return TVSZip::extractDir(archive, target); });
+    m_extractFuture =
+        QtConcurrent::run(QThreadPool::globalInstance(), [archive = m_archivePath, target] { return TVSZip::extractDir(archive, target); });
     connect(&m_extractWatcher, &QFutureWatcherBase::finished, this, &PackInstallTask::onUnzipFinished);
     connect(&m_extractWatcher, &QFutureWatcherBase::canceled, this, &PackInstallTask::onUnzipCanceled);
     m_extractWatcher.setFuture(m_extractFuture);
@@ -195,7 +196,7 @@ bool PackInstallTask::installForge(const QString& packJson)
     }
     QFile file(packJson);
     const auto document = file.open(QIODevice::ReadOnly) ? Json::requireDocument(file.readAll())
-                                                          : Json::Result<QJsonDocument>(std::unexpected(file.errorString()));
+                                                         : Json::Result<QJsonDocument>(std::unexpected(file.errorString()));
     file.close();
     if (!document) {
         qWarning() << "Failed to read file as JSON:" << packJson;

@@ -4,8 +4,8 @@
 #include "archive/Extraction.h"
 #include "filesystem/Paths.h"
 #include "modpacks/DownloadHosts.h"
-#include "modpacks/TechnicPackProcessor.h"
 #include "modpacks/ExtractedPack.h"
+#include "modpacks/TechnicPackProcessor.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 

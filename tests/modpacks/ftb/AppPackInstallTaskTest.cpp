@@ -58,7 +58,8 @@ private Q_SLOTS:
         QCOMPARE(m_harness.setting("iconKey").toString(), QStringLiteral("ftb_logo"));
         QCOMPARE(m_harness.components(), (QStringList{"net.minecraft 1.20.1", "net.fabricmc.fabric-loader 0.16.5"}));
         for (const char* file : {"instance.json", ".ftbapp/state.json", "folder.jpg", "mods/a.jar"})
-            QCOMPARE(TestSupport::readFile(m_harness.instancePath(QStringLiteral("minecraft/") + file)), TestSupport::readFile(source(file)));
+            QCOMPARE(TestSupport::readFile(m_harness.instancePath(QStringLiteral("minecraft/") + file)),
+                     TestSupport::readFile(source(file)));
         QCOMPARE(m_harness.staging().warnings(), QStringList());
     }
 
@@ -74,8 +75,9 @@ private Q_SLOTS:
                                << QStringList{"The imported Java arguments run code of their own at every launch: -javaagent:/x.jar"};
         QTest::newRow("handlers") << QVariant("-XX:OnOutOfMemoryError=kill -agentlib:jdwp=x -Xms1G")
                                   << QVariant("-XX:OnOutOfMemoryError=kill -agentlib:jdwp=x -Xms1G")
-                                  << QStringList{"The imported Java arguments run code of their own at every launch: "
-                                                 "-XX:OnOutOfMemoryError=kill -agentlib:jdwp=x"};
+                                  << QStringList{
+                                         "The imported Java arguments run code of their own at every launch: "
+                                         "-XX:OnOutOfMemoryError=kill -agentlib:jdwp=x"};
     }
     void javaArguments()
     {

@@ -94,9 +94,16 @@ class FtbPackInstallTaskTest : public QObject {
                 });
             }
         }
-        const QJsonObject manifest{{"id", 100}, {"parent", 42}, {"name", "1.0"}, {"type", "release"}, {"installs", 1}, {"plays", 1},
-                                   {"updated", 1}, {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 2}}},
-                                   {"targets", m_targets}, {"files", list}};
+        const QJsonObject manifest{{"id", 100},
+                                   {"parent", 42},
+                                   {"name", "1.0"},
+                                   {"type", "release"},
+                                   {"installs", 1},
+                                   {"plays", 1},
+                                   {"updated", 1},
+                                   {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 2}}},
+                                   {"targets", m_targets},
+                                   {"files", list}};
         m_server.serve("/v1/modpacks/public/modpack/42/100", TestHttpServer::Reply::ok(QJsonDocument(manifest).toJson()));
     }
     Task* install(const QString& version = QStringLiteral("1.0"))
@@ -160,7 +167,8 @@ private Q_SLOTS:
         QCOMPARE(m_harness.setting("ManagedPackVersionName").toString(), QStringLiteral("1.0"));
         // One download at a time: each file is asked for only after the one before has come.
         QCOMPARE(m_fileArrivals.size(), 2);
-        QVERIFY2(m_fileArrivals.at(1) - m_fileArrivals.at(0) >= 140, qPrintable(QString::number(m_fileArrivals.at(1) - m_fileArrivals.at(0))));
+        QVERIFY2(m_fileArrivals.at(1) - m_fileArrivals.at(0) >= 140,
+                 qPrintable(QString::number(m_fileArrivals.at(1) - m_fileArrivals.at(0))));
         // The CurseForge key stays with CurseForge.
         for (const TestHttpServer::Received& request : m_server.received())
             QVERIFY(!request.hasHeader("x-api-key"));
@@ -175,14 +183,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QStringList>("requests");
         const QString manifest = QStringLiteral("/v1/modpacks/public/modpack/42/100");
-        QTest::newRow("unknown version") << QList<File>() << "9.9" << "Failed to find pack version 9.9" << QStringList();
+        QTest::newRow("unknown version") << QList<File>() << "9.9"
+                                         << "Failed to find pack version 9.9" << QStringList();
         QTest::newRow("no way to download") << QList<File>{File{"x.jar", "X"}} << "1.0"
                                             << "Invalid manifest: There's no information available to download the file 'x.jar'!"
                                             << QStringList{manifest};
         QTest::newRow("wrong sha1") << QList<File>{File{"a.jar", "A", url("/files/a.jar"), "mods/", false, 0, 0, QString(40, '0')}} << "1.0"
                                     << "Checksum mismatch" << QStringList{manifest, "/files/a.jar"};
         QTest::newRow("not a web address") << QList<File>{File{"a.jar", "A", url("/files/a.jar")}, File{"x.jar", "X", "ftp://h/x.jar"}}
-                                           << "1.0" << "Invalid URL: ftp://h/x.jar" << QStringList{manifest};
+                                           << "1.0"
+                                           << "Invalid URL: ftp://h/x.jar" << QStringList{manifest};
         QTest::newRow("climbing path") << QList<File>{File{"a.jar", "A", url("/files/a.jar"), "../../"}} << "1.0"
                                        << "Blocked path traversal in ../../a.jar" << QStringList{manifest};
     }
@@ -203,18 +213,24 @@ private Q_SLOTS:
     {
         m_server.serve("/v1/modpacks/public/modpack/42/100", TestHttpServer::Reply::ok("[]"));
         QVERIFY(install());
-        QCOMPARE(m_harness.staging().failReason(), QStringLiteral("Could not understand pack manifest:\nFTB pack manifest is not an object"));
+        QCOMPARE(m_harness.staging().failReason(),
+                 QStringLiteral("Could not understand pack manifest:\nFTB pack manifest is not an object"));
     }
 
     void fileNames_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty") << "" << "Blocked path traversal in mods/";
-        QTest::newRow("dot") << "." << "Blocked path traversal in mods";
-        QTest::newRow("dot dot") << ".." << "Blocked path traversal in .";
-        QTest::newRow("climbing") << "../x.jar" << "Blocked path traversal in x.jar";
-        QTest::newRow("normal") << "a.jar" << "";
+        QTest::newRow("empty") << ""
+                               << "Blocked path traversal in mods/";
+        QTest::newRow("dot") << "."
+                             << "Blocked path traversal in mods";
+        QTest::newRow("dot dot") << ".."
+                                 << "Blocked path traversal in .";
+        QTest::newRow("climbing") << "../x.jar"
+                                  << "Blocked path traversal in x.jar";
+        QTest::newRow("normal") << "a.jar"
+                                << "";
     }
     void fileNames()
     {
@@ -239,8 +255,10 @@ private Q_SLOTS:
 
     void blockedFilesAreFetchedByHand()
     {
-        m_flame.publish({FlameFixtures::blocked(served(10, 100, "found.jar", "F")), FlameFixtures::blocked(served(20, 200, "lost.jar", "L"))});
-        serveManifest({File{"found.jar", "F", QString(), "mods/", false, 10, 100}, File{"lost.jar", "L", QString(), "mods/", false, 20, 200}});
+        m_flame.publish(
+            {FlameFixtures::blocked(served(10, 100, "found.jar", "F")), FlameFixtures::blocked(served(20, 200, "lost.jar", "L"))});
+        serveManifest(
+            {File{"found.jar", "F", QString(), "mods/", false, 10, 100}, File{"lost.jar", "L", QString(), "mods/", false, 20, 200}});
         QTemporaryDir downloads;
         const QString supplied = QDir(downloads.path()).filePath("found.jar");
         QVERIFY(TestSupport::writeFile(supplied, "F"));
@@ -264,10 +282,11 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::readFile(game("mods/found.jar")), QByteArray("F"));
         QVERIFY(QFileInfo::exists(supplied));
         QVERIFY(statuses.contains(QStringLiteral("Copying Blocked Mods (0 out of 2 are done)")));
-        QCOMPARE(m_harness.staging().warnings(),
-                 (QStringList{"Missing file lost.jar: download it from https://www.curseforge.com/minecraft/project-20/download/200 and put "
-                              "it into .minecraft/mods",
-                              "1 of 2 pack files are missing from the instance."}));
+        QCOMPARE(
+            m_harness.staging().warnings(),
+            (QStringList{"Missing file lost.jar: download it from https://www.curseforge.com/minecraft/project-20/download/200 and put "
+                         "it into .minecraft/mods",
+                         "1 of 2 pack files are missing from the instance."}));
     }
 
     void failedCopyIsReported()
@@ -281,8 +300,8 @@ private Q_SLOTS:
         };
         QVERIFY(install());
         QVERIFY(m_harness.staging().wasSuccessful());
-        QCOMPARE(m_harness.staging().warnings(),
-                 (QStringList{"Could not copy /nonexistent/found.jar to .minecraft/mods/found.jar", "1 of 1 pack files are missing from the instance."}));
+        QCOMPARE(m_harness.staging().warnings(), (QStringList{"Could not copy /nonexistent/found.jar to .minecraft/mods/found.jar",
+                                                              "1 of 1 pack files are missing from the instance."}));
     }
 
     void cancelledDialogAborts()

@@ -114,9 +114,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<ArchiveFixtures::Entry>>("archive");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no method") << QList<ArchiveFixtures::Entry>{makeFile("minecraft/config/a.cfg", "a")} << "No installation method found!";
-        QTest::newRow("pack.json without forge") << QList<ArchiveFixtures::Entry>{makeFile("minecraft/pack.json", packJson("com.example:x:1"))}
-                                                 << "No installation method found!";
+        QTest::newRow("no method") << QList<ArchiveFixtures::Entry>{makeFile("minecraft/config/a.cfg", "a")}
+                                   << "No installation method found!";
+        QTest::newRow("pack.json without forge")
+            << QList<ArchiveFixtures::Entry>{makeFile("minecraft/pack.json", packJson("com.example:x:1"))}
+            << "No installation method found!";
     }
     void failures()
     {
@@ -132,7 +134,8 @@ private Q_SLOTS:
     void corruptArchiveNamesTheExtraction()
     {
         m_server.serve("/FTB2/modpacks/MyPack/1_2_5/MyPack.zip", TestHttpServer::Reply::ok("PK\x03\x04 broken"));
-        QVERIFY(m_harness.run(std::make_unique<LegacyFTB::PackInstallTask>(m_harness.network.network(), record(), QStringLiteral("1.2.5"))));
+        QVERIFY(
+            m_harness.run(std::make_unique<LegacyFTB::PackInstallTask>(m_harness.network.network(), record(), QStringLiteral("1.2.5"))));
         QVERIFY2(m_harness.staging().failReason().startsWith(QStringLiteral("Failed to extract modpack: ")),
                  qPrintable(m_harness.staging().failReason()));
     }
@@ -142,13 +145,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dir");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("normal") << "MyPack" << "MyPack.zip" << "modpacks/MyPack/1_2_5/MyPack.zip";
-        QTest::newRow("space is encoded") << "My Pack" << "a#b.zip" << "modpacks/My%20Pack/1_2_5/a%23b.zip";
-        QTest::newRow("climbing dir") << "../x" << "MyPack.zip" << "Invalid pack archive path: ../x";
-        QTest::newRow("dot dot") << ".." << "MyPack.zip" << "Invalid pack archive path: ..";
-        QTest::newRow("dot") << "MyPack" << "." << "Invalid pack archive path: .";
-        QTest::newRow("empty") << "" << "MyPack.zip" << "Invalid pack archive path: ";
-        QTest::newRow("backslash") << "MyPack" << "a\\b.zip" << "Invalid pack archive path: a\\b.zip";
+        QTest::newRow("normal") << "MyPack"
+                                << "MyPack.zip"
+                                << "modpacks/MyPack/1_2_5/MyPack.zip";
+        QTest::newRow("space is encoded") << "My Pack"
+                                          << "a#b.zip"
+                                          << "modpacks/My%20Pack/1_2_5/a%23b.zip";
+        QTest::newRow("climbing dir") << "../x"
+                                      << "MyPack.zip"
+                                      << "Invalid pack archive path: ../x";
+        QTest::newRow("dot dot") << ".."
+                                 << "MyPack.zip"
+                                 << "Invalid pack archive path: ..";
+        QTest::newRow("dot") << "MyPack"
+                             << "."
+                             << "Invalid pack archive path: .";
+        QTest::newRow("empty") << ""
+                               << "MyPack.zip"
+                               << "Invalid pack archive path: ";
+        QTest::newRow("backslash") << "MyPack"
+                                   << "a\\b.zip"
+                                   << "Invalid pack archive path: a\\b.zip";
     }
     void pathSegments()
     {

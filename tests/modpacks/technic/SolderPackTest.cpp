@@ -51,10 +51,11 @@ private Q_SLOTS:
     void buildAnswerIsRead()
     {
         TechnicSolder::PackBuild build;
-        const QByteArray answer = "{\"minecraft\": \"1.7.10\", \"mods\": ["
-                                  "{\"name\": \"a\", \"version\": \"2\", \"md5\": \"AB\", \"url\": \"http://h/a.zip\"},"
-                                  "{\"name\": \"b\", \"version\": 3, \"md5\": \"\", \"url\": \"http://h/b.zip\"},"
-                                  "{\"name\": \"c\", \"md5\": \"\", \"url\": \"http://h/c.zip\"}]}";
+        const QByteArray answer =
+            "{\"minecraft\": \"1.7.10\", \"mods\": ["
+            "{\"name\": \"a\", \"version\": \"2\", \"md5\": \"AB\", \"url\": \"http://h/a.zip\"},"
+            "{\"name\": \"b\", \"version\": 3, \"md5\": \"\", \"url\": \"http://h/b.zip\"},"
+            "{\"name\": \"c\", \"md5\": \"\", \"url\": \"http://h/c.zip\"}]}";
         QVERIFY(TechnicSolder::loadPackBuild(build, object(answer)));
         QCOMPARE(build.minecraft, QStringLiteral("1.7.10"));
         QCOMPARE(build.mods.size(), 3);

@@ -29,7 +29,6 @@ QJsonObject mod(const QString& name, const QString& url, const QString& md5)
     return QJsonObject{{"name", name}, {"version", "1.0"}, {"md5", md5}, {"url", url}};
 }
 
-
 }  // namespace
 
 class TechnicInstallTest : public QObject {
@@ -78,7 +77,8 @@ private Q_SLOTS:
 
     void singleArchiveBecomesAnInstance()
     {
-        const QByteArray jar = zipOf({makeFile("version.json", R"({"inheritsFrom": "1.12.2", "libraries": [{"name": "net.minecraftforge:forge:1.12.2-14.23.5.2860"}]})")});
+        const QByteArray jar = zipOf({makeFile(
+            "version.json", R"({"inheritsFrom": "1.12.2", "libraries": [{"name": "net.minecraftforge:forge:1.12.2-14.23.5.2860"}]})")});
         ArchiveFixtures::Entry locked = ArchiveFixtures::makeFolder("locked/");
         locked.permissions = 0600;
         ArchiveFixtures::Entry readOnly = makeFile("config/ro.cfg", "x");
@@ -112,7 +112,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("local file") << "file:///etc/hostname" << "Invalid URL: file:///etc/hostname";
+        QTest::newRow("local file") << "file:///etc/hostname"
+                                    << "Invalid URL: file:///etc/hostname";
         QTest::newRow("corrupt archive") << url("/files/corrupt.zip") << "Failed to extract modpack: ";
         QTest::newRow("missing") << url("/files/missing.zip") << "";
     }
@@ -188,8 +189,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("answer's") << "1.7.10" << "net.minecraft 1.7.10";
-        QTest::newRow("empty keeps the record's") << "" << "net.minecraft 1.6.4";
+        QTest::newRow("answer's") << "1.7.10"
+                                  << "net.minecraft 1.7.10";
+        QTest::newRow("empty keeps the record's") << ""
+                                                  << "net.minecraft 1.6.4";
     }
     void solderGameVersion()
     {

@@ -96,7 +96,8 @@ private Q_SLOTS:
         QTest::newRow("minecraftforge") << QStringList{"net.minecraftforge:minecraftforge:9.11.1.965"} << QJsonArray()
                                         << QStringList{game, "net.minecraftforge 9.11.1.965"};
         QTest::newRow("fabric and quilt") << QStringList{"net.fabricmc:fabric-loader:0.15.7", "org.quiltmc:quilt-loader:0.23.1"}
-                                          << QJsonArray() << QStringList{game, "net.fabricmc.fabric-loader 0.15.7", "org.quiltmc.quilt-loader 0.23.1"};
+                                          << QJsonArray()
+                                          << QStringList{game, "net.fabricmc.fabric-loader 0.15.7", "org.quiltmc.quilt-loader 0.23.1"};
         QTest::newRow("forge without a dash") << QStringList{"net.minecraftforge:forge:9.11.1"} << QJsonArray() << QStringList{game};
         QTest::newRow("neoforge stops the walk")
             << QStringList{"net.neoforged.fancymodloader:loader:4.0.1", "net.fabricmc:fabric-loader:0.15.7"}
@@ -104,11 +105,12 @@ private Q_SLOTS:
         QTest::newRow("neoforge by its forge argument")
             << QStringList{"net.neoforged.fancymodloader:loader:1.0"} << QJsonArray{"--fml.forgeVersion", "47.1.106"}
             << QStringList{game, "net.neoforged 47.1.106"};
-        QTest::newRow("neoforge without a version") << QStringList{"net.neoforged.fancymodloader:loader:1.0", "net.minecraftforge:forge:1.12.2-1.0"}
-                                                    << QJsonArray{"--fml.mcVersion", "1.20.6"} << QStringList{game};
-        QTest::newRow("forge stops the walk")
-            << QStringList{"net.minecraftforge:forge:1.12.2-14.23.5.2860", "net.fabricmc:fabric-loader:0.15.7"} << QJsonArray()
-            << QStringList{game, "net.minecraftforge 14.23.5.2860"};
+        QTest::newRow("neoforge without a version")
+            << QStringList{"net.neoforged.fancymodloader:loader:1.0", "net.minecraftforge:forge:1.12.2-1.0"}
+            << QJsonArray{"--fml.mcVersion", "1.20.6"} << QStringList{game};
+        QTest::newRow("forge stops the walk") << QStringList{"net.minecraftforge:forge:1.12.2-14.23.5.2860",
+                                                             "net.fabricmc:fabric-loader:0.15.7"}
+                                              << QJsonArray() << QStringList{game, "net.minecraftforge 14.23.5.2860"};
         QTest::newRow("a later fabric replaces the earlier")
             << QStringList{"net.fabricmc:fabric-loader:0.14.0", "com.example:lib:1", "net.fabricmc:fabric-loader:0.15.7"} << QJsonArray()
             << QStringList{game, "net.fabricmc.fabric-loader 0.15.7"};
@@ -143,8 +145,8 @@ private Q_SLOTS:
         QTest::newRow("forge properties missing a number")
             << List{makeFile("forgeversion.properties", "forge.major.number=10\nforge.minor.number=13\nforge.revision.number=4\n")}
             << QByteArray() << "1.7.10" << QStringList{"net.minecraft 1.7.10", "jarmod"} << "Invalid \"forgeversion.properties\"!";
-        QTest::newRow("jar without pack files") << List{makeFile("a.class", "x")} << QByteArray() << "1.6.4"
-                                                << QStringList{"net.minecraft 1.6.4", "jarmod"} << QString();
+        QTest::newRow("jar without pack files")
+            << List{makeFile("a.class", "x")} << QByteArray() << "1.6.4" << QStringList{"net.minecraft 1.6.4", "jarmod"} << QString();
         QTest::newRow("jar without version file, no game version")
             << List{makeFile("a.class", "x")} << QByteArray() << "" << QStringList()
             << "Could not find \"version.json\" inside \"bin/modpack.jar\", but Minecraft version is unknown";
@@ -153,12 +155,10 @@ private Q_SLOTS:
         QTest::newRow("jar version file takes the fml game version")
             << List{makeFile("version.json", versionFile({}, QString())), makeFile("fmlversion.properties", "fmlbuild.mcversion=1.7.10\n")}
             << QByteArray() << "" << QStringList{"net.minecraft 1.7.10"} << QString();
-        QTest::newRow("loose version file without inheritsFrom")
-            << List() << versionFile({}, QString()) << "1.7.10" << QStringList()
-            << "Could not understand \"version.json\":\ninheritsFrom is missing";
-        QTest::newRow("loose version file not an object")
-            << List() << QByteArray("[1]") << "1.7.10" << QStringList()
-            << "Could not understand \"version.json\":\nversion.json is not an object";
+        QTest::newRow("loose version file without inheritsFrom") << List() << versionFile({}, QString()) << "1.7.10" << QStringList()
+                                                                 << "Could not understand \"version.json\":\ninheritsFrom is missing";
+        QTest::newRow("loose version file not an object") << List() << QByteArray("[1]") << "1.7.10" << QStringList()
+                                                          << "Could not understand \"version.json\":\nversion.json is not an object";
         QTest::newRow("both files: only the jar is read")
             << List{makeFile("version.json", forge)} << versionFile(libraries({"net.fabricmc:fabric-loader:0.15.7"}), "1.20.1") << ""
             << QStringList{"net.minecraft 1.12.2", "net.minecraftforge 14.23.5.2860"} << QString();

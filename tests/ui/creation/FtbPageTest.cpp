@@ -337,12 +337,26 @@ private Q_SLOTS:
     void chosenPackBecomesAnInstance()
     {
         m_server.serve(QStringLiteral("/files/a.jar"), Reply::ok("A"));
-        const QJsonObject file{{"id", 1},          {"type", "mod"},       {"path", "mods/"},     {"name", "a.jar"},
-                               {"version", "1"},   {"sha1", ""},          {"clientonly", false}, {"serveronly", false},
-                               {"optional", false}, {"updated", 1},      {"url", m_server.url(QStringLiteral("/files/a.jar")).toString()}};
+        const QJsonObject file{{"id", 1},
+                               {"type", "mod"},
+                               {"path", "mods/"},
+                               {"name", "a.jar"},
+                               {"version", "1"},
+                               {"sha1", ""},
+                               {"clientonly", false},
+                               {"serveronly", false},
+                               {"optional", false},
+                               {"updated", 1},
+                               {"url", m_server.url(QStringLiteral("/files/a.jar")).toString()}};
         const QJsonObject manifest{
-            {"id", 1},         {"parent", 4},   {"name", "1"},  {"type", "release"},
-            {"installs", 1},   {"plays", 1},    {"updated", 1}, {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 1}}},
+            {"id", 1},
+            {"parent", 4},
+            {"name", "1"},
+            {"type", "release"},
+            {"installs", 1},
+            {"plays", 1},
+            {"updated", 1},
+            {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 1}}},
             {"targets", QJsonArray{QJsonObject{{"id", 1}, {"type", "game"}, {"name", "minecraft"}, {"version", "1.20.1"}, {"updated", 1}}}},
             {"files", QJsonArray{file}}};
         m_server.serve(QStringLiteral("/ftb/modpack/4/1"), Reply::ok(QJsonDocument(manifest).toJson()));

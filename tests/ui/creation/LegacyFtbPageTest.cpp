@@ -397,9 +397,10 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString archive = folder.filePath(QStringLiteral("pack.zip"));
-        ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("minecraft/pack.json",
-                                                                   R"({"libraries": [{"name": "net.minecraftforge:forge:1.7.10-10.13.4.1614-1.7.10"}]})"),
-                                         ArchiveFixtures::makeFile("minecraft/config/a.cfg", "a")});
+        ArchiveFixtures::write(
+            archive, {ArchiveFixtures::makeFile("minecraft/pack.json",
+                                                R"({"libraries": [{"name": "net.minecraftforge:forge:1.7.10-10.13.4.1614-1.7.10"}]})"),
+                      ArchiveFixtures::makeFile("minecraft/config/a.cfg", "a")});
         for (const char* version : {"1_0", "1_1", "1_2"})
             m_server.serve(QStringLiteral("/FTB2/modpacks/Direwolf/%1/Direwolf.zip").arg(QLatin1String(version)),
                            Reply::ok(TestSupport::readFile(archive)));
