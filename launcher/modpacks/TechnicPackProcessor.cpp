@@ -61,6 +61,17 @@ bool isForgeLibrary(const QString& name)
            name.contains(QLatin1Char('-'));
 }
 
+// A property file at the jar's root.
+std::expected<INIFile, QString> readProperties(TVSZip::ArchiveReader& jar, const QString& name)
+{
+    const auto data = jar.readFile(name);
+    if (!data)
+        return std::unexpected(TechnicPackProcessor::tr("Unable to open \"%1\": %2").arg(name, data.error()));
+    INIFile properties;
+    properties.loadFile(*data);
+    return properties;
+}
+
 }  // namespace
 
 void TechnicPackProcessor::run(SettingsObject* globalSettings,
@@ -113,12 +124,10 @@ std::expected<void, QString> TechnicPackProcessor::processJar(PackProfile& profi
     if (jar.exists(QStringLiteral("/version.json"))) {
         QString fmlGameVersion;
         if (jar.exists(QStringLiteral("/fmlversion.properties"))) {
-            auto properties = jar.readFile(QStringLiteral("fmlversion.properties"));
+            const auto properties = readProperties(jar, QStringLiteral("fmlversion.properties"));
             if (!properties)
-                return std::unexpected(tr("Unable to open \"fmlversion.properties\": %1").arg(properties.error()));
-            INIFile ini;
-            ini.loadFile(*properties);
-            fmlGameVersion = ini.get(QStringLiteral("fmlbuild.mcversion"), QString()).toString();
+                return std::unexpected(properties.error());
+            fmlGameVersion = properties->get(QStringLiteral("fmlbuild.mcversion"), QString()).toString();
         }
         auto versionFile = jar.readFile(QStringLiteral("version.json"));
         if (!versionFile)
@@ -132,14 +141,12 @@ std::expected<void, QString> TechnicPackProcessor::processJar(PackProfile& profi
     profile.installJarMods({jarPath});
 
     if (jar.exists(QStringLiteral("/forgeversion.properties"))) {
-        auto properties = jar.readFile(QStringLiteral("forgeversion.properties"));
+        const auto properties = readProperties(jar, QStringLiteral("forgeversion.properties"));
         if (!properties)
-            return std::unexpected(tr("Unable to open \"forgeversion.properties\": %1").arg(properties.error()));
-        INIFile ini;
-        ini.loadFile(*properties);
+            return std::unexpected(properties.error());
         QStringList numbers;
         for (const char* key : {"forge.major.number", "forge.minor.number", "forge.revision.number", "forge.build.number"}) {
-            const QString number = ini.get(QLatin1String(key), QString()).toString();
+            const QString number = properties->get(QLatin1String(key), QString()).toString();
             if (number.isEmpty())
                 return std::unexpected(tr("Invalid \"forgeversion.properties\"!"));
             numbers.append(number);

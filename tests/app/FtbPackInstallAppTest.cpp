@@ -3,6 +3,7 @@
 // shows, and the "Warnings" box naming the file the user skipped. Both are grabbed for the reviewers.
 
 #include "../modpacks/FlameFixtures.h"
+#include "../modpacks/FtbFixtures.h"
 #include "../ui/mainwindow/GridTestSupport.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
@@ -21,23 +22,6 @@ namespace {
 QString reviewFolder()
 {
     return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
-}
-
-QJsonObject fileEntry(int id, const QString& name, const QByteArray& content, const QJsonObject& source)
-{
-    QJsonObject entry{{"id", id},
-                      {"type", "mod"},
-                      {"path", "mods/"},
-                      {"name", name},
-                      {"version", "1"},
-                      {"sha1", FlameFixtures::sha1Of(content)},
-                      {"clientonly", false},
-                      {"serveronly", false},
-                      {"optional", false},
-                      {"updated", 1}};
-    for (auto it = source.begin(); it != source.end(); ++it)
-        entry.insert(it.key(), it.value());
-    return entry;
 }
 
 }  // namespace
@@ -71,20 +55,14 @@ private Q_SLOTS:
     {
         m_flame.publish({blocked(served(238222, 4712868, "jei-1.20.1-forge-15.2.0.27.jar", "jei"))});
         m_ftb.serve("/files/create.jar", TestHttpServer::Reply::ok("create"));
-        const QJsonArray files{fileEntry(1, "create.jar", "create", {{"url", m_ftb.url("/files/create.jar").toString()}}),
-                               fileEntry(2, "jei.jar", "jei", {{"curseforge", QJsonObject{{"project", 238222}, {"file", 4712868}}}})};
-        const QJsonObject manifest{
-            {"id", 100},
-            {"parent", 42},
-            {"name", "1.0"},
-            {"type", "release"},
-            {"installs", 1},
-            {"plays", 1},
-            {"updated", 1},
-            {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 2}}},
-            {"targets", QJsonArray{QJsonObject{{"id", 1}, {"type", "game"}, {"name", "minecraft"}, {"version", "1.20.1"}, {"updated", 1}}}},
-            {"files", files}};
-        m_ftb.serve("/v1/modpacks/public/modpack/42/100", TestHttpServer::Reply::ok(QJsonDocument(manifest).toJson()));
+        const QString sha1Create = FlameFixtures::sha1Of("create");
+        const QJsonArray files{
+            FtbFixtures::file(1, "mods/", "create.jar", sha1Create, {{"url", m_ftb.url("/files/create.jar").toString()}}),
+            FtbFixtures::file(2, "mods/", "jei.jar", FlameFixtures::sha1Of("jei"),
+                              {{"curseforge", QJsonObject{{"project", 238222}, {"file", 4712868}}}})};
+        m_ftb.serve("/v1/modpacks/public/modpack/42/100",
+                    TestHttpServer::Reply::ok(FtbFixtures::manifest(100, 42, QStringLiteral("1.0"),
+                                                                    {FtbFixtures::target("game", "minecraft", "1.20.1")}, files)));
 
         FTB::Modpack pack;
         pack.id = 42;

@@ -1,8 +1,8 @@
 #include "modpacks/ftb/AppModpack.h"
 
+#include "modpacks/ftb/Conventions.h"
 #include "modpacks/ftb/JsonFields.h"
 #include "modpacks/ftb/LazyImageIconEngine.h"
-#include "modpacks/ftb/LoaderNames.h"
 
 #include <QDebug>
 #include <QDir>

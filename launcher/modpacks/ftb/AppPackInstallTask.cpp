@@ -4,6 +4,7 @@
 #include "filesystem/Copy.h"
 #include "filesystem/Paths.h"
 #include "instances/MinecraftInstance.h"
+#include "modpacks/ftb/Conventions.h"
 #include "settings/INISettingsObject.h"
 
 #include <QProcess>
@@ -85,8 +86,7 @@ void PackInstallTask::copySettings()
     components->saveNow();
 
     m_instance->setName(name());
-    if (iconKey() == QLatin1String("default"))
-        setIconKey(QStringLiteral("ftb_logo"));
+    setIconKey(FTB::iconKeyFor(iconKey()));
     m_instance->setIconKey(iconKey());
     settings->resumeSave();
     downloadFiles(m_instance.get());

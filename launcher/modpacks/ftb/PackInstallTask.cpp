@@ -7,7 +7,7 @@
 #include "instances/MinecraftInstance.h"
 #include "modpacks/DownloadHosts.h"
 #include "modpacks/flame/FileResolvingTask.h"
-#include "modpacks/ftb/LoaderNames.h"
+#include "modpacks/ftb/Conventions.h"
 #include "net/ChecksumValidator.h"
 #include "net/Environment.h"
 #include "settings/INISettingsObject.h"

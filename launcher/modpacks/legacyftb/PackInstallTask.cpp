@@ -5,6 +5,7 @@
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
 #include "instances/MinecraftInstance.h"
+#include "modpacks/ftb/Conventions.h"
 #include "net/Environment.h"
 #include "net/HttpMetaCache.h"
 #include "settings/INISettingsObject.h"
@@ -181,8 +182,7 @@ void PackInstallTask::install()
     components->saveNow();
     setProgress(4, 4);
     m_instance->setName(name());
-    if (iconKey() == QLatin1String("default"))
-        setIconKey(QStringLiteral("ftb_logo"));
+    setIconKey(FTB::iconKeyFor(iconKey()));
     m_instance->setIconKey(iconKey());
     settings->resumeSave();
     downloadFiles(m_instance.get());

@@ -3,6 +3,7 @@
 // managed-pack data, one download at a time checked by SHA-1, and what is refused.
 
 #include "../FlameFixtures.h"
+#include "../FtbFixtures.h"
 #include "../PackInstallHarness.h"
 #include "modpacks/BlockedMod.h"
 #include "modpacks/ftb/PackInstallTask.h"
@@ -31,27 +32,15 @@ struct File {
 
 QJsonObject fileObject(const File& file, int id)
 {
-    QJsonObject object{{"id", id},
-                       {"type", "mod"},
-                       {"path", file.path},
-                       {"name", file.name},
-                       {"version", "1"},
-                       {"sha1", file.sha1.isNull() ? sha1Of(file.content) : file.sha1},
-                       {"clientonly", false},
-                       {"serveronly", file.serveronly},
-                       {"optional", false},
-                       {"updated", 1}};
+    QJsonObject extra{{"serveronly", file.serveronly}};
     if (!file.url.isEmpty())
-        object.insert("url", file.url);
+        extra.insert("url", file.url);
     if (file.project || file.fileId)
-        object.insert("curseforge", QJsonObject{{"project", file.project}, {"file", file.fileId}});
-    return object;
+        extra.insert("curseforge", QJsonObject{{"project", file.project}, {"file", file.fileId}});
+    return FtbFixtures::file(id, file.path, file.name, file.sha1.isNull() ? sha1Of(file.content) : file.sha1, extra);
 }
 
-QJsonObject target(const QString& type, const QString& name, const QString& version)
-{
-    return QJsonObject{{"id", 1}, {"type", type}, {"name", name}, {"version", version}, {"updated", 1}};
-}
+using FtbFixtures::target;
 
 FTB::Modpack pack()
 {
@@ -94,17 +83,8 @@ class FtbPackInstallTaskTest : public QObject {
                 });
             }
         }
-        const QJsonObject manifest{{"id", 100},
-                                   {"parent", 42},
-                                   {"name", "1.0"},
-                                   {"type", "release"},
-                                   {"installs", 1},
-                                   {"plays", 1},
-                                   {"updated", 1},
-                                   {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 2}}},
-                                   {"targets", m_targets},
-                                   {"files", list}};
-        m_server.serve("/v1/modpacks/public/modpack/42/100", TestHttpServer::Reply::ok(QJsonDocument(manifest).toJson()));
+        m_server.serve("/v1/modpacks/public/modpack/42/100",
+                       TestHttpServer::Reply::ok(FtbFixtures::manifest(100, 42, QStringLiteral("1.0"), m_targets, list)));
     }
     Task* install(const QString& version = QStringLiteral("1.0"))
     {

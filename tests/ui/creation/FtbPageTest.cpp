@@ -2,6 +2,7 @@
 // catalogue fetched one pack at a time, what it lists, search and order, leaving the page mid-fetch, the
 // versions and logo of a chosen pack, and the instance its install task makes.
 
+#include "../../modpacks/FtbFixtures.h"
 #include "../mainwindow/GridTestSupport.h"
 #include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
@@ -337,43 +338,23 @@ private Q_SLOTS:
     void chosenPackBecomesAnInstance()
     {
         m_server.serve(QStringLiteral("/files/a.jar"), Reply::ok("A"));
-        const QJsonObject file{{"id", 1},
-                               {"type", "mod"},
-                               {"path", "mods/"},
-                               {"name", "a.jar"},
-                               {"version", "1"},
-                               {"sha1", ""},
-                               {"clientonly", false},
-                               {"serveronly", false},
-                               {"optional", false},
-                               {"updated", 1},
-                               {"url", m_server.url(QStringLiteral("/files/a.jar")).toString()}};
-        const QJsonObject manifest{
-            {"id", 1},
-            {"parent", 4},
-            {"name", "1"},
-            {"type", "release"},
-            {"installs", 1},
-            {"plays", 1},
-            {"updated", 1},
-            {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 1}}},
-            {"targets", QJsonArray{QJsonObject{{"id", 1}, {"type", "game"}, {"name", "minecraft"}, {"version", "1.20.1"}, {"updated", 1}}}},
-            {"files", QJsonArray{file}}};
-        m_server.serve(QStringLiteral("/ftb/modpack/4/1"), Reply::ok(QJsonDocument(manifest).toJson()));
+        const QJsonArray files{
+            FtbFixtures::file(1, "mods/", "a.jar", "", {{"url", m_server.url(QStringLiteral("/files/a.jar")).toString()}})};
+        m_server.serve(
+            QStringLiteral("/ftb/modpack/4/1"),
+            Reply::ok(FtbFixtures::manifest(1, 4, QStringLiteral("1"), {FtbFixtures::target("game", "minecraft", "1.20.1")}, files)));
         launcherApplication()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         QTest::ignoreMessage(QtWarningMsg, "FTB Pack 3 ignored. reason: lacking any versions");
         open();
         QTRY_COMPARE(rows().size(), 3);
         choose(QStringLiteral("Pack 9"));
         InstanceList* instances = launcherApplication()->instances();
-        auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
-        QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QString failure;
+        const QString folder =
+            CreationPageChecks::installedFolder(*instances, m_dialog->extractTask(), m_data.path(QStringLiteral("instances")), &failure);
+        QVERIFY2(!folder.isEmpty(), qPrintable(failure));
         QCOMPARE(instances->rowCount(), 1);
-        const QDir root(m_data.path(QStringLiteral("instances")));
-        const QStringList made = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        QCOMPARE(made.size(), 1);
-        QCOMPARE(TestSupport::readFile(root.filePath(made.first() + QStringLiteral("/.minecraft/mods/a.jar"))), QByteArray("A"));
+        QCOMPARE(TestSupport::readFile(folder + QStringLiteral("/.minecraft/mods/a.jar")), QByteArray("A"));
     }
 };
 

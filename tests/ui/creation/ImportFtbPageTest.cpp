@@ -255,14 +255,12 @@ private Q_SLOTS:
         open();
         choose(QStringLiteral("Alpha"));
         InstanceList* instances = launcherApplication()->instances();
-        auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
-        QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QString failure;
+        const QString folder =
+            CreationPageChecks::installedFolder(*instances, m_dialog->extractTask(), m_data.path(QStringLiteral("instances")), &failure);
+        QVERIFY2(!folder.isEmpty(), qPrintable(failure));
         QCOMPARE(instances->rowCount(), 1);
-        const QDir root(m_data.path(QStringLiteral("instances")));
-        const QStringList made = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        QCOMPARE(made.size(), 1);
-        QVERIFY(QFileInfo::exists(root.filePath(made.first() + QStringLiteral("/minecraft/instance.json"))));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/minecraft/instance.json")));
         // The FTB application's own files are left as they were.
         QVERIFY(QFileInfo::exists(m_instances + QStringLiteral("/alpha/instance.json")));
     }

@@ -4,6 +4,7 @@
 
 #include "../mainwindow/GridTestSupport.h"
 #include "ArchiveFixtures.h"
+#include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "ModalAnswers.h"
@@ -395,8 +396,8 @@ private Q_SLOTS:
 
     void chosenPackBecomesAnInstance()
     {
-        QTemporaryDir folder;
-        const QString archive = folder.filePath(QStringLiteral("pack.zip"));
+        QTemporaryDir archives;
+        const QString archive = archives.filePath(QStringLiteral("pack.zip"));
         ArchiveFixtures::write(
             archive, {ArchiveFixtures::makeFile("minecraft/pack.json",
                                                 R"({"libraries": [{"name": "net.minecraftforge:forge:1.7.10-10.13.4.1614-1.7.10"}]})"),
@@ -408,14 +409,12 @@ private Q_SLOTS:
         openAndWaitForLists();
         choose(list("publicPackList"), QStringLiteral("Direwolf"));
         InstanceList* instances = launcherApplication()->instances();
-        auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
-        QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QString failure;
+        const QString folder =
+            CreationPageChecks::installedFolder(*instances, m_dialog->extractTask(), m_data.path(QStringLiteral("instances")), &failure);
+        QVERIFY2(!folder.isEmpty(), qPrintable(failure));
         QCOMPARE(instances->rowCount(), 1);
-        const QDir root(m_data.path(QStringLiteral("instances")));
-        const QStringList made = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        QCOMPARE(made.size(), 1);
-        QVERIFY(QFileInfo::exists(root.filePath(made.first() + QStringLiteral("/minecraft/config/a.cfg"))));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/minecraft/config/a.cfg")));
     }
 
 public Q_SLOTS:

@@ -4,6 +4,7 @@
 
 #include "../mainwindow/GridTestSupport.h"
 #include "ArchiveFixtures.h"
+#include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "Screenshot.h"
@@ -366,8 +367,8 @@ private Q_SLOTS:
 
     void chosenSolderPackBecomesAnInstance()
     {
-        QTemporaryDir folder;
-        const QString archive = folder.filePath(QStringLiteral("mods.zip"));
+        QTemporaryDir archives;
+        const QString archive = archives.filePath(QStringLiteral("mods.zip"));
         ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("config/a.cfg", "a")});
         m_server.serve(QStringLiteral("/files/mods.zip"), Reply::ok(TestSupport::readFile(archive)));
         const QByteArray build = QByteArray(R"({"minecraft": "1.7.10", "mods": [{"name": "m", "md5": "", "url": "URL"}]})")
@@ -379,14 +380,12 @@ private Q_SLOTS:
         choose(QStringLiteral("Blightfall"));
         QTRY_COMPARE(boxEntries(), (QStringList{"3", "2", "1"}));
         InstanceList* instances = launcherApplication()->instances();
-        auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
-        QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QString failure;
+        const QString folder =
+            CreationPageChecks::installedFolder(*instances, m_dialog->extractTask(), m_data.path(QStringLiteral("instances")), &failure);
+        QVERIFY2(!folder.isEmpty(), qPrintable(failure));
         QCOMPARE(instances->rowCount(), 1);
-        const QDir root(m_data.path(QStringLiteral("instances")));
-        const QStringList made = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        QCOMPARE(made.size(), 1);
-        QVERIFY(QFileInfo::exists(root.filePath(made.first() + QStringLiteral("/minecraft/config/a.cfg"))));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/minecraft/config/a.cfg")));
     }
 };
 

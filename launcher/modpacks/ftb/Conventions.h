@@ -12,4 +12,7 @@ namespace FTB {
 // for a name they do not use.
 std::optional<ModLoaderType> loaderOfName(const QString& name);
 
+// The icon key an FTB instance gets: "ftb_logo" in place of "default", else the one chosen.
+QString iconKeyFor(const QString& chosen);
+
 }  // namespace FTB

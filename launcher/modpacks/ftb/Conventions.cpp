@@ -1,4 +1,4 @@
-#include "modpacks/ftb/LoaderNames.h"
+#include "modpacks/ftb/Conventions.h"
 
 namespace FTB {
 
@@ -27,6 +27,11 @@ std::optional<ModLoaderType> loaderOfName(const QString& name)
             return ModLoaderType(entry.type);
     }
     return std::nullopt;
+}
+
+QString iconKeyFor(const QString& chosen)
+{
+    return chosen == QLatin1String("default") ? QStringLiteral("ftb_logo") : chosen;
 }
 
 }  // namespace FTB
