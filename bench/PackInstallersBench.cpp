@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "../tests/instances/InstanceTestSupport.h"
+#include "../tests/modpacks/FtbFixtures.h"
 #include "ArchiveFixtures.h"
 #include "BenchSupport.h"
 #include "LoopbackServer.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
         solderTransfers.append({server.url(path), QDir(curlFolder).filePath(QStringLiteral("%1.zip").arg(i))});
     }
     server.serve(QStringLiteral("/solder/modpack/bench/1"), later(json({{"minecraft", "1.7.10"}, {"mods", mods}}), latency));
+    QDir().mkpath(data.path(QStringLiteral("solder-curl")));
     const QString solderConfig = Curl::writeConfig(data.path(QStringLiteral("solder-curl")), solderTransfers);
     const QString solderInstance = data.path(QStringLiteral("instances/Solder"));
     const QString bsdtarTarget = data.path(QStringLiteral("bsdtar"));
@@ -165,39 +167,16 @@ int main(int argc, char** argv)
         allBytes += body;
         const QString path = QStringLiteral("/ftbfiles/f%1.jar").arg(i);
         server.serve(path, later(body, latency));
-        ftbList.append(QJsonObject{{"id", i},
-                                   {"type", "mod"},
-                                   {"path", "mods/"},
-                                   {"name", QStringLiteral("f%1.jar").arg(i)},
-                                   {"version", "1"},
-                                   {"sha1", Hashing::hash(body, Hashing::Algorithm::Sha1)},
-                                   {"clientonly", false},
-                                   {"serveronly", false},
-                                   {"optional", false},
-                                   {"updated", 1},
-                                   {"url", server.url(path).toString()}});
+        ftbList.append(FtbFixtures::file(i, "mods/", QStringLiteral("f%1.jar").arg(i), Hashing::hash(body, Hashing::Algorithm::Sha1),
+                                         {{"url", server.url(path).toString()}}));
     }
-    const QJsonObject manifest{
-        {"id", 100},
-        {"parent", 42},
-        {"name", "1.0"},
-        {"type", "release"},
-        {"installs", 1},
-        {"plays", 1},
-        {"updated", 1},
-        {"specs", QJsonObject{{"id", 1}, {"minimum", 1}, {"recommended", 2}}},
-        {"targets", QJsonArray{QJsonObject{{"id", 1}, {"type", "game"}, {"name", "minecraft"}, {"version", "1.20.1"}, {"updated", 1}}}},
-        {"files", ftbList}};
-    server.serve(QStringLiteral("/ftb/modpack/42/100"), later(json(manifest), latency));
+    const QByteArray manifest =
+        FtbFixtures::manifest(100, 42, QStringLiteral("1.0"), {FtbFixtures::target("game", "minecraft", "1.20.1")}, ftbList);
+    server.serve(QStringLiteral("/ftb/modpack/42/100"), later(manifest, latency));
     server.serve(QStringLiteral("/all.bin"), TestHttpServer::Reply::ok(allBytes));
-    FTB::Modpack pack;
-    pack.id = 42;
-    pack.name = QStringLiteral("FTB");
-    FTB::VersionInfo version;
-    version.id = 100;
-    version.name = QStringLiteral("1.0");
-    pack.versions = {version};
+    const FTB::Modpack pack = FtbFixtures::pack(42, QStringLiteral("FTB"), 100, QStringLiteral("1.0"));
     const QString ftbInstance = data.path(QStringLiteral("instances/FTB"));
+    QDir().mkpath(data.path(QStringLiteral("all-curl")));
     const QString allConfig =
         Curl::writeConfig(data.path(QStringLiteral("all-curl")), {{server.url(QStringLiteral("/all.bin")), data.path("all.bin")}});
     const QList<QList<double>> ftb = BenchSupport::timesByTurns(

@@ -64,13 +64,7 @@ private Q_SLOTS:
                     TestHttpServer::Reply::ok(FtbFixtures::manifest(100, 42, QStringLiteral("1.0"),
                                                                     {FtbFixtures::target("game", "minecraft", "1.20.1")}, files)));
 
-        FTB::Modpack pack;
-        pack.id = 42;
-        pack.name = QStringLiteral("FTB Pack");
-        FTB::VersionInfo version;
-        version.id = 100;
-        version.name = QStringLiteral("1.0");
-        pack.versions = {version};
+        const FTB::Modpack pack = FtbFixtures::pack(42, QStringLiteral("FTB Pack"), 100, QStringLiteral("1.0"));
         auto task = std::make_unique<FTB::PackInstallTask>(pack, QStringLiteral("1.0"), nullptr);
         task->setName(QStringLiteral("FTB Pack"));
         task->setIconKey(QStringLiteral("default"));

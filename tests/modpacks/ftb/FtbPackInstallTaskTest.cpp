@@ -44,14 +44,7 @@ using FtbFixtures::target;
 
 FTB::Modpack pack()
 {
-    FTB::Modpack pack;
-    pack.id = 42;
-    pack.name = QStringLiteral("FTB Pack");
-    FTB::VersionInfo version;
-    version.id = 100;
-    version.name = QStringLiteral("1.0");
-    pack.versions = {version};
-    return pack;
+    return FtbFixtures::pack(42, QStringLiteral("FTB Pack"), 100, QStringLiteral("1.0"));
 }
 
 }  // namespace
