@@ -828,14 +828,8 @@ private Q_SLOTS:
         QVERIFY(enterDataFolder(QStringLiteral("atl-install-data")));
         startServices();
         GameMetadataFixture::serve(m_feed, QStringLiteral("/atl-meta/"));
-        m_feed.serve(QStringLiteral("/atl-meta/net.minecraft/1.20.1.json"),
-                     TestHttpServer::Reply::ok(QJsonDocument(QJsonObject{{"formatVersion", 1},
-                                                                         {"uid", "net.minecraft"},
-                                                                         {"version", "1.20.1"},
-                                                                         {"name", "Minecraft"},
-                                                                         {"type", "release"},
-                                                                         {"releaseTime", "2023-06-12T13:25:51+00:00"}})
-                                                   .toJson()));
+        GameMetadataFixture::serveGameVersion(m_feed, QStringLiteral("/atl-meta/"), QStringLiteral("1.20.1"),
+                                              QStringLiteral("2023-06-12T13:25:51+00:00"));
         app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/atl-meta/")).toString());
         app()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         PlatformsAtLoopback platforms;

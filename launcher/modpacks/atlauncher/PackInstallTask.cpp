@@ -625,24 +625,7 @@ void PackInstallTask::install()
         finishInstall(m_version.loader.version);
         return;
     }
-    Meta::Index* index = metadataIndex();
-    const auto list = index ? index->get(m_loaderUid) : nullptr;
-    if (!list) {
-        emitFailed(tr("Failed to get local metadata index for %1").arg(m_loaderUid));
-        return;
-    }
-    if (list->isLoaded()) {
-        onLoaderListLoaded();
-        return;
-    }
-    setStatus(tr("Loading mod loader metadata..."));
-    const Task::Ptr load = list->getLoadTask(false);
-    m_loaderLoad = load;
-    connect(load.get(), &Task::succeeded, this, &PackInstallTask::onLoaderListLoaded);
-    connect(load.get(), &Task::failed, this, &PackInstallTask::emitFailed);
-    connect(load.get(), &Task::aborted, this, &PackInstallTask::emitAborted);
-    relayProgressOf(load.get());
-    load->start();
+    whenVersionListLoaded(m_loaderUid, m_loaderLoad, [this] { onLoaderListLoaded(); });
 }
 
 void PackInstallTask::onLoaderListLoaded()

@@ -34,6 +34,8 @@ public:
         std::optional<QStringList> optionalAnswer = QStringList{};
         QString versionAnswer;
         QStringList versionCalls;
+        // What the requests were when the message showed.
+        std::function<void()> onMessage;
     };
     explicit ScriptedSupport(Script* script) : m_script(script) {}
     std::optional<QStringList> chooseOptionalMods(const PackVersion&, QList<VersionMod> mods) override
@@ -49,7 +51,12 @@ public:
         m_script->versionCalls.append(minecraftVersion);
         return m_script->versionAnswer;
     }
-    void displayMessage(QString message) override { m_script->messages.append(message); }
+    void displayMessage(QString message) override
+    {
+        m_script->messages.append(message);
+        if (m_script->onMessage)
+            m_script->onMessage();
+    }
 
 private:
     Script* m_script;
@@ -64,6 +71,15 @@ QJsonObject mod(const QString& name, const QString& type, const QString& file, c
 {
     return {{"name", name},         {"version", "1"}, {"url", "mods/" + file}, {"file", file}, {"md5", QString::fromLatin1(md5(content))},
             {"download", "server"}, {"type", type},   {"client", true}};
+}
+
+// A file the platform serves only through its web page.
+QJsonObject browserMod(const QString& name, const QString& type, const QString& file, const QByteArray& content, const QString& page)
+{
+    QJsonObject entry = mod(name, type, file, content);
+    entry.insert("download", "browser");
+    entry.insert("url", page);
+    return entry;
 }
 
 }  // namespace
@@ -187,7 +203,11 @@ private Q_SLOTS:
     void aPackBecomesAManagedInstance()
     {
         serveManifest({{"noConfigs", true}, {"messages", QJsonObject{{"install", "Read me"}}}}, QStringLiteral("PackName"));
+        QList<QStringList> requestsAtMessage;
+        m_script.onMessage = [this, &requestsAtMessage] { requestsAtMessage.append(requests()); };
         QVERIFY(install(QStringLiteral("Pack: Name!")));
+        m_script.onMessage = {};
+        QCOMPARE(requestsAtMessage, QList<QStringList>{QStringList{"/containers/atl/packs/PackName/versions/1.0/Configs.json"}});
         QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
         QCOMPARE(requests(), QStringList{"/containers/atl/packs/PackName/versions/1.0/Configs.json"});
         QCOMPARE(m_script.messages, QStringList{"Read me"});
@@ -214,6 +234,10 @@ private Q_SLOTS:
         QTest::newRow("unknown loader") << QByteArray(
                                                R"({"version": "1.0", "minecraft": "1.12.2", "loader": {"type": "quilt", "metadata": {}}})")
                                         << 0 << "Unknown loader: quilt";
+        QTest::newRow("unknown mod type")
+            << QByteArray(R"({"version": "1.0", "minecraft": "1.12.2", "noConfigs": true, "mods": [{"name": "A", "version": "1",
+                "url": "a.jar", "file": "a.jar", "md5": "", "download": "server", "type": "Mods", "client": true}]})")
+            << 0 << "Unknown mod type: Mods";
     }
     void failures()
     {
@@ -291,6 +315,8 @@ private Q_SLOTS:
                               << "";
         QTest::newRow("mcpc") << "mcpc"
                               << "";
+        QTest::newRow("millenaire") << "millenaire"
+                                    << "";
     }
     void modsArePlaced()
     {
@@ -334,18 +360,27 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::readFile(instancePath("minecraft/mods/a/b.cfg")), QByteArray("B"));
     }
 
+    void forgeModBecomesAComponent_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("component");
+        QTest::newRow("known to the metadata") << "14.23.5" << true;
+        QTest::newRow("unknown: a jar mod") << "1.0.0" << false;
+    }
     void forgeModBecomesAComponent()
     {
+        QFETCH(QString, version);
+        QFETCH(bool, component);
         QJsonObject forge = mod("Minecraft Forge", "jar", "forge.jar", "F");
-        forge.insert("version", "14.23.5");
+        forge.insert("version", version);
         serveManifest({{"noConfigs", true}, {"mods", QJsonArray{forge}}});
         serveFile("mods/forge.jar", "F");
         QVERIFY(install());
         QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
         const QByteArray pack = TestSupport::readFile(instancePath("tvs-pack.json"));
-        QVERIFY(pack.contains("net.minecraftforge"));
-        QVERIFY(!pack.contains("custom.jarmod."));
-        QVERIFY(!QFileInfo::exists(instancePath("jarmods")));
+        QCOMPARE(pack.contains("net.minecraftforge"), component);
+        QCOMPARE(pack.contains("custom.jarmod."), !component);
+        QCOMPARE(QFileInfo::exists(instancePath("jarmods")), !component);
     }
 
     void manifestTargetsStayInTheGameFolder_data()
@@ -602,12 +637,8 @@ private Q_SLOTS:
     void blockedFilesAreTakenFromTheUsersCopies()
     {
         QVERIFY(TestSupport::writeFile(m_data.path("Downloads/b.jar"), "B"));
-        QJsonObject browser = mod("B", "mods", "b.jar", "B");
-        browser.insert("download", "browser");
-        browser.insert("url", "https://example.org/b");
-        QJsonObject other = mod("C", "resourcepack", "c.zip", "C");
-        other.insert("download", "browser");
-        other.insert("url", "https://example.org/c");
+        const QJsonObject browser = browserMod("B", "mods", "b.jar", "B", "https://example.org/b");
+        const QJsonObject other = browserMod("C", "resourcepack", "c.zip", "C", "https://example.org/c");
         serveManifest({{"noConfigs", true}, {"mods", QJsonArray{browser, other, mod("A", "mods", "a.jar", "A")}}});
         serveFile("mods/a.jar", "A");
         QList<BlockedMod> asked;
@@ -676,9 +707,7 @@ private Q_SLOTS:
 
     void anInstallWithFilesMissingSaysSo()
     {
-        QJsonObject browser = mod("B", "mods", "b.jar", "B");
-        browser.insert("download", "browser");
-        browser.insert("url", "https://example.org/b");
+        const QJsonObject browser = browserMod("B", "mods", "b.jar", "B", "https://example.org/b");
         serveManifest({{"configs", QJsonObject{{"filesize", 3}, {"sha1", ""}}}, {"mods", QJsonArray{browser}}});
         serveFile("packs/Pack/versions/1.0/Configs.zip", "not a zip");
         m_data.environment().blockedModsAnswer = [](QList<BlockedMod>&) { return true; };

@@ -299,14 +299,8 @@ private Q_SLOTS:
                                   {"download", "browser"},
                                   {"type", "mods"},
                                   {"client", true}};
-        m_server.serve(QStringLiteral("/meta/net.minecraft/1.20.1.json"),
-                       Reply::ok(QJsonDocument(QJsonObject{{"formatVersion", 1},
-                                                           {"uid", "net.minecraft"},
-                                                           {"version", "1.20.1"},
-                                                           {"name", "Minecraft"},
-                                                           {"type", "release"},
-                                                           {"releaseTime", "2023-06-12T13:25:51+00:00"}})
-                                     .toJson()));
+        GameMetadataFixture::serveGameVersion(m_server, QStringLiteral("/meta/"), QStringLiteral("1.20.1"),
+                                              QStringLiteral("2023-06-12T13:25:51+00:00"));
         m_server.serve(
             QStringLiteral("/atl/packs/Pack10/versions/3.0/Configs.json"),
             Reply::ok(
