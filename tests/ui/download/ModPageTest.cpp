@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListView>
@@ -14,7 +15,9 @@
 #include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "SearchAnswers.h"
+#include "TaskFixtures.h"
 #include "TestResourcePage.h"
+#include "filesystem/Paths.h"
 #include "meta/Index.h"
 #include "meta/VersionList.h"
 #include "platforms/Packwiz.h"
@@ -211,6 +214,39 @@ private Q_SLOTS:
         QTRY_COMPARE(versions->count(), 2);
         QCOMPARE(server().hits("/v2/search"), 0);
         QVERIFY(child<QListView>(page(), "packView")->isHidden());
+        QTRY_VERIFY(!child<ProjectDescriptionPage>(page(), "packDescription")->toPlainText().isEmpty());
+        m_dialog->resize(900, 600);
+        TestSupport::grabToPng(m_dialog.get(), QStringLiteral("download-change-version"), QSize(900, 600), D::reviewFolder());
+    }
+
+    // A platform's file name reaches the download task, which refuses one that leaves the mods folder.
+    void unsafeFileName()
+    {
+        QJsonObject file = modrinthFile("sodium", "sodium-f", {"fabric"});
+        QJsonArray files = file.value("files").toArray();
+        QJsonObject primary = files.first().toObject();
+        primary.insert("filename", "../x.jar");
+        primary.insert("url", server().url(QStringLiteral("/files/x.jar")).toString());
+        primary.insert("hashes",
+                       QJsonObject{{"sha512", QString::fromLatin1(QCryptographicHash::hash("jar", QCryptographicHash::Sha512).toHex())}});
+        files[0] = primary;
+        file.insert("files", files);
+        server().serve("/v2/project/sodium/version", Reply::ok(PlatformAnswers::text(QJsonArray{file})));
+        server().serve("/files/x.jar", Reply::ok("jar"));
+        open();
+        QTRY_COMPARE(page()->model()->rowCount(), 2);
+        child<QListView>(page(), "packView")->setCurrentIndex(page()->model()->index(0));
+        auto* select = child<QPushButton>(page(), "resourceSelectionButton");
+        QTRY_VERIFY(select->isEnabled());
+        select->click();
+        const auto tasks = m_dialog->getTasks();
+        QCOMPARE(tasks.size(), 1);
+        // The platform's reader already makes it a plain name; the task would refuse any other.
+        QVERIFY(FS::isPlainFileName(tasks.first()->getFilename()));
+        QVERIFY(TestSupport::runToEnd(*tasks.first()));
+        const QDir mods = m_instance->loaderModList()->dir();
+        QVERIFY(!QFileInfo::exists(mods.absoluteFilePath("../x.jar")));
+        QVERIFY(QFileInfo::exists(mods.absoluteFilePath(tasks.first()->getFilename())));
     }
 
     void screenshot()

@@ -1,9 +1,12 @@
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <map>
 
@@ -249,6 +252,41 @@ private Q_SLOTS:
                                   Q_ARG(QModelIndex, model->index(0)));
         QCOMPARE(files.resourceType, versionType);
         QVERIFY(!files.mcVersions && !files.includeChangelog);
+    }
+
+    void screenshot()
+    {
+        serveGameVersions();
+        QJsonArray hits;
+        for (const auto& [id, title] :
+             {std::pair{"faithful", "Faithful 32x"}, {"classic", "Classic Textures"}, {"sphax", "Sphax PureBDcraft"}}) {
+            QJsonObject hit = A::modrinthHit(QLatin1String(id), QLatin1String(title));
+            hit.insert("project_type", "resourcepack");
+            hits.append(hit);
+        }
+        server().serve("/v2/search", Reply::ok(A::modrinthPage(hits)));
+        QPointer<ResourceDownloadDialog> dialog = texturePackDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto* page = dynamic_cast<ResourcePage*>(dialog->getPages().first());
+        QTRY_COMPARE(page->model()->rowCount(), 3);
+        QJsonObject details = hits.first().toObject();
+        details.insert("id", "faithful");
+        details.insert("body", "# Faithful 32x\n\nThe classic look at twice the resolution, for the old game versions.");
+        server().serve("/v2/project/faithful", Reply::ok(PlatformAnswers::text(details)));
+        PlatformAnswers::ModrinthVersion file;
+        file.projectId = file.versionId = QStringLiteral("faithful");
+        file.fileName = QStringLiteral("Faithful-1.5.2.zip");
+        file.loaders = {QStringLiteral("minecraft")};
+        file.gameVersions = {QStringLiteral("1.5.2")};
+        file.versionNumber = QStringLiteral("1.5.2-r4");
+        server().serve("/v2/project/faithful/version", Reply::ok(PlatformAnswers::text(QJsonArray{file.json()})));
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("packView"));
+        list->setCurrentIndex(page->model()->index(0));
+        QTRY_VERIFY(dialog->findChild<QComboBox*>(QStringLiteral("versionSelectionBox"))->currentData().toInt() == 0);
+        QTRY_VERIFY(dialog->findChild<QTextBrowser*>(QStringLiteral("packDescription"))->toPlainText().contains("twice"));
+        dialog->resize(900, 600);
+        TestSupport::grabToPng(dialog, QStringLiteral("download-dialog-texturepacks"), QSize(900, 600), D::reviewFolder());
+        delete dialog;
     }
 
     void flameDataPacks()
