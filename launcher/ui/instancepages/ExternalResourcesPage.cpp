@@ -216,7 +216,8 @@ void ExternalResourcesPage::removeItem()
 {
     const QItemSelection mapped = selection();
     const QModelIndexList rows = selectedRows();
-    const bool folder = std::any_of(rows.begin(), rows.end(), [this](const QModelIndex& i) { return m_model->at(i.row()).fileinfo().isDir(); });
+    const bool folder =
+        std::any_of(rows.begin(), rows.end(), [this](const QModelIndex& i) { return m_model->at(i.row()).fileinfo().isDir(); });
 
     QString message;
     if (rows.size() > 1) {
@@ -348,5 +349,6 @@ void ExternalResourcesPage::resizeEnabledColumn()
     option.features = QStyleOptionViewItem::HasCheckIndicator;
     option.rect = QRect(0, 0, ui->treeView->header()->minimumSectionSize(), 0);
     const QRect check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, ui->treeView);
-    ui->treeView->header()->resizeSection(0, check.right() + 1 + 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->treeView));
+    ui->treeView->header()->resizeSection(0,
+                                          check.right() + 1 + 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui->treeView));
 }

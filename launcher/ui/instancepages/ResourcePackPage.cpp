@@ -1,13 +1,20 @@
 #include "ResourcePackPage.h"
 #include "ExternalResourcesPageForm.h"
 #include "ResourcePageKind.h"
+#include "instances/MinecraftInstance.h"
 #include "resources/ResourcePack.h"
 #include "resources/ResourcePackFolderModel.h"
-#include "instances/MinecraftInstance.h"
 
 ResourcePackPage::ResourcePackPage(MinecraftInstance* instance, ResourcePackFolderModel* model, QWidget* parent)
-    : PackFolderPage(instance, model, ResourcePageKind::resourcePacks(), {tr("Download resource packs from online mod platforms"), tr("Try to check or update all selected resource packs (all resource packs if none are selected)"), tr("Change a resource pack's version.")}, parent)
-{}
+    : PackFolderPage(instance,
+                     model,
+                     ResourcePageKind::resourcePacks(),
+                     {tr("Download resource packs from online mod platforms"),
+                      tr("Try to check or update all selected resource packs (all resource packs if none are selected)"),
+                      tr("Change a resource pack's version.")},
+                     parent)
+{
+}
 
 bool ResourcePackPage::shouldDisplay() const
 {

@@ -32,7 +32,11 @@ QString tr(const char* text)
 }
 
 // A box of text from outside the program, shown literally.
-QMessageBox* plainBox(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)
+QMessageBox* plainBox(QWidget* parent,
+                      const QString& title,
+                      const QString& text,
+                      QMessageBox::Icon icon,
+                      QMessageBox::StandardButtons buttons)
 {
     const auto defaultButton = buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::NoButton;
     return CustomMessageBox::selectable(parent, title, text, icon, buttons, defaultButton, nullptr, Qt::PlainText);
@@ -45,9 +49,13 @@ int countRows(const QModelIndexList& selection)
 
 }  // namespace
 
-ResourcePageFlows::ResourcePageFlows(ExternalResourcesPage* page, MinecraftInstance* instance, ResourceFolderModel* model, ResourcePageKind kind)
+ResourcePageFlows::ResourcePageFlows(ExternalResourcesPage* page,
+                                     MinecraftInstance* instance,
+                                     ResourceFolderModel* model,
+                                     ResourcePageKind kind)
     : QObject(page), m_page(page), m_instance(instance), m_model(model), m_kind(std::move(kind))
-{}
+{
+}
 
 QSet<ModLoaderType> ResourcePageFlows::loaders() const
 {
@@ -61,9 +69,10 @@ bool ResourcePageFlows::handleNoModLoader()
 {
     if (!m_kind.needsModLoader || !loaders().isEmpty())
         return false;
-    const auto answer = QMessageBox::question(m_page, tr("Missing Mod Loader"),
-                                              tr("You need to install a compatible mod loader before installing mods. Would you like to do so?"),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const auto answer =
+        QMessageBox::question(m_page, tr("Missing Mod Loader"),
+                              tr("You need to install a compatible mod loader before installing mods. Would you like to do so?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)
         return true;
     InstallLoaderDialog dialog(m_instance->getPackProfile(), QString(), m_page);
@@ -93,7 +102,9 @@ bool ResourcePageFlows::confirmedWhileRunning(const QString& question, const QSt
     return plainBox(m_page, title, question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)->exec() == QMessageBox::Yes;
 }
 
-void ResourcePageFlows::update(const QModelIndexList& selection, bool includeDependencies, QList<ModPlatform::IndexedVersionType> releaseTypes)
+void ResourcePageFlows::update(const QModelIndexList& selection,
+                               bool includeDependencies,
+                               QList<ModPlatform::IndexedVersionType> releaseTypes)
 {
     if (handleNoModLoader() || refusedForMetadata() || !confirmedWhileRunning(m_kind.updateWhileRunning, tr("Confirm Update")))
         return;
@@ -131,7 +142,8 @@ void ResourcePageFlows::download()
 
 void ResourcePageFlows::changeVersion(const QModelIndexList& selection)
 {
-    if (!m_kind.changeVersionWhileRunning.isEmpty() && !confirmedWhileRunning(m_kind.changeVersionWhileRunning, tr("Confirm Change Version")))
+    if (!m_kind.changeVersionWhileRunning.isEmpty() &&
+        !confirmedWhileRunning(m_kind.changeVersionWhileRunning, tr("Confirm Change Version")))
         return;
     if (handleNoModLoader() || refusedForMetadata())
         return;
@@ -173,9 +185,8 @@ void ResourcePageFlows::runTasks(const QString& name, const QList<Task::Ptr>& ta
     // A hand-edited width of 0 or less would start nothing and hold the progress dialog open for ever.
     const int width = std::max(1, settings()->get(QStringLiteral("NumberOfConcurrentDownloads")).toInt());
     ConcurrentTask task(name, width);
-    connect(&task, &Task::failed, m_page, [this](const QString& reason) {
-        plainBox(m_page, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok)->show();
-    });
+    connect(&task, &Task::failed, m_page,
+            [this](const QString& reason) { plainBox(m_page, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok)->show(); });
     connect(&task, &Task::succeeded, m_page, [this, &task] {
         const QStringList warnings = task.warnings();
         if (!warnings.isEmpty())
@@ -195,9 +206,9 @@ void ResourcePageFlows::resetMetadata(const QModelIndexList& selection)
     const int count = countRows(selection);
     if (count == 0)
         return;
-    if (count > 1 &&
-        plainBox(m_page, tr("Confirm Removal"), m_kind.removeMetadataQuestion(count), QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No)
-                ->exec() != QMessageBox::Yes)
+    if (count > 1 && plainBox(m_page, tr("Confirm Removal"), m_kind.removeMetadataQuestion(count), QMessageBox::Warning,
+                              QMessageBox::Yes | QMessageBox::No)
+                             ->exec() != QMessageBox::Yes)
         return;
     m_model->deleteMetadata(selection);
 }

@@ -8,17 +8,11 @@
 #include "ResourcePageKind.h"
 #include "platforms/IndexedVersion.h"
 #include "tasks/Task.h"
+#include "ui/download/ResourceDownloadDialog.h"
 
 class ExternalResourcesPage;
 class MinecraftInstance;
 class ResourceFolderModel;
-
-namespace Packwiz::V1 {
-struct Mod;
-}
-namespace ResourceDownload {
-class ResourceDownloadDialog;
-}
 
 // The download, update, change-version and metadata-reset commands of a content page, the same on
 // every page but for what its kind says. Lives as a child of the page; the instance and the model
@@ -30,7 +24,9 @@ public:
     ResourcePageFlows(ExternalResourcesPage* page, MinecraftInstance* instance, ResourceFolderModel* model, ResourcePageKind kind);
 
     void download();
-    void update(const QModelIndexList& selection, bool includeDependencies = false, QList<ModPlatform::IndexedVersionType> releaseTypes = {});
+    void update(const QModelIndexList& selection,
+                bool includeDependencies = false,
+                QList<ModPlatform::IndexedVersionType> releaseTypes = {});
     void changeVersion(const QModelIndexList& selection);
     void resetMetadata(const QModelIndexList& selection);
 

@@ -6,17 +6,14 @@
 
 namespace {
 
-ResourcePageKind::DialogFactory dialogOf(QString type, QString geometryKey)
-{
-    return [type, geometryKey](QWidget* parent, ResourceFolderModel* model, MinecraftInstance* instance, bool) {
-        auto* dialog = new ResourceDownload::ResourceDownloadDialog(parent, model, instance, type, geometryKey);
-        dialog->initPages({});
-        return dialog;
-    };
-}
+using ResourceDownload::ResourceDownloadDialog;
 
 // The texts of a pack page, in that page's translation context.
-ResourcePageKind packKind(const char* context, const char* const texts[6], const char* downloadTaskName, const char* updateTaskName)
+ResourcePageKind packKind(const char* context,
+                          const char* const texts[5],
+                          ResourcePageKind::DialogFactory createDialog,
+                          const char* downloadTaskName,
+                          const char* updateTaskName)
 {
     const auto tr = [context](const char* text) { return QCoreApplication::translate(context, text); };
     ResourcePageKind kind;
@@ -27,7 +24,7 @@ ResourcePageKind packKind(const char* context, const char* const texts[6], const
     kind.removeMetadataQuestion = [context, question = texts[4]](int count) {
         return QCoreApplication::translate(context, question, nullptr, count);
     };
-    kind.createDialog = dialogOf(tr(texts[5]), {});
+    kind.createDialog = std::move(createDialog);
     kind.downloadTaskName = QString::fromLatin1(downloadTaskName);
     kind.updateTaskName = QString::fromLatin1(updateTaskName);
     return kind;
@@ -39,7 +36,7 @@ ResourcePageKind ResourcePageKind::mods()
 {
     const auto tr = [](const char* text) { return QCoreApplication::translate("ModFolderPage", text); };
     ResourcePageKind kind;
-    kind.createDialog = dialogOf(tr("mods"), QStringLiteral("ModDownloadGeometry"));
+    kind.createDialog = &ResourceDownloadDialog::createMod;
     kind.metadataDisabled = tr("Mod updates are unavailable when metadata is disabled!");
     kind.updateWhileRunning =
         tr("Updating mods while the game is running may cause mod duplication and game crashes.\n"
@@ -68,9 +65,9 @@ ResourcePageKind ResourcePageKind::resourcePacks()
         QT_TRANSLATE_NOOP("ResourcePackPage", "All selected resource packs are up-to-date! :)"),
         QT_TRANSLATE_NOOP("ResourcePackPage", "All resource packs are up-to-date! :)"),
         QT_TRANSLATE_NOOP("ResourcePackPage", "You are about to remove the metadata for %n resource packs.\nAre you sure?"),
-        QT_TRANSLATE_NOOP("ResourcePackPage", "resource packs"),
     };
-    return packKind("ResourcePackPage", texts, "Download Resource Pack", "Download Resource Packs");
+    return packKind("ResourcePackPage", texts, &ResourceDownloadDialog::createResourcePack, "Download Resource Pack",
+                    "Download Resource Packs");
 }
 
 ResourcePageKind ResourcePageKind::texturePacks()
@@ -83,9 +80,9 @@ ResourcePageKind ResourcePageKind::texturePacks()
         QT_TRANSLATE_NOOP("TexturePackPage", "All selected texture packs are up-to-date! :)"),
         QT_TRANSLATE_NOOP("TexturePackPage", "All texture packs are up-to-date! :)"),
         QT_TRANSLATE_NOOP("TexturePackPage", "You are about to remove the metadata for %n texture packs.\nAre you sure?"),
-        QT_TRANSLATE_NOOP("TexturePackPage", "texture packs"),
     };
-    return packKind("TexturePackPage", texts, "Download Texture Packs", "Download Texture Packs");
+    return packKind("TexturePackPage", texts, &ResourceDownloadDialog::createTexturePack, "Download Texture Packs",
+                    "Download Texture Packs");
 }
 
 ResourcePageKind ResourcePageKind::shaderPacks()
@@ -98,7 +95,6 @@ ResourcePageKind ResourcePageKind::shaderPacks()
         QT_TRANSLATE_NOOP("ShaderPackPage", "All selected shader packs are up-to-date! :)"),
         QT_TRANSLATE_NOOP("ShaderPackPage", "All shader packs are up-to-date! :)"),
         QT_TRANSLATE_NOOP("ShaderPackPage", "You are about to remove the metadata for %n shader packs.\nAre you sure?"),
-        QT_TRANSLATE_NOOP("ShaderPackPage", "shader packs"),
     };
-    return packKind("ShaderPackPage", texts, "Download Shader Packs", "Download Shader Packs");
+    return packKind("ShaderPackPage", texts, &ResourceDownloadDialog::createShaderPack, "Download Shader Packs", "Download Shader Packs");
 }

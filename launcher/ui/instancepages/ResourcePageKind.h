@@ -18,8 +18,10 @@ class ResourceDownloadDialog;
 // What the download and update flows of one kind of content page say and do differently: one row of
 // the table of content pages, filled by the functions below.
 struct ResourcePageKind {
-    using DialogFactory = std::function<
-        ResourceDownload::ResourceDownloadDialog*(QWidget* parent, ResourceFolderModel* model, MinecraftInstance* instance, bool changeVersion)>;
+    using DialogFactory = std::function<ResourceDownload::ResourceDownloadDialog*(QWidget* parent,
+                                                                                  ResourceFolderModel* model,
+                                                                                  MinecraftInstance* instance,
+                                                                                  bool changeVersion)>;
 
     DialogFactory createDialog;
     QString metadataDisabled;

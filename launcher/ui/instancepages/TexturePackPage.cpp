@@ -1,12 +1,18 @@
 #include "TexturePackPage.h"
 #include "ExternalResourcesPageForm.h"
 #include "ResourcePageKind.h"
+#include "instances/MinecraftInstance.h"
 #include "resources/TexturePack.h"
 #include "resources/TexturePackFolderModel.h"
-#include "instances/MinecraftInstance.h"
 
 TexturePackPage::TexturePackPage(MinecraftInstance* instance, TexturePackFolderModel* model, QWidget* parent)
-    : PackFolderPage(instance, model, ResourcePageKind::texturePacks(), {tr("Download texture packs from online mod platforms"), tr("Try to check or update all selected texture packs (all texture packs if none are selected)"), tr("Change a texture pack's version.")}, parent)
+    : PackFolderPage(instance,
+                     model,
+                     ResourcePageKind::texturePacks(),
+                     {tr("Download texture packs from online mod platforms"),
+                      tr("Try to check or update all selected texture packs (all texture packs if none are selected)"),
+                      tr("Change a texture pack's version.")},
+                     parent)
 {
     ui->actionViewHomepage->setToolTip(tr("View the homepages of all selected texture packs."));
 }
