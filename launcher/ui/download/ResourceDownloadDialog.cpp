@@ -75,9 +75,10 @@ ResourceDownloadDialog* ResourceDownloadDialog::createMod(QWidget* parent,
                                                           MinecraftInstance* instance,
                                                           bool suppressInitialSearch)
 {
-    // The pages ask which projects are installed, so every folder is read first.
+    // The pages ask which projects are installed, so every folder is read first. Without global data
+    // packs the instance has no data-pack folder.
     for (ResourceFolderModel* folder : instance->resourceLists()) {
-        if (folder->rowCount() == 0)
+        if (folder && folder->rowCount() == 0)
             folder->startWatching();
     }
     const QSet<ModLoaderType> loaders = instance->getPackProfile()->getSupportedModLoadersOrOverride();
