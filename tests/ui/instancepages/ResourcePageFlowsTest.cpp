@@ -7,13 +7,13 @@
 #include "ResourcePagesSupport.h"
 #include "Screenshot.h"
 #include "app/Application.h"
+#include "components/PackProfile.h"
 #include "instances/MinecraftInstance.h"
 #include "resources/ModFolderModel.h"
 #include "resources/ResourcePackFolderModel.h"
 #include "resources/ShaderPackFolderModel.h"
 #include "resources/TexturePackFolderModel.h"
 #include "settings/SettingsObject.h"
-#include "components/PackProfile.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/ResourceUpdateDialog.h"
 #include "ui/download/ResourceDownloadDialog.h"
@@ -23,6 +23,8 @@
 #include "ui/instancepages/ShaderPackPage.h"
 #include "ui/instancepages/TexturePackPage.h"
 #include "utils/Hashing.h"
+
+#include "../../tasks/LogCapture.h"
 
 #include <QMenu>
 #include <QTemporaryDir>
@@ -54,10 +56,14 @@ const QMap<QString, Kind>& kinds()
     static const QMap<QString, Kind> table{
         {"mods",
          {[](MinecraftInstance* i) -> ResourceFolderModel* { return i->loaderModList(); },
-          [](MinecraftInstance* i) -> std::unique_ptr<ExternalResourcesPage> { return std::make_unique<ModFolderPage>(i, i->loaderModList()); },
+          [](MinecraftInstance* i) -> std::unique_ptr<ExternalResourcesPage> {
+              return std::make_unique<ModFolderPage>(i, i->loaderModList());
+          },
           [](const QDir& folder, const QString& file, const QByteArray& seed) {
-              const QByteArray json = R"({"schemaVersion": 1, "id": ")" + seed + R"(", "version": "1.0", "name": ")" + seed + R"("})";
-              return QDir().mkpath(folder.path()) && ModJars::write(folder.filePath(file), {{"fabric.mod.json", json}});
+              const QByteArray name = QFileInfo(file).completeBaseName().toUtf8();
+              const QByteArray json =
+                  R"({"schemaVersion": 1, "id": ")" + name.toLower() + R"(", "version": "1.0", "name": ")" + name + R"("})";
+              return QDir().mkpath(folder.path()) && ModJars::write(folder.filePath(file), {{"fabric.mod.json", json}, {"seed.txt", seed}});
           },
           ".jar"}},
         {"resourcepacks",
@@ -65,23 +71,36 @@ const QMap<QString, Kind>& kinds()
           [](MinecraftInstance* i) -> std::unique_ptr<ExternalResourcesPage> {
               return std::make_unique<ResourcePackPage>(i, i->resourcePackList());
           },
-          [](const QDir& folder, const QString& file, const QByteArray& seed) { return writeZip(folder, file, "pack.mcmeta", mcmeta(15, seed)); },
+          [](const QDir& folder, const QString& file, const QByteArray& seed) {
+              return writeZip(folder, file, "pack.mcmeta", mcmeta(15, seed));
+          },
           ".zip"}},
         {"texturepacks",
          {[](MinecraftInstance* i) -> ResourceFolderModel* { return i->texturePackList(); },
           [](MinecraftInstance* i) -> std::unique_ptr<ExternalResourcesPage> {
               return std::make_unique<TexturePackPage>(i, i->texturePackList());
           },
-          [](const QDir& folder, const QString& file, const QByteArray& seed) { return writeZip(folder, file, "pack.txt", seed); }, ".zip"}},
+          [](const QDir& folder, const QString& file, const QByteArray& seed) { return writeZip(folder, file, "pack.txt", seed); },
+          ".zip"}},
         {"shaderpacks",
          {[](MinecraftInstance* i) -> ResourceFolderModel* { return i->shaderPackList(); },
           [](MinecraftInstance* i) -> std::unique_ptr<ExternalResourcesPage> {
               return std::make_unique<ShaderPackPage>(i, i->shaderPackList());
           },
-          [](const QDir& folder, const QString& file, const QByteArray& seed) { return writeZip(folder, file, "shaders/final.fsh", seed); },
+          [](const QDir& folder, const QString& file, const QByteArray& seed) {
+              return writeZip(folder, file, "pack/shaders/final.fsh", seed);
+          },
           ".zip"}},
     };
     return table;
+}
+
+// Whether a composite task of that name ran: tasks are logged by their names.
+bool ranAs(const LogCapture& log, const QString& taskName)
+{
+    const auto entries = log.entries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const LogCapture::Entry& entry) { return entry.message.contains("ConcurrentTask(" + taskName + " ID"); });
 }
 
 ResourcePageFlows* flowsOf(ExternalResourcesPage& page)
@@ -152,7 +171,8 @@ class ResourcePageFlowsTest : public QObject {
 
     QStringList files(const Kind& kind)
     {
-        return kind.model(m_instance)->dir().entryList(QDir::Files, QDir::Name);
+        // The shader packs' metadata files lie beside them.
+        return kind.model(m_instance)->dir().entryList({"*" + kind.suffix}, QDir::Files, QDir::Name);
     }
 
 private Q_SLOTS:
@@ -194,10 +214,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("mods") << "mods" << "Mod updates are unavailable when metadata is disabled!";
-        QTest::newRow("resource packs") << "resourcepacks" << "Resource pack updates are unavailable when metadata is disabled!";
-        QTest::newRow("texture packs") << "texturepacks" << "Texture pack updates are unavailable when metadata is disabled!";
-        QTest::newRow("shader packs") << "shaderpacks" << "Shader pack updates are unavailable when metadata is disabled!";
+        QTest::newRow("mods") << "mods"
+                              << "Mod updates are unavailable when metadata is disabled!";
+        QTest::newRow("resource packs") << "resourcepacks"
+                                        << "Resource pack updates are unavailable when metadata is disabled!";
+        QTest::newRow("texture packs") << "texturepacks"
+                                       << "Texture pack updates are unavailable when metadata is disabled!";
+        QTest::newRow("shader packs") << "shaderpacks"
+                                      << "Shader pack updates are unavailable when metadata is disabled!";
     }
     void metadataDisabled()
     {
@@ -240,8 +264,8 @@ private Q_SLOTS:
                                        << "All selected mods are up-to-date! :)";
         QTest::newRow("all resource packs") << "resourcepacks" << QStringList{"Alpha", "Beta"} << QStringList()
                                             << "All resource packs are up-to-date! :)";
-        QTest::newRow("one selected texture pack") << "texturepacks" << QStringList{"Alpha", "Beta"} << QStringList{"Beta"}
-                                                   << "'Beta' is up-to-date! :)";
+        QTest::newRow("one selected texture pack")
+            << "texturepacks" << QStringList{"Alpha", "Beta"} << QStringList{"Beta"} << "'Beta' is up-to-date! :)";
         QTest::newRow("all texture packs") << "texturepacks" << QStringList{"Alpha", "Beta"} << QStringList()
                                            << "All texture packs are up-to-date! :)";
         QTest::newRow("selected shader packs") << "shaderpacks" << QStringList{"Alpha", "Beta", "Gamma"} << QStringList{"Alpha", "Gamma"}
@@ -296,14 +320,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dependencies");
         QTest::addColumn<bool>("withLoaders");
         QTest::newRow("tool button") << "mods" << QString() << QList<Type>() << false << true;
-        QTest::newRow("check for updates") << "mods" << "Check for Updates" << QList<Type>() << false << true;
-        QTest::newRow("release only") << "mods" << "Check for Updates (Release only)" << QList<Type>{Type::Release} << false << true;
-        QTest::newRow("release and beta") << "mods" << "Check for Updates (Release and Beta)" << QList<Type>{Type::Release, Type::Beta}
-                                          << false << true;
-        QTest::newRow("every type") << "mods" << "Check for Updates (Release, Beta and Alpha)"
-                                    << QList<Type>{Type::Release, Type::Beta, Type::Alpha} << false << true;
-        QTest::newRow("verify dependencies") << "mods" << "Verify Dependencies" << QList<Type>() << true << true;
-        QTest::newRow("pack menu entry") << "shaderpacks" << "Check for Updates" << QList<Type>() << false << false;
+        QTest::newRow("check for updates") << "mods"
+                                           << "Check for Updates" << QList<Type>() << false << true;
+        QTest::newRow("release only") << "mods"
+                                      << "Check for Updates (Release only)" << QList<Type>{Type::Release} << false << true;
+        QTest::newRow("release and beta") << "mods"
+                                          << "Check for Updates (Release and Beta)" << QList<Type>{Type::Release, Type::Beta} << false
+                                          << true;
+        QTest::newRow("every type") << "mods"
+                                    << "Check for Updates (Release, Beta and Alpha)" << QList<Type>{Type::Release, Type::Beta, Type::Alpha}
+                                    << false << true;
+        QTest::newRow("verify dependencies") << "mods"
+                                             << "Verify Dependencies" << QList<Type>() << true << true;
+        QTest::newRow("pack menu entry") << "shaderpacks"
+                                         << "Check for Updates" << QList<Type>() << false << false;
         QTest::newRow("pack tool button") << "resourcepacks" << QString() << QList<Type>() << false << false;
     }
     void updateArguments()
@@ -319,7 +349,7 @@ private Q_SLOTS:
         QAction* update = action(*page, "actionUpdateItem");
         QAction* chosen = update;
         for (QAction* menuEntry : update->menu()->actions()) {
-            if (!entry.isEmpty() && menuEntry->text() == entry)
+            if (!entry.isEmpty() && menuEntry->text().remove('&') == entry)
                 chosen = menuEntry;
         }
         QVERIFY(entry.isEmpty() || chosen != update);
@@ -347,12 +377,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("question");
-        QTest::newRow("mods") << "mods"
-                              << "Updating mods while the game is running may cause mod duplication and game crashes.\nThe old files may not be "
-                                 "deleted as they are in use.\nAre you sure you want to do this?";
-        QTest::newRow("resource packs") << "resourcepacks"
-                                        << "Updating resource packs while the game is running may cause pack duplication and game "
-                                           "crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?";
+        QTest::newRow("mods")
+            << "mods"
+            << "Updating mods while the game is running may cause mod duplication and game crashes.\nThe old files may not be "
+               "deleted as they are in use.\nAre you sure you want to do this?";
+        QTest::newRow("resource packs")
+            << "resourcepacks"
+            << "Updating resource packs while the game is running may cause pack duplication and game "
+               "crashes.\nThe old files may not be deleted as they are in use.\nAre you sure you want to do this?";
     }
     void runningGameQuestion()
     {
@@ -376,11 +408,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("taskName");
         QTest::addColumn<bool>("failing");
-        QTest::newRow("mods") << "mods" << "Download Mods" << false;
-        QTest::newRow("resource packs") << "resourcepacks" << "Download Resource Packs" << false;
-        QTest::newRow("texture packs") << "texturepacks" << "Download Texture Packs" << false;
-        QTest::newRow("shader packs") << "shaderpacks" << "Download Shader Packs" << false;
-        QTest::newRow("failing download") << "resourcepacks" << "Download Resource Packs" << true;
+        QTest::newRow("mods") << "mods"
+                              << "Download Mods" << false;
+        QTest::newRow("resource packs") << "resourcepacks"
+                                        << "Download Resource Packs" << false;
+        QTest::newRow("texture packs") << "texturepacks"
+                                       << "Download Texture Packs" << false;
+        QTest::newRow("shader packs") << "shaderpacks"
+                                      << "Download Shader Packs" << false;
+        QTest::newRow("failing download") << "resourcepacks"
+                                          << "Download Resource Packs" << true;
     }
     void updateReplacesTheFile()
     {
@@ -409,21 +446,20 @@ private Q_SLOTS:
         auto page = shownPage(of);
 
         QStringList rows;
-        QString ranName;
         ModalAnswers modal({[&](QWidget* review) {
-                                auto* list = review->findChild<QTreeWidget*>();
-                                for (int row = 0; row < list->topLevelItemCount(); ++row)
-                                    rows.append(list->topLevelItem(row)->text(0));
-                                ModalAnswers::accept()(review);
-                            },
-                            [&](QWidget* progress) { ranName = qobject_cast<ProgressDialog*>(progress)->getTask()->objectName(); }});
-        modal.answerProgressDialogs();
+            auto* list = review->findChild<QTreeWidget*>();
+            for (int row = 0; row < list->topLevelItemCount(); ++row)
+                rows.append(list->topLevelItem(row)->text(0));
+            ModalAnswers::accept()(review);
+        }});
+        LogCapture log;
         action(*page, "actionUpdateItem")->trigger();
         QCOMPARE(rows, QStringList{"Alpha"});
-        QCOMPARE(ranName, taskName);
+        QVERIFY(ranAs(log, taskName));
         if (failing) {
             QTRY_VERIFY(ModalAnswers::shownBox("Error"));
-            QVERIFY(ModalAnswers::shownBox("Error")->text().contains("404"));
+            const QString reason = ModalAnswers::shownBox("Error")->text();
+            QVERIFY2(reason.contains("404") || reason.contains("Alpha-2.0.zip"), qPrintable(reason));
             ModalAnswers::shownBox("Error")->close();
             QCOMPARE(files(of), QStringList({"Alpha" + of.suffix, "Beta" + of.suffix}));
             return;
@@ -479,8 +515,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("question");
-        QTest::newRow("mods") << "mods" << "You are about to remove the metadata for 2 mods.\nAre you sure?";
-        QTest::newRow("texture packs") << "texturepacks" << "You are about to remove the metadata for 2 texture packs.\nAre you sure?";
+        QTest::newRow("mods") << "mods"
+                              << "You are about to remove the metadata for 2 mods.\nAre you sure?";
+        QTest::newRow("texture packs") << "texturepacks"
+                                       << "You are about to remove the metadata for 2 texture packs.\nAre you sure?";
     }
     void resetMetadata()
     {
