@@ -55,7 +55,11 @@ inline bool writeMod(const QDir& folder,
 }
 
 // A Modrinth metadata file for the file in the model's index folder.
-inline void writeMetadata(const ResourceFolderModel& model, const QString& slug, const QString& file, bool locked = false)
+inline void writeMetadata(const ResourceFolderModel& model,
+                          const QString& slug,
+                          const QString& file,
+                          bool locked = false,
+                          const QStringList& gameVersions = {})
 {
     Packwiz::V1::Mod mod;
     mod.slug = slug;
@@ -68,6 +72,7 @@ inline void writeMetadata(const ResourceFolderModel& model, const QString& slug,
     mod.hashFormat = QStringLiteral("sha512");
     mod.hash = QStringLiteral("0");
     mod.updateLocked = locked;
+    mod.gameVersions = gameVersions;
     QDir().mkpath(model.indexDir().path());
     Packwiz::V1::updateModIndex(model.indexDir(), mod);
 }
