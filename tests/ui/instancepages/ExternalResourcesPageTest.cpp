@@ -1,5 +1,6 @@
 #include "ui/instancepages/ExternalResourcesPage.h"
 
+#include "ImageFixtures.h"
 #include "ModalAnswers.h"
 #include "PageTestSupport.h"
 #include "ResourcePagesSupport.h"
@@ -9,6 +10,7 @@
 #include "instances/MinecraftInstance.h"
 #include "resources/ModFolderModel.h"
 #include "resources/ResourcePackFolderModel.h"
+#include "resources/ShaderPackFolderModel.h"
 #include "settings/SettingsObject.h"
 #include "ui/framework/GuiUtil.h"
 #include "ui/framework/WideBar.h"
@@ -278,14 +280,27 @@ private Q_SLOTS:
         QCOMPARE(spy.opened, QList<QUrl>{QUrl::fromLocalFile(packsDir().absolutePath())});
     }
 
-    void screenshot()
+    void screenshots()
     {
-        QVERIFY(writePack(packsDir(), "Faithful.zip", mcmeta(15, "§aThe classic look, sharper")));
+        const auto iconPack = [this](const QString& name, int format, const QByteArray& description, QColor colour) {
+            return ModJars::write(packsDir().filePath(name),
+                                  {{"pack.mcmeta", mcmeta(format, description)}, {"pack.png", TestSupport::solidImage({64, 64}, colour)}});
+        };
+        QVERIFY(iconPack("Faithful.zip", 15, "\u00a7aThe classic look, \u00a7lsharper", QColor(70, 140, 60)));
+        QVERIFY(iconPack("Future.zip.disabled", 99, "Made for a game not out yet", QColor(60, 90, 170)));
         QVERIFY(writePack(packsDir(), "Old Pack", mcmeta(1, "From the first days")));
-        QVERIFY(writePack(packsDir(), "Future.zip.disabled", mcmeta(99, "Made for a game not out yet")));
         auto page = packPage();
         select(*page, packs(), {"Faithful.zip"});
-        TestSupport::grabToPng(page.get(), "resource-packs-page", QSize(1042, 501));
+        QTRY_VERIFY(!page->findChild<QLabel*>("iconLabel") || page->findChild<QLabel*>("iconLabel")->pixmap().width() == 64);
+        QTest::qWait(200);
+        TestSupport::grabToPng(page.get(), "resourcepacks-page", QSize(1042, 501), reviewFolder());
+
+        QVERIFY(ModJars::write(m_instance->shaderPackList()->dir().filePath("Complementary.zip"), {{"shaders/final.fsh", "void main() {}"}}));
+        QVERIFY(TestSupport::writeFile(m_instance->shaderPackList()->dir().filePath("BSL/shaders/final.fsh"), "void main() {}"));
+        QVERIFY(reload(*m_instance->shaderPackList()));
+        ShaderPackPage shaders(m_instance, m_instance->shaderPackList());
+        select(shaders, *m_instance->shaderPackList(), {"BSL"});
+        TestSupport::grabToPng(&shaders, "shaderpacks-page", QSize(1042, 501), reviewFolder());
     }
 };
 

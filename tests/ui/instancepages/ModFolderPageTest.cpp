@@ -1,6 +1,7 @@
 #include "ui/instancepages/ModFolderPage.h"
 
 #include "GameMetadataFixture.h"
+#include "ImageFixtures.h"
 #include "ModalAnswers.h"
 #include "PageTestSupport.h"
 #include "ResourcePagesSupport.h"
@@ -9,6 +10,7 @@
 #include "components/PackProfile.h"
 #include "instances/MinecraftInstance.h"
 #include "resources/ModFolderModel.h"
+#include "resources/TexturePackFolderModel.h"
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/ResourceUpdateDialog.h"
 #include "ui/framework/BasePageContainer.h"
@@ -252,7 +254,20 @@ private Q_SLOTS:
         QVERIFY(reload(mods()));
         ModFolderPage page(instance("Fabric"), &mods());
         select(page, mods(), {"sodium.jar"});
-        TestSupport::grabToPng(&page, "mods-page", QSize(1042, 501));
+        TestSupport::grabToPng(&page, "mods-page", QSize(1042, 501), reviewFolder());
+
+        // The texture packs of an old game.
+        setGame("Traits", {{"version", "1.5.2"}, {"+traits", QJsonArray{"texturepacks"}}});
+        MinecraftInstance* old = PageTests::instance("Traits");
+        const QDir packs = old->texturePackList()->dir();
+        QVERIFY(ModJars::write(packs.filePath("Sphax.zip"), {{"pack.txt", "PureBDcraft for the old days"},
+                                                             {"pack.png", TestSupport::solidImage({64, 64}, QColor(200, 120, 40))}}));
+        QVERIFY(ModJars::write(packs.filePath("Default HD.zip"), {{"pack.txt", "Sharper defaults"}}));
+        QVERIFY(reload(*old->texturePackList()));
+        TexturePackPage textures(old, old->texturePackList());
+        select(textures, *old->texturePackList(), {"Sphax.zip"});
+        QTest::qWait(200);
+        TestSupport::grabToPng(&textures, "texturepacks-page", QSize(1042, 501), reviewFolder());
     }
 };
 

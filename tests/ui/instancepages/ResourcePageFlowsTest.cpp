@@ -469,6 +469,35 @@ private Q_SLOTS:
         QTRY_COMPARE(of.model(m_instance)->rowCount(), 2);
     }
 
+    void reviewScreenshot()
+    {
+        const Kind& of = kinds()["mods"];
+        for (const QString& name : {"Sodium", "Lithium"}) {
+            install(of, name);
+            for (auto it = m_answers.begin(); it != m_answers.end(); ++it) {
+                if (it.value().value("project_id").toString() != name + "-id")
+                    continue;
+                PlatformAnswers::ModrinthVersion newer;
+                newer.projectId = name + "-id";
+                newer.versionId = name + "-2";
+                newer.fileName = name.toLower() + "-fabric-0.6.0.jar";
+                newer.sha512 = Hashing::hash(name.toUtf8(), Hashing::Algorithm::Sha512);
+                newer.versionNumber = "0.6.0";
+                newer.gameVersions = {"1.20.4"};
+                it.value() = newer.json();
+            }
+        }
+        auto page = shownPage(of);
+        int rows = 0;
+        ModalAnswers modal({[&](QWidget* review) {
+            rows = review->findChild<QTreeWidget*>()->topLevelItemCount();
+            TestSupport::grabToPng(review, "update-review", QSize(700, 400), reviewFolder());
+            ModalAnswers::reject()(review);
+        }});
+        action(*page, "actionUpdateItem")->trigger();
+        QCOMPARE(rows, 2);
+    }
+
     // A hand-edited width of 0 still runs every download.
     void zeroConcurrentDownloads()
     {

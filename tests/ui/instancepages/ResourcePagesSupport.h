@@ -77,6 +77,12 @@ inline void writeMetadata(const ResourceFolderModel& model,
     Packwiz::V1::updateModIndex(model.indexDir(), mod);
 }
 
+// Where the pictures for reviewers go.
+inline QString reviewFolder()
+{
+    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+}
+
 // Rescans the folder and waits until every entry is read.
 inline bool reload(ResourceFolderModel& model)
 {
