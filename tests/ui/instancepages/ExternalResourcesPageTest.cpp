@@ -295,7 +295,8 @@ private Q_SLOTS:
         QTest::qWait(200);
         TestSupport::grabToPng(page.get(), "resourcepacks-page", QSize(1042, 501), reviewFolder());
 
-        QVERIFY(ModJars::write(m_instance->shaderPackList()->dir().filePath("Complementary.zip"), {{"shaders/final.fsh", "void main() {}"}}));
+        QVERIFY(
+            ModJars::write(m_instance->shaderPackList()->dir().filePath("Complementary.zip"), {{"shaders/final.fsh", "void main() {}"}}));
         QVERIFY(TestSupport::writeFile(m_instance->shaderPackList()->dir().filePath("BSL/shaders/final.fsh"), "void main() {}"));
         QVERIFY(reload(*m_instance->shaderPackList()));
         ShaderPackPage shaders(m_instance, m_instance->shaderPackList());

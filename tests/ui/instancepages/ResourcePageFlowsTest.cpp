@@ -26,7 +26,11 @@
 
 #include "../../tasks/LogCapture.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -101,6 +105,11 @@ bool ranAs(const LogCapture& log, const QString& taskName)
     const auto entries = log.entries();
     return std::any_of(entries.begin(), entries.end(),
                        [&](const LogCapture::Entry& entry) { return entry.message.contains("ConcurrentTask(" + taskName + " ID"); });
+}
+
+QByteArray realModrinth(const QString& name)
+{
+    return TestSupport::readFile(TestSupport::fixturePath("real/api/modrinth/" + name));
 }
 
 ResourcePageFlows* flowsOf(ExternalResourcesPage& page)
@@ -496,6 +505,80 @@ private Q_SLOTS:
         }});
         action(*page, "actionUpdateItem")->trigger();
         QCOMPARE(rows, 2);
+    }
+
+    // The real mod dialog against the recorded Modrinth answers: lithium is found, its first version chosen
+    // and downloaded into the mods folder by the page's task.
+    void downloadMods()
+    {
+        const Kind& of = kinds()["mods"];
+        QByteArray jar;
+        {
+            QTemporaryDir scratch;
+            QVERIFY(of.write(QDir(scratch.path()), "lithium.jar", "lithium"));
+            jar = TestSupport::readFile(scratch.filePath("lithium.jar"));
+        }
+        const QString fileName = "lithium-fabric-mc1.20.4-0.12.1.jar";
+        QJsonArray versions = QJsonDocument::fromJson(realModrinth("project-versions.lithium.json")).array();
+        for (auto version = versions.begin(); version != versions.end(); ++version) {
+            QJsonObject object = version->toObject();
+            QJsonArray fileList = object.value("files").toArray();
+            for (auto entry = fileList.begin(); entry != fileList.end(); ++entry) {
+                QJsonObject file = entry->toObject();
+                // Nothing leaves the machine; the first file is the small jar made here.
+                file.insert("url", server().url("/files/" + file.value("filename").toString()).toString());
+                if (file.value("filename").toString() == fileName) {
+                    file.insert("size", jar.size());
+                    file.insert("hashes", QJsonObject{{"sha512", Hashing::hash(jar, Hashing::Algorithm::Sha512)},
+                                                      {"sha1", Hashing::hash(jar, Hashing::Algorithm::Sha1)}});
+                }
+                *entry = file;
+            }
+            object.insert("files", fileList);
+            *version = object;
+        }
+        QJsonObject lithium;
+        for (const QJsonValue& project : QJsonDocument::fromJson(realModrinth("get-projects-bulk.json")).array()) {
+            if (project.toObject().value("slug") == "lithium")
+                lithium = project.toObject();
+        }
+        QVERIFY(!lithium.isEmpty());
+        QJsonObject hit;
+        for (const char* key : {"slug", "title", "description", "project_type", "client_side", "server_side", "downloads", "categories"})
+            hit.insert(key, lithium.value(key));
+        hit.insert("project_id", lithium.value("id"));
+        lithium.remove("icon_url");
+        lithium.remove("gallery");
+        server().serve(
+            "/v2/search",
+            Reply::ok(PlatformAnswers::text(QJsonObject{{"hits", QJsonArray{hit}}, {"offset", 0}, {"limit", 25}, {"total_hits", 1}})));
+        server().serve("/v2/tag/category", Reply::ok("[]"));
+        server().serve("/v2/project/gvQqBUqZ", Reply::ok(PlatformAnswers::text(lithium)));
+        server().serve("/v2/project/gvQqBUqZ/version", Reply::ok(PlatformAnswers::text(versions)));
+        server().serve("/files/" + fileName, Reply::ok(jar));
+
+        auto page = shownPage(of);
+        action(*page, "actionDownloadItem")->trigger();
+        QPointer<ResourceDownload::ResourceDownloadDialog> dialog = flowsOf(*page)->downloadDialog();
+        QVERIFY(dialog && QTest::qWaitForWindowExposed(dialog));
+        auto* list = dialog->findChild<QListView*>("packView");
+        auto* versionBox = dialog->findChild<QComboBox*>("versionSelectionBox");
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTRY_VERIFY(versionBox->count() > 0);
+        versionBox->setCurrentIndex(0);
+        QTRY_VERIFY(dialog->findChild<QPushButton*>("resourceSelectionButton")->isEnabled());
+        dialog->findChild<QPushButton*>("resourceSelectionButton")->click();
+
+        LogCapture log;
+        ModalAnswers review({ModalAnswers::accept()});
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(review.answered(), 1);
+        QVERIFY(ranAs(log, "Download Mods"));
+        QCOMPARE(files(of), QStringList{fileName});
+        QCOMPARE(TestSupport::readFile(of.model(m_instance)->dir().filePath(fileName)), jar);
+        QTRY_COMPARE(of.model(m_instance)->rowCount(), 1);
+        QTRY_VERIFY(!dialog);
     }
 
     // A hand-edited width of 0 still runs every download.
