@@ -143,5 +143,6 @@ void ModFolderPage::exportModMetadata()
     if (mods.isEmpty())
         mods = m_modModel->allMods();
     std::sort(mods.begin(), mods.end(), [](const Mod* a, const Mod* b) { return a->name() < b->name(); });
-    // TODO
+    // The mod-list export dialog is not part of the program yet: the prepared list goes nowhere.
+    Q_UNUSED(mods);
 }

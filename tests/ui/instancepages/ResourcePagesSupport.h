@@ -11,6 +11,7 @@
 #include "ui/instancepages/ExternalResourcesPage.h"
 
 #include "../../resources/ModJars.h"
+#include "../../resources/ResourceTestSupport.h"
 
 #include <QAction>
 #include <QDir>
@@ -61,18 +62,11 @@ inline void writeMetadata(const ResourceFolderModel& model,
                           bool locked = false,
                           const QStringList& gameVersions = {})
 {
-    Packwiz::V1::Mod mod;
-    mod.slug = slug;
-    mod.name = slug;
-    mod.fileName = file;
-    mod.projectId = slug + QStringLiteral("-id");
-    mod.fileId = slug + QStringLiteral("-version");
-    mod.versionNumber = QStringLiteral("1.0");
+    Packwiz::V1::Mod mod = ResourceTests::metadataFor(slug, file, gameVersions);
     mod.provider = ModPlatform::ResourceProvider::MODRINTH;
     mod.hashFormat = QStringLiteral("sha512");
     mod.hash = QStringLiteral("0");
     mod.updateLocked = locked;
-    mod.gameVersions = gameVersions;
     QDir().mkpath(model.indexDir().path());
     Packwiz::V1::updateModIndex(model.indexDir(), mod);
 }
