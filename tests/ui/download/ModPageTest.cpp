@@ -249,6 +249,68 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(mods.absoluteFilePath(tasks.first()->getFilename())));
     }
 
+    // File served from the loopback server, with its hash.
+    QJsonObject servedFile(const QString& project, const QString& id, const QJsonArray& dependencies = {})
+    {
+        PlatformAnswers::ModrinthVersion version;
+        version.projectId = project;
+        version.versionId = id;
+        version.fileName = id + QStringLiteral(".jar");
+        version.url = server().url(QStringLiteral("/files/") + version.fileName).toString();
+        version.sha512 = QString::fromLatin1(QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha512).toHex());
+        version.dependencies = dependencies;
+        server().serve(QStringLiteral("/files/") + version.fileName, Reply::ok(id.toUtf8()));
+        return version.json();
+    }
+
+    // As a player: search, narrow by a category, pick two mods, confirm with the dependency the dialog
+    // adds; the tasks download all three into the mods folder with their metadata.
+    void pickAndDownload()
+    {
+        server().serve("/v2/project/sodium/version", Reply::ok(PlatformAnswers::text(QJsonArray{servedFile(
+                                                         "sodium", "sodium-1", {PlatformAnswers::modrinthDependency("fabric-api")})})));
+        server().serve("/v2/project/lithium/version", Reply::ok(PlatformAnswers::text(QJsonArray{servedFile("lithium", "lithium-1")})));
+        server().serve("/v2/project/fabric-api",
+                       Reply::ok(PlatformAnswers::text(PlatformAnswers::modrinthProject("fabric-api", "fabric-api"))));
+        server().serve("/v2/project/fabric-api/version", Reply::ok(PlatformAnswers::text(QJsonArray{servedFile("fabric-api", "fapi-1")})));
+        settings()->set(QStringLiteral("ModDependenciesDisabled"), false);
+        open();
+        auto* group = child<QGroupBox>(page(), "categoryGroup");
+        QTRY_COMPARE(group->findChildren<QCheckBox*>().size(), 2);
+        child<QPushButton>(page(), "resourceFilterButton")->click();
+        boxNamed(group, "optimization")->click();
+        QTRY_COMPARE(server().hits("/v2/search"), 2);
+        QVERIFY(A::modrinthFacets(server()).last().contains(R"(["categories:optimization"])"));
+        QTRY_COMPARE(page()->model()->rowCount(), 2);
+        QTRY_VERIFY(!page()->model()->isSearching());
+
+        auto* list = child<QListView>(page(), "packView");
+        auto* select = child<QPushButton>(page(), "resourceSelectionButton");
+        for (int row : {0, 1}) {
+            list->setCurrentIndex(page()->model()->index(row));
+            QTRY_VERIFY(select->isEnabled());
+            select->click();
+        }
+        QCOMPARE(m_dialog->getTasks().size(), 2);
+        ModalAnswers answers({ModalAnswers::accept()});
+        m_dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        QTRY_COMPARE(m_dialog->result(), int(QDialog::Accepted));
+
+        QStringList names;
+        for (const auto& task : m_dialog->getTasks()) {
+            names.append(task->getName());
+            QVERIFY(TestSupport::runToEnd(*task));
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"Lithium", "Sodium", "fabric-api"}));
+        const QDir mods = m_instance->loaderModList()->dir();
+        for (const char* file : {"sodium-1.jar", "lithium-1.jar", "fapi-1.jar"})
+            QVERIFY2(mods.exists(QLatin1String(file)), file);
+        const QDir index = m_instance->loaderModList()->indexDir();
+        for (const char* metadata : {"sodium.pw.toml", "lithium.pw.toml", "fabric-api.pw.toml"})
+            QVERIFY2(index.exists(QLatin1String(metadata)), metadata);
+    }
+
     void screenshot()
     {
         GameMetadataFixture::serve(server());
