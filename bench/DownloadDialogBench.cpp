@@ -182,18 +182,25 @@ void modModelChecks(MinecraftInstance& instance)
         pack->provider = ModPlatform::ResourceProvider::MODRINTH;
         hits.append(pack);
     }
-    clock.restart();
     int listed = 0;
-    for (const auto& pack : hits)
-        listed += model.checkFilters(pack);
-    const double installedCheck = clock.nsecsElapsed() / 1e6;
+    const auto installedCheck = [&] {
+        clock.restart();
+        listed = 0;
+        for (const auto& pack : hits)
+            listed += model.checkFilters(pack);
+        return clock.nsecsElapsed() / 1e6;
+    };
+    // The first check reads the folder's metadata; the next ones use what it read.
+    const double firstCheck = installedCheck();
+    const double nextCheck = installedCheck();
     out() << QStringLiteral(
                  "Mod search model\n  version check over 5,000 versions: %1 ms (%2 offered)\n"
-                 "  installed check of 25 results against %3 mods with metadata: %4 ms (%5 listed)\n")
+                 "  installed check of 25 results against %3 mods with metadata: %4 ms, %5 ms once read (%6 listed)\n")
                  .arg(versionCheck, 0, 'f', 3)
                  .arg(offered)
                  .arg(mods->rowCount())
-                 .arg(installedCheck, 0, 'f', 3)
+                 .arg(firstCheck, 0, 'f', 3)
+                 .arg(nextCheck, 0, 'f', 3)
                  .arg(listed);
     Q_UNUSED(instance);
 }

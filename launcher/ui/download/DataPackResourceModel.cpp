@@ -6,22 +6,12 @@ DataPackResourceModel::DataPackResourceModel(ResourceFolderModel* packs,
                                              const ResourceAPI* api,
                                              const QString& debugName,
                                              QString metaEntryBase)
-    : ResourceModel(packs, api), m_debugName(debugName + QStringLiteral(" (Model)")), m_metaEntryBase(std::move(metaEntryBase))
+    : PackResourceModel(packs,
+                        api,
+                        debugName,
+                        std::move(metaEntryBase),
+                        {ModPlatform::ResourceType::DATA_PACK, ModPlatform::ResourceType::MOD, {ModLoaderType::DataPack}})
 {
-}
-
-ResourceAPI::SearchArgs DataPackResourceModel::createSearchArguments()
-{
-    ResourceAPI::SearchArgs args = plainSearchArguments(ModPlatform::ResourceType::DATA_PACK);
-    args.loaders = {ModLoaderType::DataPack};
-    return args;
-}
-
-ResourceAPI::VersionSearchArgs DataPackResourceModel::createVersionsArguments(const QModelIndex& index)
-{
-    ResourceAPI::VersionSearchArgs args = plainVersionArguments(index, ResourceAPI::VersionSearchArgs().resourceType);
-    args.loaders = {ModLoaderType::DataPack};
-    return args;
 }
 
 }  // namespace ResourceDownload

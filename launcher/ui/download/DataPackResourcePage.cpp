@@ -9,14 +9,12 @@ DataPackResourcePage::DataPackResourcePage(ResourceDownloadDialog* dialog,
                                            BaseInstance& instance,
                                            ResourceProviderData provider,
                                            const ResourceAPI* api)
-    : ResourcePage(dialog, instance, {QString(), QObject::tr("data pack"), QObject::tr("data packs"), false, true}, provider)
+    : PackResourcePage(dialog,
+                       instance,
+                       {QString(), QObject::tr("data pack"), QObject::tr("data packs"), false, true},
+                       provider,
+                       new DataPackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase))
 {
-    setModel(new DataPackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase));
-}
-
-void DataPackResourcePage::triggerSearch()
-{
-    searchWithCurrentTerm(false);
 }
 
 }  // namespace ResourceDownload

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QSet>
@@ -146,7 +147,9 @@ private:
     void restartSearch(bool allowLookup);
     // The object of a selected project, so that its loaded versions and marks stay.
     ModPlatform::IndexedPack::Ptr selectedPackFor(const ModPlatform::IndexedPack& result) const;
-    const Resource* installedResourceOf(const ModPlatform::IndexedPack& pack) const;
+    // The installed file id of every project the folder holds metadata for, by provider and project id;
+    // read again after the folder changed.
+    const QHash<QString, QVariant>& installedFiles() const;
     void loadVersions(const QModelIndex& index, const ModPlatform::IndexedPack::Ptr& pack);
     void loadDetails(const QModelIndex& index, const ModPlatform::IndexedPack::Ptr& pack);
     NetJob* iconJob();
@@ -165,6 +168,7 @@ private:
     QSet<QUrl> m_failedIconUrls;
     QList<ModPlatform::IndexedPack::Ptr> m_packs;
     QList<DownloadTaskPtr> m_selected;
+    mutable std::optional<QHash<QString, QVariant>> m_installedFiles;
 };
 
 }  // namespace ResourceDownload

@@ -6,18 +6,12 @@ ResourcePackResourceModel::ResourcePackResourceModel(ResourceFolderModel* packs,
                                                      const ResourceAPI* api,
                                                      const QString& debugName,
                                                      QString metaEntryBase)
-    : ResourceModel(packs, api), m_debugName(debugName + QStringLiteral(" (Model)")), m_metaEntryBase(std::move(metaEntryBase))
+    : PackResourceModel(packs,
+                        api,
+                        debugName,
+                        std::move(metaEntryBase),
+                        {ModPlatform::ResourceType::RESOURCE_PACK, ModPlatform::ResourceType::RESOURCE_PACK, {}})
 {
-}
-
-ResourceAPI::SearchArgs ResourcePackResourceModel::createSearchArguments()
-{
-    return plainSearchArguments(ModPlatform::ResourceType::RESOURCE_PACK);
-}
-
-ResourceAPI::VersionSearchArgs ResourcePackResourceModel::createVersionsArguments(const QModelIndex& index)
-{
-    return plainVersionArguments(index, ModPlatform::ResourceType::RESOURCE_PACK);
 }
 
 }  // namespace ResourceDownload

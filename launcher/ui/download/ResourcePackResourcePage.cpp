@@ -9,14 +9,12 @@ ResourcePackResourcePage::ResourcePackResourcePage(ResourceDownloadDialog* dialo
                                                    BaseInstance& instance,
                                                    ResourceProviderData provider,
                                                    const ResourceAPI* api)
-    : ResourcePage(dialog, instance, {QString(), QObject::tr("resource pack"), QObject::tr("resource packs"), false, true}, provider)
+    : PackResourcePage(dialog,
+                       instance,
+                       {QString(), QObject::tr("resource pack"), QObject::tr("resource packs"), false, true},
+                       provider,
+                       new ResourcePackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase))
 {
-    setModel(new ResourcePackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase));
-}
-
-void ResourcePackResourcePage::triggerSearch()
-{
-    searchWithCurrentTerm(false);
 }
 
 }  // namespace ResourceDownload

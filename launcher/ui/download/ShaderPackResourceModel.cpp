@@ -6,18 +6,12 @@ ShaderPackResourceModel::ShaderPackResourceModel(ResourceFolderModel* packs,
                                                  const ResourceAPI* api,
                                                  const QString& debugName,
                                                  QString metaEntryBase)
-    : ResourceModel(packs, api), m_debugName(debugName + QStringLiteral(" (Model)")), m_metaEntryBase(std::move(metaEntryBase))
+    : PackResourceModel(packs,
+                        api,
+                        debugName,
+                        std::move(metaEntryBase),
+                        {ModPlatform::ResourceType::SHADER_PACK, ModPlatform::ResourceType::SHADER_PACK, {}})
 {
-}
-
-ResourceAPI::SearchArgs ShaderPackResourceModel::createSearchArguments()
-{
-    return plainSearchArguments(ModPlatform::ResourceType::SHADER_PACK);
-}
-
-ResourceAPI::VersionSearchArgs ShaderPackResourceModel::createVersionsArguments(const QModelIndex& index)
-{
-    return plainVersionArguments(index, ModPlatform::ResourceType::SHADER_PACK);
 }
 
 }  // namespace ResourceDownload

@@ -9,14 +9,12 @@ ShaderPackResourcePage::ShaderPackResourcePage(ResourceDownloadDialog* dialog,
                                                BaseInstance& instance,
                                                ResourceProviderData provider,
                                                const ResourceAPI* api)
-    : ResourcePage(dialog, instance, {QString(), QObject::tr("shader pack"), QObject::tr("shader packs"), false, true}, provider)
+    : PackResourcePage(dialog,
+                       instance,
+                       {QString(), QObject::tr("shader pack"), QObject::tr("shader packs"), false, true},
+                       provider,
+                       new ShaderPackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase))
 {
-    setModel(new ShaderPackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase));
-}
-
-void ShaderPackResourcePage::triggerSearch()
-{
-    searchWithCurrentTerm(false);
 }
 
 }  // namespace ResourceDownload

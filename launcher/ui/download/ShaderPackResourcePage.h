@@ -1,18 +1,15 @@
 #pragma once
 
-#include "ResourcePage.h"
+#include "PackResourcePage.h"
 
 namespace ResourceDownload {
 
 // A platform's page of shader packs.
-class ShaderPackResourcePage : public ResourcePage {
+class ShaderPackResourcePage : public PackResourcePage {
     Q_OBJECT
 
 public:
     ShaderPackResourcePage(ResourceDownloadDialog* dialog, BaseInstance& instance, ResourceProviderData provider, const ResourceAPI* api);
-
-public Q_SLOTS:
-    void triggerSearch() override;
 };
 
 }  // namespace ResourceDownload

@@ -24,7 +24,7 @@ TexturePackResourceModel::TexturePackResourceModel(ResourceFolderModel* packs,
     : ResourcePackResourceModel(packs, api, debugName, std::move(metaEntryBase))
 {
     m_waitLimit.setSingleShot(true);
-    m_waitLimit.setTimerType(Qt::CoarseTimer);
+    m_waitLimit.setTimerType(Qt::PreciseTimer);
     connect(&m_waitLimit, &QTimer::timeout, this, &TexturePackResourceModel::endWait);
     if (Application* application = launcherApplication())
         m_versionList = application->metadataIndex()->get(QStringLiteral("net.minecraft"));

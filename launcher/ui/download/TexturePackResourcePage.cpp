@@ -10,16 +10,13 @@ TexturePackResourcePage::TexturePackResourcePage(ResourceDownloadDialog* dialog,
                                                  ResourceProviderData provider,
                                                  const ResourceAPI* api,
                                                  TexturePackResourceModel* model)
-    : ResourcePage(dialog, instance, {QString(), QObject::tr("texture pack"), QObject::tr("texture packs"), false, true}, provider)
+    : PackResourcePage(
+          dialog,
+          instance,
+          {QString(), QObject::tr("texture pack"), QObject::tr("texture packs"), false, true},
+          provider,
+          model ? model : new TexturePackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase))
 {
-    if (!model)
-        model = new TexturePackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase);
-    setModel(model);
-}
-
-void TexturePackResourcePage::triggerSearch()
-{
-    searchWithCurrentTerm(false);
 }
 
 }  // namespace ResourceDownload

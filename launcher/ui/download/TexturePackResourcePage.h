@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ResourcePage.h"
+#include "PackResourcePage.h"
 
 namespace ResourceDownload {
 
 class TexturePackResourceModel;
 
-// A platform's page of texture packs. The page owns its model; without one it makes the standard texture-pack model.
-class TexturePackResourcePage : public ResourcePage {
+// A platform's page of texture packs; without a model of its own it makes the standard one.
+class TexturePackResourcePage : public PackResourcePage {
     Q_OBJECT
 
 public:
@@ -16,9 +16,6 @@ public:
                             ResourceProviderData provider,
                             const ResourceAPI* api,
                             TexturePackResourceModel* model = nullptr);
-
-public Q_SLOTS:
-    void triggerSearch() override;
 };
 
 }  // namespace ResourceDownload

@@ -4,8 +4,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <map>
-
 #include "DownloadServices.h"
 #include "SearchAnswers.h"
 #include "TestResourcePage.h"
@@ -44,7 +42,7 @@ class ModModelTest : public QObject {
 
     QTemporaryDir m_data;
     DownloadServices m_services;
-    std::map<QString, std::unique_ptr<MinecraftInstance>> m_instances;
+    D::Instances m_instances;
     std::shared_ptr<Filter> m_filter;
     std::unique_ptr<ModModel> m_model;
 
@@ -69,15 +67,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(D::startApplication(m_data.path()));
-        const QString game = QStringLiteral("net.minecraft");
-        const std::map<QString, QList<std::pair<QString, QString>>> instances{
-            {"fabric", {{game, "1.20.1"}, {"net.fabricmc.fabric-loader", "0.14.22"}}},
-            {"quilt", {{game, "1.20.1"}, {"org.quiltmc.quilt-loader", "0.19.2"}}},
-        };
-        for (const auto& [name, components] : instances) {
-            m_instances[name] = D::instanceOf(m_data.filePath(QStringLiteral("instances/") + name), name, components);
-            QVERIFY(m_instances[name]);
-        }
+        m_instances = D::namedInstances(m_data.filePath(QStringLiteral("instances")), {"fabric", "quilt"});
+        QVERIFY(!m_instances.empty());
     }
     void init()
     {

@@ -8,8 +8,6 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include <map>
-
 #include "DownloadServices.h"
 #include "GameMetadataFixture.h"
 #include "Screenshot.h"
@@ -48,7 +46,7 @@ class PackModelsTest : public QObject {
 
     QTemporaryDir m_data;
     DownloadServices m_services;
-    std::map<QString, std::unique_ptr<MinecraftInstance>> m_instances;
+    D::Instances m_instances;
     std::unique_ptr<QWidget> m_parent;
 
     TestHttpServer& server() { return m_services.server(); }
@@ -82,15 +80,8 @@ private Q_SLOTS:
     {
         TestSupport::useBuiltInIconTheme();
         QVERIFY(D::startApplication(m_data.path()));
-        const QString game = QStringLiteral("net.minecraft");
-        const std::map<QString, QList<std::pair<QString, QString>>> instances{
-            {"fabric", {{game, "1.20.1"}, {"net.fabricmc.fabric-loader", "0.14.22"}}},
-            {"old", {{game, "1.5.2"}}},
-        };
-        for (const auto& [name, components] : instances) {
-            m_instances[name] = D::instanceOf(m_data.filePath(QStringLiteral("instances/") + name), name, components);
-            QVERIFY(m_instances[name]);
-        }
+        m_instances = D::namedInstances(m_data.filePath(QStringLiteral("instances")), {"fabric", "old"});
+        QVERIFY(!m_instances.empty());
     }
     void init()
     {

@@ -4,8 +4,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <map>
-
 #include "DownloadServices.h"
 #include "Screenshot.h"
 #include "SearchAnswers.h"
@@ -39,7 +37,7 @@ class ResourceDownloadFactoriesTest : public QObject {
 
     QTemporaryDir m_data;
     DownloadServices m_services;
-    std::map<QString, std::unique_ptr<MinecraftInstance>> m_instances;
+    D::Instances m_instances;
     std::unique_ptr<QWidget> m_parent;
 
     static SettingsObject* settings() { return launcherApplication()->settings(); }
@@ -61,17 +59,8 @@ private Q_SLOTS:
     {
         TestSupport::useBuiltInIconTheme();
         QVERIFY(D::startApplication(m_data.path()));
-        const QString game = QStringLiteral("net.minecraft");
-        const std::map<QString, QList<std::pair<QString, QString>>> instances{
-            {"fabric", {{game, "1.20.1"}, {"net.fabricmc.fabric-loader", "0.14.22"}}},
-            {"quilt", {{game, "1.20.1"}, {"org.quiltmc.quilt-loader", "0.19.2"}}},
-            {"liteloader", {{game, "1.12.2"}, {"com.mumfrey.liteloader", "1.12.2"}}},
-            {"vanilla", {{game, "1.20.1"}}},
-        };
-        for (const auto& [name, components] : instances) {
-            m_instances[name] = D::instanceOf(m_data.filePath(QStringLiteral("instances/") + name), name, components);
-            QVERIFY(m_instances[name]);
-        }
+        m_instances = D::namedInstances(m_data.filePath(QStringLiteral("instances")), {"fabric", "quilt", "liteloader", "vanilla"});
+        QVERIFY(!m_instances.empty());
     }
     void init()
     {
