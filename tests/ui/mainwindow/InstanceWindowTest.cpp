@@ -18,6 +18,7 @@
 #include "ui/dialogs/ManagedPackPage.h"
 #include "ui/framework/BasePage.h"
 #include "ui/framework/LogView.h"
+#include "ui/instancepages/ExternalResourcesPage.h"
 #include "ui/instancepages/LogPage.h"
 
 #include "../../tasks/LogCapture.h"
@@ -318,7 +319,9 @@ private Q_SLOTS:
         emit m_app->globalSettingsApplied();
         emit alpha->profilerChanged();
         QCOMPARE(menu->actions().size(), entries);
-        QCOMPARE(window->findChildren<QMenu*>().size(), 1);
+        // The content pages have update menus of their own.
+        const QList<QMenu*> menus = window->findChildren<QMenu*>();
+        QCOMPARE(std::count_if(menus.begin(), menus.end(), [](QMenu* m) { return !qobject_cast<ExternalResourcesPage*>(m->parent()); }), 1);
         window->close();
     }
 
