@@ -53,7 +53,8 @@ CopyInstanceDialog::CopyInstanceDialog(BaseInstance* original, QWidget* parent)
     InstanceList* instances = launcherApplication()->instances();
     m_groupBox->addItem(QString());
     m_groupBox->addItems(instances->getGroups());
-    m_groupBox->setCurrentIndex(qMax(0, m_groupBox->findText(instances->getInstanceGroup(original->id()), Qt::MatchExactly | Qt::MatchCaseSensitive)));
+    m_groupBox->setCurrentIndex(
+        qMax(0, m_groupBox->findText(instances->getInstanceGroup(original->id()), Qt::MatchExactly | Qt::MatchCaseSensitive)));
     m_groupBox->lineEdit()->setPlaceholderText(tr("No group"));
 
     m_copySaves->setChecked(m_selectedOptions.copySaves);
@@ -225,8 +226,8 @@ void CopyInstanceDialog::buildForm()
 
     setTabOrder(m_iconButton, m_instNameTextBox);
     setTabOrder(m_instNameTextBox, m_groupBox);
-    const QList<QWidget*> order{m_groupBox,      m_keepPlaytime, m_copyScreenshots, m_copySaves,     m_copyShaderPacks,
-                                m_copyGameOptions, m_copyServers,  m_copyResPacks,    m_copyMods,      m_symbolicLinks,
+    const QList<QWidget*> order{m_groupBox,        m_keepPlaytime, m_copyScreenshots, m_copySaves, m_copyShaderPacks,
+                                m_copyGameOptions, m_copyServers,  m_copyResPacks,    m_copyMods,  m_symbolicLinks,
                                 m_recursiveLink,   m_hardLinks,    m_dontLinkSaves,   m_useClone};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -281,8 +282,8 @@ void CopyInstanceDialog::updateDialogState()
 
 void CopyInstanceDialog::checkAllCheckboxes(const bool& on)
 {
-    for (QCheckBox* box : {m_keepPlaytime, m_copySaves, m_copyGameOptions, m_copyResPacks, m_copyShaderPacks, m_copyServers, m_copyMods,
-                           m_copyScreenshots})
+    for (QCheckBox* box :
+         {m_keepPlaytime, m_copySaves, m_copyGameOptions, m_copyResPacks, m_copyShaderPacks, m_copyServers, m_copyMods, m_copyScreenshots})
         box->setChecked(on);
 }
 

@@ -19,12 +19,12 @@
 
 namespace {
 
-const QStringList contentBoxes{"keepPlaytimeCheckbox",  "copySavesCheckbox",   "copyGameOptionsCheckbox", "copyResPacksCheckbox",
+const QStringList contentBoxes{"keepPlaytimeCheckbox",    "copySavesCheckbox",   "copyGameOptionsCheckbox", "copyResPacksCheckbox",
                                "copyShaderPacksCheckbox", "copyServersCheckbox", "copyModsCheckbox",        "copyScreenshotsCheckbox"};
 
 QList<bool> flags(const InstanceCopyPrefs& p)
 {
-    return {p.copySaves,    p.keepPlaytime,  p.copyGameOptions, p.copyResPacks, p.copyShaderPacks, p.copyServers, p.copyMods,
+    return {p.copySaves,       p.keepPlaytime,  p.copyGameOptions, p.copyResPacks, p.copyShaderPacks, p.copyServers, p.copyMods,
             p.copyScreenshots, p.symbolicLinks, p.recursiveLink,   p.hardLinks,    p.dontLinkSaves,   p.useClone};
 }
 
@@ -153,8 +153,7 @@ private Q_SLOTS:
         QVERIFY(!box(dialog, "useCloneCheckbox")->isEnabled());
         QVERIFY(recursive->isEnabled() && !recursive->isChecked());
         recursive->setChecked(true);
-        QCOMPARE(flags(dialog.getChosenOptions()).mid(8),
-                 (QList<bool>{true, true, false, false, false}));
+        QCOMPARE(flags(dialog.getChosenOptions()).mid(8), (QList<bool>{true, true, false, false, false}));
         symbolic->setChecked(false);
         QVERIFY(hard->isEnabled());
         QVERIFY(ok(dialog)->icon().isNull());
