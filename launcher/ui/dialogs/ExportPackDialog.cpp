@@ -89,6 +89,9 @@ ExportPackDialog::ExportPackDialog(MinecraftInstance* instance, QWidget* parent,
     m_proxy->loadBlockedPathsFromFile(ignoreFileName());
     const QDir rootDir(root);
     for (ResourceFolderModel* folder : instance->resourceLists()) {
+        // Data packs have a list only while they are used for every world.
+        if (!folder)
+            continue;
         const QDir index = folder->indexDir();
         if (index.exists() && index.absolutePath() != folder->dir().absolutePath())
             m_proxy->ignoredPaths().insert(rootDir.relativeFilePath(index.absolutePath()));

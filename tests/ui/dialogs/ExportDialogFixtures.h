@@ -30,7 +30,7 @@ inline const QStringList neverExported{"logs/latest.log",    "crash-reports/cras
 inline MinecraftInstance* makeInstance(GridTests::AppData& data)
 {
     const QString root = data.path(QStringLiteral("instances/exp"));
-    if (!RealGame::writeInstance(root, QStringLiteral("1.20.1"), "name=My:Pack\niconKey=custom\nMaxMemAlloc=16384\n"))
+    if (!RealGame::writeInstance(root, QStringLiteral("1.20.1"), "name=My:Pack\niconKey=custom\nOverrideMemory=true\n"))
         return nullptr;
     for (const QString& file : kept + neverExported) {
         if (!TestSupport::writeFile(root + QStringLiteral("/minecraft/") + file, file.toUtf8()))
