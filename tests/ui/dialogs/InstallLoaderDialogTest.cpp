@@ -28,6 +28,8 @@ namespace {
 
 const QString fabric = QStringLiteral("net.fabricmc.fabric-loader");
 const QString quilt = QStringLiteral("org.quiltmc.quilt-loader");
+const QByteArray installedFabric =
+    "{'uid': 'net.fabricmc.fabric-loader', 'version': '0.14.21', 'cachedVersion': '0.14.21', 'cachedName': 'Fabric Loader'}";
 
 }  // namespace
 
@@ -72,6 +74,12 @@ class InstallLoaderDialogTest : public QObject {
         return ids;
     }
     static int listed(InstallLoaderPage* page) { return page->view()->model()->rowCount(); }
+    // Shown on the loader's page once its versions are listed and one is selected.
+    static bool openOn(InstallLoaderDialog& dialog)
+    {
+        dialog.show();
+        return QTest::qWaitFor([&] { return shown(dialog)->selectedVersion() != nullptr; });
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -117,13 +125,10 @@ private Q_SLOTS:
 
     void theInstalledVersionIsPreselected()
     {
-        PackProfile* profile = profileOf(
-            "fabric", "1.20.1",
-            "{'uid': 'net.fabricmc.fabric-loader', 'version': '0.14.21', 'cachedVersion': '0.14.21', 'cachedName': 'Fabric Loader'}");
+        PackProfile* profile = profileOf("fabric", "1.20.1", installedFabric);
         QVERIFY(profile);
         InstallLoaderDialog dialog(profile, fabric);
-        dialog.show();
-        QTRY_VERIFY(shown(dialog)->selectedVersion());
+        QVERIFY(openOn(dialog));
         QCOMPARE(shown(dialog)->selectedVersion()->descriptor(), QStringLiteral("0.14.21"));
         QVERIFY(ok(dialog)->isEnabled());
         dialog.findChild<PageContainer*>()->selectPage("net.minecraftforge");
@@ -133,13 +138,10 @@ private Q_SLOTS:
 
     void aConflictingEnabledLoaderIsAskedAbout()
     {
-        PackProfile* profile = profileOf(
-            "both", "1.20.1",
-            "{'uid': 'net.fabricmc.fabric-loader', 'version': '0.14.21', 'cachedVersion': '0.14.21', 'cachedName': 'Fabric Loader'}");
+        PackProfile* profile = profileOf("both", "1.20.1", installedFabric);
         QVERIFY(profile);
         InstallLoaderDialog dialog(profile, quilt);
-        dialog.show();
-        QTRY_VERIFY(shown(dialog)->selectedVersion());
+        QVERIFY(openOn(dialog));
         QStringList texts;
         ModalAnswers answers({[&](QWidget* widget) {
             auto* box = qobject_cast<QMessageBox*>(widget);
@@ -170,13 +172,10 @@ private Q_SLOTS:
 
     void cancellingTheQuestionKeepsTheDialogOpen()
     {
-        PackProfile* profile = profileOf(
-            "cancel", "1.20.1",
-            "{'uid': 'net.fabricmc.fabric-loader', 'version': '0.14.21', 'cachedVersion': '0.14.21', 'cachedName': 'Fabric Loader'}");
+        PackProfile* profile = profileOf("cancel", "1.20.1", installedFabric);
         QVERIFY(profile);
         InstallLoaderDialog dialog(profile, quilt);
-        dialog.show();
-        QTRY_VERIFY(shown(dialog)->selectedVersion());
+        QVERIFY(openOn(dialog));
         ModalAnswers answers({ModalAnswers::click(QMessageBox::Cancel)});
         dialog.accept();
         QCOMPARE(answers.answered(), 1);
@@ -192,8 +191,7 @@ private Q_SLOTS:
                                          "'cachedName': 'Fabric Loader', 'disabled': true}");
         QVERIFY(profile);
         InstallLoaderDialog dialog(profile, quilt);
-        dialog.show();
-        QTRY_VERIFY(shown(dialog)->selectedVersion());
+        QVERIFY(openOn(dialog));
         ModalAnswers answers({ModalAnswers::reject()});
         dialog.accept();
         QCOMPARE(answers.answered(), 0);
