@@ -5,10 +5,13 @@
 #include "ExportDialogFixtures.h"
 #include "Screenshot.h"
 #include "settings/SettingsObject.h"
+#include "ui/dialogs/ExportInstanceDialog.h"
 #include "ui/dialogs/ExportPackDialog.h"
+#include "ui/framework/FileIgnoreProxy.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileSystemModel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -104,6 +107,28 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(pack).fileName(), QStringLiteral("x.mrpack"));
         QCOMPARE(entriesOf(pack),
                  (QStringList{"modrinth.index.json", "overrides/.hidden/inside.txt", "overrides/config/a.cfg", "overrides/options.txt"}));
+    }
+
+    // The two export dialogs share the instance's ".packignore".
+    void uncheckedPathsCarryOverToTheArchiveExport()
+    {
+        const auto checkState = [](QDialog& dialog, const char* tree, const QString& path) {
+            auto* proxy = qobject_cast<FileIgnoreProxy*>(dialog.findChild<QTreeView*>(QLatin1String(tree))->model());
+            auto* model = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+            QModelIndex index;
+            QTest::qWaitFor([&] { return (index = proxy->mapFromSource(model->index(path))).isValid(); });
+            return std::pair{proxy, index};
+        };
+        {
+            ExportPackDialog dialog(m_instance, nullptr, ResourceProvider::MODRINTH);
+            const auto [proxy, config] = checkState(dialog, "files", root("minecraft/config"));
+            QVERIFY(proxy->setData(config, Qt::Unchecked, Qt::CheckStateRole));
+            dialog.reject();
+        }
+        ExportInstanceDialog dialog(m_instance);
+        const auto [proxy, config] = checkState(dialog, "treeView", root("minecraft/config"));
+        QCOMPARE(config.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(checkState(dialog, "treeView", root("minecraft/screenshots")).second.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     }
 
     void extensions_data()
