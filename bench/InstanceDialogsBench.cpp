@@ -22,6 +22,7 @@
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "archive/ZipContents.h"
+#include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
 #include "ui/dialogs/CopyInstanceDialog.h"
 #include "ui/dialogs/ExportInstanceDialog.h"
