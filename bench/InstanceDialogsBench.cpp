@@ -187,9 +187,17 @@ int main(int argc, char** argv)
             QFile::remove(reference);
         });
     BenchSupport::row(QStringLiteral("export OK to closed (goal within 1.2x)"), exportMs, zipMs);
-    BenchSupport::runTool(QStringLiteral("unzip"), {QStringLiteral("-tqq"), ours});
-    out() << "unzip -t passed; entry set " << (zipEntries(ours) == expected ? "exact" : "DIFFERS") << " (" << expected.size() << " files)"
-          << Qt::endl;
+    // The timing's last turn may have been zip's, whose preparation removed ours.
+    if (!QFileInfo::exists(ours)) {
+        ExportInstanceDialog dialog(instance);
+        answerSaveDialog(ours);
+        dialog.accept();
+    }
+    QProcess test;
+    test.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), ours});
+    test.waitForFinished(-1);
+    out() << "unzip -t: exit " << test.exitCode() << ", " << QString::fromUtf8(test.readAllStandardOutput()).trimmed().right(200)
+          << "; entry set " << (zipEntries(ours) == expected ? "exact" : "DIFFERS") << " (" << expected.size() << " files)" << Qt::endl;
 
     QFile::remove(ours);
     {
