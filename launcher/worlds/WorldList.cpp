@@ -45,13 +45,18 @@ QVariant WorldList::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_worlds.size() || role != Qt::DisplayRole)
         return {};
-    return m_worlds.at(index.row());
+    return m_worlds.at(index.row()).name;
 }
 
 void WorldList::update()
 {
     beginResetModel();
-    m_worlds = m_dir.exists() ? m_dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name) : QStringList();
+    m_worlds.clear();
+    for (const QFileInfo& folder : m_dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QFileInfo level(QDir(folder.absoluteFilePath()).filePath(levelDat));
+        if (level.isFile())
+            m_worlds.append({folder.fileName(), GameType(), level.lastModified()});
+    }
     endResetModel();
     if (m_dir.exists() && !m_watcher.directories().contains(m_dir.absolutePath()))
         m_watcher.addPath(m_dir.absolutePath());

@@ -120,6 +120,24 @@ private Q_SLOTS:
         QCOMPARE(list.rowCount(), 2);
         QVERIFY(QFileInfo::exists(source.filePath(QStringLiteral("Farm/level.dat"))));
     }
+
+    void onlyFoldersWithLevelDataAreWorlds()
+    {
+        Saves saves;
+        QVERIFY(TestSupport::writeFile(saves.path() + QStringLiteral("/Farm/level.dat"), "L"));
+        QVERIFY(TestSupport::writeFile(saves.path() + QStringLiteral("/backup/notes.txt"), "N"));
+        QVERIFY(TestSupport::writeFile(saves.path() + QStringLiteral("/stray.dat"), "S"));
+        const QDateTime played = QDateTime::fromSecsSinceEpoch(1700000000);
+        QFile level(saves.path() + QStringLiteral("/Farm/level.dat"));
+        QVERIFY(level.open(QIODevice::ReadWrite) && level.setFileTime(played, QFileDevice::FileModificationTime));
+        level.close();
+        WorldList list(saves.path(), nullptr);
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.data(list.index(0), Qt::DisplayRole).toString(), QStringLiteral("Farm"));
+        QCOMPARE(list.worlds().first().name, QStringLiteral("Farm"));
+        QCOMPARE(list.worlds().first().lastPlayed, played);
+        QCOMPARE(list.worlds().first().gameType.toTranslatedString(), GameType().toTranslatedString());
+    }
 };
 
 QTEST_GUILESS_MAIN(WorldListTest)

@@ -14,8 +14,8 @@ class QCheckBox;
 class QDialogButtonBox;
 class QListView;
 
-// Stand-in for the resource import dialog, replaced by the instance dialogs issue: asks into which
-// instance a dropped or opened file goes, from the instance list as the grid shows it.
+// Asks into which instance a dropped or opened file goes, from the instance list as the grid shows it,
+// narrowed to the instances whose game version and loaders fit the file.
 class ImportResourceDialog : public QDialog {
     Q_OBJECT
 

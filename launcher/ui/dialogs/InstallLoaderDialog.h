@@ -1,27 +1,36 @@
 #pragma once
 
+#include "ui/framework/BasePageProvider.h"
+
 #include <QDialog>
 #include <QString>
 
+class BasePage;
+class InstallLoaderPage;
 class PackProfile;
-class QComboBox;
-class VersionSelectWidget;
+class PageContainer;
+class QDialogButtonBox;
 
-// Stand-in for the loader install dialog, replaced by the instance dialogs' issue: the mod loader and one of
-// its versions for the instance's game version; OK sets it in the component list and resolves the list.
-class InstallLoaderDialog : public QDialog {
+// Installs, replaces or re-enables one mod loader of an instance: one page per loader that comes as a
+// component. OK first settles conflicts with enabled components, asking about each, then sets the
+// chosen version and resolves the component list.
+class InstallLoaderDialog : public QDialog, public BasePageProvider {
     Q_OBJECT
 
 public:
-    // The uid pre-selects a loader (empty: the first). The profile is not owned.
+    // The uid selects a loader's page (empty or unknown: the first). The profile is not owned.
     InstallLoaderDialog(PackProfile* profile, const QString& uid, QWidget* parent = nullptr);
 
+    QList<BasePage*> getPages() override;
+    QString dialogTitle() override;
+
+    void validate(BasePage* page);
+    // False when the user cancelled a question.
+    bool resolveLoaderConflicts(InstallLoaderPage* page);
     void done(int result) override;
 
 private:
-    void showLoader(int index);
-
     PackProfile* m_profile;
-    QComboBox* m_loaders;
-    VersionSelectWidget* m_versions;
+    PageContainer* m_container = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
 };

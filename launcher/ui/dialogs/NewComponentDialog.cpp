@@ -50,6 +50,8 @@ NewComponentDialog::NewComponentDialog(const QString& name, const QString& uid, 
     layout->addWidget(m_buttonBox);
     setTabOrder(m_nameTextBox, m_uidTextBox);
 
+    // Wide enough for a proposed uid to show whole.
+    setMinimumWidth(345);
     resize(minimumSizeHint());
     m_nameTextBox->setText(name);
     m_uidTextBox->setText(uid);

@@ -112,7 +112,7 @@ private Q_SLOTS:
     {
         ImportResourceDialog dialog(m_data.path(QStringLiteral("Downloads/sodium-fabric-0.5.8.jar")), ModPlatform::ResourceType::MOD);
         dialog.filterBy({QStringLiteral("1.20.1")}, {ModLoaderType::Fabric, ModLoaderType::Forge});
-        const QImage picture = TestSupport::grabToPng(&dialog, QStringLiteral("import-resource-dialog"), dialog.size());
+        const QImage picture = TestSupport::grabToPng(&dialog, QStringLiteral("import-resource"), dialog.size());
         QVERIFY(!picture.isNull());
     }
 };

@@ -981,10 +981,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         const QByteArray snapshot = R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "24w14a"}]})";
         QTest::newRow("snapshot") << snapshot << "Snapshots are currently not supported by CurseForge modpacks.";
-        QTest::newRow("no component list") << QByteArray()
-                                           << "Exporting an instance as a CurseForge modpack is not available in this version yet.";
+        // Anything else opens the export dialog.
+        QTest::newRow("no component list") << QByteArray() << "Export CurseForge Pack";
         const QByteArray noGame = R"({"formatVersion": 1, "components": []})";
-        QTest::newRow("no game") << noGame << "Exporting an instance as a CurseForge modpack is not available in this version yet.";
+        QTest::newRow("no game") << noGame << "Export CurseForge Pack";
     }
     void curseForgeExportRefusesSnapshots()
     {
@@ -1005,7 +1005,15 @@ private Q_SLOTS:
         MainWindow* window = openWindow();
         window->setSelectedInstanceById(QStringLiteral("S"));
         QString text;
-        ModalAnswers modal({ModalAnswers::click(QMessageBox::Ok, &text)});
+        ModalAnswers modal({[&text](QWidget* widget) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+                text = box->text();
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto* dialog = qobject_cast<QDialog*>(widget)) {
+                text = dialog->windowTitle();
+                dialog->reject();
+            }
+        }});
         action(window, "actionExportInstanceFlamePack")->trigger();
         QCOMPARE(text, shown);
     }
