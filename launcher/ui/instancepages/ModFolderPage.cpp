@@ -9,6 +9,7 @@
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/CustomMessageBox.h"
+#include "ui/dialogs/ExportToModListDialog.h"
 
 #include <QMenu>
 
@@ -143,6 +144,6 @@ void ModFolderPage::exportModMetadata()
     if (mods.isEmpty())
         mods = m_modModel->allMods();
     std::sort(mods.begin(), mods.end(), [](const Mod* a, const Mod* b) { return a->name() < b->name(); });
-    // The mod-list export dialog is not part of the program yet: the prepared list goes nowhere.
-    Q_UNUSED(mods);
+    ExportToModListDialog dialog(m_instance->name(), mods, this);
+    dialog.exec();
 }

@@ -20,6 +20,8 @@
 #include "ui/instancepages/ShaderPackPage.h"
 #include "ui/instancepages/TexturePackPage.h"
 
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -149,7 +151,43 @@ private Q_SLOTS:
         QTRY_COMPARE(mods().dir().entryList(QDir::Files, QDir::Name), files);
     }
 
-    void exportOrder() { QSKIP("The mod-list export dialog has not landed yet"); }
+    // Export List hands the selected mods, or all of them, sorted by name to the mod-list export dialog.
+    void exportOrder_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("nothing selected: every mod") << QStringList{} << QStringList{"Alpha", "Beta", "Zeta"};
+        QTest::newRow("the selection") << QStringList{"zeta.jar", "alpha.jar"} << QStringList{"Alpha", "Zeta"};
+    }
+    void exportOrder()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, listed);
+        QVERIFY(writeMod(mods().dir(), "zeta.jar", "zeta", "Zeta"));
+        QVERIFY(writeMod(mods().dir(), "alpha.jar", "alpha", "Alpha"));
+        QVERIFY(writeMod(mods().dir(), "beta.jar", "beta", "Beta"));
+        QVERIFY(reload(mods()));
+        ModFolderPage page(instance("Fabric"), &mods());
+        page.show();
+        if (!selected.isEmpty())
+            select(page, mods(), selected);
+        QString shown;
+        ModalAnswers modal({[&](QWidget* widget) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            QVERIFY(dialog && dialog->inherits("ExportToModListDialog"));
+            auto* format = dialog->findChild<QComboBox*>(QStringLiteral("formatComboBox"));
+            // The plain format: one name per line.
+            format->setCurrentIndex(format->findText(QStringLiteral("Plaintext")));
+            shown = dialog->findChild<QPlainTextEdit*>(QStringLiteral("finalText"))->toPlainText();
+            dialog->reject();
+        }});
+        action(page, "actionExportMetadata")->trigger();
+        QCOMPARE(modal.answered(), 1);
+        QStringList names;
+        for (const QString& line : shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names.append(line.trimmed().section(QLatin1Char(' '), 0, 0));
+        QCOMPARE(names, listed);
+    }
 
     void missingModLoader()
     {
