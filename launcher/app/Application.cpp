@@ -362,7 +362,7 @@ void Application::initServices()
     const QStringList builtinIcons{QStringLiteral(":/icons/tarvoss/32x32/instances/"), QStringLiteral(":/icons/tarvoss/50x50/instances/"),
                                    QStringLiteral(":/icons/tarvoss/128x128/instances/"),
                                    QStringLiteral(":/icons/tarvoss/scalable/instances/")};
-    m_icons = std::make_unique<IconList>(builtinIcons, iconsDir->get().toString());
+    m_icons = std::make_unique<IconList>(builtinIcons, iconsDir->get().toString(), m_settings.get());
     connect(iconsDir.get(), &Setting::SettingChanged, this,
             [this](const Setting&, const QVariant& value) { m_icons->directoryChanged(value.toString()); });
     qInfo() << "<> Instance icons initialized.";
