@@ -124,6 +124,21 @@ void Application::setIdentity()
     setDesktopFileName(BuildConfig.launcherAppId);
 }
 
+namespace {
+
+QString& defaultTranslationFilesUrl()
+{
+    static QString url = BuildConfig.translationFilesUrl;
+    return url;
+}
+
+}  // namespace
+
+void Application::setDefaultTranslationFilesUrl(const QString& url)
+{
+    defaultTranslationFilesUrl() = url;
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setIdentity();
@@ -131,6 +146,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     setQuitLockEnabled(false);
     m_newsFeedUrl = BuildConfig.newsFeedUrl;
+    m_translationFilesUrl = defaultTranslationFilesUrl();
     m_instanceEnvironment = std::make_unique<LauncherInstanceEnvironment>(this);
     InstanceEnvironment::setCurrent(m_instanceEnvironment.get());
     m_launchEnvironment = std::make_unique<LauncherLaunchEnvironment>(this);

@@ -214,6 +214,12 @@ public:
     // The news feed the main window reads: the build's, unless a test points it elsewhere.
     QString newsFeedUrl() const { return m_newsFeedUrl; }
     void setNewsFeedUrl(const QString& url) { m_newsFeedUrl = url; }
+    // The translations server: the build's, unless a test points it elsewhere. The default is taken by
+    // every application object made after it is set; test programs make it empty, so that only a test
+    // that starts its own server downloads translations.
+    QString translationFilesUrl() const { return m_translationFilesUrl; }
+    void setTranslationFilesUrl(const QString& url) { m_translationFilesUrl = url; }
+    static void setDefaultTranslationFilesUrl(const QString& url);
     // Opens a JSON file in the editor of the "JsonEditor" setting, else with the desktop's handler.
     bool openJsonEditor(const QString& filename);
     static QIcon logo();
@@ -292,6 +298,7 @@ private:
 
     CommandLineOptions m_options;
     QString m_newsFeedUrl;
+    QString m_translationFilesUrl;
 
     QuitOnSignal* m_quitOnSignal = nullptr;
 

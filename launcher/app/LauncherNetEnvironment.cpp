@@ -81,7 +81,8 @@ Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
             BuildConfig.xboxUserAuthUrl,     BuildConfig.xstsAuthUrl,          BuildConfig.minecraftServicesUrl,
             BuildConfig.texturesUrl,         BuildConfig.publicProfileUrl,     BuildConfig.technicApiBaseUrl,
             BuildConfig.technicApiBuild,     BuildConfig.atlDownloadServerUrl, BuildConfig.atlApiBaseUrl,
-            BuildConfig.modrinthMrpackHosts, BuildConfig.ftbApiBaseUrl,        BuildConfig.legacyFtbCdnBaseUrl};
+            BuildConfig.modrinthMrpackHosts, BuildConfig.ftbApiBaseUrl,        BuildConfig.legacyFtbCdnBaseUrl,
+            m_application->translationFilesUrl()};
 }
 
 QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const
