@@ -39,7 +39,9 @@
 #include "launch/MinecraftTarget.h"
 #include "meta/Index.h"
 #include "net/HttpMetaCache.h"
+#include "app/DialogUpdaterPrompts.h"
 #include "services/ExternalUpdater.h"
+#include "services/ZelthExternalUpdater.h"
 #include "services/IconList.h"
 #include "services/TranslationsModel.h"
 #include "settings/INISettingsObject.h"
@@ -509,10 +511,8 @@ void Application::performMainStartupAction()
         qDebug() << "<> Main window shown.";
     }
 
-    // The driver of the updater program comes with the launcher services; until then no updater is
-    // created, even where the build and the program folder would allow one.
     if (updaterEnabled())
-        qDebug() << "Initializing updater";
+        startUpdater();
 
     FS::deletePath(FS::PathCombine(m_settings->get(QStringLiteral("InstanceDir")).toString(), QStringLiteral(".tmp")));
 
@@ -982,6 +982,17 @@ bool Application::updaterEnabled() const
 QString Application::updaterBinaryName() const
 {
     return QStringLiteral("%1_updater").arg(BuildConfig.launcherBinaryName);
+}
+
+void Application::startUpdater()
+{
+    qDebug() << "Initializing updater";
+    m_updaterPrompts = std::make_unique<DialogUpdaterPrompts>(m_mainWindow);
+    ZelthExternalUpdater::Setup setup;
+    setup.programName = updaterBinaryName();
+    setup.currentVersion = BuildConfig.printableVersionString();
+    m_updater = std::make_unique<ZelthExternalUpdater>(m_updaterPrompts.get(), m_rootPath, m_dataPath, std::move(setup));
+    qDebug() << "<> Updater started.";
 }
 
 void Application::triggerUpdateCheck()

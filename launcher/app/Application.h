@@ -29,6 +29,7 @@ class AccountList;
 class BaseInstance;
 class BaseProfilerFactory;
 class ExternalUpdater;
+class UpdaterPrompts;
 class GenericPageProvider;
 class HttpMetaCache;
 namespace Meta {
@@ -178,6 +179,9 @@ public:
     void updateCapabilities();
     bool updaterEnabled() const;
     QString updaterBinaryName() const;
+    // Creates the driver of the updater program beside the launcher; the start-up does where the build
+    // allows updates and the program is there.
+    void startUpdater();
     void triggerUpdateCheck();
     // While an update runs no launch starts.
     void updateIsRunning(bool running);
@@ -265,6 +269,8 @@ private:
     // Field order decides the order of release: the log goes first, the network last.
 
     std::unique_ptr<QNetworkAccessManager> m_network;
+    // Before the updater, which shows its boxes through them.
+    std::unique_ptr<UpdaterPrompts> m_updaterPrompts;
     std::unique_ptr<ExternalUpdater> m_updater;
     std::unique_ptr<AccountList> m_accounts;
     std::unique_ptr<HttpMetaCache> m_metacache;
