@@ -14,8 +14,8 @@ DialogUpdaterPrompts::~DialogUpdaterPrompts()
 void DialogUpdaterPrompts::checkStarted(bool visible)
 {
     delete m_progress;
-    m_progress = new QProgressDialog(QCoreApplication::translate("ZelthExternalUpdater", "Checking for updates..."), QString(), 0, 0,
-                                     m_parent);
+    m_progress =
+        new QProgressDialog(QCoreApplication::translate("ZelthExternalUpdater", "Checking for updates..."), QString(), 0, 0, m_parent);
     m_progress->setMinimumDuration(0);
     m_progress->setCancelButton(nullptr);
     m_progress->adjustSize();

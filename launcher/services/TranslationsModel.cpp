@@ -284,8 +284,11 @@ QString TranslationsModel::readIndex(const QString& path, QMap<QString, Language
     return QString();
 }
 
-NetJob::Ptr TranslationsModel::startDownload(const QString& name, const QString& cachePath, const QString& file,
-                                             Net::Validator* validator, qint64 size)
+NetJob::Ptr TranslationsModel::startDownload(const QString& name,
+                                             const QString& cachePath,
+                                             const QString& file,
+                                             Net::Validator* validator,
+                                             qint64 size)
 {
     Net::Environment* environment = Net::Environment::current();
     HttpMetaCache* cache = environment ? environment->metacache() : nullptr;
@@ -522,7 +525,11 @@ QVariant TranslationsModel::data(const QModelIndex& index, int role) const
                 return language.languageName();
             return QStringLiteral("%1%").arg(double(language.percentTranslated()), 3, 'f', 1);
         case Qt::ToolTipRole:
-            return tr("%1:\n%2 translated\n%3 fuzzy\n%4 total").arg(language.key).arg(language.translated).arg(language.fuzzy).arg(language.total);
+            return tr("%1:\n%2 translated\n%3 fuzzy\n%4 total")
+                .arg(language.key)
+                .arg(language.translated)
+                .arg(language.fuzzy)
+                .arg(language.total);
         case Qt::UserRole:
             return language.key;
         default:

@@ -80,8 +80,7 @@ private:
     void downloadTranslation(const QString& key);
     void downloadNext();
     QList<Language>::const_iterator findLanguage(const QString& key) const;
-    NetJob::Ptr startDownload(const QString& name, const QString& cachePath, const QString& file, Net::Validator* validator,
-                              qint64 size);
+    NetJob::Ptr startDownload(const QString& name, const QString& cachePath, const QString& file, Net::Validator* validator, qint64 size);
     void removeTranslators();
 
     std::unique_ptr<Private> d;

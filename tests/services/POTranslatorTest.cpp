@@ -26,7 +26,8 @@ class POTranslatorTest : public QObject {
 
     QString write(const QByteArray& content)
     {
-        const QString path = m_dir.filePath(QStringLiteral("%1.po").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QString path =
+            m_dir.filePath(QStringLiteral("%1.po").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
             return QString();
@@ -53,7 +54,8 @@ private Q_SLOTS:
         QTest::newRow("multi-line msgstr") << header + "msgid \"Open\"\nmsgstr \"\"\n\"Auf\"\n\"machen\"\n"
                                            << Lookup{"", "Open", nullptr} << true << "Aufmachen";
         QTest::newRow("octal escape") << header + "msgid \"Open\"\nmsgstr \"\\101B\"\n" << Lookup{"", "Open", nullptr} << true << "AB";
-        QTest::newRow("hex escape at the end") << header + "msgid \"Open\"\nmsgstr \"\\x41\"\n" << Lookup{"", "Open", nullptr} << true << "A";
+        QTest::newRow("hex escape at the end") << header + "msgid \"Open\"\nmsgstr \"\\x41\"\n"
+                                               << Lookup{"", "Open", nullptr} << true << "A";
         QTest::newRow("quote and tab escapes") << header + "msgid \"Open\"\nmsgstr \"\\\"a\\tb\\\"\"\n"
                                                << Lookup{"", "Open", nullptr} << true << "\"a\tb\"";
         QTest::newRow("invalid escape loses the line") << header + "msgid \"Open\"\nmsgstr \"\\q\"\nmsgid \"Close\"\nmsgstr \"Zu\"\n"
@@ -62,9 +64,10 @@ private Q_SLOTS:
         QTest::newRow("msgstr before msgid") << header + "msgstr \"Auf\"\nmsgid \"Open\"\n" << Lookup{"", "Open", nullptr} << false << "";
         QTest::newRow("ends after msgid") << header + "msgid \"Close\"\nmsgstr \"Zu\"\nmsgid \"Open\"\n"
                                           << Lookup{"", "Close", nullptr} << true << "Zu";
-        QTest::newRow("plural abandons the file")
-            << header + "msgid \"Close\"\nmsgstr \"Zu\"\n\nmsgid \"%n file\"\nmsgid_plural \"%n files\"\nmsgstr[0] \"%n Datei\"\n\nmsgid \"Open\"\nmsgstr \"Auf\"\n"
-            << Lookup{"", "Close", nullptr} << false << "";
+        QTest::newRow("plural abandons the file") << header +
+                                                         "msgid \"Close\"\nmsgstr \"Zu\"\n\nmsgid \"%n file\"\nmsgid_plural \"%n "
+                                                         "files\"\nmsgstr[0] \"%n Datei\"\n\nmsgid \"Open\"\nmsgstr \"Auf\"\n"
+                                                  << Lookup{"", "Close", nullptr} << false << "";
         QTest::newRow("continuation first") << QByteArray("\"stray\"\n") << Lookup{"", "", nullptr} << false << "";
     }
 
@@ -97,10 +100,7 @@ private Q_SLOTS:
         QVERIFY(translator.translate("", "Open", nullptr, -1).isNull());
     }
 
-    void aMissingFileIsEmpty()
-    {
-        QVERIFY(POTranslator(m_dir.filePath(QStringLiteral("none.po"))).isEmpty());
-    }
+    void aMissingFileIsEmpty() { QVERIFY(POTranslator(m_dir.filePath(QStringLiteral("none.po"))).isEmpty()); }
 };
 
 QTEST_GUILESS_MAIN(POTranslatorTest)

@@ -116,12 +116,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("found");
-        QTest::newRow("by base name") << QStringList{"icon.png", "other.png"} << "icon" << "icon.png";
-        QTest::newRow("by file name") << QStringList{"icon.png"} << "icon.png" << "icon.png";
-        QTest::newRow("upper-case suffix") << QStringList{"icon.PNG"} << "icon" << "";
-        QTest::newRow("not an icon suffix") << QStringList{"icon.bmp"} << "icon" << "";
-        QTest::newRow("hidden") << QStringList{".icon.png"} << ".icon" << "";
-        QTest::newRow("none") << QStringList{} << "icon" << "";
+        QTest::newRow("by base name") << QStringList{"icon.png", "other.png"} << "icon"
+                                      << "icon.png";
+        QTest::newRow("by file name") << QStringList{"icon.png"} << "icon.png"
+                                      << "icon.png";
+        QTest::newRow("upper-case suffix") << QStringList{"icon.PNG"} << "icon"
+                                           << "";
+        QTest::newRow("not an icon suffix") << QStringList{"icon.bmp"} << "icon"
+                                            << "";
+        QTest::newRow("hidden") << QStringList{".icon.png"} << ".icon"
+                                << "";
+        QTest::newRow("none") << QStringList{} << "icon"
+                              << "";
     }
 
     void bestIconIsAnIconFileOfTheKey()

@@ -220,12 +220,12 @@ private Q_SLOTS:
     void unsafeKeysAndFilesAreSkipped()
     {
         QVERIFY(write(QStringLiteral("index_v2.json"), indexOf({{"../../x", member("x.qm", germanQm)},
-                                                               {"a/b", member("ab.qm", germanQm)},
-                                                               {"fr", member("https://elsewhere/x.qm", germanQm)},
-                                                               {"it", member("../it.qm", germanQm)},
-                                                               {"nl", member("//elsewhere/nl.qm", germanQm)},
-                                                               {"en@pirate", member("pirate/en@pirate.qm", germanQm)},
-                                                               {"zh_Hant_HK", member("zh_Hant_HK.qm", germanQm)}})));
+                                                                {"a/b", member("ab.qm", germanQm)},
+                                                                {"fr", member("https://elsewhere/x.qm", germanQm)},
+                                                                {"it", member("../it.qm", germanQm)},
+                                                                {"nl", member("//elsewhere/nl.qm", germanQm)},
+                                                                {"en@pirate", member("pirate/en@pirate.qm", germanQm)},
+                                                                {"zh_Hant_HK", member("zh_Hant_HK.qm", germanQm)}})));
         LogCapture log;
         QStringList listed = keys();
         listed.sort();
@@ -256,9 +256,9 @@ private Q_SLOTS:
     void theSystemLanguageComesFirst()
     {
         QVERIFY(write(QStringLiteral("index_v2.json"), indexOf({{"pt", member("pt.qm", germanQm)},
-                                                               {"en_NZ", member("en_NZ.qm", germanQm)},
-                                                               {"de", member("de.qm", germanQm)},
-                                                               {"de_DE", member("de_DE.qm", germanQm)}})));
+                                                                {"en_NZ", member("en_NZ.qm", germanQm)},
+                                                                {"de", member("de.qm", germanQm)},
+                                                                {"de_DE", member("de_DE.qm", germanQm)}})));
         QCOMPARE(keys(), (QStringList{"de_DE", "de", "en_US", "en_NZ", "pt"}));
     }
 

@@ -78,7 +78,10 @@ class ZelthExternalUpdaterTest : public QObject {
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    QSettings preferences() const { return QSettings(QDir(m_data).filePath(QStringLiteral("zelthlauncher_update.cfg")), QSettings::IniFormat); }
+    QSettings preferences() const
+    {
+        return QSettings(QDir(m_data).filePath(QStringLiteral("zelthlauncher_update.cfg")), QSettings::IniFormat);
+    }
 
     std::unique_ptr<ZelthExternalUpdater> updater(int startLimitMs = 5000, int finishLimitMs = 60000)
     {
@@ -94,7 +97,8 @@ class ZelthExternalUpdaterTest : public QObject {
 
     QString checkCall(bool beta = false) const
     {
-        return QStringLiteral("--check-only|--dir|%1|--debug|%2").arg(QDir(m_data).absolutePath(), beta ? QStringLiteral("--pre-release|") : QString());
+        return QStringLiteral("--check-only|--dir|%1|--debug|%2")
+            .arg(QDir(m_data).absolutePath(), beta ? QStringLiteral("--pre-release|") : QString());
     }
 
 private Q_SLOTS:
