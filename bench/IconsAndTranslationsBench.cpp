@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using BenchSupport::median;
@@ -81,7 +84,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QStringList sources = writeIcons(dir.filePath(QStringLiteral("sources")), icons);
-    QList<double> build, buildFloor, copy, copyFloor, lateness;
+    QList<double> build, buildFloor, copy, settle, copyFloor, lateness;
     QList<int> rescans;
     for (int run = 0; run < runs; ++run) {
         const QString folder = dir.filePath(QStringLiteral("icons%1").arg(run));
@@ -111,11 +114,18 @@ int main(int argc, char** argv)
         tick.start();
         sinceTick.start();
         clock.restart();
-        for (const QString& source : sources)
-            QFile::copy(source, QDir(watched).filePath(QFileInfo(source).fileName()));
+        // Copied by another program, as a file manager would.
+        std::atomic<qint64> copiedAt{0};
+        std::thread copier([&] {
+            for (const QString& source : sources)
+                QFile::copy(source, QDir(watched).filePath(QFileInfo(source).fileName()));
+            copiedAt = clock.nsecsElapsed();
+        });
         while (list.rowCount() < icons)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        copier.join();
         copy.append(clock.nsecsElapsed() / 1e6);
+        settle.append((clock.nsecsElapsed() - copiedAt) / 1e6);
         tick.stop();
         copyFloor.append(readerLoop(sources));
         rescans.append(rescanned);
@@ -124,8 +134,9 @@ int main(int argc, char** argv)
     out() << "icons " << icons << ", median of " << runs << " runs\n";
     out() << "  list built:      " << median(build) << " ms, QImageReader loop " << median(buildFloor) << " ms ("
           << median(build) / median(buildFloor) << "x)\n";
-    out() << "  copied in:       " << median(copy) << " ms, floor + 200 ms = " << median(copyFloor) + 200 << " ms, rescans "
-          << *std::max_element(rescans.cbegin(), rescans.cend()) << " at most, GUI timer late by " << median(lateness) << " ms at most\n";
+    out() << "  copied in:       " << median(copy) << " ms, floor + 200 ms = " << median(copyFloor) + 200 << " ms (rows settled "
+          << median(settle) << " ms after the last copy), rescans " << *std::max_element(rescans.cbegin(), rescans.cend())
+          << " at most, GUI timer late by " << median(lateness) << " ms at most\n";
 
     const QString poPath = dir.filePath(QStringLiteral("big.po"));
     {

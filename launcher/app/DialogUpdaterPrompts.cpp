@@ -4,6 +4,7 @@
 #include "ui/dialogs/UpdateAvailableDialog.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 DialogUpdaterPrompts::~DialogUpdaterPrompts()
@@ -39,7 +40,9 @@ void DialogUpdaterPrompts::showOutcome(const Outcome& outcome)
                                                     nullptr, Qt::PlainText);
     if (!outcome.details.isEmpty())
         box->setDetailedText(outcome.details);
-    box->setMinimumWidth(460);
+    // A message box sizes itself to its text and ignores a minimum width; a spacer in its grid keeps it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(460, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1, grid->columnCount());
     box->adjustSize();
     box->exec();
 }

@@ -148,15 +148,22 @@ void IconList::directoryChanged(const QString& path)
     const QSet<QString> toAdd = present - held;
     for (const QString& removed : toRemove)
         removeIconFile(removed);
+    QStringList watched;
+    QStringList updated;
     for (const QString& added : toAdd) {
         qDebug() << "Adding icon" << added;
         const QString key = keyOf(added);
         const QFileInfo file(added);
         if (addIcon(key, formatName(m_iconsDir, file), file.filePath(), UserFile)) {
-            m_watcher->addPath(added);
-            emit iconUpdated(key);
+            watched.append(added);
+            updated.append(key);
         }
     }
+    // The watcher takes many files at once far faster than one by one.
+    if (!watched.isEmpty())
+        m_watcher->addPaths(watched);
+    for (const QString& key : std::as_const(updated))
+        emit iconUpdated(key);
     emit rescanned();
 }
 

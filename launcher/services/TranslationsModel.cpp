@@ -113,11 +113,12 @@ TranslationsModel::TranslationsModel(SettingsObject* settings, const QString& pa
     d->languages.append(Language(g_defaultLangCode));
     d->dir.setPath(path);
     d->selectedLanguage = settings->get(QStringLiteral("Language")).toString();
-    // No language chosen yet: the index, once received, picks the system's. Waiting for a folder notice
-    // to say so would depend on whether it comes before the index's download ends.
-    d->noLanguageSet = d->selectedLanguage.isEmpty();
     FS::ensureFolderPathExists(path);
     reloadLocalFiles();
+    // No language chosen yet: the built-in one is shown and selected (so that the language pages have a
+    // row to start from) until the index, once received, picks the system's.
+    if (d->selectedLanguage.isEmpty())
+        selectLanguage(QString());
 
     d->noticeTimer.setSingleShot(true);
     d->noticeTimer.setInterval(noticeDelayMs);

@@ -293,6 +293,8 @@ private Q_SLOTS:
     void anUnknownKeyFallsBackToTheBuiltInLanguage()
     {
         QVERIFY(write(QStringLiteral("index_v2.json"), indexOf({})));
+        m_settings->set(QStringLiteral("Language"), QStringLiteral("en_US"));
+        model();
         LogCapture log;
         model()->selectLanguage(QStringLiteral("xx"));
         QCOMPARE(model()->selectedLanguage(), QStringLiteral("en_US"));
