@@ -7,6 +7,7 @@
 #include "app/ApplicationMessage.h"
 #include "app/CommandLineOptions.h"
 #include "app/DataMigration.h"
+#include "app/DialogUpdaterPrompts.h"
 #include "app/GlobalSettings.h"
 #include "app/LauncherInstanceEnvironment.h"
 #include "app/LauncherLaunchEnvironment.h"
@@ -42,6 +43,7 @@
 #include "services/ExternalUpdater.h"
 #include "services/IconList.h"
 #include "services/TranslationsModel.h"
+#include "services/ZelthExternalUpdater.h"
 #include "settings/INISettingsObject.h"
 #include "settings/Setting.h"
 #include "themes/ThemeManager.h"
@@ -124,6 +126,21 @@ void Application::setIdentity()
     setDesktopFileName(BuildConfig.launcherAppId);
 }
 
+namespace {
+
+QString& defaultTranslationFilesUrl()
+{
+    static QString url = BuildConfig.translationFilesUrl;
+    return url;
+}
+
+}  // namespace
+
+void Application::setDefaultTranslationFilesUrl(const QString& url)
+{
+    defaultTranslationFilesUrl() = url;
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setIdentity();
@@ -131,6 +148,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     setQuitLockEnabled(false);
     m_newsFeedUrl = BuildConfig.newsFeedUrl;
+    m_translationFilesUrl = defaultTranslationFilesUrl();
     m_instanceEnvironment = std::make_unique<LauncherInstanceEnvironment>(this);
     InstanceEnvironment::setCurrent(m_instanceEnvironment.get());
     m_launchEnvironment = std::make_unique<LauncherLaunchEnvironment>(this);
@@ -362,7 +380,7 @@ void Application::initServices()
     const QStringList builtinIcons{QStringLiteral(":/icons/tarvoss/32x32/instances/"), QStringLiteral(":/icons/tarvoss/50x50/instances/"),
                                    QStringLiteral(":/icons/tarvoss/128x128/instances/"),
                                    QStringLiteral(":/icons/tarvoss/scalable/instances/")};
-    m_icons = std::make_unique<IconList>(builtinIcons, iconsDir->get().toString());
+    m_icons = std::make_unique<IconList>(builtinIcons, iconsDir->get().toString(), m_settings.get());
     connect(iconsDir.get(), &Setting::SettingChanged, this,
             [this](const Setting&, const QVariant& value) { m_icons->directoryChanged(value.toString()); });
     qInfo() << "<> Instance icons initialized.";
@@ -493,10 +511,8 @@ void Application::performMainStartupAction()
         qDebug() << "<> Main window shown.";
     }
 
-    // The driver of the updater program comes with the launcher services; until then no updater is
-    // created, even where the build and the program folder would allow one.
     if (updaterEnabled())
-        qDebug() << "Initializing updater";
+        startUpdater();
 
     FS::deletePath(FS::PathCombine(m_settings->get(QStringLiteral("InstanceDir")).toString(), QStringLiteral(".tmp")));
 
@@ -966,6 +982,17 @@ bool Application::updaterEnabled() const
 QString Application::updaterBinaryName() const
 {
     return QStringLiteral("%1_updater").arg(BuildConfig.launcherBinaryName);
+}
+
+void Application::startUpdater()
+{
+    qDebug() << "Initializing updater";
+    m_updaterPrompts = std::make_unique<DialogUpdaterPrompts>(m_mainWindow);
+    ZelthExternalUpdater::Setup setup;
+    setup.programName = updaterBinaryName();
+    setup.currentVersion = BuildConfig.printableVersionString();
+    m_updater = std::make_unique<ZelthExternalUpdater>(m_updaterPrompts.get(), m_rootPath, m_dataPath, std::move(setup));
+    qDebug() << "<> Updater started.";
 }
 
 void Application::triggerUpdateCheck()

@@ -29,6 +29,7 @@ class AccountList;
 class BaseInstance;
 class BaseProfilerFactory;
 class ExternalUpdater;
+class UpdaterPrompts;
 class GenericPageProvider;
 class HttpMetaCache;
 namespace Meta {
@@ -178,6 +179,9 @@ public:
     void updateCapabilities();
     bool updaterEnabled() const;
     QString updaterBinaryName() const;
+    // Creates the driver of the updater program beside the launcher; the start-up does where the build
+    // allows updates and the program is there.
+    void startUpdater();
     void triggerUpdateCheck();
     // While an update runs no launch starts.
     void updateIsRunning(bool running);
@@ -214,6 +218,12 @@ public:
     // The news feed the main window reads: the build's, unless a test points it elsewhere.
     QString newsFeedUrl() const { return m_newsFeedUrl; }
     void setNewsFeedUrl(const QString& url) { m_newsFeedUrl = url; }
+    // The translations server: the build's, unless a test points it elsewhere. The default is taken by
+    // every application object made after it is set; test programs make it empty, so that only a test
+    // that starts its own server downloads translations.
+    QString translationFilesUrl() const { return m_translationFilesUrl; }
+    void setTranslationFilesUrl(const QString& url) { m_translationFilesUrl = url; }
+    static void setDefaultTranslationFilesUrl(const QString& url);
     // Opens a JSON file in the editor of the "JsonEditor" setting, else with the desktop's handler.
     bool openJsonEditor(const QString& filename);
     static QIcon logo();
@@ -259,6 +269,8 @@ private:
     // Field order decides the order of release: the log goes first, the network last.
 
     std::unique_ptr<QNetworkAccessManager> m_network;
+    // Before the updater, which shows its boxes through them.
+    std::unique_ptr<UpdaterPrompts> m_updaterPrompts;
     std::unique_ptr<ExternalUpdater> m_updater;
     std::unique_ptr<AccountList> m_accounts;
     std::unique_ptr<HttpMetaCache> m_metacache;
@@ -292,6 +304,7 @@ private:
 
     CommandLineOptions m_options;
     QString m_newsFeedUrl;
+    QString m_translationFilesUrl;
 
     QuitOnSignal* m_quitOnSignal = nullptr;
 

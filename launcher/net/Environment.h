@@ -37,6 +37,8 @@ struct ServiceAddresses {
     QString ftbApiBaseUrl;
     // The legacy FTB distribution server, ending in "/".
     QString legacyFtbBaseUrl;
+    // The server of the translation index and the compiled translations, ending in "/"; empty asks nothing.
+    QString translationFilesUrl;
 };
 
 // One row of a failed download job: the address and the error text.

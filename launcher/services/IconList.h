@@ -2,79 +2,100 @@
 
 #include "services/TVSIcon.h"
 
+#include "utils/QObjectPtr.h"
+
 #include <QAbstractListModel>
+#include <QDir>
 #include <QFileSystemWatcher>
-#include <QHash>
 #include <QList>
-#include <QSet>
+#include <QMap>
 #include <QStringList>
+#include <QTimer>
 
-#include <functional>
+class QFileInfo;
+class SettingsObject;
 
-// Stand-in for the instance icon list, replaced by #66 (the icon list and its icon files): it keeps the
-// built-in and custom icon folders, creates and watches the custom one and knows the icon files found in
-// them, keyed by the files' complete base names (a file in the custom folder wins over a built-in one).
+// The one registry of instance icons: built-in names drawn by the current icon theme, merged with the
+// image files of the icons folder and its first-level subfolders, which it follows as files come, go and
+// change. Every instance icon key resolves here; "default" means "grass".
 class IconList : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    IconList(const QStringList& builtinPaths, const QString& path, QObject* parent = nullptr);
+    // The files of builtinPaths name the built-in icons; path is the icons folder. On every folder notice
+    // the folder is reread from the "IconsDir" value of settings (the current folder without settings).
+    IconList(const QStringList& builtinPaths, const QString& path, SettingsObject* settings = nullptr, QObject* parent = nullptr);
 
-    // Display: the icon's name; decoration: its picture; Qt::UserRole: its key.
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    // Local files dropped on the list are copied into the custom folder.
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    Qt::DropActions supportedDropActions() const override;
-    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) const override;
-    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) override;
-
-    QStringList builtinPaths() const;
-    QString iconDirectory() const;
-    // The folder that holds the key's file, else the custom icon folder.
-    QString iconDirectory(const QString& key) const;
-
-    // The row of the key, -1 when the list holds none; "default" is looked up as "grass".
+    // The row of the key ("default" looked up as "grass"), -1 when the list holds no such key.
     int getIconIndex(const QString& key) const;
     // The entry of the key, or null; valid until the list next changes.
     const TVSIcon* icon(const QString& key) const;
     // The picture of the key; "grass" for a key the list does not hold, and a null icon without that.
     QIcon getIcon(const QString& key) const;
-    // Writes the icon of the key (the default one when unknown) to path in that image format.
-    bool saveIcon(const QString& key, const QString& path, const char* format) const;
-    // The absolute path of the custom icon folder.
-    QString getDirectory() const;
-    // Whether the key has a file in the custom icon folder.
+    // Whether the key's entry draws from a file of the icons folder.
     bool iconFileExists(const QString& key) const;
-    // Deletes the key's file in the custom icon folder; true when it is gone.
+    // The folder holding the file of the entry with exactly that key (no "default" alias), else the icons
+    // folder.
+    QString iconDirectory(const QString& key) const;
+    QString iconDirectory() const { return getDirectory(); }
+    // The absolute path of the icons folder.
+    QString getDirectory() const;
+    // Every file of the icons folder and of its first-level subfolders, no hidden ones.
+    QStringList getIconFilePaths() const;
+    QStringList builtinPaths() const { return m_builtinPaths; }
+
+    // Copies a readable icon file into the icons folder as iconName (the file's own name when empty);
+    // never overwrites, never leaves the folder. True when the file was copied. The list picks it up
+    // with the folder's change notice.
+    bool installIcon(const QString& file, const QString& iconName);
+    void installIcons(const QStringList& files);
+    // Delete, or move to the trash, the file the key's entry draws from (a link, not what it points to).
     bool deleteIcon(const QString& key);
-    // Moves the key's file in the custom icon folder to the trash; true when it went.
     bool trashIcon(const QString& key);
-    // Copies a readable file into the custom icon folder as fileName (the file's own name when empty), a
-    // plain file name with an icon suffix whose base name is the key; false for any other name, when the
-    // name is taken or when the copy fails.
-    bool installIcon(const QString& path, const QString& fileName);
-    void installIcons(const QStringList& paths);
+    // Writes the key's picture at 128 x 128 to path, replacing whatever lies there (a link included)
+    // without writing through it. True when written.
+    bool saveIcon(const QString& key, const QString& path, const char* format) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QStringList mimeTypes() const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) override;
+    Qt::DropActions supportedDropActions() const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 Q_SIGNALS:
-    // The picture of the key changed; an empty key means any key.
+    // The picture of the key was added, changed or removed; an empty key means every key.
     void iconUpdated(QString key);
+    // A rescan of the icons folder ran.
+    void rescanned();
 
 public Q_SLOTS:
-    // Makes the folder the custom icon folder, creating it when missing, and reads its keys.
+    // Makes the folder the icons folder and rescans it.
     void directoryChanged(const QString& path);
 
+protected Q_SLOTS:
+    // Reloads the picture of one watched icon file.
+    void fileChanged(const QString& path);
+
 private:
-    int rowOf(const QString& key) const;
-    bool removeIconFile(const QString& key, const std::function<bool(const QString&)>& remove);
-    void rescan();
-    void addIconsOf(QList<TVSIcon>& icons, QSet<QString>& keys, const QString& folder, bool builtIn) const;
+    void folderNoticed();
+    void addThemeIcon(const QString& key);
+    bool addIcon(const QString& key, const QString& name, const QString& path, IconType type);
+    void removeIconFile(const QString& path);
+    void reindex();
+    void startWatching();
+    void stopWatching();
+    bool addPath(const QString& path);
+    QString keyOf(const QString& path) const;
+    const TVSIcon* userFileEntry(const QString& key) const;
 
     QStringList m_builtinPaths;
-    QString m_dir;
-    QList<TVSIcon> m_icons;
-    // Lookups by key come for every row a filtered view shows.
-    QHash<QString, int> m_rowOfKey;
-    QFileSystemWatcher m_watcher;
+    SettingsObject* m_settings;
+    QList<TVSIcon> m_entries;
+    QMap<QString, int> m_rowByKey;
+    QDir m_iconsDir;
+    shared_qobject_ptr<QFileSystemWatcher> m_watcher;
+    bool m_watching = false;
+    // A burst of notices (a copy of many files) makes one rescan.
+    QTimer m_rescanTimer;
 };

@@ -2,29 +2,20 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QStringList>
 
 namespace IconUtils {
 
-namespace {
-
-const QStringList& iconSuffixes()
-{
-    static const QStringList suffixes{QStringLiteral("svg"), QStringLiteral("png"),  QStringLiteral("ico"), QStringLiteral("gif"),
-                                      QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp")};
-    return suffixes;
-}
-
-}  // namespace
+const QStringList g_validIconExtensions{QStringLiteral("svg"), QStringLiteral("png"),  QStringLiteral("ico"), QStringLiteral("gif"),
+                                        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp")};
 
 bool isIconSuffix(const QString& suffix)
 {
-    return iconSuffixes().contains(suffix.toLower());
+    return g_validIconExtensions.contains(suffix);
 }
 
 QString getIconFilter()
 {
-    return QStringLiteral("(*.") + iconSuffixes().join(QStringLiteral(" *.")) + QLatin1Char(')');
+    return QStringLiteral("(*.") + g_validIconExtensions.join(QStringLiteral(" *.")) + QLatin1Char(')');
 }
 
 QString findBestIconIn(const QString& folder, const QString& iconKey)

@@ -1,40 +1,42 @@
 #pragma once
 
+#include "services/IconSource.h"
+#include "services/IconType.h"
+
 #include <QIcon>
 #include <QString>
 
-// Stand-in for one entry of the instance icon list: its key, its name and the file it is drawn from.
-// Several sources per entry and the theme's icons come with the icon list itself.
+#include <array>
+
+// One icon key of the instance icon list: its name and up to three sources, of which the highest present
+// one is drawn.
 class TVSIcon {
 public:
-    TVSIcon(QString key, QString filePath, bool builtIn, QString name = QString())
-        : m_key(std::move(key)), m_name(std::move(name)), m_filePath(std::move(filePath)), m_builtIn(builtIn)
-    {
-    }
+    TVSIcon() = default;
+    explicit TVSIcon(QString key, QString displayName = QString()) : m_key(std::move(key)), m_displayName(std::move(displayName)) {}
 
     QString key() const { return m_key; }
-    // The explicit name, else the key.
-    QString name() const { return m_name.isEmpty() ? m_key : m_name; }
-    QString getFilePath() const { return m_filePath; }
-    bool isBuiltIn() const { return m_builtIn; }
-    // A built-in key is drawn by the current icon theme, at each size its folders offer; a file's picture is
-    // made once: views ask for it for every tile, and making it reads and parses the file.
-    QIcon icon() const
-    {
-        if (m_builtIn) {
-            const QIcon themed = QIcon::fromTheme(m_key);
-            if (!themed.isNull())
-                return themed;
-        }
-        if (m_icon.isNull())
-            m_icon = QIcon(m_filePath);
-        return m_icon;
-    }
+    bool has(IconType kind) const;
+    IconType type() const { return m_currentKind; }
+    bool isBuiltIn() const { return m_currentKind == BuiltIn; }
+    // The display name, else the key.
+    QString name() const;
+    // The current source's picture; a theme name is looked up anew at every call, so the current icon
+    // theme decides.
+    QIcon icon() const;
+    QString getFilePath() const;
+
+    // A user file outranks a built-in icon whatever the order in which they arrive.
+    void replace(IconType kind, QIcon picture, QString filePath);
+    void replace(IconType kind, const QString& themeName);
+    // Drops the source's picture and file; the next present source below it becomes current.
+    void remove(IconType kind);
 
 private:
+    void raiseTo(IconType kind);
+
     QString m_key;
-    QString m_name;
-    QString m_filePath;
-    bool m_builtIn;
-    mutable QIcon m_icon;
+    QString m_displayName;
+    std::array<IconSource, ICONS_TOTAL> m_sources;
+    IconType m_currentKind = NoSource;
 };

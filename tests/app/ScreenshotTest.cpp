@@ -28,6 +28,7 @@
 #include "accounts/AccountList.h"
 #include "accounts/AuthFlow.h"
 #include "app/Application.h"
+#include "app/DialogUpdaterPrompts.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "components/Component.h"
 #include "components/PackProfile.h"
@@ -44,6 +45,7 @@
 #include "resources/ResourceFolderModel.h"
 #include "resources/ResourcePackFolderModel.h"
 #include "services/IconList.h"
+#include "services/ZelthExternalUpdater.h"
 #include "settings/SettingsObject.h"
 #include "themes/CatPackClock.h"
 #include "themes/ThemeManager.h"
@@ -537,6 +539,12 @@ private Q_SLOTS:
         secrets->values.insert(QStringLiteral("ProxyPass"), QStringLiteral("secret"));
         secrets->values.insert(QStringLiteral("ModrinthToken"), QStringLiteral("mrp_token"));
         app()->setSecretStore(std::make_unique<MemorySecretStore>(secrets));
+        // A language of the index, two of three texts translated, tried from a translator's PO file.
+        QVERIFY(TestSupport::writeFile(
+            QStringLiteral("translations/index_v2.json"),
+            R"({"file_type": "TVS-TRANSLATION-INDEX", "version": 2, "languages": {"de": {"file": "de.qm",)"
+            R"( "sha1": "0000000000000000000000000000000000000000", "size": 10, "translated": 2, "untranslated": 1}}})"));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("translations/de.po"), "msgid \"\"\nmsgstr \"\"\n"));
         startServices();
         // As at start-up, so that the appearance page's preview has the theme's log colours.
         app()->themeManager()->applyCurrentlySelectedTheme(true);
@@ -812,13 +820,67 @@ private Q_SLOTS:
             painter.end();
             QVERIFY(picture.save(QDir(app()->icons()->getDirectory()).filePath(QLatin1String(name))));
         }
+        QImage nested(64, 64, QImage::Format_ARGB32);
+        nested.fill(QColor(0xd8, 0xb0, 0x3c));
+        QVERIFY(QDir(app()->icons()->getDirectory()).mkpath(QStringLiteral("server-pack")));
+        QVERIFY(nested.save(QDir(app()->icons()->getDirectory()).filePath(QStringLiteral("server-pack/golden-spawn.png"))));
         app()->icons()->directoryChanged(app()->icons()->getDirectory());
         IconPickerDialog picker;
         auto* categories = picker.findChild<QComboBox*>(QStringLiteral("contextCombo"));
         categories->setCurrentIndex(categories->findText(QStringLiteral("Modpacks")));
         picker.show();
         shoot(&picker, QStringLiteral("icon-picker"));
+        // Every icon: the built-in ones and the user's, one of them from a subfolder.
+        categories->setCurrentIndex(0);
+        QTest::qWait(50);
+        shoot(&picker, QStringLiteral("icon-picker-all"));
         picker.reject();
+    }
+
+    // What a check for updates shows over the main window, from the updater program's answers.
+    void updaterBoxes()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("updater-data")));
+        startServices();
+        MainWindow* window = showMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString folder = QDir::current().filePath(QStringLiteral("program"));
+        const QString program = QDir(folder).filePath(app()->updaterBinaryName());
+        QVERIFY(TestSupport::writeFile(program,
+                                       "#!/bin/sh\nhere=$(dirname \"$0\")\ncat \"$here/out\"\ncat \"$here/err\" >&2\n"
+                                       "exit \"$(cat \"$here/code\")\"\n"));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(TestSupport::writeFile(QStringLiteral("zelthlauncher_update.cfg"), "[General]\nauto_check=false\n"));
+        DialogUpdaterPrompts prompts(window);
+        ZelthExternalUpdater::Setup setup;
+        setup.programName = app()->updaterBinaryName();
+        setup.currentVersion = BuildConfig.printableVersionString();
+        setup.quit = [](int) {};
+        ZelthExternalUpdater updater(&prompts, folder, QDir::currentPath(), std::move(setup));
+        const QList<std::tuple<int, QByteArray, QByteArray, const char*>> answers{
+            {0, "", "", "updater-latest"},
+            {1, "", "Could not reach the release server: connection refused", "updater-error"},
+            {7, "checking v1.2.0", "Segmentation fault", "updater-unknown"},
+            {100, "Name: 1.2.0\nTag: v1.2.0\nDate: 2026-05-01T12:00:00Z\n## Changes\n\n- Faster start-up\n- Icons from subfolders\n", "",
+             "updater-offer"}};
+        for (const auto& [code, out, err, name] : answers) {
+            QVERIFY(TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("code")), QByteArray::number(code)));
+            QVERIFY(TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("out")), out));
+            QVERIFY(TestSupport::writeFile(QDir(folder).filePath(QStringLiteral("err")), err));
+            ModalAnswers shown({[&, name = name](QWidget* dialog) {
+                QTest::qWait(50);
+                QImage picture = window->grab().toImage();
+                QPainter painter(&picture);
+                const QPoint at = window->rect().center() - dialog->rect().center();
+                painter.drawPixmap(at, dialog->grab());
+                painter.end();
+                QVERIFY(picture.save(QDir(reviewFolder()).filePath(QLatin1String(name) + QStringLiteral(".png"))));
+                static_cast<QDialog*>(dialog)->reject();
+            }});
+            updater.checkForUpdates();
+            QCOMPARE(shown.answered(), 1);
+        }
+        window->close();
     }
 
     // An ATLauncher pack installed from the main window: its progress while the mods download, and the

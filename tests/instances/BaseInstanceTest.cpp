@@ -1,3 +1,4 @@
+#include "ImageFixtures.h"
 #include "InstanceTestSupport.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "instances/NullInstance.h"
@@ -420,7 +421,8 @@ private Q_SLOTS:
 
     void aLegacyKeyTheIconListKnowsIsKept()
     {
-        QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("icons/brick_legacy.png")), "png"));
+        QVERIFY(
+            TestSupport::writeFile(m_data.path(QStringLiteral("icons/brick_legacy.png")), TestSupport::solidImage(QSize(8, 8), Qt::red)));
         IconList icons({}, m_data.path(QStringLiteral("icons")));
         m_data.environment().iconList = &icons;
         const auto forget = qScopeGuard([this] { m_data.environment().iconList = nullptr; });

@@ -1,5 +1,6 @@
 #include "../instances/InstanceTestSupport.h"
 #include "ArchiveFixtures.h"
+#include "ImageFixtures.h"
 #include "PackInstallHarness.h"
 #include "TestHttpServer.h"
 #include "filesystem/FileOps.h"
@@ -336,13 +337,14 @@ private Q_SLOTS:
 
     void packIconIsTakenWhenNoneWasChosen()
     {
-        auto task = importArchive({makeFile("manifest.json", "{}"), makeFile("overrides/icon.png", "png data")});
+        auto task =
+            importArchive({makeFile("manifest.json", "{}"), makeFile("overrides/icon.png", TestSupport::solidImage(QSize(8, 8), Qt::red))});
         task->setOriginalName(QStringLiteral("Foo"), QString());
         QVERIFY(runToEnd(*task));
         QCOMPARE(task->iconKey(), QStringLiteral("Flame_Foo_Icon"));
-        QVERIFY(icons()->iconFileExists(QStringLiteral("Flame_Foo_Icon")));
+        QTRY_VERIFY(icons()->iconFileExists(QStringLiteral("Flame_Foo_Icon")));
         QCOMPARE(TestSupport::readFile(QDir(icons()->iconDirectory()).filePath(QStringLiteral("Flame_Foo_Icon.png"))),
-                 QByteArray("png data"));
+                 TestSupport::solidImage(QSize(8, 8), Qt::red));
         QVERIFY(task->creationTask());
         QCOMPARE(task->creationTask()->iconKey(), QStringLiteral("Flame_Foo_Icon"));
     }
@@ -353,10 +355,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QByteArray>("picture");
         QTest::addColumn<QString>("installedKey");
-        QTest::newRow("the user's key, another picture") << QByteArray("mine") << QByteArray("stranger") << "mine-1";
-        QTest::newRow("the user's key, the same picture") << QByteArray("mine") << QByteArray("my own") << "mine";
-        QTest::newRow("a free key") << QByteArray("theirs") << QByteArray("stranger") << "theirs";
-        QTest::newRow("climbing out") << QByteArray("../../../evil") << QByteArray("stranger") << "-..-..-evil";
+        QTest::newRow("the user's key, another picture")
+            << QByteArray("mine") << TestSupport::solidImage(QSize(8, 8), Qt::blue) << "mine-1";
+        QTest::newRow("the user's key, the same picture")
+            << QByteArray("mine") << TestSupport::solidImage(QSize(8, 8), Qt::green) << "mine";
+        QTest::newRow("a free key") << QByteArray("theirs") << TestSupport::solidImage(QSize(8, 8), Qt::blue) << "theirs";
+        QTest::newRow("climbing out") << QByteArray("../../../evil") << TestSupport::solidImage(QSize(8, 8), Qt::blue) << "-..-..-evil";
     }
     void archiveIconsNeverReplaceTheUsersIcons()
     {
@@ -364,13 +368,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, picture);
         QFETCH(QString, installedKey);
         const QString mine = QDir(icons()->iconDirectory()).filePath(QStringLiteral("mine.png"));
-        QVERIFY(TestSupport::writeFile(mine, "my own"));
+        QVERIFY(TestSupport::writeFile(mine, TestSupport::solidImage(QSize(8, 8), Qt::green)));
         icons()->directoryChanged(icons()->iconDirectory());
         auto task = importArchive({makeFile("instance.cfg", "name=I\niconKey=" + key + "\n"), makeFile("icon.png", picture)});
         QVERIFY(runToEnd(*task));
         QVERIFY2(task->wasSuccessful(), qPrintable(task->failReason()));
 
-        QCOMPARE(TestSupport::readFile(mine), QByteArray("my own"));
+        QCOMPARE(TestSupport::readFile(mine), TestSupport::solidImage(QSize(8, 8), Qt::green));
         QCOMPARE(task->iconKey(), installedKey);
         QCOMPARE(readConfig(staged(QStringLiteral("instance.cfg"))).value("iconKey").toString(), installedKey);
         QCOMPARE(TestSupport::readFile(QDir(icons()->iconDirectory()).filePath(installedKey + QStringLiteral(".png"))), picture);

@@ -1,5 +1,4 @@
 #include "services/IconList.h"
-#include "services/IconUtils.h"
 
 #include "Screenshot.h"
 
@@ -14,18 +13,36 @@
 
 namespace {
 
-const QString builtinFolder = QStringLiteral(":/icons/tarvoss/scalable/instances/");
+const QStringList builtinFolders{QStringLiteral(":/icons/tarvoss/32x32/instances/"), QStringLiteral(":/icons/tarvoss/50x50/instances/"),
+                                 QStringLiteral(":/icons/tarvoss/128x128/instances/"),
+                                 QStringLiteral(":/icons/tarvoss/scalable/instances/")};
 
-QImage pictureOf(const QIcon& icon)
+bool writePicture(const QString& path, Qt::GlobalColor color = Qt::green, const char* format = "PNG")
 {
-    return icon.pixmap(QSize(32, 32)).toImage();
+    QDir().mkpath(QFileInfo(path).path());
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(color);
+    return picture.save(path, format);
 }
 
-bool writePicture(const QString& path)
+QColor colourOf(const QIcon& icon)
 {
-    QImage picture(16, 16, QImage::Format_ARGB32);
-    picture.fill(Qt::green);
-    return picture.save(path, "PNG");
+    return icon.pixmap(QSize(16, 16)).toImage().pixelColor(8, 8);
+}
+
+QStringList keysOf(const IconList& list)
+{
+    QStringList keys;
+    for (int row = 0; row < list.rowCount(); ++row)
+        keys.append(list.index(row).data(Qt::UserRole).toString());
+    return keys;
+}
+
+// Debug lines of the list, to tell what it did.
+QStringList g_log;
+void capture(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_log.append(message);
 }
 
 }  // namespace
@@ -33,176 +50,251 @@ bool writePicture(const QString& path)
 class IconListTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_root;
+    QString m_icons;
+
+    QString iconFile(const QString& name) const { return QDir(m_icons).filePath(name); }
+
 private Q_SLOTS:
-    void unknownKeysGetTheGrassIcon()
+    void initTestCase() { TestSupport::useBuiltInIconTheme(); }
+
+    void init()
     {
-        QTemporaryDir custom;
-        IconList list({builtinFolder}, custom.path());
-        const QImage grass = pictureOf(QIcon(builtinFolder + QStringLiteral("grass.svg")));
-        QVERIFY(!grass.isNull());
-        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("grass"))), grass);
-        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("default"))), grass);
-        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("no-such-key"))), grass);
-        QCOMPARE(list.getDirectory(), QDir(custom.path()).absolutePath());
+        m_icons = m_root.filePath(QStringLiteral("icons-%1-%2").arg(QTest::currentTestFunction(), QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(m_icons));
+        g_log.clear();
     }
 
-    void withoutGrassAnUnknownKeyGivesANullIcon()
+    void builtInAndUserIconsMergeByKey()
     {
-        QTemporaryDir custom;
-        IconList list({}, custom.path());
-        QVERIFY(list.getIcon(QStringLiteral("no-such-key")).isNull());
+        QVERIFY(writePicture(iconFile(QStringLiteral("grass.png")), Qt::red));
+        QVERIFY(writePicture(iconFile(QStringLiteral("stone.png"))));
+        QVERIFY(QDir().mkpath(iconFile(QStringLiteral("pack"))));
+        QVERIFY(QFile::copy(QStringLiteral(":/icons/tarvoss/scalable/instances/stone.svg"), iconFile(QStringLiteral("pack/stone.svg"))));
+        QVERIFY(writePicture(iconFile(QStringLiteral("pack/x.png"))));
+        QVERIFY(writePicture(iconFile(QStringLiteral("a/b/c.png"))));
+        QVERIFY(writePicture(iconFile(QStringLiteral(".h.png"))));
+        QVERIFY(writePicture(iconFile(QStringLiteral("default.png")), Qt::blue));
+        QVERIFY(writePicture(iconFile(QStringLiteral("TREE.PNG"))));
+        QFile notes(iconFile(QStringLiteral("notes.txt")));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a picture") > 0);
+        notes.close();
+
+        IconList list(builtinFolders, m_icons);
+        const QStringList keys = keysOf(list);
+        QCOMPARE(keys.size(), 32 + 3);
+        QCOMPARE(keys.count(QStringLiteral("stone")), 1);
+        for (const char* key : {"forge", "liteloader", "grass", "zelthlauncher", "default", "TREE", "x"})
+            QVERIFY2(keys.contains(QLatin1String(key)), key);
+        for (const char* key : {"c", ".h", "h", "notes"})
+            QVERIFY2(!keys.contains(QLatin1String(key)), key);
+
+        const QModelIndex x = list.index(list.getIconIndex(QStringLiteral("x")));
+        QCOMPARE(x.data(Qt::DisplayRole).toString(), QStringLiteral("pack \u00bb x"));
+        QCOMPARE(x.data(Qt::UserRole).toString(), QStringLiteral("x"));
+        QVERIFY(!x.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(list.iconDirectory(QStringLiteral("x")), QDir(iconFile(QStringLiteral("pack"))).absolutePath());
+        QCOMPARE(list.iconDirectory(QStringLiteral("forge")), list.getDirectory());
+        QCOMPARE(list.icon(QStringLiteral("stone"))->name(), QStringLiteral("stone"));
+
+        // The file outranks the built-in picture; "default" always reaches "grass", never its own row.
+        const TVSIcon* grass = list.icon(QStringLiteral("grass"));
+        QVERIFY(!grass->isBuiltIn());
+        QCOMPARE(list.icon(QStringLiteral("default")), grass);
+        QCOMPARE(colourOf(list.getIcon(QStringLiteral("default"))), QColor(Qt::red));
+        QCOMPARE(colourOf(list.getIcon(QStringLiteral("no such key"))), QColor(Qt::red));
+        QVERIFY(list.iconFileExists(QStringLiteral("default")));
+        QVERIFY(list.icon(QStringLiteral("forge"))->isBuiltIn());
+
+        QCOMPARE(list.rowCount(list.index(0)), 0);
+        QVERIFY(!list.index(list.rowCount()).data(Qt::DisplayRole).isValid());
+        QVERIFY(!list.index(0).data(Qt::ToolTipRole).isValid());
     }
 
-    void aRescanTellsThatEveryIconMayHaveChanged()
+    void aGoneFileReturnsTheRowToItsBuiltInPicture()
     {
-        QTemporaryDir custom;
-        IconList list({builtinFolder}, custom.path());
+        QVERIFY(writePicture(iconFile(QStringLiteral("grass.png")), Qt::red));
+        QVERIFY(writePicture(iconFile(QStringLiteral("default.png"))));
+        IconList list(builtinFolders, m_icons);
+        const int rows = list.rowCount();
+        const int row = list.getIconIndex(QStringLiteral("grass"));
+        QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
         QSignalSpy updated(&list, &IconList::iconUpdated);
-        QVERIFY(QFile::copy(builtinFolder + QStringLiteral("grass.svg"), QDir(custom.path()).filePath(QStringLiteral("mine.svg"))));
-        list.directoryChanged(custom.path());
-        QCOMPARE(updated.count(), 1);
-        QCOMPARE(updated.at(0).at(0).toString(), QString());
+        QVERIFY(QFile::remove(iconFile(QStringLiteral("grass.png"))));
+        QVERIFY(QFile::remove(iconFile(QStringLiteral("default.png"))));
+        list.directoryChanged(m_icons);
+        QCOMPARE(list.rowCount(), rows - 1);
+        QCOMPARE(list.getIconIndex(QStringLiteral("grass")), row);
+        QVERIFY(list.icon(QStringLiteral("grass"))->isBuiltIn());
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), row);
+        QVERIFY(updated.contains({QStringLiteral("grass")}));
+        QVERIFY(updated.contains({QStringLiteral("default")}));
+    }
+
+    void aFileCopiedInIsListedAndAReplacedOneRedrawn()
+    {
+        IconList list(builtinFolders, m_icons);
+        QSignalSpy updated(&list, &IconList::iconUpdated);
+        QVERIFY(writePicture(iconFile(QStringLiteral("later.png")), Qt::red));
+        QVERIFY(updated.wait(1000));
+        QCOMPARE(updated.first().first().toString(), QStringLiteral("later"));
+        QCOMPARE(colourOf(list.getIcon(QStringLiteral("later"))), QColor(Qt::red));
+
+        updated.clear();
+        QVERIFY(writePicture(iconFile(QStringLiteral("later.png")), Qt::blue));
+        QTRY_COMPARE_WITH_TIMEOUT(colourOf(list.getIcon(QStringLiteral("later"))), QColor(Qt::blue), 2000);
+        QVERIFY(updated.contains({QStringLiteral("later")}));
+    }
+
+    void aBurstOfFilesIsOneRescan()
+    {
+        IconList list(builtinFolders, m_icons);
+        const int rows = list.rowCount();
+        QSignalSpy rescans(&list, &IconList::rescanned);
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(picture.save(iconFile(QStringLiteral("burst%1.png").arg(i))));
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), rows + 200, 5000);
+        QVERIFY2(rescans.count() <= 5, qPrintable(QString::number(rescans.count())));
+    }
+
+    void theSameFolderOnlyRescans()
+    {
+        IconList list(builtinFolders, m_icons);
+        const QtMessageHandler previous = qInstallMessageHandler(capture);
+        QVERIFY(writePicture(iconFile(QStringLiteral("mine.png"))));
+        list.directoryChanged(m_icons);
+        qInstallMessageHandler(previous);
         QVERIFY(list.iconFileExists(QStringLiteral("mine")));
+        QVERIFY(!g_log.join(QLatin1Char('\n')).contains(QLatin1String("watching")));
     }
 
-    // Icons are kept once made; a rescan drops them, so a replaced file shows its new picture.
-    void aRescanShowsAReplacedPicture()
-    {
-        QTemporaryDir custom;
-        IconList list({builtinFolder}, custom.path());
-        const QString file = QDir(custom.path()).filePath(QStringLiteral("mine.png"));
-        const auto writePicture = [&](Qt::GlobalColor color) {
-            QImage picture(32, 32, QImage::Format_ARGB32);
-            picture.fill(color);
-            return picture.save(file);
-        };
-        QVERIFY(writePicture(Qt::red));
-        list.directoryChanged(custom.path());
-        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("mine"))).pixelColor(16, 16), QColor(Qt::red));
-        QVERIFY(QFile::remove(file));
-        QVERIFY(writePicture(Qt::blue));
-        list.directoryChanged(custom.path());
-        QCOMPARE(pictureOf(list.getIcon(QStringLiteral("mine"))).pixelColor(16, 16), QColor(Qt::blue));
-    }
-
-    // The legacy theme's fixed-size folders come first; a built-in key still draws at every size of its theme.
-    void builtInKeysDrawAtTheSizeAsked()
-    {
-        TestSupport::useBuiltInIconTheme();
-        QTemporaryDir custom;
-        const QStringList folders{QStringLiteral(":/icons/tarvoss/32x32/instances/"), QStringLiteral(":/icons/tarvoss/50x50/instances/"),
-                                  QStringLiteral(":/icons/tarvoss/128x128/instances/"), builtinFolder};
-        IconList list(folders, custom.path());
-        QCOMPARE(list.getIcon(QStringLiteral("grass")).pixmap(QSize(128, 128)).size(), QSize(128, 128));
-        const QString saved = QDir(custom.path()).filePath(QStringLiteral("icon.png"));
-        QVERIFY(list.saveIcon(QStringLiteral("grass"), saved, "PNG"));
-        QCOMPARE(QImage(saved).size(), QSize(128, 128));
-    }
-
-    void rowsGiveNameIconAndKey()
-    {
-        QTemporaryDir custom;
-        QVERIFY(writePicture(QDir(custom.path()).filePath(QStringLiteral("mine.png"))));
-        IconList list({builtinFolder}, custom.path());
-        const QModelIndex mine = list.index(list.getIconIndex(QStringLiteral("mine")), 0);
-        QCOMPARE(mine.data(Qt::DisplayRole).toString(), QStringLiteral("mine"));
-        QCOMPARE(mine.data(Qt::UserRole).toString(), QStringLiteral("mine"));
-        QVERIFY(!mine.data(Qt::DecorationRole).value<QIcon>().isNull());
-        QCOMPARE(list.icon(QStringLiteral("mine"))->name(), QStringLiteral("mine"));
-        QCOMPARE(TVSIcon(QStringLiteral("k"), QString(), false, QStringLiteral("Named")).name(), QStringLiteral("Named"));
-        QCOMPARE(list.iconDirectory(QStringLiteral("mine")), QDir(custom.path()).absolutePath());
-        QCOMPARE(list.iconDirectory(QStringLiteral("grass")), list.getDirectory());
-        QCOMPARE(IconUtils::getIconFilter(), QStringLiteral("(*.svg *.png *.ico *.gif *.jpg *.jpeg *.webp)"));
-    }
-
-    void installKeepsToPlainIconFilesInTheFolder_data()
+    void installingStaysInTheFolder_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QStringList>("installed");
         QTest::newRow("own name") << "logo.png"
-                                  << ""
-                                  << "logo.png";
+                                  << "" << QStringList{"logo.png"};
         QTest::newRow("given name") << "logo.png"
-                                    << "modrinth_abc.png"
-                                    << "modrinth_abc.png";
+                                    << "modrinth_abc.png" << QStringList{"modrinth_abc.png"};
         QTest::newRow("climbing out") << "logo.png"
-                                      << "../out.png"
-                                      << "";
-        QTest::newRow("hidden") << "logo.png"
-                                << ".out.png"
-                                << "";
-        QTest::newRow("no icon suffix") << "logo.png"
-                                        << "out.txt"
-                                        << "";
+                                      << "../evil.png" << QStringList{};
+        QTest::newRow("upper-case suffix") << "x.PNG"
+                                           << "" << QStringList{};
         QTest::newRow("missing file") << "none.png"
-                                      << ""
-                                      << "";
+                                      << "" << QStringList{};
         QTest::newRow("folder") << "folder.png"
-                                << ""
-                                << "";
+                                << "" << QStringList{};
     }
 
-    void installKeepsToPlainIconFilesInTheFolder()
+    void installingStaysInTheFolder()
     {
         QFETCH(QString, source);
         QFETCH(QString, name);
-        QFETCH(QString, installed);
-        QTemporaryDir outside;
-        QVERIFY(writePicture(QDir(outside.path()).filePath(QStringLiteral("logo.png"))));
-        QVERIFY(QDir(outside.path()).mkdir(QStringLiteral("folder.png")));
-        const QString custom = QDir(outside.path()).filePath(QStringLiteral("icons"));
-        IconList list({builtinFolder}, custom);
-        QCOMPARE(list.installIcon(QDir(outside.path()).filePath(source), name), !installed.isEmpty());
-        QStringList files = QDir(custom).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        QCOMPARE(files, installed.isEmpty() ? QStringList() : QStringList{installed});
-        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{"folder.png", "icons", "logo.png"}));
+        QFETCH(QStringList, installed);
+        const QString outside = m_root.filePath(QStringLiteral("outside"));
+        QVERIFY(writePicture(QDir(outside).filePath(QStringLiteral("logo.png"))));
+        QVERIFY(writePicture(QDir(outside).filePath(QStringLiteral("x.PNG"))));
+        QDir(outside).mkdir(QStringLiteral("folder.png"));
+        IconList list(builtinFolders, m_icons);
+        if (name.startsWith(QLatin1String("..")))
+            QTest::ignoreMessage(QtWarningMsg, "Installing icon to list - Path is outside root");
+        QCOMPARE(list.installIcon(QDir(outside).filePath(source), name), !installed.isEmpty());
+        QCOMPARE(QDir(m_icons).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), installed);
+        QVERIFY(!QFileInfo::exists(m_root.filePath(QStringLiteral("evil.png"))));
     }
 
-    void droppedFilesAreInstalled()
+    void installingNeverOverwrites()
     {
-        QTemporaryDir outside;
-        const QString picture = QDir(outside.path()).filePath(QStringLiteral("dropped.png"));
+        QVERIFY(writePicture(iconFile(QStringLiteral("mine.png")), Qt::red));
+        const QString other = m_root.filePath(QStringLiteral("other/mine.png"));
+        QVERIFY(writePicture(other, Qt::blue));
+        IconList list(builtinFolders, m_icons);
+        QVERIFY(!list.installIcon(other, QString()));
+        QCOMPARE(QImage(iconFile(QStringLiteral("mine.png"))).pixelColor(1, 1), QColor(Qt::red));
+    }
+
+    void dropsInstallLocalFiles()
+    {
+        const QString picture = m_root.filePath(QStringLiteral("drops/dropped.png"));
         QVERIFY(writePicture(picture));
-        IconList list({builtinFolder}, QDir(outside.path()).filePath(QStringLiteral("icons")));
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(picture), QUrl(QStringLiteral("http://127.0.0.1:9/remote.png"))});
-        QVERIFY(list.flags(QModelIndex()).testFlag(Qt::ItemIsDropEnabled));
+        IconList list(builtinFolders, m_icons);
+        QCOMPARE(list.mimeTypes(), QStringList{QStringLiteral("text/uri-list")});
         QCOMPARE(list.supportedDropActions(), Qt::CopyAction);
-        QVERIFY(list.canDropMimeData(&data, Qt::CopyAction, -1, -1, {}));
-        QVERIFY(list.dropMimeData(&data, Qt::CopyAction, -1, -1, {}));
-        QVERIFY(list.iconFileExists(QStringLiteral("dropped")));
-        QVERIFY(QFileInfo::exists(picture));
+        QVERIFY(list.flags(QModelIndex()).testFlag(Qt::ItemIsDropEnabled));
+        QVERIFY(list.flags(list.index(0)).testFlag(Qt::ItemIsDropEnabled));
+
         QMimeData remoteOnly;
         remoteOnly.setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.png"))});
-        QVERIFY(!list.canDropMimeData(&remoteOnly, Qt::CopyAction, -1, -1, {}));
+        QVERIFY(list.dropMimeData(&remoteOnly, Qt::CopyAction, -1, -1, {}));
+        QCOMPARE(QDir(m_icons).entryList(QDir::Files), QStringList());
+        QMimeData text;
+        text.setText(QStringLiteral("dropped.png"));
+        QVERIFY(!list.dropMimeData(&text, Qt::CopyAction, -1, -1, {}));
+        QVERIFY(!list.dropMimeData(nullptr, Qt::CopyAction, -1, -1, {}));
+
+        QMimeData both;
+        both.setUrls({QUrl(QStringLiteral("http://127.0.0.1:9/remote.png")), QUrl::fromLocalFile(picture)});
+        QVERIFY(!list.dropMimeData(&both, Qt::MoveAction, -1, -1, {}));
+        QVERIFY(list.dropMimeData(&both, Qt::CopyAction, -1, -1, {}));
+        QTRY_VERIFY(list.iconFileExists(QStringLiteral("dropped")));
+        QVERIFY(QFileInfo::exists(picture));
     }
 
-    void trashingTakesUserIconsOnly()
+    void deletingAndTrashingTakeTheLinkOnly_data()
     {
-        QTemporaryDir outside;
-        qputenv("XDG_DATA_HOME", QDir(outside.path()).filePath(QStringLiteral("share")).toUtf8());
-        const QString custom = QDir(outside.path()).filePath(QStringLiteral("icons"));
-        QVERIFY(QDir().mkpath(custom));
-        QVERIFY(writePicture(QDir(custom).filePath(QStringLiteral("mine.png"))));
-        IconList list({builtinFolder}, custom);
-        QVERIFY(!list.trashIcon(QStringLiteral("grass")));
-        QVERIFY(list.getIconIndex(QStringLiteral("grass")) >= 0);
-        QVERIFY(list.trashIcon(QStringLiteral("mine")));
-        QCOMPARE(list.getIconIndex(QStringLiteral("mine")), -1);
-        QVERIFY(QFileInfo::exists(QDir(outside.path()).filePath(QStringLiteral("share/Trash/files/mine.png"))));
+        QTest::addColumn<bool>("trash");
+        QTest::newRow("delete") << false;
+        QTest::newRow("trash") << true;
     }
 
-    // A file put into the folder by anyone shows up in the list, which says so.
-    void watchedFolderReportsAddedFiles()
+    void deletingAndTrashingTakeTheLinkOnly()
     {
-        QTemporaryDir custom;
-        IconList list({builtinFolder}, custom.path());
-        QSignalSpy updated(&list, &IconList::iconUpdated);
-        QVERIFY(writePicture(QDir(custom.path()).filePath(QStringLiteral("later.png"))));
-        QTRY_VERIFY(list.iconFileExists(QStringLiteral("later")));
-        QVERIFY(updated.count() >= 1);
+        QFETCH(bool, trash);
+        qputenv("XDG_DATA_HOME", m_root.filePath(QStringLiteral("share")).toUtf8());
+        const QString elsewhere = m_root.filePath(QStringLiteral("elsewhere/%1.png").arg(QTest::currentDataTag()));
+        QVERIFY(writePicture(elsewhere));
+        QVERIFY(QFile::link(elsewhere, iconFile(QStringLiteral("linked.png"))));
+        IconList list(builtinFolders, m_icons);
+        QVERIFY(list.iconFileExists(QStringLiteral("linked")));
+        QVERIFY(!(trash ? list.trashIcon(QStringLiteral("forge")) : list.deleteIcon(QStringLiteral("forge"))));
+        QVERIFY(!(trash ? list.trashIcon(QStringLiteral("unknown")) : list.deleteIcon(QStringLiteral("unknown"))));
+        QVERIFY(trash ? list.trashIcon(QStringLiteral("linked")) : list.deleteIcon(QStringLiteral("linked")));
+        QVERIFY(!QFileInfo(iconFile(QStringLiteral("linked.png"))).isSymLink());
+        QVERIFY(!QFileInfo::exists(iconFile(QStringLiteral("linked.png"))));
+        QVERIFY(QFileInfo(elsewhere).isFile());
+        QTRY_COMPARE(list.getIconIndex(QStringLiteral("linked")), -1);
+        QVERIFY(list.getIconIndex(QStringLiteral("forge")) >= 0);
+    }
+
+    void savedIconReplacesALinkInsteadOfWritingThroughIt()
+    {
+        const QString game = m_root.filePath(QStringLiteral("game"));
+        const QString outside = m_root.filePath(QStringLiteral("precious.txt"));
+        QFile precious(outside);
+        QVERIFY(precious.open(QIODevice::WriteOnly) && precious.write("keep me") == 7);
+        precious.close();
+        QVERIFY(QDir().mkpath(game));
+        const QString saved = QDir(game).filePath(QStringLiteral("icon.png"));
+        QVERIFY(QFile::link(outside, saved));
+
+        IconList list(builtinFolders, m_icons);
+        QVERIFY(list.saveIcon(QStringLiteral("grass"), saved, "PNG"));
+        QVERIFY(!QFileInfo(saved).isSymLink());
+        QCOMPARE(QImage(saved, "PNG").size(), QSize(128, 128));
+        QVERIFY(precious.open(QIODevice::ReadOnly));
+        QCOMPARE(precious.readAll(), QByteArray("keep me"));
+    }
+
+    void withoutBuiltInsAnUnknownKeyIsNull()
+    {
+        IconList list({QStringLiteral(":/no/such/folder/")}, m_icons);
+        QCOMPARE(list.rowCount(), 0);
+        QVERIFY(list.getIcon(QStringLiteral("grass")).isNull());
+        QCOMPARE(list.getDirectory(), QDir(m_icons).absolutePath());
     }
 };
 

@@ -168,7 +168,7 @@ private Q_SLOTS:
             QCOMPARE(dialog.selectedIconKey, QStringLiteral("mine"));
             QVERIFY(button(dialog, QStringLiteral("Remove Icon"))->isEnabled());
             QTest::keyClick(view(dialog), Qt::Key_Delete);
-            QCOMPARE(icons()->getIconIndex(QStringLiteral("mine")), -1);
+            QTRY_COMPARE(icons()->getIconIndex(QStringLiteral("mine")), -1);
             QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("icons/mine.png"))));
             QVERIFY(QFileInfo::exists(m_data.path(QStringLiteral("share/Trash/files/mine.png"))));
             checked = true;
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QApplication::sendEvent(viewport, &move);
         QDropEvent drop(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &drop);
-        QVERIFY(icons()->iconFileExists(QStringLiteral("dropped")));
+        QTRY_VERIFY(icons()->iconFileExists(QStringLiteral("dropped")));
         QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("icons/notes.txt"))));
     }
 

@@ -9,6 +9,8 @@
 #include "ui/settingspages/LanguagePage.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
@@ -22,17 +24,18 @@ namespace {
 const QString checkBoxText = QStringLiteral("Use system regional standards");
 const QString translatedCheckBoxText = QStringLiteral("Regionale Standards des Systems verwenden");
 
-// Translates the widget's check box only.
-class CheckBoxTranslator : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char*, int) const override
-    {
-        if (qstrcmp(context, "LanguageSelectionWidget") == 0 && checkBoxText == QLatin1String(sourceText))
-            return translatedCheckBoxText;
-        return QString();
-    }
-};
+// A translator's PO file that translates the widget's check box only, beside an index without languages.
+bool addGerman(SettingsPages::AppData& data)
+{
+    const QString folder = data.path(QStringLiteral("translations"));
+    QFile index(QDir(folder).filePath(QStringLiteral("index_v2.json")));
+    QFile po(QDir(folder).filePath(QStringLiteral("de_DE.po")));
+    const QByteArray poText = "msgid \"\"\nmsgstr \"\"\n\nmsgctxt \"LanguageSelectionWidget\"\nmsgid \"" + checkBoxText.toUtf8() +
+                              "\"\nmsgstr \"" + translatedCheckBoxText.toUtf8() + "\"\n";
+    return QDir().mkpath(folder) && index.open(QIODevice::WriteOnly) &&
+           index.write(R"({"file_type": "TVS-TRANSLATION-INDEX", "version": 2, "languages": {}})") > 0 && po.open(QIODevice::WriteOnly) &&
+           po.write(poText) == poText.size() && (index.close(), po.close(), data.restart());
+}
 
 TranslationsModel* translations()
 {
@@ -67,14 +70,14 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_data.prepare());
-        translations()->addLanguage({QStringLiteral("de_DE"), std::make_shared<CheckBoxTranslator>(), 90, 5, 100});
+        QVERIFY(addGerman(m_data));
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     }
 
     void buildingWritesAndSwitchesNothing()
     {
         QVERIFY(m_data.prepare("[General]\nLanguage=en_US\nUseSystemLocale=true\n"));
-        translations()->addLanguage({QStringLiteral("de_DE"), std::make_shared<CheckBoxTranslator>(), 90, 5, 100});
+        QVERIFY(addGerman(m_data));
         const QByteArray before = m_data.settingsFileText();
         LanguagePage page;
         QCOMPARE(page.objectName(), QStringLiteral("languagePage"));
