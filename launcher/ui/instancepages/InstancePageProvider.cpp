@@ -7,6 +7,7 @@
 #include "ui/instancepages/OtherLogsPage.h"
 #include "ui/instancepages/ServersPage.h"
 #include "ui/instancepages/VersionPage.h"
+#include "ui/settingspages/InstanceSettingsPage.h"
 
 InstancePageProvider::InstancePageProvider(MinecraftInstance* instance) : m_instance(instance) {}
 
@@ -18,6 +19,7 @@ QList<BasePage*> InstancePageProvider::getPages()
         ManagedPackPage::createPage(m_instance, m_instance->getManagedPackType()),
         new NotesPage(m_instance),
         new ServersPage(m_instance),
+        new InstanceSettingsPage(m_instance),
         new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance),
     };
 }
