@@ -191,7 +191,9 @@ void JavaSettingsWidget::loadPinnedRows()
     const Task::Ptr task = list->getLoadTask(false);
     if (!task)
         return;
+    m_metadataLoad = task;
     connect(task.get(), &Task::succeeded, this, [this, list] { mergeMetadataIntoRows(); });
+    connect(task.get(), &Task::finished, this, [this] { m_metadataLoad.reset(); });
     if (!task->isRunning())
         task->start();
     setupPinnedJavaRows(Json::toMap(settings()->get(QStringLiteral("PinnedJavaPaths")).toString()));

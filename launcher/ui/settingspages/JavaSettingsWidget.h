@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/buildconfig/BuildConfig.h"
+#include "tasks/Task.h"
 
 #include <QMap>
 #include <QVariant>
@@ -65,4 +66,6 @@ private:
     std::unique_ptr<Ui_JavaSettingsWidget> ui;
     JavaCommon::TestCheck* m_test = nullptr;
     QMap<int, QLineEdit*> m_pinnedRows;
+    // The load of the Java metadata while it runs; nothing else holds it.
+    Task::Ptr m_metadataLoad;
 };

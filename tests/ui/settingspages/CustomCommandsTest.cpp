@@ -65,7 +65,8 @@ private Q_SLOTS:
         QCOMPARE(editor.preLoadCommand(), QStringLiteral(" echo hi "));
         QCOMPARE(editor.wrapperCommand(), QStringLiteral("optirun "));
         QCOMPARE(editor.postexitCommand(), QStringLiteral(" done"));
-        QVERIFY(editor.findChild<QLabel*>(QStringLiteral("labelCustomCmdsDescription"))->text().contains(QStringLiteral("$INST_JAVA_ARGS")));
+        QVERIFY(
+            editor.findChild<QLabel*>(QStringLiteral("labelCustomCmdsDescription"))->text().contains(QStringLiteral("$INST_JAVA_ARGS")));
         TestSupport::grabToPng(&editor, QStringLiteral("custom-commands"), QSize(640, 520));
     }
 };
