@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QSortFilterProxyModel>
 #include <QString>
+
+#include "utils/Version.h"
 
 namespace LegacyFTB {
 
@@ -29,7 +32,11 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    const Version& versionOf(const QString& mcVersion) const;
+
     QMap<QString, Sorting> m_sortings;
+    // A list names few game versions; parsing one for every comparison would dominate a sort.
+    mutable QHash<QString, Version> m_parsedVersions;
     Sorting m_currentSorting = ByGameVersion;
     QString m_searchTerm;
 };
