@@ -29,6 +29,18 @@ Widget* named(QWidget* parent, const char* name)
     return widget;
 }
 
+// Two buttons at the start of a row.
+QHBoxLayout* buttonRow(QWidget* parent, QPushButton*& first, const char* firstName, QPushButton*& second, const char* secondName)
+{
+    auto* row = new QHBoxLayout;
+    first = named<QPushButton>(parent, firstName);
+    second = named<QPushButton>(parent, secondName);
+    row->addWidget(first);
+    row->addWidget(second);
+    row->addStretch(1);
+    return row;
+}
+
 }  // namespace
 
 void Ui_JavaSettingsWidget::setupUi(QWidget* widget)
@@ -44,13 +56,7 @@ void Ui_JavaSettingsWidget::setupUi(QWidget* widget)
     label_4->setBuddy(javaPathTextBox);
     installation->addWidget(label_4, 0, 0);
     installation->addWidget(javaPathTextBox, 1, 0);
-    auto* findRow = new QHBoxLayout;
-    javaDetectBtn = named<QPushButton>(javaInstallationGroupBox, "javaDetectBtn");
-    javaBrowseBtn = named<QPushButton>(javaInstallationGroupBox, "javaBrowseBtn");
-    findRow->addWidget(javaDetectBtn);
-    findRow->addWidget(javaBrowseBtn);
-    findRow->addStretch(1);
-    installation->addLayout(findRow, 2, 0);
+    installation->addLayout(buttonRow(javaInstallationGroupBox, javaDetectBtn, "javaDetectBtn", javaBrowseBtn, "javaBrowseBtn"), 2, 0);
     skipCompatibilityCheckBox = named<QCheckBox>(javaInstallationGroupBox, "skipCompatibilityCheckBox");
     skipWizardCheckBox = named<QCheckBox>(javaInstallationGroupBox, "skipWizardCheckBox");
     autodetectJavaCheckBox = named<QCheckBox>(javaInstallationGroupBox, "autodetectJavaCheckBox");
@@ -65,13 +71,7 @@ void Ui_JavaSettingsWidget::setupUi(QWidget* widget)
     pinnedJavaGridLayout = new QGridLayout(pinnedJavaGroupBox);
     pinnedJavaGridLayout->setObjectName(QStringLiteral("pinnedJavaGridLayout"));
     installation->addWidget(pinnedJavaGroupBox, 8, 0);
-    auto* testRow = new QHBoxLayout;
-    javaTestBtn = named<QPushButton>(javaInstallationGroupBox, "javaTestBtn");
-    javaDownloadBtn = named<QPushButton>(javaInstallationGroupBox, "javaDownloadBtn");
-    testRow->addWidget(javaTestBtn);
-    testRow->addWidget(javaDownloadBtn);
-    testRow->addStretch(1);
-    installation->addLayout(testRow, 9, 0);
+    installation->addLayout(buttonRow(javaInstallationGroupBox, javaTestBtn, "javaTestBtn", javaDownloadBtn, "javaDownloadBtn"), 9, 0);
     layout->addWidget(javaInstallationGroupBox);
 
     memoryGroupBox = named<QGroupBox>(widget, "memoryGroupBox");

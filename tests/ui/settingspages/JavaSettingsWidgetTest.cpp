@@ -174,10 +174,11 @@ private Q_SLOTS:
     {
         const QString missing = QStringLiteral("/nowhere/java11/bin/java");
         global()->set(QStringLiteral("PinnedJavaPaths"),
-                      QStringLiteral(R"({"11": "%1", "x": "/a", "0": "/b", "99999999999": "/c"})").arg(missing));
+                      QStringLiteral(R"({"11": "%1", "x": "/a", "0": "/b", "08": "/d", "99999999999": "/c"})").arg(missing));
         JavaSettingsWidget editor;
         QCOMPARE(majors(editor), (QList<int>{8, 11, 17, 21, 25}));
         QCOMPARE(pinnedRow(editor, 11)->text(), missing);
+        QCOMPARE(pinnedRow(editor, 8)->text(), QString());
         pinnedRow(editor, 17)->setText(QStringLiteral("   "));
         SettingsPages::BoxSeen seen;
         ModalAnswers answers({SettingsPages::pressKeeping(QMessageBox::Ok, &seen)});

@@ -1,6 +1,9 @@
 #include "ui/settingspages/MinecraftSettingsWidget.h"
 
 #include "GameSettingsSupport.h"
+#include "accounts/AccountData.h"
+#include "accounts/AccountList.h"
+#include "accounts/MinecraftAccount.h"
 #include "ui/framework/PageContainer.h"
 #include "ui/framework/PageDialog.h"
 #include "ui/settingspages/InstanceSettingsPage.h"
@@ -234,6 +237,27 @@ private Q_SLOTS:
             QVERIFY2(!stores(m_data, QLatin1String(key)), key);
         QVERIFY(instance->settings()->get(QStringLiteral("CountGameTime")).toBool());
         QCOMPARE(instance->settings()->get(QStringLiteral("UseLatestMinecraftVersionType")).toString(), QStringLiteral("any"));
+    }
+
+    void theAccountMenuListsEveryAccountAndStoresTheChosenOne()
+    {
+        AccountList* accounts = launcherApplication()->accounts();
+        for (const char* name : {"Alex", "Steve"})
+            accounts->addAccount(MinecraftAccount::createOffline(QLatin1String(name)));
+        const QString steve = accounts->at(1)->accountData()->profileId();
+        MinecraftInstance* instance =
+            SettingsPages::gameInstance(m_data, "UseAccountForInstance=true\nInstanceAccountId=" + steve.toUtf8() + "\n");
+        QVERIFY(instance);
+        MinecraftSettingsWidget editor(instance);
+        auto* menu = child<QComboBox>(&editor, "instanceAccountSelector");
+        QCOMPARE(menu->count(), accounts->count());
+        QCOMPARE(menu->currentText(), QStringLiteral("Steve"));
+        menu->setCurrentIndex(0);
+        editor.saveSettings();
+        QCOMPARE(instance->settings()->get(QStringLiteral("InstanceAccountId")).toString(), accounts->at(0)->accountData()->profileId());
+        child<QGroupBox>(&editor, "instanceAccountGroupBox")->setChecked(false);
+        editor.saveSettings();
+        QVERIFY(!stores(m_data, QStringLiteral("InstanceAccountId")));
     }
 
     void theNewestVersionGroupFollowsTheSetting()
