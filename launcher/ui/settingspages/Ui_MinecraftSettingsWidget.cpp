@@ -82,8 +82,13 @@ void Ui_MinecraftSettingsWidget::setupUi(QWidget* widget)
 
     customCommandsPage = named<QWidget>(settingsTabs, "customCommandsPage");
     auto* commandsLayout = new QVBoxLayout(customCommandsPage);
-    customCommands = named<CustomCommands>(customCommandsPage, "customCommands");
-    commandsLayout->addWidget(customCommands);
+    // Scrolls, so that its long description does not set the window's least height.
+    auto* commandsArea = new QScrollArea(customCommandsPage);
+    commandsArea->setWidgetResizable(true);
+    commandsArea->setFrameShape(QFrame::NoFrame);
+    commandsLayout->addWidget(commandsArea);
+    customCommands = named<CustomCommands>(commandsArea, "customCommands");
+    commandsArea->setWidget(customCommands);
     settingsTabs->addTab(customCommandsPage, QString());
 
     environmentVariablesPage = named<QWidget>(settingsTabs, "environmentVariablesPage");

@@ -241,13 +241,12 @@ private Q_SLOTS:
 
     void theAccountMenuListsEveryAccountAndStoresTheChosenOne()
     {
+        MinecraftInstance* instance = SettingsPages::gameInstance(m_data, "UseAccountForInstance=true\n");
+        QVERIFY(instance);
         AccountList* accounts = launcherApplication()->accounts();
         for (const char* name : {"Alex", "Steve"})
             accounts->addAccount(MinecraftAccount::createOffline(QLatin1String(name)));
-        const QString steve = accounts->at(1)->accountData()->profileId();
-        MinecraftInstance* instance =
-            SettingsPages::gameInstance(m_data, "UseAccountForInstance=true\nInstanceAccountId=" + steve.toUtf8() + "\n");
-        QVERIFY(instance);
+        instance->settings()->set(QStringLiteral("InstanceAccountId"), accounts->at(1)->accountData()->profileId());
         MinecraftSettingsWidget editor(instance);
         auto* menu = child<QComboBox>(&editor, "instanceAccountSelector");
         QCOMPARE(menu->count(), accounts->count());
