@@ -5,6 +5,8 @@
 #include "instances/InstanceEnvironment.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
+#include "meta/Index.h"
+#include "meta/VersionList.h"
 #include "settings/SettingsObject.h"
 #include "tasks/SequentialTask.h"
 
@@ -90,6 +92,28 @@ void InstanceTask::seedSettingsFrom(const BaseInstance* instance) const
     const QString own = FS::PathCombine(instance->instanceRoot(), QStringLiteral("instance.cfg"));
     if (!QFileInfo::exists(staged) && QFileInfo(own).isFile() && !QFile::copy(own, staged))
         qWarning() << "Could not copy the settings of the updated instance" << own;
+}
+
+void InstanceTask::whenVersionListLoaded(const QString& uid, Task::Ptr& load, const std::function<void()>& onLoaded)
+{
+    InstanceEnvironment* environment = InstanceEnvironment::current();
+    Meta::Index* index = environment ? environment->metadataIndex() : nullptr;
+    const auto list = index ? index->get(uid) : nullptr;
+    if (!list) {
+        emitFailed(tr("Failed to get local metadata index for %1").arg(uid));
+        return;
+    }
+    if (list->isLoaded()) {
+        onLoaded();
+        return;
+    }
+    setStatus(tr("Loading mod loader metadata..."));
+    load = list->getLoadTask(false);
+    connect(load.get(), &Task::succeeded, this, onLoaded);
+    connect(load.get(), &Task::failed, this, &InstanceTask::emitFailed);
+    connect(load.get(), &Task::aborted, this, &InstanceTask::emitAborted);
+    relayProgressOf(load.get());
+    load->start();
 }
 
 bool InstanceTask::removeScheduledFiles()

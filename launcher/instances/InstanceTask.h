@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class BaseInstance;
 class InstanceList;
 class MinecraftInstance;
@@ -89,6 +91,10 @@ protected:
     // Removes the scheduled files: regular files and links only, never a folder tree; paths that are gone
     // already are skipped. False when a removal failed; every other one has been tried.
     bool removeScheduledFiles();
+    // Runs onLoaded once the metadata's version list of uid is loaded: at once when it is, else after its
+    // load, which is kept in load while it runs and whose failure or abort ends the task. Fails the task
+    // when the metadata has no such list.
+    void whenVersionListLoaded(const QString& uid, Task::Ptr& load, const std::function<void()>& onLoaded);
 
 private:
     void downloadFinished(MinecraftInstance* instance);

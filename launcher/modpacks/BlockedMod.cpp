@@ -35,9 +35,15 @@ qsizetype matchByName(const QList<BlockedMod>& mods, const QString& fileName)
 {
     const auto named =
         std::find_if(mods.cbegin(), mods.cend(), [&fileName](const BlockedMod& mod) { return namesMatch(mod.name, fileName); });
-    if (named == mods.cend() || named->matched || !named->hash.isEmpty())
+    // A loose name alone never decides: only the hash can tell such a file apart.
+    if (named == mods.cend() || named->matched || !named->hash.isEmpty() || named->name.compare(fileName, Qt::CaseInsensitive) != 0)
         return -1;
     return named - mods.cbegin();
+}
+
+bool namedLike(const QList<BlockedMod>& mods, const QString& fileName)
+{
+    return std::any_of(mods.cbegin(), mods.cend(), [&fileName](const BlockedMod& mod) { return namesMatch(mod.name, fileName); });
 }
 
 qsizetype matchByHash(const QList<BlockedMod>& mods, const QString& hash)
@@ -55,7 +61,7 @@ void markMatched(BlockedMod& mod, const QString& path, bool moveFromDownloads, c
     mod.matched = true;
     mod.localPath = path;
     if (moveFromDownloads)
-        // With its separator, so that a neighbour whose name merely begins the same ("Downloads-old") is not emptied.
+        // With its separator, so that a neighbour whose name merely begins the same ("Downloads2") is not emptied.
         mod.move =
             !downloadsDir.isEmpty() && QFileInfo(path).absoluteFilePath().startsWith(QDir(downloadsDir).absolutePath() + QLatin1Char('/'));
 }

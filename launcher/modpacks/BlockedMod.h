@@ -33,13 +33,16 @@ namespace BlockedMods {
 // Equal ignoring case, or loosely: in lower case, with "-", "+", "." and "_" as spaces and runs of white
 // space made single.
 bool namesMatch(const QString& a, const QString& b);
-// The record that the first record named like the file is, when it is not matched yet and has no hash
-// to check; -1 otherwise, and then the file's hash decides.
+// The first record named like the file decides: when it bears the file's very name (ignoring case), is
+// not matched yet and has no hash to check, that record; -1 otherwise.
 qsizetype matchByName(const QList<BlockedMod>& mods, const QString& fileName);
+// Whether some record is named like the file, so that its hash must decide (when matchByName did not).
+bool namedLike(const QList<BlockedMod>& mods, const QString& fileName);
 // The first record not matched yet whose hash equals the file's, ignoring case; -1 when none.
 qsizetype matchByHash(const QList<BlockedMod>& mods, const QString& hash);
-// Records the file as the record's copy. It is moved rather than copied when moveFromDownloads is set and
-// the file lies in the downloads folder.
+// Records the file as the record's copy. With moveFromDownloads set, it is moved rather than copied when
+// its path begins with the downloads folder's (as text: "Downloads2" beside "Downloads" counts too);
+// otherwise the record's move flag stays as it was.
 void markMatched(BlockedMod& mod, const QString& path, bool moveFromDownloads, const QString& downloadsDir);
 // A matched copy that is gone again.
 void markMissing(BlockedMod& mod);

@@ -336,25 +336,7 @@ void FlameCreationTask::createInstance()
         return;
     }
 
-    InstanceEnvironment* environment = InstanceEnvironment::current();
-    Meta::Index* index = environment ? environment->metadataIndex() : nullptr;
-    const auto list = index ? index->get(m_loaderUid) : nullptr;
-    if (!list) {
-        emitFailed(tr("Failed to get local metadata index for %1").arg(m_loaderUid));
-        return;
-    }
-    if (list->isLoaded()) {
-        onLoaderListLoaded();
-        return;
-    }
-    setStatus(tr("Loading mod loader metadata..."));
-    const Task::Ptr load = list->getLoadTask(false);
-    m_secondaryJob = load;
-    connect(load.get(), &Task::succeeded, this, &FlameCreationTask::onLoaderListLoaded);
-    connect(load.get(), &Task::failed, this, &FlameCreationTask::emitFailed);
-    connect(load.get(), &Task::aborted, this, &FlameCreationTask::emitAborted);
-    relayProgressOf(load.get());
-    load->start();
+    whenVersionListLoaded(m_loaderUid, m_secondaryJob, [this] { onLoaderListLoaded(); });
 }
 
 void FlameCreationTask::onLoaderListLoaded()

@@ -17,6 +17,7 @@
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "MemorySecretStore.h"
+#include "ModalAnswers.h"
 #include "PlatformsAtLoopback.h"
 #include "Screenshot.h"
 #include "ScriptedQuestions.h"
@@ -35,6 +36,7 @@
 #include "launch/LaunchTask.h"
 #include "launch/LogModel.h"
 #include "modpacks/BlockedMod.h"
+#include "modpacks/atlauncher/PackInstallTask.h"
 #include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 #include "resources/DataPack.h"
@@ -45,6 +47,7 @@
 #include "settings/SettingsObject.h"
 #include "themes/CatPackClock.h"
 #include "themes/ThemeManager.h"
+#include "ui/creation/AtlUserInteractionSupportImpl.h"
 #include "ui/dialogs/BlockedModsDialog.h"
 #include "ui/dialogs/IconPickerDialog.h"
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -74,6 +77,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -87,6 +91,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -94,6 +99,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -815,6 +821,74 @@ private Q_SLOTS:
         picker.reject();
     }
 
+    // An ATLauncher pack installed from the main window: its progress while the mods download, and the
+    // warnings it ends with when the user skipped a file that the platform serves only through its page.
+    void atlauncherInstall()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("atl-install-data")));
+        startServices();
+        GameMetadataFixture::serve(m_feed, QStringLiteral("/atl-meta/"));
+        GameMetadataFixture::serveGameVersion(m_feed, QStringLiteral("/atl-meta/"), QStringLiteral("1.20.1"),
+                                              QStringLiteral("2023-06-12T13:25:51+00:00"));
+        app()->settings()->set(QStringLiteral("MetaURLOverride"), m_feed.url(QStringLiteral("/atl-meta/")).toString());
+        app()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
+        PlatformsAtLoopback platforms;
+        QVERIFY(platforms.isListening());
+        QJsonArray mods;
+        for (const char* name : {"Applied Energistics 2", "Botania", "Iron Chests"}) {
+            const QString file = QString::fromLatin1(name).remove(QLatin1Char(' ')) + QStringLiteral(".jar");
+            const QByteArray content(96 * 1024, name[0]);
+            mods.append(QJsonObject{{"name", name},
+                                    {"version", "1.0"},
+                                    {"url", "mods/" + file},
+                                    {"file", file},
+                                    {"md5", QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex())},
+                                    {"download", "server"},
+                                    {"type", "mods"},
+                                    {"client", true}});
+            platforms.server().serve(QStringLiteral("/atl/mods/") + file, TestHttpServer::Reply::slow(content, 4096, 40));
+        }
+        mods.append(QJsonObject{{"name", "OptiFine"},
+                                {"version", "HD U I5"},
+                                {"url", "https://optifine.net/adloadx?f=OptiFine_1.20.1_HD_U_I5.jar"},
+                                {"file", "OptiFine_1.20.1_HD_U_I5.jar"},
+                                {"md5", "0123456789abcdef0123456789abcdef"},
+                                {"download", "browser"},
+                                {"type", "mods"},
+                                {"client", true}});
+        platforms.server().serve(
+            QStringLiteral("/atl/packs/SkyFactory/versions/1.0/Configs.json"),
+            TestHttpServer::Reply::ok(
+                QJsonDocument(QJsonObject{{"version", "1.0"}, {"minecraft", "1.20.1"}, {"noConfigs", true}, {"mods", mods}}).toJson()));
+
+        MainWindow* window = showMainWindow();
+        // The progress is shot once the mods download, whoever asks what meanwhile.
+        bool shotProgress = false;
+        auto task = std::make_unique<ATLauncher::PackInstallTask>(new AtlUserInteractionSupportImpl(window), QStringLiteral("Sky Factory"),
+                                                                  QStringLiteral("1.0"));
+        connect(task.get(), &Task::status, this, [this, &shotProgress](const QString& status) {
+            if (status != QLatin1String("Downloading mods..."))
+                return;
+            QTimer::singleShot(400, this, [this, &shotProgress] {
+                if (QWidget* progress = QApplication::activeModalWidget(); progress && progress->inherits("ProgressDialog")) {
+                    shoot(progress, QStringLiteral("atl-install-progress"));
+                    shotProgress = true;
+                }
+            });
+        });
+        ModalAnswers answers({[](QWidget* blocked) { blocked->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); }});
+        window->instanceFromInstanceTask(std::move(task));
+        QVERIFY(shotProgress);
+        QCOMPARE(answers.answered(), 1);
+        QMessageBox* warnings = nullptr;
+        QTRY_VERIFY((warnings = ModalAnswers::shownBox(QStringLiteral("Warnings"))));
+        QVERIFY2(warnings->text().contains(QStringLiteral("Missing file OptiFine_1.20.1_HD_U_I5.jar")), qPrintable(warnings->text()));
+        QVERIFY(warnings->text().contains(QStringLiteral("1 of 4 pack files are missing from the instance.")));
+        shoot(warnings, QStringLiteral("atl-install-warnings"));
+        warnings->accept();
+        window->close();
+    }
+
     // The questions of a CurseForge pack import: its optional files, the files it brings itself and the
     // files it may not download, one of them found.
     void packImportDialogs()
@@ -858,6 +932,8 @@ private Q_SLOTS:
         blocked.addFile(QDir(downloads).filePath(QStringLiteral("jei-1.20.1-forge-15.2.0.27.jar")));
         QTRY_VERIFY(mods.at(1).matched);
         shoot(&blocked, QStringLiteral("pack-blocked-files"));
+        blocked.findChild<QTabWidget*>()->setCurrentIndex(1);
+        shoot(&blocked, QStringLiteral("pack-blocked-files-watched"));
     }
 
     // The servers page over a real list of six: one server answering with its count, one never answering,

@@ -46,20 +46,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hash");
         QTest::addColumn<int>("byName");
         QTest::addColumn<int>("byHash");
+        QTest::addColumn<bool>("namedLike");
         QTest::newRow("same name in other case, no hash to check") << "CREATE-1.0.JAR"
-                                                                   << "" << 0 << -1;
+                                                                   << "" << 0 << -1 << true;
+        // A loose name leads to hashing only, even for a record without hash.
         QTest::newRow("loosely the same name") << "create_1 0+jar"
-                                               << "" << 0 << -1;
+                                               << "" << -1 << -1 << true;
         QTest::newRow("named like a record with a hash: the hash decides") << "jei.jar"
-                                                                           << "abc" << -1 << 1;
+                                                                           << "abc" << -1 << 1 << true;
         QTest::newRow("hash in other case, any name") << "download (1).jar"
-                                                      << "ABC" << -1 << 1;
+                                                      << "ABC" << -1 << 1 << false;
         QTest::newRow("a matched record is passed over") << "done.jar"
-                                                         << "def" << -1 << 4;
+                                                         << "def" << -1 << 4 << true;
         QTest::newRow("named like a matched record") << "done.jar"
-                                                     << "" << -1 << -1;
+                                                     << "" << -1 << -1 << true;
         QTest::newRow("no hash, no name") << "unknown.jar"
-                                          << "" << -1 << -1;
+                                          << "" << -1 << -1 << false;
     }
     void matchingAFoundFile()
     {
@@ -67,11 +69,13 @@ private Q_SLOTS:
         QFETCH(QString, hash);
         QFETCH(int, byName);
         QFETCH(int, byHash);
+        QFETCH(bool, namedLike);
         const QList<BlockedMod> mods{
             record(QStringLiteral("Create-1.0.jar"), QString()),           record(QStringLiteral("jei.jar"), QStringLiteral("abc")),
             record(QStringLiteral("jei-copy.jar"), QStringLiteral("ABC")), record(QStringLiteral("done.jar"), QString(), true),
             record(QStringLiteral("late.jar"), QStringLiteral("DEF")),     record(QStringLiteral("twin.jar"), QStringLiteral("def"), true)};
         QCOMPARE(BlockedMods::matchByName(mods, fileName), byName);
+        QCOMPARE(BlockedMods::namedLike(mods, fileName), namedLike);
         QCOMPARE(BlockedMods::matchByHash(mods, hash), byHash);
     }
 
@@ -82,6 +86,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("move");
         QTest::newRow("in the downloads folder") << true << "/home/me/Downloads/a.jar" << true;
         QTest::newRow("below it") << true << "/home/me/Downloads/mods/a.jar" << true;
+        QTest::newRow("a neighbour whose name begins the same") << true << "/home/me/Downloads2/a.jar" << false;
         QTest::newRow("a neighbour of a similar name") << true << "/home/me/Downloads-old/a.jar" << false;
         QTest::newRow("elsewhere") << true << "/tmp/a.jar" << false;
         QTest::newRow("moving switched off") << false << "/home/me/Downloads/a.jar" << false;

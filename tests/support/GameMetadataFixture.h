@@ -60,6 +60,19 @@ inline void serve(TestHttpServer& server, const QString& base = QStringLiteral("
                                                  version("45.1.0", "2023-06-01T12:00:00+00:00", "release", false, "1.19.4")})));
 }
 
+// The game version's own file, for a program that builds an instance of it.
+inline void serveGameVersion(TestHttpServer& server, const QString& base, const QString& id, const QString& releaseTime)
+{
+    server.serve(base + QStringLiteral("net.minecraft/%1.json").arg(id),
+                 TestHttpServer::Reply::ok(QJsonDocument(QJsonObject{{"formatVersion", 1},
+                                                                     {"uid", "net.minecraft"},
+                                                                     {"version", id},
+                                                                     {"name", "Minecraft"},
+                                                                     {"type", "release"},
+                                                                     {"releaseTime", releaseTime}})
+                                               .toJson()));
+}
+
 // A loopback server with the metadata under "/meta/", for programs that point "MetaURLOverride" at it.
 class Service {
 public:

@@ -1,7 +1,6 @@
 #pragma once
 
-// Least form of what the ATLauncher installer asks the user; the ATLauncher installer (#67) calls it and
-// completes it in place.
+// What the ATLauncher installer asks the user.
 
 #include "meta/VersionList.h"
 #include "modpacks/atlauncher/PackVersion.h"

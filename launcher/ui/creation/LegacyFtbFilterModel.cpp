@@ -22,39 +22,21 @@ const Modpack& packAt(const QModelIndex& index, Modpack& copy)
 
 }  // namespace
 
-FilterModel::FilterModel(QObject* parent) : QSortFilterProxyModel(parent)
+FilterModel::FilterModel(QObject* parent) : PackFilterModel(ByGameVersion, parent)
 {
-    m_sortings.insert(tr("Sort by Name"), ByName);
-    m_sortings.insert(tr("Sort by Game Version"), ByGameVersion);
-}
-
-QString FilterModel::translateCurrentSorting() const
-{
-    return m_sortings.key(m_currentSorting);
-}
-
-void FilterModel::setSorting(Sorting sorting)
-{
-    m_currentSorting = sorting;
-    invalidate();
-}
-
-void FilterModel::setSearchTerm(const QString& term)
-{
-    m_searchTerm = term.trimmed();
-    // Only the shown rows change; the order of the list stays.
-    invalidateFilter();
+    addSorting(tr("Sort by Name"), ByName);
+    addSorting(tr("Sort by Game Version"), ByGameVersion);
 }
 
 bool FilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    if (m_searchTerm.isEmpty())
+    if (searchTerm().isEmpty())
         return true;
     Modpack copy;
     const Modpack& pack = packAt(sourceModel()->index(sourceRow, 0, sourceParent), copy);
-    if (m_searchTerm.startsWith(QLatin1Char('#')))
-        return QStringView(m_searchTerm).mid(1) == pack.packCode;
-    return pack.name.contains(m_searchTerm, Qt::CaseInsensitive);
+    if (searchTerm().startsWith(QLatin1Char('#')))
+        return QStringView(searchTerm()).mid(1) == pack.packCode;
+    return pack.name.contains(searchTerm(), Qt::CaseInsensitive);
 }
 
 // The view sorts in descending order, so a row is shown before another when it is "greater". Both orders
@@ -65,7 +47,7 @@ bool FilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) co
     Modpack rightCopy;
     const Modpack& leftPack = packAt(left, leftCopy);
     const Modpack& rightPack = packAt(right, rightCopy);
-    if (m_currentSorting == ByGameVersion)
+    if (getCurrentSorting() == ByGameVersion)
         return versionOf(leftPack.mcVersion) < versionOf(rightPack.mcVersion);
     return StringUtils::naturalCompare(leftPack.name, rightPack.name, Qt::CaseSensitive) > 0;
 }

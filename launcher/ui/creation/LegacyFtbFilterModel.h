@@ -1,31 +1,25 @@
 #pragma once
 
+#include "ui/creation/PackFilterModel.h"
+
 #include <QHash>
-#include <QMap>
-#include <QSortFilterProxyModel>
-#include <QString>
 
 #include "utils/Version.h"
 
 namespace LegacyFTB {
 
+enum FilterModelSorting { ByName = 0, ByGameVersion = 1 };
+
 // One legacy FTB list in the order the user chose (for a view sorting its column in descending order),
 // filtered by the search term: "#" and a private pack code, else a part of the pack name.
-class FilterModel : public QSortFilterProxyModel {
+class FilterModel : public PackFilterModel<FilterModelSorting> {
     Q_OBJECT
 
 public:
-    enum Sorting { ByName = 0, ByGameVersion = 1 };
+    using Sorting = FilterModelSorting;
+    using enum FilterModelSorting;
 
     explicit FilterModel(QObject* parent = nullptr);
-
-    // Translated text to sorting, in the order of the texts.
-    QMap<QString, Sorting> getAvailableSortings() const { return m_sortings; }
-    QString translateCurrentSorting() const;
-    void setSorting(Sorting sorting);
-    Sorting getCurrentSorting() const { return m_currentSorting; }
-    // Kept without the white space around it.
-    void setSearchTerm(const QString& term);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -34,11 +28,8 @@ protected:
 private:
     const Version& versionOf(const QString& mcVersion) const;
 
-    QMap<QString, Sorting> m_sortings;
     // A list names few game versions; parsing one for every comparison would dominate a sort.
     mutable QHash<QString, Version> m_parsedVersions;
-    Sorting m_currentSorting = ByGameVersion;
-    QString m_searchTerm;
 };
 
 }  // namespace LegacyFTB

@@ -5,10 +5,12 @@
 #include "../mainwindow/GridTestSupport.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
+#include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "TaskFixtures.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
+#include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
 #include "meta/Index.h"
 #include "modpacks/atlauncher/PackInstallTask.h"
@@ -17,11 +19,14 @@
 #include "ui/framework/PageContainer.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeView>
@@ -251,11 +256,11 @@ private Q_SLOTS:
         QTRY_COMPARE(m_server.hits(QStringLiteral("/atl/launcher/images/bestpack2.png")), 1);
         QTRY_VERIFY(QFileInfo::exists(m_data.path(QStringLiteral("cache/ATLauncherPacks/logos/bestpack2.png"))));
         box("versionSelectionBox")->setCurrentText(QStringLiteral("2.0"));
-        m_dialog->importIconNow();
-        QCOMPARE(m_dialog->iconKey(), QStringLiteral("atl_bestpack2"));
+        // The logo reaches the suggestion once the loader has taken the stored file in, which may be a turn later.
+        QTRY_VERIFY((m_dialog->importIconNow(), m_dialog->iconKey() == QStringLiteral("atl_bestpack2")));
     }
 
-    void chosenPackFailsHonestlyAndLeavesNoInstance()
+    void chosenPackFetchesItsManifestAndAFailureLeavesNoInstance()
     {
         open();
         QTRY_COMPARE(rows().size(), 5);
@@ -264,9 +269,70 @@ private Q_SLOTS:
         auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
         QVERIFY(TestSupport::runToEnd(*staging));
         QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing ATLauncher packs is not supported yet."));
+        // The test server has no manifest for the chosen version: the install asks for it and fails.
+        QVERIFY2(staging->failReason().contains(QLatin1String("/packs/Pack9/versions/3.0/Configs.json")),
+                 qPrintable(staging->failReason()));
         QCOMPARE(TestSupport::leftInstanceFiles(m_data.path(QStringLiteral("instances"))), QStringList{});
         QCOMPARE(instances->rowCount(), 0);
+    }
+    // A file the platform serves only through its web page is found by the blocked-files dialog in the
+    // downloads folder, which accepts by itself; without it, Cancel stops the install.
+    void aBlockedFileIsTakenFromTheDownloadsFolder_data()
+    {
+        QTest::addColumn<bool>("supplied");
+        QTest::newRow("in the downloads folder") << true;
+        QTest::newRow("missing, cancelled") << false;
+    }
+    void aBlockedFileIsTakenFromTheDownloadsFolder()
+    {
+        QFETCH(bool, supplied);
+        const QString downloads = m_data.path(QStringLiteral("Downloads"));
+        QVERIFY(QDir().mkpath(downloads));
+        launcherApplication()->settings()->set(QStringLiteral("DownloadsDir"), downloads);
+        if (supplied)
+            QVERIFY(TestSupport::writeFile(QDir(downloads).filePath(QStringLiteral("b.jar")), "B"));
+        const QJsonObject blocked{{"name", "B"},
+                                  {"version", "1"},
+                                  {"url", "https://example.org/b"},
+                                  {"file", "b.jar"},
+                                  {"md5", QString::fromLatin1(QCryptographicHash::hash("B", QCryptographicHash::Md5).toHex())},
+                                  {"download", "browser"},
+                                  {"type", "mods"},
+                                  {"client", true}};
+        GameMetadataFixture::serveGameVersion(m_server, QStringLiteral("/meta/"), QStringLiteral("1.20.1"),
+                                              QStringLiteral("2023-06-12T13:25:51+00:00"));
+        m_server.serve(
+            QStringLiteral("/atl/packs/Pack10/versions/3.0/Configs.json"),
+            Reply::ok(
+                QJsonDocument(QJsonObject{{"version", "3.0"}, {"minecraft", "1.20.1"}, {"noConfigs", true}, {"mods", QJsonArray{blocked}}})
+                    .toJson()));
+        open();
+        QTRY_COMPARE(rows().size(), 5);
+        choose(QStringLiteral("Pack 10"));
+        InstanceList* instances = launcherApplication()->instances();
+        auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
+        QStringList titles;
+        // With the file there, nobody answers: the dialog must accept by itself.
+        std::optional<ModalAnswers> answers;
+        if (!supplied)
+            answers.emplace(QList<ModalAnswers::Handler>{[&titles](QWidget* dialog) {
+                titles.append(dialog->windowTitle());
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            }});
+        QVERIFY(TestSupport::runToEnd(*staging));
+        if (!supplied) {
+            QCOMPARE(titles, QStringList{"Blocked mods found"});
+            QCOMPARE(staging->failReason(), QStringLiteral("Unknown download type: browser"));
+            QCOMPARE(instances->rowCount(), 0);
+            return;
+        }
+        QVERIFY2(staging->wasSuccessful(), qPrintable(staging->failReason()));
+        QCOMPARE(instances->rowCount(), 1);
+        BaseInstance* instance = instances->getInstanceByManagedName(QStringLiteral("Pack 10"));
+        QVERIFY(instance);
+        const QString game = QDir(instance->instanceRoot()).filePath(QStringLiteral("minecraft"));
+        QCOMPARE(TestSupport::readFile(QDir(game).filePath(QStringLiteral("mods/b.jar"))), QByteArray("B"));
+        QVERIFY(QFileInfo::exists(QDir(downloads).filePath(QStringLiteral("b.jar"))));
     }
 };
 

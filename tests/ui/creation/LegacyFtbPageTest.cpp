@@ -274,11 +274,15 @@ private Q_SLOTS:
         }
         const QString cached = m_data.path(QStringLiteral("cache/FTBPacks/logos/") + QFileInfo(logoPath).fileName());
         QTRY_VERIFY(QFileInfo::exists(cached));
-        QTest::qWait(300);
-        choose(list("publicPackList"), QStringLiteral("Broken Pack"));
-        choose(list("publicPackList"), pack);
-        m_dialog->importIconNow();
-        QCOMPARE(m_dialog->iconKey(), key);
+        // Only a logo the loader has taken in is offered, which may be a turn after the file is stored: the
+        // pack is chosen again until it is.
+        const auto chosenAgainGivesTheKey = [&] {
+            choose(list("publicPackList"), QStringLiteral("Broken Pack"));
+            choose(list("publicPackList"), pack);
+            m_dialog->importIconNow();
+            return m_dialog->iconKey() == key;
+        };
+        QTRY_VERIFY(chosenAgainGivesTheKey());
     }
 
     void tabSwitchClearsTheChoiceAndCarriesTheSearch()

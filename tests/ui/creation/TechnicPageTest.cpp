@@ -302,8 +302,8 @@ private Q_SLOTS:
         m_dialog->findChild<PageContainer*>()->selectPage(QStringLiteral("vanilla"));
         open();
         QCOMPARE(boxEntries(), QStringList{"3.1.2"});
-        m_dialog->importIconNow();
-        QCOMPARE(m_dialog->iconKey(), QStringLiteral("technic_tekkit"));
+        // The stored logo reaches the suggestion once the loader has taken it in, which may be a turn later.
+        QTRY_VERIFY((m_dialog->importIconNow(), m_dialog->iconKey() == QStringLiteral("technic_tekkit")));
 
         auto task = offered<Technic::SingleZipPackInstallTask>();
         QVERIFY(task);
