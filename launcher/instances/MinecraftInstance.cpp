@@ -283,6 +283,16 @@ bool MinecraftInstance::canExport() const
 
 namespace {
 
+// An empty name gives a malformed "=value" entry, and one holding "=" sets another variable than shown.
+bool isUsableEnvironmentName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('=')) && !name.contains(QChar(u'\0'));
+}
+
+}  // namespace
+
+namespace {
+
 // "${name}" tokens, the shortest name each time.
 const QRegularExpression& tokenPattern()
 {
@@ -565,9 +575,21 @@ QProcessEnvironment MinecraftInstance::createEnvironment()
     for (auto it = variables.begin(); it != variables.end(); ++it)
         env.insert(it.key(), it.value());
     const QVariantMap user = Json::toMap(settings()->get(QStringLiteral("Env")).toString());
-    for (auto it = user.begin(); it != user.end(); ++it)
-        env.insert(it.key(), it.value().toString());
+    for (auto it = user.begin(); it != user.end(); ++it) {
+        if (isUsableEnvironmentName(it.key()))
+            env.insert(it.key(), it.value().toString());
+    }
     return env;
+}
+
+QStringList MinecraftInstance::rejectedEnvironmentNames()
+{
+    QStringList rejected;
+    for (const QString& name : Json::toMap(settings()->get(QStringLiteral("Env")).toString()).keys()) {
+        if (!isUsableEnvironmentName(name))
+            rejected.append(name);
+    }
+    return rejected;
 }
 
 QProcessEnvironment MinecraftInstance::createLaunchEnvironment()

@@ -109,8 +109,11 @@ public:
     QMap<QString, QString> makeProfileVarMapping(const std::shared_ptr<LaunchProfile>& profile) const;
     // The variables exported to the game and to the instance's commands.
     QMap<QString, QString> getVariables();
+    // Leaves out the user's variables whose names no process can receive (rejectedEnvironmentNames).
     QProcessEnvironment createEnvironment() override;
     QProcessEnvironment createLaunchEnvironment() override;
+    // The names in "Env" that are empty or hold "=" or a NUL character, in key order.
+    QStringList rejectedEnvironmentNames();
 
     // The script the Java-side launcher reads; an error when a value would break its lines, or without a
     // launch profile.

@@ -87,6 +87,14 @@ void LauncherPartLaunch::executeTask()
     emit logLine(QStringLiteral("Java arguments:\n  ") + m_parent->censorPrivateInfo(args.join(u' ')) + QStringLiteral("\n"),
                  MessageLevel::Launcher);
     const QString java = FS::ResolveExecutable(instance->settings()->get(QStringLiteral("JavaPath")).toString());
+    if (const QStringList rejected = instance->rejectedEnvironmentNames(); !rejected.isEmpty()) {
+        QStringList quoted;
+        for (const QString& name : rejected)
+            quoted.append(QLatin1Char('"') + name + QLatin1Char('"'));
+        emit logLine(QStringLiteral("Left out environment variables whose names cannot be passed to the game: %1")
+                         .arg(quoted.join(QStringLiteral(", "))),
+                     MessageLevel::Warning);
+    }
     m_process.setProcessEnvironment(instance->createLaunchEnvironment());
     m_process.setDetachable(true);
     // A long line comes in pieces: censored whole, so that no cut between two pieces lets a session value through.

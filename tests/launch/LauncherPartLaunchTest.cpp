@@ -162,6 +162,35 @@ private Q_SLOTS:
         for (qsizetype at = 0; at + 8 <= token.size(); ++at)
             QVERIFY2(!console.contains(QString::fromLatin1(token.mid(at, 8))), token.mid(at, 8).constData());
     }
+
+    // Names no process can receive stay in the settings but not in the game's environment, and the log says so.
+    void unusableEnvironmentNamesAreLeftOut()
+    {
+        auto instance = RealGame::open(m_data, QStringLiteral("real"), QStringLiteral("1.20.1"), QByteArray("OverrideEnv=true\n"), {});
+        QVERIFY(instance);
+        const QString seen = m_data.path(QStringLiteral("environment"));
+        const QString java =
+            JavaTests::writeScript(m_data.path(QStringLiteral("java")),
+                                   "env > '" + seen.toUtf8() + "'\nwhile IFS= read -r line; do [ \"$line\" = launch ] && exit 0; done\n");
+        m_data.global()->set(QStringLiteral("JavaPath"), java);
+        instance->settings()->set(QStringLiteral("JavaPath"), java);
+        instance->settings()->set(QStringLiteral("Env"), QStringLiteral(R"({"": "x", "A=B": "c", "OK": "1"})"));
+        QVERIFY(QDir().mkpath(instance->gameRoot()));
+
+        const QProcessEnvironment environment = instance->createLaunchEnvironment();
+        QCOMPARE(environment.value(QStringLiteral("OK")), QStringLiteral("1"));
+        QVERIFY(!environment.contains(QStringLiteral("A")) && !environment.contains(QStringLiteral("A=B")));
+        QVERIFY(!environment.toStringList().contains(QStringLiteral("=x")));
+
+        auto launch = run(instance.get());
+        QVERIFY2(launch->wasSuccessful(), qPrintable(launch->failReason()));
+        const QStringList lines = recorded("environment");
+        QVERIFY(lines.contains(QStringLiteral("OK=1")));
+        QVERIFY(!lines.contains(QStringLiteral("A=B=c")) && !lines.contains(QStringLiteral("=x")));
+        const QStringList console = LaunchTests::consoleLines(*launch);
+        QCOMPARE(console.filter(QStringLiteral("Left out environment variables")),
+                 QStringList{QStringLiteral("Left out environment variables whose names cannot be passed to the game: \"\", \"A=B\"")});
+    }
 };
 
 QTEST_MAIN(LauncherPartLaunchTest)

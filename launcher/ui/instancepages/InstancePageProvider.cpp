@@ -13,6 +13,7 @@
 #include "ui/instancepages/ShaderPackPage.h"
 #include "ui/instancepages/TexturePackPage.h"
 #include "ui/instancepages/VersionPage.h"
+#include "ui/settingspages/InstanceSettingsPage.h"
 
 InstancePageProvider::InstancePageProvider(MinecraftInstance* instance) : m_instance(instance) {}
 
@@ -32,6 +33,7 @@ QList<BasePage*> InstancePageProvider::getPages()
         new ShaderPackPage(m_instance, m_instance->shaderPackList()),
         new NotesPage(m_instance),
         new ServersPage(m_instance),
+        new InstanceSettingsPage(m_instance),
         new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance),
     };
 }

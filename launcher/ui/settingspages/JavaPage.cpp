@@ -9,6 +9,7 @@
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/java/InstallDialog.h"
+#include "ui/settingspages/JavaSettingsWidget.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,9 @@ std::optional<QFileInfo> managedFolderOf(const QString& javaPath)
 JavaPage::JavaPage(QWidget* parent, bool javaDownloader) : QWidget(parent), ui(new Ui::JavaPage)
 {
     ui->setupUi(this);
+    m_javaSettings = new JavaSettingsWidget(nullptr, ui->scrollAreaWidgetContents, javaDownloader);
+    m_javaSettings->setObjectName(QStringLiteral("javaSettings"));
+    ui->verticalLayout_4->addWidget(m_javaSettings);
     if (!javaDownloader) {
         ui->tabWidget->tabBar()->hide();
         return;
@@ -50,7 +54,7 @@ JavaPage::~JavaPage()
 
 bool JavaPage::apply()
 {
-    ui->javaSettings->saveSettings();
+    m_javaSettings->saveSettings();
     // The check only informs: the arguments are kept whatever it says.
     JavaCommon::checkJVMArgs(launcherApplication()->settings()->get(QStringLiteral("JvmArgs")).toString(), this);
     return true;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class JavaInstallList;
+class JavaSettingsWidget;
 
 namespace Ui {
 class JavaPage;
@@ -36,4 +37,5 @@ private Q_SLOTS:
 private:
     Ui::JavaPage* ui;
     JavaInstallList* m_managedList = nullptr;
+    JavaSettingsWidget* m_javaSettings = nullptr;
 };

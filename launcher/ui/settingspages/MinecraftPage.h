@@ -1,16 +1,23 @@
 #pragma once
 
 #include "ui/framework/BasePage.h"
+#include "ui/settingspages/MinecraftSettingsWidget.h"
 
-#include <QCoreApplication>
-#include <QWidget>
+// The game settings of every instance, as the global settings dialog's "Minecraft" page.
+class MinecraftPage : public MinecraftSettingsWidget, public BasePage {
+    Q_OBJECT
 
-// Stand-in for the global settings page; its editor comes with the settings pages.
-class MinecraftPage : public QWidget, public BasePage {
 public:
-    explicit MinecraftPage(QWidget* parent = nullptr) : QWidget(parent) {}
+    MinecraftPage() : MinecraftSettingsWidget(nullptr, nullptr) {}
 
-    QString id() const override { return QStringLiteral("minecraft-settings"); }
-    QString displayName() const override { return QCoreApplication::translate("MinecraftPage", "Minecraft"); }
+    QString displayName() const override { return tr("Minecraft"); }
     QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("minecraft")); }
+    QString id() const override { return QStringLiteral("minecraft-settings"); }
+    QString helpPage() const override { return QStringLiteral("Minecraft-settings"); }
+    // The dialog defers writing the settings file while it is open.
+    bool apply() override
+    {
+        saveSettings();
+        return true;
+    }
 };

@@ -9,6 +9,7 @@
 #include "ui/framework/VersionSelectWidget.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -103,7 +104,7 @@ private Q_SLOTS:
     void applyWarnsOfMemoryArgumentsAndStillSavesThem()
     {
         JavaPage page(nullptr, false);
-        child<QLineEdit>(&page, "jvmArgsTextBox")->setText(QStringLiteral("-Xmx2G"));
+        child<QPlainTextEdit>(&page, "jvmArgsTextBox")->setPlainText(QStringLiteral("-Xmx2G"));
         QString title;
         ModalAnswers answers({closeKeepingTitle(&title)});
         QVERIFY(page.apply());

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -33,6 +34,12 @@ struct BoxSeen {
     QString informativeText;
     Qt::TextFormat format = Qt::AutoText;
 };
+
+// The folder of the pictures for reviewers.
+inline QString reviewFolder()
+{
+    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+}
 
 inline ModalAnswers::Handler pressKeeping(QMessageBox::StandardButton button, BoxSeen* seen)
 {
@@ -85,8 +92,11 @@ public:
     }
     QByteArray settingsFileText() const { return read(BuildConfig.launcherConfigFile); }
 
+    // Creates the folders the file needs.
     bool write(const QString& relative, const QByteArray& contents) const
     {
+        if (!QDir().mkpath(QFileInfo(path(relative)).path()))
+            return false;
         QFile file(path(relative));
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(contents) == contents.size();
     }
