@@ -30,8 +30,8 @@ public:
         FolderPathRole,
         SeedValueRole,
         LevelNameRole,
-        GameModeRole,  // not served
-        LastPlayedTimeRole,
+        // 261 is not served.
+        LastPlayedTimeRole = LevelNameRole + 2,
         DiskSizeRole,
         IconPathRole,
         SymLinkedRole,
