@@ -7,6 +7,7 @@
 #include "ui/instancepages/OtherLogsPage.h"
 #include "ui/instancepages/ServersPage.h"
 #include "ui/instancepages/VersionPage.h"
+#include "ui/instancepages/WorldListPage.h"
 
 InstancePageProvider::InstancePageProvider(MinecraftInstance* instance) : m_instance(instance) {}
 
@@ -17,6 +18,7 @@ QList<BasePage*> InstancePageProvider::getPages()
         new VersionPage(m_instance),
         ManagedPackPage::createPage(m_instance, m_instance->getManagedPackType()),
         new NotesPage(m_instance),
+        new WorldListPage(m_instance, m_instance->worldList()),
         new ServersPage(m_instance),
         new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance),
     };
