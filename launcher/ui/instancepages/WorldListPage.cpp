@@ -50,6 +50,9 @@ WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, QWi
     view->installEventFilter(this);
     view->header()->setSectionResizeMode(WorldList::ColumnName, QHeaderView::Stretch);
     view->header()->setSectionResizeMode(WorldList::ColumnGameMode, QHeaderView::ResizeToContents);
+    // Dates and sizes are read whole.
+    view->header()->setSectionResizeMode(WorldList::ColumnLastPlayed, QHeaderView::ResizeToContents);
+    view->header()->setSectionResizeMode(WorldList::ColumnSize, QHeaderView::ResizeToContents);
     view->sortByColumn(WorldList::ColumnName, Qt::AscendingOrder);
 
     connect(view, &QWidget::customContextMenuRequested, this, &WorldListPage::ShowContextMenu);
