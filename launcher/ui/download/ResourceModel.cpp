@@ -178,6 +178,9 @@ void ResourceModel::startSearch(bool allowLookup)
 {
     if (isSearching())
         return;
+    m_heldLookup = allowLookup;
+    if (!readyToSearch())
+        return;
     if (allowLookup && m_searchTerm.startsWith(QLatin1Char('#')) && m_searchTerm.size() > 1) {
         lookUpProject(m_searchTerm.mid(1));
         return;
@@ -303,6 +306,39 @@ void ResourceModel::refresh()
         return;
     }
     restartSearch(true);
+}
+
+void ResourceModel::searchWithTerm(const QString& term, unsigned sortIndex, bool filterChanged)
+{
+    const bool sameTerm = term == m_searchTerm && term.isNull() == m_searchTerm.isNull();
+    if (sameTerm && sortIndex == unsigned(m_currentSortIndex) && !filterChanged)
+        return;
+    m_searchTerm = term;
+    m_currentSortIndex = int(sortIndex);
+    refresh();
+}
+
+void ResourceModel::resumeSearch()
+{
+    startSearch(m_heldLookup);
+}
+
+ResourceAPI::SearchArgs ResourceModel::plainSearchArguments(ModPlatform::ResourceType type) const
+{
+    ResourceAPI::SearchArgs args;
+    args.type = type;
+    args.offset = m_nextSearchOffset;
+    args.search = m_searchTerm;
+    args.sorting = getCurrentSortingMethodByIndex();
+    return args;
+}
+
+ResourceAPI::VersionSearchArgs ResourceModel::plainVersionArguments(const QModelIndex& index, ModPlatform::ResourceType type) const
+{
+    ResourceAPI::VersionSearchArgs args;
+    args.pack = packAt(index);
+    args.resourceType = type;
+    return args;
 }
 
 void ResourceModel::clearData()

@@ -99,12 +99,24 @@ public Q_SLOTS:
     virtual void loadEntry(const QModelIndex& index);
     // Searches again from the first page.
     void refresh();
+    // Searches again from the first page when the term (a null term differs from an empty one), the
+    // sort index or the filter changed; otherwise does nothing.
+    void searchWithTerm(const QString& term, unsigned sortIndex, bool filterChanged = false);
     void clearData();
 
 protected:
     // The query of the next page: the term, the next offset and the sorting.
     virtual ResourceAPI::SearchArgs createSearchArguments() = 0;
     virtual ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& index) = 0;
+
+    // False holds a search back until resumeSearch(); a model that needs something loaded first says so.
+    virtual bool readyToSearch() { return true; }
+    // Runs the search held back last.
+    void resumeSearch();
+    // The kind, the next offset, the term and the sorting, and nothing else.
+    ResourceAPI::SearchArgs plainSearchArguments(ModPlatform::ResourceType type) const;
+    // The project of the row and the kind, and nothing else.
+    ResourceAPI::VersionSearchArgs plainVersionArguments(const QModelIndex& index, ModPlatform::ResourceType type) const;
 
     void runInfoJob(const Task::Ptr& job);
     void versionRequestSucceeded(QList<ModPlatform::IndexedVersion>& versions, const QVariant& packId, const QModelIndex& index);
@@ -143,6 +155,7 @@ private:
     int m_nextSearchOffset = 0;
     QString m_searchTerm;
     int m_currentSortIndex = 0;
+    bool m_heldLookup = true;
     ResourceFolderModel* m_packsFolder;
     const ResourceAPI* m_api;
     Task::Ptr m_currentSearchJob;

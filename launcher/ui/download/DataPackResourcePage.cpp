@@ -1,0 +1,22 @@
+#include "DataPackResourcePage.h"
+
+#include "DataPackResourceModel.h"
+#include "ResourceDownloadDialog.h"
+
+namespace ResourceDownload {
+
+DataPackResourcePage::DataPackResourcePage(ResourceDownloadDialog* dialog,
+                                           BaseInstance& instance,
+                                           ResourceProviderData provider,
+                                           const ResourceAPI* api)
+    : ResourcePage(dialog, instance, {QString(), QObject::tr("data pack"), QObject::tr("data packs"), false, true}, provider)
+{
+    setModel(new DataPackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase));
+}
+
+void DataPackResourcePage::triggerSearch()
+{
+    searchWithCurrentTerm(false);
+}
+
+}  // namespace ResourceDownload

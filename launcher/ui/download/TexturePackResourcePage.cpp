@@ -1,0 +1,25 @@
+#include "TexturePackResourcePage.h"
+
+#include "ResourceDownloadDialog.h"
+#include "TexturePackResourceModel.h"
+
+namespace ResourceDownload {
+
+TexturePackResourcePage::TexturePackResourcePage(ResourceDownloadDialog* dialog,
+                                                 BaseInstance& instance,
+                                                 ResourceProviderData provider,
+                                                 const ResourceAPI* api,
+                                                 TexturePackResourceModel* model)
+    : ResourcePage(dialog, instance, {QString(), QObject::tr("texture pack"), QObject::tr("texture packs"), false, true}, provider)
+{
+    if (!model)
+        model = new TexturePackResourceModel(dialog->getBaseModel(), api, provider.debugName, provider.metaEntryBase);
+    setModel(model);
+}
+
+void TexturePackResourcePage::triggerSearch()
+{
+    searchWithCurrentTerm(false);
+}
+
+}  // namespace ResourceDownload
