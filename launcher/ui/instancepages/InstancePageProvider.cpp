@@ -3,6 +3,7 @@
 #include "instances/MinecraftInstance.h"
 #include "ui/dialogs/ManagedPackPage.h"
 #include "ui/instancepages/CoreModFolderPage.h"
+#include "ui/instancepages/GlobalDataPackPage.h"
 #include "ui/instancepages/LogPage.h"
 #include "ui/instancepages/ModFolderPage.h"
 #include "ui/instancepages/NilModFolderPage.h"
@@ -29,6 +30,7 @@ QList<BasePage*> InstancePageProvider::getPages()
         new CoreModFolderPage(m_instance, m_instance->coreModList()),
         new NilModFolderPage(m_instance, m_instance->nilModList()),
         new ResourcePackPage(m_instance, m_instance->resourcePackList()),
+        new GlobalDataPackPage(m_instance),
         new TexturePackPage(m_instance, m_instance->texturePackList()),
         new ShaderPackPage(m_instance, m_instance->shaderPackList()),
         new NotesPage(m_instance),

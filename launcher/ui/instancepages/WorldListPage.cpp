@@ -12,8 +12,11 @@
 #include "tasks/ConcurrentTask.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/ProgressDialog.h"
+#include "ui/framework/GenericPageProvider.h"
 #include "ui/framework/GuiUtil.h"
 #include "ui/framework/MultiDecorationItemDelegate.h"
+#include "ui/framework/PageContainer.h"
+#include "ui/instancepages/DataPackPage.h"
 #include "ui/instancepages/WorldListProxyModel.h"
 #include "utils/Commandline.h"
 #include "utils/Json.h"
@@ -21,12 +24,16 @@
 #include "worlds/WorldList.h"
 
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -78,6 +85,8 @@ WorldListPage::WorldListPage(MinecraftInstance* instance, WorldList* worlds, QWi
 
 WorldListPage::~WorldListPage()
 {
+    // An open data packs dialog goes before the model its page lists.
+    qDeleteAll(findChildren<QDialog*>(Qt::FindDirectChildrenOnly));
     delete ui;
 }
 
@@ -269,7 +278,47 @@ void WorldListPage::on_actionRemove_triggered()
     runUnwatched(std::move(tasks));
 }
 
-void WorldListPage::on_actionData_Packs_triggered() {}
+void WorldListPage::on_actionData_Packs_triggered()
+{
+    const QModelIndex world = getSelectedWorld();
+    if (!world.isValid() || !worldSafetyNagQuestion(tr("Manage Data Packs")))
+        return;
+    const QString folder = FS::PathCombine(world.data(WorldList::FolderPathRole).toString(), QStringLiteral("datapacks"));
+    SettingsObject* settings = launcherApplication()->settings();
+
+    auto* dialog = new QDialog(this);
+    dialog->setWindowTitle(tr("Data packs for %1").arg(world.data(WorldList::LevelNameRole).toString()));
+    dialog->setWindowModality(Qt::WindowModal);
+    const QSize area = window()->size();
+    dialog->resize(std::max(400, area.width() / 2), std::max(400, area.height() * 3 / 4));
+    dialog->restoreGeometry(QByteArray::fromBase64(settings->get(QStringLiteral("DataPackDownloadGeometry")).toByteArray()));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+
+    // The page is built by the container; the model it lists lives with this page until the next dialog.
+    m_dataPackModel =
+        std::make_unique<DataPackFolderModel>(folder, m_instance, !settings->get(QStringLiteral("ModMetadataDisabled")).toBool(), true);
+    GenericPageProvider provider(dialog->windowTitle());
+    provider.addPageCreator([this, model = m_dataPackModel.get()] { return new DataPackPage(m_instance, model); });
+
+    auto* layout = new QVBoxLayout(dialog);
+    // Enter in the page's filter must not close the dialog.
+    auto* swallowEnter = new QPushButton(dialog);
+    swallowEnter->setDefault(true);
+    swallowEnter->hide();
+    layout->addWidget(swallowEnter);
+    auto* container = new PageContainer(&provider, {}, dialog);
+    container->hidePageList();
+    layout->addWidget(container);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close | QDialogButtonBox::Help, dialog);
+    connect(buttons->button(QDialogButtonBox::Close), &QPushButton::clicked, dialog, &QDialog::close);
+    connect(buttons, &QDialogButtonBox::helpRequested, container, &PageContainer::help);
+    layout->addWidget(buttons);
+
+    connect(dialog, &QDialog::finished, this, [dialog, settings] {
+        settings->set(QStringLiteral("DataPackDownloadGeometry"), QString::fromLatin1(dialog->saveGeometry().toBase64()));
+    });
+    dialog->open();
+}
 
 void WorldListPage::populateWorldToolsMenu()
 {
