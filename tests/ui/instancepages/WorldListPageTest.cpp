@@ -17,11 +17,13 @@
 #include "ui/framework/PageContainer.h"
 #include "ui/framework/PageDialog.h"
 #include "ui/framework/WideBar.h"
+#include "ui/instancepages/DataPackPage.h"
 #include "worlds/WorldList.h"
 #include "worlds/nbt/nbt_tags.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -30,6 +32,12 @@
 #include <QTreeView>
 
 namespace {
+
+// Where the pictures for reviewers go.
+QString reviewFolder()
+{
+    return QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots"));
+}
 
 QByteArray levelDatWithSeed(const QString& name, qint64 seed)
 {
@@ -316,6 +324,37 @@ private Q_SLOTS:
         }
     }
 
+    void dataPacksOpenInADialogOfTheirOwn()
+    {
+        SettingsObject* settings = launcherApplication()->settings();
+        settings->set("DataPackDownloadGeometry", "");
+        auto page = shownPage();
+        select(*page, {"Rush"});
+        QVERIFY(!QFileInfo::exists(world("Rush/datapacks")));
+        action(*page, "actionData_Packs")->trigger();
+        QPointer<QDialog> dialog = page->findChild<QDialog*>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), "Data packs for Shulker Rush II");
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QCOMPARE(dialog->size(), QSize(450, 420));
+        auto* packs = dialog->findChild<DataPackPage*>();
+        QVERIFY(packs && packs->isVisible());
+        QVERIFY(QFileInfo(world("Rush/datapacks")).isDir());
+        QVERIFY(!dialog->findChild<QListView*>()->isVisible());
+        TestSupport::grabToPng(dialog, "world-datapacks-dialog", QSize(700, 450), reviewFolder());
+        dialog->resize(700, 450);
+        dialog->close();
+        QTRY_VERIFY(!dialog);
+        const QString geometry = settings->get("DataPackDownloadGeometry").toString();
+        QVERIFY(!geometry.isEmpty());
+
+        action(*page, "actionData_Packs")->trigger();
+        dialog = page->findChild<QDialog*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->size(), QSize(700, 450));
+        dialog->close();
+    }
+
     void addInstallsEveryChosenArchive()
     {
         QTemporaryDir downloads;
@@ -356,6 +395,8 @@ private Q_SLOTS:
         }
         menu->hide();
         picture.save(QCoreApplication::applicationDirPath() + "/screenshots/worlds-page.png");
+        QDir().mkpath(reviewFolder());
+        picture.save(reviewFolder() + "/worlds-page.png");
     }
 
     // Last: the launch it starts leaves the application as a real launch does.

@@ -217,7 +217,8 @@ private Q_SLOTS:
             QCOMPARE(seen.text, "The selected file is not executable");
         }
         QCOMPARE(fresh->text(1), "\"" + program + "\" ${WORLD_PATH}");
-        TestSupport::grabToPng(&page, "ExternalToolsPage", QSize(700, 640));
+        TestSupport::grabToPng(&page, "tools-settings-page", QSize(700, 640),
+                               QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots")));
         QCOMPARE(page.id(), "external-tools");
         QCOMPARE(page.displayName(), "Tools");
         QCOMPARE(page.helpPage(), "Tools");
