@@ -228,25 +228,26 @@ QPushButton:pressed {
     color: #FFFFFF;
 }
 
+/* A deep gel so the white text reads; no bolder text, because a button that becomes the default after it is
+   shown (a wizard's Finish) keeps the width measured for the lighter one. */
 QPushButton:default {
     background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
-        stop: 0 #DCFFEE,
-        stop: 0.45 #6CE3A8,
-        stop: 0.50 #1EC47A,
-        stop: 0.92 #49DC9B,
-        stop: 1 #8CF2C4);
-    border: 1px solid #149A60;
+        stop: 0 #5BCB96,
+        stop: 0.45 #1C9F62,
+        stop: 0.50 #0B844C,
+        stop: 0.92 #12975A,
+        stop: 1 #2BB174);
+    border: 1px solid #0A6E40;
     color: #FFFFFF;
-    font-weight: 600;
 }
 
 QPushButton:default:hover {
     background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
-        stop: 0 #ECFFF5,
-        stop: 0.45 #80EDBA,
-        stop: 0.50 #24D488,
-        stop: 1 #7EF2C2);
-    border: 1px solid #0E8550;
+        stop: 0 #66D6A1,
+        stop: 0.45 #22AD6C,
+        stop: 0.50 #0E9255,
+        stop: 1 #33BD7E);
+    border: 1px solid #085E37;
 }
 
 /* Disabled buttons lose the gel, so they read as unavailable. */

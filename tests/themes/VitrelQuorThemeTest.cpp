@@ -4,8 +4,12 @@
 
 #include "themes/QuorGlassStyle.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +34,7 @@ private Q_SLOTS:
     {
         VitrelQuorTheme glass;
         glass.apply(false);
-        QCOMPARE(qApp->styleSheet().size(), 16820);
+        QCOMPARE(qApp->styleSheet().size(), 16985);
         QCOMPARE(qApp->styleSheet(), glass.appStyleSheet());
         QVERIFY(glass.appStyleSheet().startsWith(QStringLiteral("/*")));
         QVERIFY(glass.appStyleSheet().contains(QStringLiteral("QSplitter::handle:hover {\n    background: #2AA9EB;\n}")));
@@ -65,6 +69,28 @@ private Q_SLOTS:
         QCheckBox checkDisabled(QStringLiteral("MMMMMM"));
         checkDisabled.setEnabled(false);
         QVERIFY(darkestOf(&checkDisabled) > darkestOf(&checkEnabled) + 150);
+    }
+
+    // The white text of a dialog's default button (a wizard's Finish) stands out from its gel.
+    void defaultButtonTextReads()
+    {
+        VitrelQuorTheme().apply(false);
+        QDialog dialog;
+        auto* layout = new QHBoxLayout(&dialog);
+        auto* finish = new QPushButton(QStringLiteral("Finish"), &dialog);
+        layout->addWidget(finish);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        finish->setDefault(true);
+        const QImage picture = finish->grab().toImage();
+        // Just above the middle, where the upper half of the letters stands.
+        const QColor gel = picture.pixelColor(6, picture.height() / 2 - 2);
+        const auto luminance = [](const QColor& color) {
+            const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+            return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+        };
+        const double contrast = 1.05 / (luminance(gel) + 0.05);
+        QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("%1 on %2").arg(contrast).arg(gel.name())));
     }
 
     void sheetImagesLoad_data()

@@ -24,38 +24,21 @@ ATLauncher::IndexedPack packAt(const QModelIndex& index)
 
 }  // namespace
 
-FilterModel::FilterModel(QObject* parent) : QSortFilterProxyModel(parent)
+FilterModel::FilterModel(QObject* parent) : PackFilterModel(ByPopularity, parent)
 {
-    m_sortings.insert(tr("Sort by Popularity"), ByPopularity);
-    m_sortings.insert(tr("Sort by Game Version"), ByGameVersion);
-    m_sortings.insert(tr("Sort by Name"), ByName);
-}
-
-QString FilterModel::translateCurrentSorting() const
-{
-    return m_sortings.key(m_currentSorting);
-}
-
-void FilterModel::setSorting(Sorting sorting)
-{
-    m_currentSorting = sorting;
-    invalidate();
-}
-
-void FilterModel::setSearchTerm(const QString& term)
-{
-    m_searchTerm = term.trimmed();
-    invalidateFilter();
+    addSorting(tr("Sort by Popularity"), ByPopularity);
+    addSorting(tr("Sort by Game Version"), ByGameVersion);
+    addSorting(tr("Sort by Name"), ByName);
 }
 
 bool FilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    if (m_searchTerm.isEmpty())
+    if (searchTerm().isEmpty())
         return true;
     const ATLauncher::IndexedPack pack = packAt(sourceModel()->index(sourceRow, 0, sourceParent));
-    if (m_searchTerm.startsWith(QLatin1Char('#')))
-        return QStringView(m_searchTerm).mid(1) == QString::number(pack.id);
-    return pack.name.contains(m_searchTerm, Qt::CaseInsensitive);
+    if (searchTerm().startsWith(QLatin1Char('#')))
+        return QStringView(searchTerm()).mid(1) == QString::number(pack.id);
+    return pack.name.contains(searchTerm(), Qt::CaseInsensitive);
 }
 
 // The view sorts in descending order, so a row is shown before another when it is "greater". Every order
@@ -64,7 +47,7 @@ bool FilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) co
 {
     const ATLauncher::IndexedPack leftPack = packAt(left);
     const ATLauncher::IndexedPack rightPack = packAt(right);
-    switch (m_currentSorting) {
+    switch (getCurrentSorting()) {
         case ByPopularity:
             return leftPack.position > rightPack.position;
         case ByGameVersion:

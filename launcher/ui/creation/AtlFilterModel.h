@@ -1,37 +1,25 @@
 #pragma once
 
-#include <QMap>
-#include <QSortFilterProxyModel>
-#include <QString>
+#include "ui/creation/PackFilterModel.h"
 
 namespace Atl {
 
+enum FilterModelSorting { ByPopularity = 0, ByGameVersion = 1, ByName = 2 };
+
 // The ATLauncher list in the order the user chose (for a view sorting its column in descending order)
 // and filtered by the search term: "#" and a pack id, else a part of the pack name.
-class FilterModel : public QSortFilterProxyModel {
+class FilterModel : public PackFilterModel<FilterModelSorting> {
     Q_OBJECT
 
 public:
-    enum Sorting { ByPopularity = 0, ByGameVersion = 1, ByName = 2 };
+    using Sorting = FilterModelSorting;
+    using enum FilterModelSorting;
 
     explicit FilterModel(QObject* parent = nullptr);
-
-    // Translated text to sorting, in the order of the texts.
-    const QMap<QString, Sorting>& getAvailableSortings() const { return m_sortings; }
-    QString translateCurrentSorting() const;
-    void setSorting(Sorting sorting);
-    Sorting getCurrentSorting() const { return m_currentSorting; }
-    // Kept without the white space around it.
-    void setSearchTerm(const QString& term);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-
-private:
-    QMap<QString, Sorting> m_sortings;
-    Sorting m_currentSorting = ByPopularity;
-    QString m_searchTerm;
 };
 
 }  // namespace Atl

@@ -16,35 +16,18 @@ FTB::Modpack packAt(const QModelIndex& index)
 
 }  // namespace
 
-FilterModel::FilterModel(QObject* parent) : QSortFilterProxyModel(parent)
+FilterModel::FilterModel(QObject* parent) : PackFilterModel(ByPlays, parent)
 {
-    m_sortings.insert(tr("Sort by Plays"), ByPlays);
-    m_sortings.insert(tr("Sort by Installs"), ByInstalls);
-    m_sortings.insert(tr("Sort by Name"), ByName);
-}
-
-QString FilterModel::translateCurrentSorting() const
-{
-    return m_sortings.key(m_currentSorting);
-}
-
-void FilterModel::setSorting(Sorting sorting)
-{
-    m_currentSorting = sorting;
-    invalidate();
-}
-
-void FilterModel::setSearchTerm(const QString& term)
-{
-    m_searchTerm = term.trimmed();
-    invalidateFilter();
+    addSorting(tr("Sort by Plays"), ByPlays);
+    addSorting(tr("Sort by Installs"), ByInstalls);
+    addSorting(tr("Sort by Name"), ByName);
 }
 
 bool FilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    if (m_searchTerm.isEmpty())
+    if (searchTerm().isEmpty())
         return true;
-    return packAt(sourceModel()->index(sourceRow, 0, sourceParent)).name.contains(m_searchTerm, Qt::CaseInsensitive);
+    return packAt(sourceModel()->index(sourceRow, 0, sourceParent)).name.contains(searchTerm(), Qt::CaseInsensitive);
 }
 
 // The view sorts in descending order, so a row is shown before another when it is "greater". Every order
@@ -53,7 +36,7 @@ bool FilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) co
 {
     const FTB::Modpack leftPack = packAt(left);
     const FTB::Modpack rightPack = packAt(right);
-    switch (m_currentSorting) {
+    switch (getCurrentSorting()) {
         case ByPlays:
             return leftPack.plays < rightPack.plays;
         case ByInstalls:

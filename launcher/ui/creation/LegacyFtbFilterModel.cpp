@@ -3,67 +3,61 @@
 #include "modpacks/legacyftb/Modpack.h"
 #include "ui/creation/LegacyFtbListModel.h"
 #include "utils/StringUtils.h"
-#include "utils/Version.h"
 
 namespace LegacyFTB {
 
 namespace {
 
-// Read in place from the list: a copy through the row's data for every comparison would make sorting a
-// long list slow.
-Modpack packAt(const QModelIndex& index)
+// Read in place from the list: a copy through the row's data for every comparison would make sorting and
+// filtering a long list slow.
+const Modpack& packAt(const QModelIndex& index, Modpack& copy)
 {
     if (const auto* list = qobject_cast<const ListModel*>(index.model())) {
         if (const Modpack* pack = list->packAt(index.row()))
             return *pack;
     }
-    return index.data(Qt::UserRole).value<Modpack>();
+    copy = index.data(Qt::UserRole).value<Modpack>();
+    return copy;
 }
 
 }  // namespace
 
-FilterModel::FilterModel(QObject* parent) : QSortFilterProxyModel(parent)
+FilterModel::FilterModel(QObject* parent) : PackFilterModel(ByGameVersion, parent)
 {
-    m_sortings.insert(tr("Sort by Name"), ByName);
-    m_sortings.insert(tr("Sort by Game Version"), ByGameVersion);
-}
-
-QString FilterModel::translateCurrentSorting() const
-{
-    return m_sortings.key(m_currentSorting);
-}
-
-void FilterModel::setSorting(Sorting sorting)
-{
-    m_currentSorting = sorting;
-    invalidate();
-}
-
-void FilterModel::setSearchTerm(const QString& term)
-{
-    m_searchTerm = term.trimmed();
-    invalidate();
+    addSorting(tr("Sort by Name"), ByName);
+    addSorting(tr("Sort by Game Version"), ByGameVersion);
 }
 
 bool FilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    if (m_searchTerm.isEmpty())
+    if (searchTerm().isEmpty())
         return true;
-    const Modpack pack = packAt(sourceModel()->index(sourceRow, 0, sourceParent));
-    if (m_searchTerm.startsWith(QLatin1Char('#')))
-        return QStringView(m_searchTerm).mid(1) == pack.packCode;
-    return pack.name.contains(m_searchTerm, Qt::CaseInsensitive);
+    Modpack copy;
+    const Modpack& pack = packAt(sourceModel()->index(sourceRow, 0, sourceParent), copy);
+    if (searchTerm().startsWith(QLatin1Char('#')))
+        return QStringView(searchTerm()).mid(1) == pack.packCode;
+    return pack.name.contains(searchTerm(), Qt::CaseInsensitive);
 }
 
 // The view sorts in descending order, so a row is shown before another when it is "greater". Both orders
 // are strict: packs of one name keep their list order.
 bool FilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const Modpack leftPack = packAt(left);
-    const Modpack rightPack = packAt(right);
-    if (m_currentSorting == ByGameVersion)
-        return Version(leftPack.mcVersion) < Version(rightPack.mcVersion);
+    Modpack leftCopy;
+    Modpack rightCopy;
+    const Modpack& leftPack = packAt(left, leftCopy);
+    const Modpack& rightPack = packAt(right, rightCopy);
+    if (getCurrentSorting() == ByGameVersion)
+        return versionOf(leftPack.mcVersion) < versionOf(rightPack.mcVersion);
     return StringUtils::naturalCompare(leftPack.name, rightPack.name, Qt::CaseSensitive) > 0;
+}
+
+const Version& FilterModel::versionOf(const QString& mcVersion) const
+{
+    auto found = m_parsedVersions.find(mcVersion);
+    if (found == m_parsedVersions.end())
+        found = m_parsedVersions.insert(mcVersion, Version(mcVersion));
+    return *found;
 }
 
 }  // namespace LegacyFTB

@@ -1,37 +1,35 @@
 #pragma once
 
-#include <QMap>
-#include <QSortFilterProxyModel>
-#include <QString>
+#include "ui/creation/PackFilterModel.h"
+
+#include <QHash>
+
+#include "utils/Version.h"
 
 namespace LegacyFTB {
 
+enum FilterModelSorting { ByName = 0, ByGameVersion = 1 };
+
 // One legacy FTB list in the order the user chose (for a view sorting its column in descending order),
 // filtered by the search term: "#" and a private pack code, else a part of the pack name.
-class FilterModel : public QSortFilterProxyModel {
+class FilterModel : public PackFilterModel<FilterModelSorting> {
     Q_OBJECT
 
 public:
-    enum Sorting { ByName = 0, ByGameVersion = 1 };
+    using Sorting = FilterModelSorting;
+    using enum FilterModelSorting;
 
     explicit FilterModel(QObject* parent = nullptr);
-
-    // Translated text to sorting, in the order of the texts.
-    QMap<QString, Sorting> getAvailableSortings() const { return m_sortings; }
-    QString translateCurrentSorting() const;
-    void setSorting(Sorting sorting);
-    Sorting getCurrentSorting() const { return m_currentSorting; }
-    // Kept without the white space around it.
-    void setSearchTerm(const QString& term);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
-    QMap<QString, Sorting> m_sortings;
-    Sorting m_currentSorting = ByGameVersion;
-    QString m_searchTerm;
+    const Version& versionOf(const QString& mcVersion) const;
+
+    // A list names few game versions; parsing one for every comparison would dominate a sort.
+    mutable QHash<QString, Version> m_parsedVersions;
 };
 
 }  // namespace LegacyFTB

@@ -90,6 +90,8 @@ void Page::setUpTab(Tab& tab)
     tab.list->setIndentation(0);
     tab.list->setIconSize(QSize(42, 42));
     tab.list->setItemDelegate(new ProjectItemDelegate(this));
+    // Every row is a logo and two lines: measuring one row spares measuring thousands on each keystroke.
+    tab.list->setUniformRowHeights(true);
     WebLinks::guard(tab.description);
     connect(tab.list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, &tab](const QModelIndex& current) {
         if (!current.isValid()) {

@@ -354,11 +354,12 @@ private Q_SLOTS:
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(QByteArray, kept);
         remember("abc\ngone");
-        QString text;
-        ModalAnswers answers({ModalAnswers::click(answer, &text)});
         openAndWaitForLists();
-        QTRY_COMPARE(answers.answered(), 1);
-        QCOMPARE(text, QStringLiteral("Failed to download pack information for code gone.\nShould it be removed now?"));
+        // The question opens without waiting, over the dialog that is itself modal.
+        QTRY_VERIFY(ModalAnswers::shownBox(QStringLiteral("FTB private packs")));
+        QMessageBox* box = ModalAnswers::shownBox(QStringLiteral("FTB private packs"));
+        QCOMPARE(box->text(), QStringLiteral("Failed to download pack information for code gone.\nShould it be removed now?"));
+        box->button(answer)->click();
         QTRY_COMPARE(rows(list("privatePackList")).size(), 2);
         m_dialog.reset();
         QCOMPARE(fileContent(m_data.path(QStringLiteral("private_packs.txt"))), kept == "<unchanged>" ? QByteArray("abc\ngone") : kept);
