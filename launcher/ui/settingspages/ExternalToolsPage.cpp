@@ -179,37 +179,35 @@ void ExternalToolsPage::checkProfilerEdit(const Profiler& profiler)
         QMessageBox::information(this, tr("OK"), profiler.checkedOk);
 }
 
-void ExternalToolsPage::on_jprofilerPathBtn_clicked()
+void ExternalToolsPage::browseProfiler(const Profiler& profiler, const std::function<QString(const QString&)>& choose)
 {
-    QString folder = ui->jprofilerPathEdit->text();
-    // Until a folder passes the check or the user gives up.
+    QString current = profiler.edit->text();
+    // Until a choice passes the check or the user gives up.
     for (;;) {
-        const QString chosen = GuiUtil::browseForFolder(QStringLiteral("jprofiler"), tr("JProfiler Folder"), folder, this);
+        const QString chosen = choose(current);
         if (chosen.isEmpty())
             return;
-        folder = chosen;
+        current = chosen;
         const QString normalized = FS::NormalizePath(chosen);
-        if (checkProfiler(jprofiler(), normalized)) {
-            ui->jprofilerPathEdit->setText(normalized);
+        if (checkProfiler(profiler, normalized)) {
+            profiler.edit->setText(normalized);
             return;
         }
     }
 }
 
+void ExternalToolsPage::on_jprofilerPathBtn_clicked()
+{
+    browseProfiler(jprofiler(), [this](const QString& start) {
+        return GuiUtil::browseForFolder(QStringLiteral("jprofiler"), tr("JProfiler Folder"), start, this);
+    });
+}
+
 void ExternalToolsPage::on_jvisualvmPathBtn_clicked()
 {
-    QString file = ui->jvisualvmPathEdit->text();
-    for (;;) {
-        const QString chosen = GuiUtil::browseForFile(QStringLiteral("jvisualvm"), tr("VisualVM Executable"), {}, file, this);
-        if (chosen.isEmpty())
-            return;
-        file = chosen;
-        const QString normalized = FS::NormalizePath(chosen);
-        if (checkProfiler(jvisualvm(), normalized)) {
-            ui->jvisualvmPathEdit->setText(normalized);
-            return;
-        }
-    }
+    browseProfiler(jvisualvm(), [this](const QString& start) {
+        return GuiUtil::browseForFile(QStringLiteral("jvisualvm"), tr("VisualVM Executable"), {}, start, this);
+    });
 }
 
 void ExternalToolsPage::on_jprofilerCheckBtn_clicked()

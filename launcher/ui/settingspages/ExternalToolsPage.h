@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class BaseExternalToolFactory;
 class QLineEdit;
 class QTreeWidgetItem;
@@ -53,6 +55,8 @@ private:
     // The check of the profiler's factory on the path; the reason of a failed one is shown.
     bool checkProfiler(const Profiler& profiler, const QString& path);
     void checkProfilerEdit(const Profiler& profiler);
+    // Asks with the chooser, from the field's text, until a choice passes the profiler's check.
+    void browseProfiler(const Profiler& profiler, const std::function<QString(const QString& start)>& choose);
     QTreeWidgetItem* addWorldToolRow(const QString& name, const QString& command);
     void setupWorldToolBrowseBtn(QTreeWidgetItem* row);
     void browseWorldToolExecutable(QTreeWidgetItem* row);
