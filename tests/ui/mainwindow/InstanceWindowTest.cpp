@@ -318,7 +318,11 @@ private Q_SLOTS:
         emit m_app->globalSettingsApplied();
         emit alpha->profilerChanged();
         QCOMPARE(menu->actions().size(), entries);
-        QCOMPARE(window->findChildren<QMenu*>().size(), 1);
+        // The pages bring menus of their own: only launch menus count.
+        const QList<QMenu*> menus = window->findChildren<QMenu*>();
+        QCOMPARE(std::count_if(menus.begin(), menus.end(),
+                               [](QMenu* each) { return !each->actions().isEmpty() && each->actions().first()->text() == "&Launch"; }),
+                 1);
         window->close();
     }
 
