@@ -99,8 +99,12 @@ void World::readFromZip(const QFileInfo& archive)
         const QString prefix = path.chopped(levelDatName.size());
         if (!isSafePrefix(prefix)) {
             qWarning() << "The world archive's level.dat lies outside the archive:" << path;
+            m_valid = false;
             return true;
         }
+        // The top-most "level.dat" is the world's; deeper ones belong to its dimensions or backups.
+        if (m_valid && prefix.count(QLatin1Char('/')) >= m_archivePrefix.count(QLatin1Char('/')))
+            return false;
         m_archivePrefix = prefix;
         m_fileTime = entry->dateTime();
         const auto levelData = entry->readAll(MaxLevelDatEntry);
@@ -109,7 +113,7 @@ void World::readFromZip(const QFileInfo& archive)
         loadFromLevelDat(*levelData);
         // An archive holding "level.dat" is a world even when the data does not parse.
         m_valid = true;
-        return true;
+        return false;
     });
     if (!walked)
         qWarning() << "Failed to read world from zip:" << walked.error();

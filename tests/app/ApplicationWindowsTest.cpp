@@ -124,7 +124,7 @@ private Q_SLOTS:
             ViewLogWindow* logWindow = m_app->showLogWindow();
             QCOMPARE(m_app->showLogWindow(), logWindow);
             MinecraftInstance* alpha = instance(QStringLiteral("Alpha"));
-            InstanceWindow* window = m_app->showInstanceWindow(alpha, QStringLiteral("worlds"));
+            InstanceWindow* window = m_app->showInstanceWindow(alpha, QStringLiteral("no-such-page"));
             QCOMPARE(alpha->instanceWindow(), window);
             // A page the window does not hold gives way to the first listed one.
             QCOMPARE(window->selectedPage()->id(), QStringLiteral("console"));
@@ -382,8 +382,9 @@ private Q_SLOTS:
             poll.stop();
             title = dialog->windowTitle();
             page = dialog->findChild<PageContainer*>()->selectedPage()->id();
-            m_app->settings()->set(QStringLiteral("JsonEditor"), QStringLiteral("gedit"));
-            storedWhileOpen = QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("JsonEditor"));
+            m_app->settings()->set(QStringLiteral("DataPackDownloadGeometry"), QStringLiteral("AAAA"));
+            storedWhileOpen =
+                QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("DataPackDownloadGeometry"));
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         poll.start(10);
@@ -393,9 +394,10 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Settings"));
         QCOMPARE(page, QStringLiteral("proxy-settings"));
         QVERIFY(!storedWhileOpen.isValid());
-        QCOMPARE(QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("JsonEditor")).toString(),
-                 QStringLiteral("gedit"));
-        m_app->settings()->reset(QStringLiteral("JsonEditor"));
+        QCOMPARE(
+            QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("DataPackDownloadGeometry")).toString(),
+            QStringLiteral("AAAA"));
+        m_app->settings()->reset(QStringLiteral("DataPackDownloadGeometry"));
     }
 
     void jsonEditorGetsTheAbsolutePath()

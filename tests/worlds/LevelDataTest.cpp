@@ -52,20 +52,6 @@ QByteArray inflatedReal(const QString& name)
     return data;
 }
 
-// Damaged copies of the data: cut at offsets and with single bytes flipped, spread evenly over it.
-QList<QByteArray> damaged(const QByteArray& data, int count)
-{
-    QList<QByteArray> corpus;
-    const qsizetype step = std::max<qsizetype>(1, data.size() / count);
-    for (qsizetype at = 0; at < data.size(); at += step) {
-        corpus.append(data.left(at));
-        QByteArray flipped = data;
-        flipped[at] = char(flipped[at] ^ 0xA5);
-        corpus.append(flipped);
-    }
-    return corpus;
-}
-
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 }  // namespace

@@ -55,4 +55,17 @@ QByteArray realNbt(const QString& name)
     return TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("real/nbt/") + name));
 }
 
+QList<QByteArray> damaged(const QByteArray& data, int count)
+{
+    QList<QByteArray> corpus;
+    const qsizetype step = std::max<qsizetype>(1, data.size() / count);
+    for (qsizetype at = 0; at < data.size(); at += step) {
+        corpus.append(data.left(at));
+        QByteArray flipped = data;
+        flipped[at] = char(flipped[at] ^ 0xA5);
+        corpus.append(flipped);
+    }
+    return corpus;
+}
+
 }  // namespace WorldFixtures

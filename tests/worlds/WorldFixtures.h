@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <string>
@@ -21,5 +22,7 @@ QByteArray levelDatNamed(const QString& levelName);
 std::unique_ptr<nbt::tag_compound> readLevelDat(const QByteArray& compressed, std::string* rootName = nullptr);
 // A file of tests/fixtures/real/nbt.
 QByteArray realNbt(const QString& name);
+// Damaged copies of the data: cut at offsets and with single bytes flipped, spread evenly over it.
+QList<QByteArray> damaged(const QByteArray& data, int count);
 
 }  // namespace WorldFixtures

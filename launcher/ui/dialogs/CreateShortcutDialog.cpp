@@ -35,7 +35,7 @@ CreateShortcutDialog::CreateShortcutDialog(MinecraftInstance* instance, QWidget*
     m_quickJoinSupported = instance->traits().contains(QStringLiteral("feature:is_quick_play_singleplayer"));
     WorldList* worlds = instance->worldList();
     worlds->update();
-    if (!m_quickJoinSupported || worlds->worlds().isEmpty()) {
+    if (!m_quickJoinSupported || worlds->allWorlds().isEmpty()) {
         m_worldTarget->hide();
         m_worldSelectionBox->hide();
         m_serverTarget->setChecked(true);
@@ -161,10 +161,13 @@ void CreateShortcutDialog::fillSaveTargets()
 
 void CreateShortcutDialog::fillWorlds()
 {
-    for (const WorldList::Entry& world : m_instance->worldList()->worlds()) {
+    for (const World& world : m_instance->worldList()->allWorlds()) {
+        const QString folder = world.location().fileName();
+        const QString name = world.levelName().isEmpty() ? folder : world.levelName();
         const QString text =
-            tr("%1 [%2] - Last Played: %3").arg(world.name, world.gameType.toTranslatedString(), world.lastPlayed.toString(Qt::ISODate));
-        m_worldSelectionBox->addItem(text, world.name);
+            tr("%1 [%2] - Last Played: %3").arg(name, world.gameMode().toTranslatedString(), world.lastPlayedTime().toString(Qt::ISODate));
+        // The game joins a world by its folder, which its level name need not match.
+        m_worldSelectionBox->addItem(text, folder);
     }
     m_worldSelectionBox->setCurrentIndex(m_worldSelectionBox->count() > 0 ? 0 : -1);
 }

@@ -24,6 +24,8 @@ public:
     QString dialogTitle() override { return m_dialogTitle; }
     void setDialogTitle(const QString& title) { m_dialogTitle = title; }
 
+    void addPageCreator(PageFactory factory) { m_pageFactories.append(std::move(factory)); }
+
     template <typename PageClass>
     void addPage()
     {

@@ -186,6 +186,11 @@ void PageContainer::setApplyOnLeave(bool apply)
     m_applyOnLeave = apply;
 }
 
+void PageContainer::hidePageList()
+{
+    m_pageList->hide();
+}
+
 void PageContainer::useSidebarStyle(bool use)
 {
     m_pageList->setProperty("_kde_side_panel_view", use);

@@ -45,6 +45,8 @@ public:
     // Applies each page as the user leaves it; stays on once set.
     void setApplyOnLeave(bool apply);
     void useSidebarStyle(bool use);
+    // For a container of one page: the side list goes, the page stays.
+    void hidePageList();
     void retranslate();
 
 Q_SIGNALS:

@@ -3,6 +3,7 @@
 #include "instances/MinecraftInstance.h"
 #include "ui/dialogs/ManagedPackPage.h"
 #include "ui/instancepages/CoreModFolderPage.h"
+#include "ui/instancepages/GlobalDataPackPage.h"
 #include "ui/instancepages/LogPage.h"
 #include "ui/instancepages/ModFolderPage.h"
 #include "ui/instancepages/NilModFolderPage.h"
@@ -13,6 +14,7 @@
 #include "ui/instancepages/ShaderPackPage.h"
 #include "ui/instancepages/TexturePackPage.h"
 #include "ui/instancepages/VersionPage.h"
+#include "ui/instancepages/WorldListPage.h"
 #include "ui/settingspages/InstanceSettingsPage.h"
 
 InstancePageProvider::InstancePageProvider(MinecraftInstance* instance) : m_instance(instance) {}
@@ -29,9 +31,11 @@ QList<BasePage*> InstancePageProvider::getPages()
         new CoreModFolderPage(m_instance, m_instance->coreModList()),
         new NilModFolderPage(m_instance, m_instance->nilModList()),
         new ResourcePackPage(m_instance, m_instance->resourcePackList()),
+        new GlobalDataPackPage(m_instance),
         new TexturePackPage(m_instance, m_instance->texturePackList()),
         new ShaderPackPage(m_instance, m_instance->shaderPackList()),
         new NotesPage(m_instance),
+        new WorldListPage(m_instance, m_instance->worldList()),
         new ServersPage(m_instance),
         new InstanceSettingsPage(m_instance),
         new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance),

@@ -7,8 +7,8 @@
 class MinecraftInstance;
 
 // Stand-in for the pages of the instance window, replaced by the instance window pages' issue: the console,
-// the components, the managed-pack page, the mods and pack pages, the notes, the servers, the settings and the
-// log files, in the order of the full set. The data packs, worlds and screenshots pages come with that issue.
+// the components, the managed-pack page, the mods, pack and data pack pages, the notes, the worlds, the servers,
+// the settings and the log files, in the order of the full set. The screenshots page comes with that issue.
 class InstancePageProvider : public QObject, public BasePageProvider {
     Q_OBJECT
 

@@ -98,3 +98,21 @@ ResourcePageKind ResourcePageKind::shaderPacks()
     };
     return packKind("ShaderPackPage", texts, &ResourceDownloadDialog::createShaderPack, "Download Shader Packs", "Download Shader Packs");
 }
+
+ResourcePageKind ResourcePageKind::dataPacks()
+{
+    static const char* const texts[] = {
+        QT_TRANSLATE_NOOP("DataPackPage", "Data pack updates are unavailable when metadata is disabled!"),
+        QT_TRANSLATE_NOOP("DataPackPage",
+                          "Updating data packs while the game is running may cause pack duplication and game crashes.\n"
+                          "The old files may not be deleted as they are in use.\nAre you sure you want to do this?"),
+        QT_TRANSLATE_NOOP("DataPackPage", "All selected data packs are up-to-date! :)"),
+        QT_TRANSLATE_NOOP("DataPackPage", "All data packs are up-to-date! :)"),
+        QT_TRANSLATE_NOOP("DataPackPage", "You are about to remove the metadata for %n data packs.\nAre you sure?"),
+    };
+    ResourcePageKind kind =
+        packKind("DataPackPage", texts, &ResourceDownloadDialog::createDataPack, "Download Data Packs", "Download Data Packs");
+    // Data packs load in the game itself, whatever the instance's mod loaders.
+    kind.loaders = {ModLoaderType::DataPack};
+    return kind;
+}

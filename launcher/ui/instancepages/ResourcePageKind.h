@@ -42,4 +42,5 @@ struct ResourcePageKind {
     static ResourcePageKind resourcePacks();
     static ResourcePageKind texturePacks();
     static ResourcePageKind shaderPacks();
+    static ResourcePageKind dataPacks();
 };

@@ -51,8 +51,8 @@ QString textOf(SettingsObject* s, const char* key)
 QStringList worldFolderNames(WorldList* worlds)
 {
     QStringList names;
-    for (int row = 0; row < worlds->rowCount(); ++row)
-        names.append(worlds->data(worlds->index(row), Qt::DisplayRole).toString());
+    for (const World& world : worlds->allWorlds())
+        names.append(world.location().fileName());
     return names;
 }
 

@@ -126,14 +126,15 @@ private Q_SLOTS:
 
     void worldsAreOfferedWithQuickPlay()
     {
-        const QString stranger = QStringLiteral("a \"b\" %c\nd");
+        // Listed after "Island" in any order of folder names.
+        const QString stranger = QStringLiteral("z \"b\" %c\nd");
         MinecraftInstance* instance = makeInstance(QStringLiteral("quick"), true, {QStringLiteral("Island"), stranger});
         QVERIFY(instance);
         CreateShortcutDialog dialog(instance);
         QVERIFY(!child<QRadioButton>(dialog, "worldTarget")->isHidden());
         auto* worlds = child<QComboBox>(dialog, "worldSelectionBox");
         QCOMPARE(worlds->count(), 2);
-        QVERIFY(worlds->itemText(0).startsWith(QStringLiteral("Island [")));
+        QVERIFY2(worlds->itemText(0).startsWith(QStringLiteral("Island [")), qPrintable(worlds->itemText(0)));
         QVERIFY(worlds->itemText(0).contains(QStringLiteral("] - Last Played: ")));
 
         child<QCheckBox>(dialog, "targetCheckbox")->setChecked(true);

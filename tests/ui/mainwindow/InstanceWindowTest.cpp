@@ -319,9 +319,11 @@ private Q_SLOTS:
         emit m_app->globalSettingsApplied();
         emit alpha->profilerChanged();
         QCOMPARE(menu->actions().size(), entries);
-        // The content pages have update menus of their own.
+        // The pages bring menus of their own: only launch menus count.
         const QList<QMenu*> menus = window->findChildren<QMenu*>();
-        QCOMPARE(std::count_if(menus.begin(), menus.end(), [](QMenu* m) { return !qobject_cast<ExternalResourcesPage*>(m->parent()); }), 1);
+        QCOMPARE(std::count_if(menus.begin(), menus.end(),
+                               [](QMenu* each) { return !each->actions().isEmpty() && each->actions().first()->text() == "&Launch"; }),
+                 1);
         window->close();
     }
 

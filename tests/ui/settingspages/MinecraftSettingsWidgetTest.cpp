@@ -184,7 +184,8 @@ private Q_SLOTS:
             {SettingsPages::quickPlay});
         QVERIFY(instance);
         for (const char* world : {"First", "Second"})
-            QVERIFY(QDir().mkpath(QDir(instance->gameRoot()).filePath(QStringLiteral("saves/") + QLatin1String(world))));
+            QVERIFY(TestSupport::writeFile(
+                QDir(instance->gameRoot()).filePath(QStringLiteral("saves/%1/level.dat").arg(QLatin1String(world))), "L"));
         MinecraftSettingsWidget editor(instance);
         auto* worlds = child<QComboBox>(&editor, "worldsCb");
         QCOMPARE(worlds->count(), 2);
