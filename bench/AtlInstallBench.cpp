@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMutex>
 #include <QTimer>
 
@@ -214,6 +215,10 @@ struct Caches {
 
 struct Measured {
     qint64 longestGapMs = 0;
+    // The install's status when it happened.
+    QString gapStatus;
+    // Milliseconds of each status of the cold runs.
+    QMap<QString, QList<double>> coldPhases;
     int mostInFlight = 0;
     int warmRequests = 0;
     int warmConditional = 0;
@@ -229,11 +234,27 @@ void installOnce(InstanceList& list, Arrivals& arrivals, int latencyMs, Measured
     QElapsedTimer sinceTick;
     QTimer probe;
     probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] { measured.longestGapMs = std::max(measured.longestGapMs, sinceTick.restart()); });
+    QString status;
+    QElapsedTimer phase;
+    phase.start();
+    QObject::connect(staging.get(), &Task::status, [&](const QString& text) {
+        if (!warm && !status.isEmpty())
+            measured.coldPhases[status].append(double(phase.restart()));
+        status = text;
+    });
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.restart();
+        if (gap > measured.longestGapMs) {
+            measured.longestGapMs = gap;
+            measured.gapStatus = status;
+        }
+    });
     sinceTick.start();
     probe.start();
     BenchSupport::runTask(*staging);
     probe.stop();
+    if (!warm)
+        measured.coldPhases[status].append(double(phase.elapsed()));
     // A 304 goes out without the delay, so only the cold run tells the width.
     if (!warm)
         measured.mostInFlight = std::max(measured.mostInFlight, arrivals.mostWithin(latencyMs));
@@ -312,8 +333,14 @@ int main(int argc, char** argv)
         });
     FS::deletePath(installed);
 
-    const double coldRatio = BenchSupport::median(times.at(1)) / BenchSupport::median(times.at(0));
-    const double warmRatio = BenchSupport::median(times.at(2)) / BenchSupport::median(times.at(0));
+    const auto medianRatio = [&times](int ours) {
+        QList<double> ratios;
+        for (qsizetype turn = 0; turn < times.at(0).size(); ++turn)
+            ratios.append(times.at(ours).at(turn) / times.at(0).at(turn));
+        return BenchSupport::median(ratios);
+    };
+    const double coldRatio = medianRatio(1);
+    const double warmRatio = medianRatio(2);
     BenchSupport::out() << QString(
                                "install %1 mods (%2 extract) and a 5 MiB Configs.zip, %3 MiB, %4 ms per request, width %5, vs "
                                "curl --parallel-max %5 + md5sum\n")
@@ -339,8 +366,11 @@ int main(int argc, char** argv)
                .arg(measured.mostInFlight)
                .arg(DownloadWidth)
                .arg(verdict(measured.mostInFlight <= DownloadWidth))
-        << QString("longest gap of the 10 ms timer: %1 ms (bound 100 ms: %2)\n")
+        << QString("longest gap of the 10 ms timer: %1 ms, during \"%2\" (bound 100 ms: %3)\n")
                .arg(measured.longestGapMs)
-               .arg(verdict(measured.longestGapMs <= 100));
+               .arg(measured.gapStatus, verdict(measured.longestGapMs <= 100));
+    BenchSupport::out() << "cold runs by status (min / median / max ms):\n";
+    for (auto it = measured.coldPhases.cbegin(); it != measured.coldPhases.cend(); ++it)
+        BenchSupport::out() << "    " << it.key() << ": " << BenchSupport::spread(it.value()) << "\n";
     return 0;
 }
