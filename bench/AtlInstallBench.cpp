@@ -4,9 +4,11 @@
 // beside curl --parallel at the same width fetching the same addresses plus md5sum over them, by turns.
 // Also: whether the warm run sends only conditional requests, the most requests that arrived within one
 // answer delay (in flight at once), and the longest gap of a 10 ms timer on the GUI thread.
-//   AtlInstallBench [--mods N] [--runs N] [--latency MS]   (files go into TMPDIR)
+// Then the blocked-files dialog over a downloads folder of 2,000 files: the files it hashes and its time.
+//   AtlInstallBench [--mods N] [--runs N] [--latency MS] [--no-install] [--no-dialog]   (files go into TMPDIR)
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QCommandLineParser>
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,17 +25,23 @@
 
 #include "../tests/instances/InstanceTestSupport.h"
 #include "../tests/meta/MetaTestSupport.h"
+#include "../tests/ui/mainwindow/GridTestSupport.h"
 #include "ArchiveFixtures.h"
 #include "BenchSupport.h"
 #include "LoopbackServer.h"
+#include "StallProbe.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
+#include "app/Application.h"
 #include "filesystem/FileOps.h"
 #include "instances/InstanceList.h"
 #include "meta/Index.h"
+#include "modpacks/BlockedMod.h"
 #include "modpacks/atlauncher/PackInstallTask.h"
 #include "net/HttpMetaCache.h"
 #include "settings/SettingsObject.h"
+#include "ui/dialogs/BlockedModsDialog.h"
+#include "utils/Hashing.h"
 
 namespace {
 
@@ -264,16 +272,121 @@ void installOnce(InstanceList& list, Arrivals& arrivals, int latencyMs, Measured
     }
 }
 
+// Counts the files the blocked-files dialog hashes, from its log; every other message is dropped.
+QAtomicInt filesHashed;
+void countHashes(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QLatin1String("adding a Hash task for")))
+        ++filesHashed;
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        BenchSupport::fail(QStringLiteral("cannot write %1").arg(path));
+}
+
+// 20 records; a downloads folder of 2,000 files, 10 of them named for records (2 by the lax name only).
+// Then 50 unrelated files touched while it watches, then the other 10 records' files written.
+void benchDialog()
+{
+    GridTests::AppData data;
+    if (!data.prepare())
+        BenchSupport::fail("cannot make the dialog's data folder");
+    const QString downloads = data.path(QStringLiteral("Downloads"));
+    QDir().mkpath(downloads);
+    QDir().mkpath(data.path(QStringLiteral("central")));
+    data.settings()->set(QStringLiteral("DownloadsDir"), downloads);
+    data.settings()->set(QStringLiteral("CentralModsDir"), data.path(QStringLiteral("central")));
+    data.settings()->set(QStringLiteral("DownloadsDirWatchRecursive"), false);
+    data.settings()->set(QStringLiteral("MoveModsFromDownloadsDir"), false);
+    QList<BlockedMod> mods;
+    QList<QByteArray> contents;
+    for (int i = 0; i < 20; ++i) {
+        contents.append(BenchSupport::sampleData(256 * 1024 + i * 4096, quint32(200 + i)));
+        BlockedMod mod;
+        mod.name = QStringLiteral("Blocked-Mod_%1.jar").arg(i);
+        mod.websiteUrl = QStringLiteral("https://www.curseforge.com/minecraft/mc-mods/blocked-%1/download/%1").arg(i);
+        mod.hash = Hashing::hash(contents.last(), Hashing::Algorithm::Sha1);
+        mod.targetFolder = QStringLiteral("mods");
+        mods.append(mod);
+    }
+    const QByteArray unrelated = BenchSupport::sampleData(64 * 1024, 7);
+    for (int i = 0; i < 1990; ++i)
+        writeFile(QDir(downloads).filePath(QStringLiteral("download-%1.jar").arg(i)), unrelated);
+    // Two by the lax name: spaces for the dash and the underscore.
+    for (int i = 0; i < 10; ++i)
+        writeFile(QDir(downloads).filePath(i < 2 ? QStringLiteral("Blocked Mod %1.jar").arg(i) : mods.at(i).name), contents.at(i));
+
+    const QtMessageHandler previous = qInstallMessageHandler(countHashes);
+    const auto found = [&mods] {
+        return int(std::count_if(mods.cbegin(), mods.cend(), [](const BlockedMod& mod) { return mod.matched; }));
+    };
+    QElapsedTimer clock;
+    clock.start();
+    BlockedModsDialog dialog(nullptr, QStringLiteral("Blocked mods found"), QString(), mods, QStringLiteral("sha1"));
+    dialog.show();
+    StallProbe probe;
+    if (!waitFor([&] { return found() == 10; }, 60000))
+        BenchSupport::fail(QStringLiteral("the dialog found %1 of the 10 files").arg(found()));
+    const double firstTen = double(clock.elapsed());
+    const int hashedFirst = filesHashed;
+
+    QCoreApplication::processEvents();
+    const int before = filesHashed;
+    for (int i = 0; i < 50; ++i) {
+        writeFile(QDir(downloads).filePath(QStringLiteral("download-%1.jar").arg(i * 7)), unrelated + QByteArray::number(i));
+        waitFor([] { return false; }, 10);
+    }
+    waitFor([] { return false; }, 500);
+    const int hashedByTouches = filesHashed - before;
+
+    clock.restart();
+    for (int i = 10; i < 20; ++i)
+        writeFile(QDir(downloads).filePath(mods.at(i).name), contents.at(i));
+    if (!waitFor([&] { return dialog.result() == QDialog::Accepted; }, 60000))
+        BenchSupport::fail(QStringLiteral("the dialog did not accept by itself (%1 of 20 found)").arg(found()));
+    const double rest = double(clock.elapsed());
+    qInstallMessageHandler(previous);
+
+    const auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    BenchSupport::out() << "\nblocked-files dialog, 20 records, a downloads folder of 2,000 files (10 named for records, 2 by the lax "
+                           "name):\n"
+                        << QString("    the 10 found after %1 ms, files hashed %2 (bound 10 to 12: %3)\n")
+                               .arg(firstTen, 0, 'f', 0)
+                               .arg(hashedFirst)
+                               .arg(verdict(hashedFirst >= 10 && hashedFirst <= 12))
+                        << QString("    50 unrelated files touched at 10 ms intervals: %1 more hashed (bound 0: %2)\n")
+                               .arg(hashedByTouches)
+                               .arg(verdict(hashedByTouches == 0))
+                        << QString("    the other 10 written: accepted by itself after %1 ms, %2 files hashed in all\n")
+                               .arg(rest, 0, 'f', 0)
+                               .arg(int(filesHashed))
+                        << QString("    longest gap of the 5 ms timer: %1 ms\n").arg(probe.longestMs());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"mods", "Mods in the pack.", "N", "300"});
     parser.addOption({"runs", "Runs of each, by turns with the reference.", "N", "3"});
+    parser.addOption({"no-dialog", "Leave the blocked-files dialog out."});
+    parser.addOption({"no-install", "Leave the install out."});
     parser.addOption({"latency", "Milliseconds before the server answers a request.", "MS", "20"});
     parser.process(app);
     const int mods = std::max(1, parser.value("mods").toInt());
@@ -285,6 +398,10 @@ int main(int argc, char** argv)
     if (curl.isEmpty())
         BenchSupport::fail("curl is not installed");
 
+    if (parser.isSet("no-install")) {
+        benchDialog();
+        return 0;
+    }
     InstanceTests::DataDir data;
     if (!data.prepare())
         BenchSupport::fail("cannot make the data folder");
@@ -372,5 +489,7 @@ int main(int argc, char** argv)
     BenchSupport::out() << "cold runs by status (min / median / max ms):\n";
     for (auto it = measured.coldPhases.cbegin(); it != measured.coldPhases.cend(); ++it)
         BenchSupport::out() << "    " << it.key() << ": " << BenchSupport::spread(it.value()) << "\n";
+    if (!parser.isSet("no-dialog"))
+        benchDialog();
     return 0;
 }
