@@ -23,10 +23,14 @@ QStringList mrpackHosts()
     return addresses().modrinthMrpackHosts;
 }
 
+bool isWebAddress(const QUrl& url)
+{
+    return (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) && !url.host().isEmpty();
+}
+
 bool isOnTrustedHost(const QUrl& url, const QStringList& hosts)
 {
-    const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
-    return web && (url.scheme() == QLatin1String("https") || Net::isSafeForSecrets(url)) && hosts.contains(url.host());
+    return isWebAddress(url) && (url.scheme() == QLatin1String("https") || Net::isSafeForSecrets(url)) && hosts.contains(url.host());
 }
 
 }  // namespace DownloadHosts

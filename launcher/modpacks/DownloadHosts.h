@@ -12,6 +12,8 @@ namespace DownloadHosts {
 QString modrinthFileHost();
 // The hosts a pack chosen on a platform page, or an exported pack, may name.
 QStringList mrpackHosts();
+// An http or https address with a host: what a pack's download address may be, never a local file.
+bool isWebAddress(const QUrl& url);
 // An https address (or any web address to this machine) on one of the hosts.
 bool isOnTrustedHost(const QUrl& url, const QStringList& hosts);
 

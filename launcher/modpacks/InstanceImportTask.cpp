@@ -5,6 +5,7 @@
 #include "filesystem/Paths.h"
 #include "instances/InstanceEnvironment.h"
 #include "instances/NullInstance.h"
+#include "modpacks/ExtractedPack.h"
 #include "modpacks/FlameCreationTask.h"
 #include "modpacks/ModrinthCreationTask.h"
 #include "modpacks/TechnicPackProcessor.h"
@@ -305,7 +306,7 @@ void InstanceImportTask::extractFinished()
     if (!isRunning())
         return;
     setAbortable(false);
-    fixPermissions();
+    ExtractedPack::fixPermissions(*this, stagingPath());
     switch (m_modpackType) {
         case ModpackType::Tarvoss:
             processTarvoss();
@@ -323,29 +324,6 @@ void InstanceImportTask::extractFinished()
             break;
     }
     emitFailed(tr("Archive does not contain a recognized modpack type."));
-}
-
-// The user must be able to read and change what was unpacked. Links are left alone: a mode set
-// through one would change whatever it points to.
-void InstanceImportTask::fixPermissions()
-{
-    qDebug() << "Fixing permissions for extracted pack files...";
-    QDirIterator it(stagingPath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry = it.nextFileInfo();
-        if (entry.isSymLink())
-            continue;
-        QFile::Permissions wanted = QFile::ReadOwner | QFile::WriteOwner;
-        if (entry.isDir())
-            wanted |= QFile::ExeOwner;
-        const QFile::Permissions current = entry.permissions();
-        if ((current & wanted) == wanted)
-            continue;
-        if (QFile::setPermissions(entry.filePath(), current | wanted))
-            qDebug() << "Fixed" << entry.filePath();
-        else
-            logWarning(tr("Could not fix permissions for %1").arg(entry.filePath()));
-    }
 }
 
 void InstanceImportTask::adoptPackIcon(const QString& keyPattern)

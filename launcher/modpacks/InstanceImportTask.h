@@ -57,7 +57,6 @@ private:
     void downloadFromUrl();
     std::expected<void, QString> detectType();
     void startExtraction();
-    void fixPermissions();
     void processFlame();
     void processModrinth();
     void processTechnic();

@@ -3,17 +3,22 @@
 #include <QObject>
 #include <QString>
 
+#include <expected>
+
+class PackProfile;
+class QByteArray;
 class SettingsObject;
 
 namespace Technic {
 
-// Stand-in for the processor that turns an extracted Technic pack into an instance: it fails, since
-// reading the pack's version and mod loader comes with the Technic pack support.
+// Turns a Technic pack extracted into a staging folder's "minecraft" folder into an instance: its name
+// and icon, and the game version and mod loader that "bin/modpack.jar" or "bin/version.json" declares,
+// or the jar as a jar mod over the game version the caller knows.
 class TechnicPackProcessor : public QObject {
     Q_OBJECT
 
 public:
-    // Signals the outcome before it returns.
+    // Signals the outcome, once, before it returns. gameVersion may be empty when the caller knows none.
     void run(SettingsObject* globalSettings,
              const QString& instanceName,
              const QString& iconKey,
@@ -24,6 +29,10 @@ public:
 Q_SIGNALS:
     void succeeded();
     void failed(QString reason);
+
+private:
+    static std::expected<void, QString> processJar(PackProfile& profile, const QString& jarPath, const QString& gameVersion);
+    static std::expected<void, QString> processVersionFile(PackProfile& profile, const QByteArray& data, const QString& fmlGameVersion);
 };
 
 }  // namespace Technic

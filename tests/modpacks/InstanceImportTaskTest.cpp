@@ -1,5 +1,6 @@
 #include "../instances/InstanceTestSupport.h"
 #include "ArchiveFixtures.h"
+#include "PackInstallHarness.h"
 #include "TestHttpServer.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Shortcuts.h"
@@ -152,9 +153,9 @@ private Q_SLOTS:
         QTest::newRow("Modrinth") << QList<QByteArray>{"modrinth.index.json", "overrides/config/a.cfg"} << int(ModpackType::Modrinth)
                                   << "Could not understand pack index:\nmodrinth.index.json is missing from its parent object";
         QTest::newRow("Technic version file") << QList<QByteArray>{"bin/version.json", "mods/a.jar"} << int(ModpackType::Technic)
-                                              << "Technic modpacks cannot be imported yet.";
+                                              << "Could not understand \"version.json\":\ninheritsFrom is missing";
         QTest::newRow("Technic jar") << QList<QByteArray>{"bin/modpack.jar"} << int(ModpackType::Technic)
-                                     << "Technic modpacks cannot be imported yet.";
+                                     << "Unable to open \"bin/modpack.jar\" file: ";
         QTest::newRow("other letter case") << QList<QByteArray>{"Manifest.json", "MODRINTH.INDEX.JSON"} << int(ModpackType::Unknown)
                                            << notRecognized;
         QTest::newRow("not at the top") << QList<QByteArray>{"pack/manifest.json", "sub/bin/version.json", "x/modrinth.index.json"}
@@ -172,13 +173,25 @@ private Q_SLOTS:
         auto task = importArchive(entries);
         QVERIFY(runToEnd(*task));
         QCOMPARE(int(task->detectedType()), kind);
-        QCOMPARE(task->failReason(), reason);
+        if (kind == int(ModpackType::Technic))
+            QVERIFY2(task->failReason().startsWith(reason), qPrintable(task->failReason()));
+        else
+            QCOMPARE(task->failReason(), reason);
         if (kind == int(ModpackType::Unknown))
             QCOMPARE(TestSupport::entriesBelow(staged()), QStringList());
         if (kind == int(ModpackType::Technic))
             QVERIFY(QFileInfo::exists(staged(QStringLiteral("minecraft/") + QString::fromUtf8(names.first()))));
         if (kind == int(ModpackType::Flame) || kind == int(ModpackType::Modrinth))
             QVERIFY(QFileInfo::exists(staged(QString::fromUtf8(names.first()))));
+    }
+
+    // The import knows no game version to install the jar over.
+    void technicJarWithoutVersionFileFails()
+    {
+        auto task = importArchive({makeFile("bin/modpack.jar", zipOf({makeFile("a.class", "x")}))});
+        QVERIFY(runToEnd(*task));
+        QCOMPARE(task->failReason(),
+                 QStringLiteral("Could not find \"version.json\" inside \"bin/modpack.jar\", but Minecraft version is unknown"));
     }
 
     void unreadableArchiveFails_data()

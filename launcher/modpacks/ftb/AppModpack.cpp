@@ -1,5 +1,6 @@
 #include "modpacks/ftb/AppModpack.h"
 
+#include "modpacks/ftb/Conventions.h"
 #include "modpacks/ftb/JsonFields.h"
 #include "modpacks/ftb/LazyImageIconEngine.h"
 
@@ -17,28 +18,10 @@ using FTB::JsonFields;
 
 namespace {
 
-struct LoaderName {
-    const char* name;
-    ModLoaderType::Value type;
-};
-
-constexpr LoaderName loaderNames[] = {
-    {"neoforge", ModLoaderType::NeoForge},     {"forge", ModLoaderType::Forge},
-    {"liteloader", ModLoaderType::LiteLoader}, {"fabric", ModLoaderType::Fabric},
-    {"quilt", ModLoaderType::Quilt},           {"babric", ModLoaderType::Babric},
-    {"bta-babric", ModLoaderType::BTA},        {"legacy-fabric", ModLoaderType::LegacyFabric},
-    {"ornithe", ModLoaderType::Ornithe},       {"rift", ModLoaderType::Rift},
-    {"datapack", ModLoaderType::DataPack},
-};
-
 // The empty loader value for a name not in the table.
 ModLoaderType loaderOfName(const QString& name)
 {
-    for (const LoaderName& entry : loaderNames) {
-        if (name == QLatin1String(entry.name))
-            return entry.type;
-    }
-    return ModLoaderType();
+    return FTB::loaderOfName(name).value_or(ModLoaderType());
 }
 
 bool isFile(const QString& path)

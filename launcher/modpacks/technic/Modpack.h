@@ -1,8 +1,5 @@
 #pragma once
 
-// Least form of the Technic pack record, as the Technic page fills it; the Technic installers (#68) complete
-// it in place.
-
 #include <QMetaType>
 #include <QString>
 #include <QStringList>

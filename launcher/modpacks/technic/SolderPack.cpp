@@ -29,4 +29,30 @@ std::expected<void, QString> loadPack(Pack& pack, const QJsonObject& object)
     return {};
 }
 
+std::expected<void, QString> loadPackBuild(PackBuild& build, const QJsonObject& object)
+{
+    auto minecraft = Json::requireIsType<QString>(object, QStringLiteral("minecraft"));
+    if (!minecraft)
+        return std::unexpected(minecraft.error());
+    build.minecraft = *minecraft;
+    auto mods = Json::requireIsType<QJsonArray>(object, QStringLiteral("mods"));
+    if (!mods)
+        return std::unexpected(mods.error());
+    for (const QJsonValue& element : *mods) {
+        auto modObject = Json::requireIsType<QJsonObject>(element);
+        if (!modObject)
+            return std::unexpected(modObject.error());
+        PackBuildMod mod;
+        for (auto [key, field] : {std::pair{"name", &mod.name}, std::pair{"md5", &mod.md5}, std::pair{"url", &mod.url}}) {
+            auto value = Json::requireIsType<QString>(*modObject, QLatin1String(key));
+            if (!value)
+                return std::unexpected(value.error());
+            *field = *value;
+        }
+        mod.version = modObject->value(QLatin1String("version")).toString();
+        build.mods.append(mod);
+    }
+    return {};
+}
+
 }  // namespace TechnicSolder

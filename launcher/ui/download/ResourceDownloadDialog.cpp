@@ -1,8 +1,18 @@
 #include "ResourceDownloadDialog.h"
 
+#include "DataPackResourcePage.h"
+#include "FlameResourcePages.h"
+#include "ModPage.h"
+#include "ModrinthResourcePages.h"
+#include "ResourcePackResourcePage.h"
 #include "ResourcePage.h"
+#include "ShaderPackResourcePage.h"
+#include "TexturePackResourcePage.h"
 #include "app/Application.h"
+#include "components/PackProfile.h"
 #include "instances/MinecraftInstance.h"
+#include "platforms/FlameAPI.h"
+#include "platforms/ModrinthAPI.h"
 #include "platforms/Packwiz.h"
 #include "platforms/ProviderCapabilities.h"
 #include "resources/DataPackFolderModel.h"
@@ -29,7 +39,100 @@ SettingsObject* settings()
     return launcherApplication()->settings();
 }
 
+bool hasFlame()
+{
+    return launcherApplication()->capabilities().testFlag(Application::SupportsFlame);
+}
+
+// The dialog of a pack kind: Modrinth's page, then CurseForge's while there is a key.
+template <typename Page>
+ResourceDownloadDialog* packDialog(QWidget* parent,
+                                   ResourceFolderModel* baseModel,
+                                   MinecraftInstance* instance,
+                                   bool suppressInitialSearch,
+                                   const QString& type,
+                                   const QString& geometryKey,
+                                   Page* (*modrinth)(ResourceDownloadDialog*, BaseInstance&),
+                                   Page* (*flame)(ResourceDownloadDialog*, BaseInstance&))
+{
+    auto* dialog = new ResourceDownloadDialog(parent, baseModel, instance, type, geometryKey);
+    QList<Page*> pages{modrinth(dialog, *instance)};
+    if (hasFlame())
+        pages.append(flame(dialog, *instance));
+    QList<BasePage*> basePages;
+    for (Page* page : pages) {
+        page->setSuppressInitialSearch(suppressInitialSearch);
+        basePages.append(page);
+    }
+    dialog->initPages(basePages);
+    return dialog;
+}
+
 }  // namespace
+
+ResourceDownloadDialog* ResourceDownloadDialog::createMod(QWidget* parent,
+                                                          ResourceFolderModel* baseModel,
+                                                          MinecraftInstance* instance,
+                                                          bool suppressInitialSearch)
+{
+    // The pages ask which projects are installed, so every folder is read first. Without global data
+    // packs the instance has no data-pack folder.
+    for (ResourceFolderModel* folder : instance->resourceLists()) {
+        if (folder && folder->rowCount() == 0)
+            folder->startWatching();
+    }
+    const QSet<ModLoaderType> loaders = instance->getPackProfile()->getSupportedModLoadersOrOverride();
+    const auto anySupported = [&loaders](const ResourceAPI& api) {
+        return std::any_of(loaders.begin(), loaders.end(), [&api](ModLoaderType loader) { return api.supportsModLoader(loader); });
+    };
+
+    auto* dialog = new ResourceDownloadDialog(parent, baseModel, instance, tr("mods"), QStringLiteral("ModDownloadGeometry"));
+    QList<BasePage*> pages;
+    if (anySupported(ModrinthAPI::get()))
+        pages.append(Modrinth::createModPage(dialog, *instance));
+    if (hasFlame() && anySupported(FlameAPI::get()))
+        pages.append(Flame::createModPage(dialog, *instance));
+    for (BasePage* page : pages)
+        static_cast<ResourcePage*>(page)->setSuppressInitialSearch(suppressInitialSearch);
+    dialog->initPages(pages);
+    return dialog;
+}
+
+ResourceDownloadDialog* ResourceDownloadDialog::createResourcePack(QWidget* parent,
+                                                                   ResourceFolderModel* baseModel,
+                                                                   MinecraftInstance* instance,
+                                                                   bool suppressInitialSearch)
+{
+    return packDialog(parent, baseModel, instance, suppressInitialSearch, tr("resource packs"), QStringLiteral("RPDownloadGeometry"),
+                      &Modrinth::createResourcePackResourcePage, &Flame::createResourcePackResourcePage);
+}
+
+ResourceDownloadDialog* ResourceDownloadDialog::createTexturePack(QWidget* parent,
+                                                                  ResourceFolderModel* baseModel,
+                                                                  MinecraftInstance* instance,
+                                                                  bool suppressInitialSearch)
+{
+    return packDialog(parent, baseModel, instance, suppressInitialSearch, tr("texture packs"), QStringLiteral("TPDownloadGeometry"),
+                      &Modrinth::createTexturePackResourcePage, &Flame::createTexturePackResourcePage);
+}
+
+ResourceDownloadDialog* ResourceDownloadDialog::createShaderPack(QWidget* parent,
+                                                                 ResourceFolderModel* baseModel,
+                                                                 MinecraftInstance* instance,
+                                                                 bool suppressInitialSearch)
+{
+    return packDialog(parent, baseModel, instance, suppressInitialSearch, tr("shader packs"), QStringLiteral("ShaderDownloadGeometry"),
+                      &Modrinth::createShaderPackResourcePage, &Flame::createShaderPackResourcePage);
+}
+
+ResourceDownloadDialog* ResourceDownloadDialog::createDataPack(QWidget* parent,
+                                                               ResourceFolderModel* baseModel,
+                                                               MinecraftInstance* instance,
+                                                               bool suppressInitialSearch)
+{
+    return packDialog(parent, baseModel, instance, suppressInitialSearch, tr("data packs"), QStringLiteral("DataPackDownloadGeometry"),
+                      &Modrinth::createDataPackResourcePage, &Flame::createDataPackResourcePage);
+}
 
 ResourceDownloadDialog::ResourceDownloadDialog(QWidget* parent,
                                                ResourceFolderModel* baseModel,

@@ -39,6 +39,29 @@ public:
                            QString resourceType,
                            QString geometryKey);
 
+    // The dialogs of the five kinds, children of the parent, with a page per platform that suits the
+    // instance; CurseForge's only while the application has a CurseForge key. Neither may be null.
+    static ResourceDownloadDialog* createMod(QWidget* parent,
+                                             ResourceFolderModel* baseModel,
+                                             MinecraftInstance* instance,
+                                             bool suppressInitialSearch = false);
+    static ResourceDownloadDialog* createResourcePack(QWidget* parent,
+                                                      ResourceFolderModel* baseModel,
+                                                      MinecraftInstance* instance,
+                                                      bool suppressInitialSearch = false);
+    static ResourceDownloadDialog* createTexturePack(QWidget* parent,
+                                                     ResourceFolderModel* baseModel,
+                                                     MinecraftInstance* instance,
+                                                     bool suppressInitialSearch = false);
+    static ResourceDownloadDialog* createShaderPack(QWidget* parent,
+                                                    ResourceFolderModel* baseModel,
+                                                    MinecraftInstance* instance,
+                                                    bool suppressInitialSearch = false);
+    static ResourceDownloadDialog* createDataPack(QWidget* parent,
+                                                  ResourceFolderModel* baseModel,
+                                                  MinecraftInstance* instance,
+                                                  bool suppressInitialSearch = false);
+
     QList<BasePage*> getPages() override { return m_pages; }
     QString dialogTitle() override;
 

@@ -47,6 +47,14 @@ int concurrentDownloads()
 ResourceModel::ResourceModel(ResourceFolderModel* packs, const ResourceAPI* api)
     : m_packsFolder(packs), m_api(api), m_infoJob(QString(), concurrentDownloads())
 {
+    if (!packs)
+        return;
+    const auto forget = [this] { m_installedFiles.reset(); };
+    connect(packs, &QAbstractItemModel::modelReset, this, forget);
+    connect(packs, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(packs, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(packs, &QAbstractItemModel::dataChanged, this, forget);
+    connect(packs, &QAbstractItemModel::layoutChanged, this, forget);
 }
 
 ResourceModel::~ResourceModel() = default;
@@ -178,6 +186,9 @@ void ResourceModel::startSearch(bool allowLookup)
 {
     if (isSearching())
         return;
+    m_heldLookup = allowLookup;
+    if (!readyToSearch())
+        return;
     if (allowLookup && m_searchTerm.startsWith(QLatin1Char('#')) && m_searchTerm.size() > 1) {
         lookUpProject(m_searchTerm.mid(1));
         return;
@@ -305,6 +316,39 @@ void ResourceModel::refresh()
     restartSearch(true);
 }
 
+void ResourceModel::searchWithTerm(const QString& term, unsigned sortIndex, bool filterChanged)
+{
+    const bool sameTerm = term == m_searchTerm && term.isNull() == m_searchTerm.isNull();
+    if (sameTerm && sortIndex == unsigned(m_currentSortIndex) && !filterChanged)
+        return;
+    m_searchTerm = term;
+    m_currentSortIndex = int(sortIndex);
+    refresh();
+}
+
+void ResourceModel::resumeSearch()
+{
+    startSearch(m_heldLookup);
+}
+
+ResourceAPI::SearchArgs ResourceModel::plainSearchArguments(ModPlatform::ResourceType type) const
+{
+    ResourceAPI::SearchArgs args;
+    args.type = type;
+    args.offset = m_nextSearchOffset;
+    args.search = m_searchTerm;
+    args.sorting = getCurrentSortingMethodByIndex();
+    return args;
+}
+
+ResourceAPI::VersionSearchArgs ResourceModel::plainVersionArguments(const QModelIndex& index, ModPlatform::ResourceType type) const
+{
+    ResourceAPI::VersionSearchArgs args;
+    args.pack = packAt(index);
+    args.resourceType = type;
+    return args;
+}
+
 void ResourceModel::clearData()
 {
     beginResetModel();
@@ -334,28 +378,35 @@ void ResourceModel::removePack(const QString& name)
         version.isSelected = false;
 }
 
-const Resource* ResourceModel::installedResourceOf(const ModPlatform::IndexedPack& pack) const
+namespace {
+
+QString installedKey(ModPlatform::ResourceProvider provider, const QVariant& projectId)
 {
-    if (!m_packsFolder)
-        return nullptr;
-    for (int row = 0; row < m_packsFolder->rowCount(); ++row) {
-        const Resource& resource = m_packsFolder->at(row);
-        const auto& metadata = resource.metadata();
-        if (metadata && metadata->provider == pack.provider && metadata->projectId == pack.addonId)
-            return &resource;
+    return QString::number(int(provider)) + QLatin1Char(':') + projectId.toString();
+}
+
+}  // namespace
+
+const QHash<QString, QVariant>& ResourceModel::installedFiles() const
+{
+    if (!m_installedFiles) {
+        m_installedFiles.emplace();
+        for (int row = 0; m_packsFolder && row < m_packsFolder->rowCount(); ++row) {
+            if (const auto& metadata = m_packsFolder->at(row).metadata())
+                m_installedFiles->insert(installedKey(metadata->provider, metadata->projectId), metadata->fileId);
+        }
     }
-    return nullptr;
+    return *m_installedFiles;
 }
 
 bool ResourceModel::isPackInstalled(ModPlatform::IndexedPack::Ptr pack) const
 {
-    return installedResourceOf(*pack) != nullptr;
+    return installedFiles().contains(installedKey(pack->provider, pack->addonId));
 }
 
 QVariant ResourceModel::getInstalledPackVersion(ModPlatform::IndexedPack::Ptr pack) const
 {
-    const Resource* resource = installedResourceOf(*pack);
-    return resource ? resource->metadata()->fileId : QVariant();
+    return installedFiles().value(installedKey(pack->provider, pack->addonId));
 }
 
 void ResourceModel::loadEntry(const QModelIndex& index)

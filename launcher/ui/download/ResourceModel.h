@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QSet>
@@ -99,12 +100,24 @@ public Q_SLOTS:
     virtual void loadEntry(const QModelIndex& index);
     // Searches again from the first page.
     void refresh();
+    // Searches again from the first page when the term (a null term differs from an empty one), the
+    // sort index or the filter changed; otherwise does nothing.
+    void searchWithTerm(const QString& term, unsigned sortIndex, bool filterChanged = false);
     void clearData();
 
 protected:
     // The query of the next page: the term, the next offset and the sorting.
     virtual ResourceAPI::SearchArgs createSearchArguments() = 0;
     virtual ResourceAPI::VersionSearchArgs createVersionsArguments(const QModelIndex& index) = 0;
+
+    // False holds a search back until resumeSearch(); a model that needs something loaded first says so.
+    virtual bool readyToSearch() { return true; }
+    // Runs the search held back last.
+    void resumeSearch();
+    // The kind, the next offset, the term and the sorting, and nothing else.
+    ResourceAPI::SearchArgs plainSearchArguments(ModPlatform::ResourceType type) const;
+    // The project of the row and the kind, and nothing else.
+    ResourceAPI::VersionSearchArgs plainVersionArguments(const QModelIndex& index, ModPlatform::ResourceType type) const;
 
     void runInfoJob(const Task::Ptr& job);
     void versionRequestSucceeded(QList<ModPlatform::IndexedVersion>& versions, const QVariant& packId, const QModelIndex& index);
@@ -134,7 +147,9 @@ private:
     void restartSearch(bool allowLookup);
     // The object of a selected project, so that its loaded versions and marks stay.
     ModPlatform::IndexedPack::Ptr selectedPackFor(const ModPlatform::IndexedPack& result) const;
-    const Resource* installedResourceOf(const ModPlatform::IndexedPack& pack) const;
+    // The installed file id of every project the folder holds metadata for, by provider and project id;
+    // read again after the folder changed.
+    const QHash<QString, QVariant>& installedFiles() const;
     void loadVersions(const QModelIndex& index, const ModPlatform::IndexedPack::Ptr& pack);
     void loadDetails(const QModelIndex& index, const ModPlatform::IndexedPack::Ptr& pack);
     NetJob* iconJob();
@@ -143,6 +158,7 @@ private:
     int m_nextSearchOffset = 0;
     QString m_searchTerm;
     int m_currentSortIndex = 0;
+    bool m_heldLookup = true;
     ResourceFolderModel* m_packsFolder;
     const ResourceAPI* m_api;
     Task::Ptr m_currentSearchJob;
@@ -152,6 +168,7 @@ private:
     QSet<QUrl> m_failedIconUrls;
     QList<ModPlatform::IndexedPack::Ptr> m_packs;
     QList<DownloadTaskPtr> m_selected;
+    mutable std::optional<QHash<QString, QVariant>> m_installedFiles;
 };
 
 }  // namespace ResourceDownload

@@ -142,6 +142,20 @@ void ResourcePage::addSortings()
         m_ui->sortByBox->addItem(method.readableName, unsigned(method.index));
 }
 
+void ResourcePage::searchWithCurrentTerm(bool filterChanged)
+{
+    m_ui->packView->selectionModel()->setCurrentIndex({}, QItemSelectionModel::ClearAndSelect);
+    m_ui->packView->clearSelection();
+    m_ui->packDescription->clear();
+    m_ui->versionSelectionBox->clear();
+    updateSelectionButton();
+
+    m_model->searchWithTerm(getSearchTerm(), m_ui->sortByBox->currentData(Qt::UserRole).toUInt(), filterChanged);
+    const Task::Ptr job = m_model->currentSearchJob();
+    if (job && job->isRunning())
+        m_fetchProgress.watch(job.get());
+}
+
 QString ResourcePage::getSearchTerm() const
 {
     return m_ui->searchEdit->text();

@@ -84,6 +84,9 @@ protected:
     bool isVersionIndex(const ModPlatform::IndexedPack& pack) const;
     // The model's subclass takes the page's own debug name and cache base.
     void setModel(ResourceModel* model);
+    // Clears the current project and its versions, and searches with the box's term and the sort choice
+    // unless the model has searched for them already and the filter is unchanged.
+    void searchWithCurrentTerm(bool filterChanged);
 
     BaseInstance& m_baseInstance;
     Ui_ResourcePage* m_ui;

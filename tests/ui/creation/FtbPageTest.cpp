@@ -1,7 +1,8 @@
 // The FTB page of the new-instance dialog over a loopback server that answers as the FTB modpack API: the
 // catalogue fetched one pack at a time, what it lists, search and order, leaving the page mid-fetch, the
-// versions and logo of a chosen pack, and the install task's honest failure.
+// versions and logo of a chosen pack, and the instance its install task makes.
 
+#include "../../modpacks/FtbFixtures.h"
 #include "../mainwindow/GridTestSupport.h"
 #include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
@@ -334,19 +335,26 @@ private Q_SLOTS:
         QVERIFY(!m_dialog->extractTask());
     }
 
-    void chosenPackFailsHonestlyAndLeavesNoInstance()
+    void chosenPackBecomesAnInstance()
     {
+        m_server.serve(QStringLiteral("/files/a.jar"), Reply::ok("A"));
+        const QJsonArray files{
+            FtbFixtures::file(1, "mods/", "a.jar", "", {{"url", m_server.url(QStringLiteral("/files/a.jar")).toString()}})};
+        m_server.serve(
+            QStringLiteral("/ftb/modpack/4/1"),
+            Reply::ok(FtbFixtures::manifest(1, 4, QStringLiteral("1"), {FtbFixtures::target("game", "minecraft", "1.20.1")}, files)));
+        launcherApplication()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         QTest::ignoreMessage(QtWarningMsg, "FTB Pack 3 ignored. reason: lacking any versions");
         open();
         QTRY_COMPARE(rows().size(), 3);
         choose(QStringLiteral("Pack 9"));
         InstanceList* instances = launcherApplication()->instances();
-        auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
-        QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing FTB packs is not supported yet."));
-        QCOMPARE(CreationPageChecks::instanceFilesLeft(m_data.path(QStringLiteral("instances"))), QStringList{});
-        QCOMPARE(instances->rowCount(), 0);
+        QString failure;
+        const QString folder =
+            CreationPageChecks::installedFolder(*instances, m_dialog->extractTask(), m_data.path(QStringLiteral("instances")), &failure);
+        QVERIFY2(!folder.isEmpty(), qPrintable(failure));
+        QCOMPARE(instances->rowCount(), 1);
+        QCOMPARE(TestSupport::readFile(folder + QStringLiteral("/.minecraft/mods/a.jar")), QByteArray("A"));
     }
 };
 

@@ -246,20 +246,21 @@ private Q_SLOTS:
             QCOMPARE(filter.index(row, 0).data().toString(), QString::number(row));
     }
 
-    void importFailsHonestlyAndLeavesNoInstance()
+    void importBecomesAnInstance()
     {
         launcherApplication()->settings()->set(QStringLiteral("FTBAppInstancesPath"), QString());
+        launcherApplication()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         makeDialog();
         QTRY_VERIFY(launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft"))->isLoaded());
         open();
         choose(QStringLiteral("Alpha"));
         InstanceList* instances = launcherApplication()->instances();
-        auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
-        QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing FTB App packs is not supported yet."));
-        QCOMPARE(CreationPageChecks::instanceFilesLeft(m_data.path(QStringLiteral("instances"))), QStringList{});
-        QCOMPARE(instances->rowCount(), 0);
+        QString failure;
+        const QString folder =
+            CreationPageChecks::installedFolder(*instances, m_dialog->extractTask(), m_data.path(QStringLiteral("instances")), &failure);
+        QVERIFY2(!folder.isEmpty(), qPrintable(failure));
+        QCOMPARE(instances->rowCount(), 1);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/minecraft/instance.json")));
         // The FTB application's own files are left as they were.
         QVERIFY(QFileInfo::exists(m_instances + QStringLiteral("/alpha/instance.json")));
     }

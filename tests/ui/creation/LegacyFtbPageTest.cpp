@@ -3,6 +3,8 @@
 // chosen pack, the private codes added, remembered and removed, and the install suggestion.
 
 #include "../mainwindow/GridTestSupport.h"
+#include "ArchiveFixtures.h"
+#include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "ModalAnswers.h"
@@ -43,7 +45,7 @@ QByteArray publicList()
 {
     return R"(<modpacks>
   <modpack name="Direwolf" author="Dire &lt;img src=x&gt;" version="1.2" oldVersions="1.0;1.1" mcVersion="1.7.10"
-     description="Tech &lt;a href='file:///etc/passwd'&gt;and&lt;/a&gt; magic" mods="Buildcraft;Forestry &lt;b&gt;" logo="FTBMyPack.png"/>
+     dir="Direwolf" url="Direwolf.zip" description="Tech &lt;a href='file:///etc/passwd'&gt;and&lt;/a&gt; magic" mods="Buildcraft;Forestry &lt;b&gt;" logo="FTBMyPack.png"/>
   <modpack name="Broken Pack" mcVersion="1.6.4" logo="broken.png"/>
   <modpack name="Yellow" version="2" oldVersions="1;;2" mcVersion="1.12.2" logo="x.png"/>
 </modpacks>)";
@@ -397,17 +399,27 @@ private Q_SLOTS:
         QCOMPARE(file, answer == QMessageBox::Yes ? QByteArray("abc") : QByteArray("abc\ndef"));
     }
 
-    void chosenPackFailsHonestlyAndLeavesNoInstance()
+    void chosenPackBecomesAnInstance()
     {
+        QTemporaryDir archives;
+        const QString archive = archives.filePath(QStringLiteral("pack.zip"));
+        ArchiveFixtures::write(
+            archive, {ArchiveFixtures::makeFile("minecraft/pack.json",
+                                                R"({"libraries": [{"name": "net.minecraftforge:forge:1.7.10-10.13.4.1614-1.7.10"}]})"),
+                      ArchiveFixtures::makeFile("minecraft/config/a.cfg", "a")});
+        for (const char* version : {"1_0", "1_1", "1_2"})
+            m_server.serve(QStringLiteral("/FTB2/modpacks/Direwolf/%1/Direwolf.zip").arg(QLatin1String(version)),
+                           Reply::ok(TestSupport::readFile(archive)));
+        launcherApplication()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         openAndWaitForLists();
         choose(list("publicPackList"), QStringLiteral("Direwolf"));
         InstanceList* instances = launcherApplication()->instances();
-        auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
-        QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing legacy FTB packs is not supported yet."));
-        QCOMPARE(TestSupport::leftInstanceFiles(m_data.path(QStringLiteral("instances"))), QStringList{});
-        QCOMPARE(instances->rowCount(), 0);
+        QString failure;
+        const QString folder =
+            CreationPageChecks::installedFolder(*instances, m_dialog->extractTask(), m_data.path(QStringLiteral("instances")), &failure);
+        QVERIFY2(!folder.isEmpty(), qPrintable(failure));
+        QCOMPARE(instances->rowCount(), 1);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/minecraft/config/a.cfg")));
     }
 
 public Q_SLOTS:

@@ -1,8 +1,10 @@
 // The Technic page of the new-instance dialog over a loopback server that answers as the Technic API and a
 // Solder server do: the list and single-pack addresses, what the lists keep, the details and builds of a
-// chosen pack, the task it suggests, and that task's honest failure when the dialog's choice is run.
+// chosen pack, the task it suggests, and the instance that task makes when the dialog's choice is run.
 
 #include "../mainwindow/GridTestSupport.h"
+#include "ArchiveFixtures.h"
+#include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "Screenshot.h"
@@ -363,19 +365,27 @@ private Q_SLOTS:
         QCOMPARE(m_dialog->extractTask()->originalName(), QStringLiteral("Tekkit <Classic>"));
     }
 
-    void chosenPackFailsHonestlyAndLeavesNoInstance()
+    void chosenSolderPackBecomesAnInstance()
     {
+        QTemporaryDir archives;
+        const QString archive = archives.filePath(QStringLiteral("mods.zip"));
+        ArchiveFixtures::write(archive, {ArchiveFixtures::makeFile("config/a.cfg", "a")});
+        m_server.serve(QStringLiteral("/files/mods.zip"), Reply::ok(TestSupport::readFile(archive)));
+        const QByteArray build = QByteArray(R"({"minecraft": "1.7.10", "mods": [{"name": "m", "md5": "", "url": "URL"}]})")
+                                     .replace("URL", m_server.url(QStringLiteral("/files/mods.zip")).toString().toUtf8());
+        m_server.serve(QStringLiteral("/api/modpack/blightfall/2"), Reply::ok(build));
+        launcherApplication()->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         open();
         QTRY_COMPARE(rows().size(), 3);
-        choose(QStringLiteral("Tekkit <Classic>"));
-        QTRY_COMPARE(boxEntries(), QStringList{"3.1.2"});
+        choose(QStringLiteral("Blightfall"));
+        QTRY_COMPARE(boxEntries(), (QStringList{"3", "2", "1"}));
         InstanceList* instances = launcherApplication()->instances();
-        auto staging = instances->wrapInstanceTask(m_dialog->extractTask());
-        QVERIFY(TestSupport::runToEnd(*staging));
-        QVERIFY(!staging->wasSuccessful());
-        QCOMPARE(staging->failReason(), QStringLiteral("Installing Technic packs is not supported yet."));
-        QCOMPARE(TestSupport::leftInstanceFiles(m_data.path(QStringLiteral("instances"))), QStringList{});
-        QCOMPARE(instances->rowCount(), 0);
+        QString failure;
+        const QString folder =
+            CreationPageChecks::installedFolder(*instances, m_dialog->extractTask(), m_data.path(QStringLiteral("instances")), &failure);
+        QVERIFY2(!folder.isEmpty(), qPrintable(failure));
+        QCOMPARE(instances->rowCount(), 1);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/minecraft/config/a.cfg")));
     }
 };
 

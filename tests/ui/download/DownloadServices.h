@@ -22,7 +22,7 @@ public:
             return false;
         m_data = std::make_unique<QTemporaryDir>();
         m_cache = std::make_unique<HttpMetaCache>();
-        for (const QString& base : {QStringLiteral("ModrinthPacks"), QStringLiteral("FlameMods")})
+        for (const QString& base : {QStringLiteral("ModrinthPacks"), QStringLiteral("FlameMods"), QStringLiteral("meta")})
             m_cache->addBase(base, cacheFolder(base));
         environment.cache = m_cache.get();
         environment.addresses.modrinthApiUrl = m_server->url(QStringLiteral("/v2")).toString();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QSignalSpy>
 
+#include <map>
 #include <memory>
 
 #include "FileFixtures.h"
@@ -73,25 +74,59 @@ inline bool startApplication(const QString& folder)
     return true;
 }
 
-// An instance on game 1.20.1 with Fabric, its mods folder scanned.
-inline std::unique_ptr<MinecraftInstance> fabricInstance(const QString& root)
+// An instance of that name and the components, uid and version each, its mods folder scanned.
+inline std::unique_ptr<MinecraftInstance> instanceOf(const QString& root,
+                                                     const QString& name,
+                                                     const QList<std::pair<QString, QString>>& components)
 {
-    if (!TestSupport::writeFile(QDir(root).filePath(QStringLiteral("instance.cfg")), "name=Fabric\nInstanceType=OneSix\n"))
+    if (!TestSupport::writeFile(QDir(root).filePath(QStringLiteral("instance.cfg")),
+                                QStringLiteral("name=%1\nInstanceType=OneSix\n").arg(name).toUtf8()))
         return nullptr;
     auto instance = std::make_unique<MinecraftInstance>(
         launcherApplication()->settings(), std::make_unique<INISettingsObject>(QDir(root).filePath(QStringLiteral("instance.cfg"))), root);
     PackProfile* profile = instance->getPackProfile();
-    for (const auto& [uid, version] : {std::pair{"net.minecraft", "1.20.1"}, {"net.fabricmc.fabric-loader", "0.14.22"}}) {
+    for (const auto& [uid, version] : components) {
         auto file = std::make_shared<VersionFile>();
-        file->uid = QLatin1String(uid);
-        file->version = QLatin1String(version);
-        profile->appendComponent(makeShared<Component>(profile, QLatin1String(uid), file));
+        file->uid = uid;
+        file->version = version;
+        profile->appendComponent(makeShared<Component>(profile, uid, file));
     }
     QSignalSpy scanned(instance->loaderModList(), &ResourceFolderModel::updateFinished);
     instance->loaderModList()->update();
     if (!scanned.wait())
         return nullptr;
     return instance;
+}
+
+// An instance on game 1.20.1 with Fabric, its mods folder scanned.
+inline std::unique_ptr<MinecraftInstance> fabricInstance(const QString& root)
+{
+    return instanceOf(root, QStringLiteral("Fabric"),
+                      {{QStringLiteral("net.minecraft"), QStringLiteral("1.20.1")},
+                       {QStringLiteral("net.fabricmc.fabric-loader"), QStringLiteral("0.14.22")}});
+}
+
+// Instances in the folder, one per name: "fabric" and "quilt" on 1.20.1 with their loader, "liteloader" on
+// 1.12.2 with LiteLoader alone, "vanilla" on 1.20.1 and "old" on 1.5.2 without a loader.
+using Instances = std::map<QString, std::unique_ptr<MinecraftInstance>>;
+inline Instances namedInstances(const QString& folder, const QStringList& names)
+{
+    const QString game = QStringLiteral("net.minecraft");
+    const std::map<QString, QList<std::pair<QString, QString>>> components{
+        {"fabric", {{game, "1.20.1"}, {"net.fabricmc.fabric-loader", "0.14.22"}}},
+        {"quilt", {{game, "1.20.1"}, {"org.quiltmc.quilt-loader", "0.19.2"}}},
+        {"liteloader", {{game, "1.12.2"}, {"com.mumfrey.liteloader", "1.12.2"}}},
+        {"vanilla", {{game, "1.20.1"}}},
+        {"old", {{game, "1.5.2"}}},
+    };
+    Instances instances;
+    for (const QString& name : names) {
+        auto instance = instanceOf(QDir(folder).filePath(name), name, components.at(name));
+        if (!instance)
+            return {};
+        instances[name] = std::move(instance);
+    }
+    return instances;
 }
 
 // A dialog with a Modrinth and a CurseForge page, as a factory builds it.
