@@ -172,9 +172,10 @@ private Q_SLOTS:
         game.insert("libraries", QJsonArray{QJsonObject{{"name", "com.google.guava:guava:17.0"}}});
         m_server.serve("/meta/net.minecraft/1.12.2.json", TestHttpServer::Reply::ok(MetaTests::bytes(game)));
         m_server.serve("/meta/net.minecraftforge/index.json", TestHttpServer::Reply::ok(forge));
-        m_server.serve(
-            "/meta/net.minecraftforge/14.23.5.json",
-            TestHttpServer::Reply::ok(MetaTests::bytes(MetaTests::versionDocument("net.minecraftforge", "14.23.5", 300, "Forge"))));
+        // Forge brings its own tweaker, which a pack's arguments must not repeat.
+        QJsonObject forgeVersion = MetaTests::versionDocument("net.minecraftforge", "14.23.5", 300, "Forge");
+        forgeVersion.insert("+tweakers", QJsonArray{"net.minecraftforge.fml.common.launcher.FMLTweaker"});
+        m_server.serve("/meta/net.minecraftforge/14.23.5.json", TestHttpServer::Reply::ok(MetaTests::bytes(forgeVersion)));
     }
 
     void init()
@@ -337,6 +338,18 @@ private Q_SLOTS:
         }
     }
 
+    void anExistingTargetIsReplaced()
+    {
+        serveManifest({{"noConfigs", true}, {"mods", QJsonArray{mod("F", "mods", "f.jar", "F!")}}});
+        serveFile("mods/f.jar", "F!");
+        const auto prefill = [](PackInstallTask* task) {
+            TestSupport::writeFile(QDir(task->stagingPath()).filePath("minecraft/mods/f.jar"), "old");
+        };
+        QVERIFY(install(QStringLiteral("Pack"), InstallMode::Install, prefill));
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QCOMPARE(TestSupport::readFile(instancePath("minecraft/mods/f.jar")), QByteArray("F!"));
+    }
+
     void archivesAreUnpacked()
     {
         const QString archive = m_data.path("e.zip");
@@ -489,6 +502,24 @@ private Q_SLOTS:
         const QJsonObject pack = QJsonDocument::fromJson(packFile).object();
         QCOMPARE(pack.value("name").toString(), QStringLiteral("Pack 1.0"));
         QCOMPARE(pack.value("+tweakers").toArray(), (QJsonArray{"foo.Bar", "baz.Qux"}));
+    }
+
+    void aTweakerForgeProvidesIsLeftOut()
+    {
+        QJsonObject forge = mod("Minecraft Forge", "jar", "forge.jar", "F");
+        forge.insert("version", "14.23.5");
+        serveManifest(
+            {{"noConfigs", true},
+             {"mods", QJsonArray{forge}},
+             {"extraArguments",
+              QJsonObject{{"arguments", "--tweakClass net.minecraftforge.fml.common.launcher.FMLTweaker --tweakClass foo.Bar"}}}});
+        serveFile("mods/forge.jar", "F");
+        QVERIFY(install());
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        const QStringList patches = patchFiles();
+        QCOMPARE(patches.size(), 1);
+        const QJsonObject pack = QJsonDocument::fromJson(TestSupport::readFile(instancePath("patches/" + patches.first()))).object();
+        QCOMPARE(pack.value("+tweakers").toArray(), QJsonArray{"foo.Bar"});
     }
 
     void localComponentFailures_data()
