@@ -86,10 +86,10 @@ QStringList tweakersOf(const QString& arguments, const QStringList& provided)
             continue;
         }
         const QString tweaker = QString(part).remove(joined);
-        if (provided.contains(tweaker))
-            continue;
-        tweakers.append(tweaker);
+        // Even a left-out tweaker ends its option, or the next "--tweakClass" would be read as a tweaker.
         previous = tweaker;
+        if (!provided.contains(tweaker))
+            tweakers.append(tweaker);
     }
     return tweakers;
 }

@@ -160,21 +160,29 @@ private Q_SLOTS:
             "net.fabricmc.fabric-loader",
             QJsonArray{MetaTests::versionEntry("0.15.1", 300, "release"), MetaTests::versionEntry("0.15.0", 200, "release")},
             "Fabric Loader"));
+        const QByteArray liteLoader = MetaTests::bytes(MetaTests::listDocument(
+            "com.mumfrey.liteloader", QJsonArray{MetaTests::versionEntry("1.12.2-SNAPSHOT", 300, "release")}, "LiteLoader"));
+        m_server.serve("/meta/com.mumfrey.liteloader/index.json", TestHttpServer::Reply::ok(liteLoader));
+        m_server.serve("/meta/com.mumfrey.liteloader/1.12.2-SNAPSHOT.json",
+                       TestHttpServer::Reply::ok(
+                           MetaTests::bytes(MetaTests::versionDocument("com.mumfrey.liteloader", "1.12.2-SNAPSHOT", 300, "LiteLoader"))));
         m_server.serve("/meta/net.fabricmc.fabric-loader/index.json", TestHttpServer::Reply::ok(fabric));
         m_server.serve("/meta/index.json",
                        TestHttpServer::Reply::ok(MetaTests::bytes(MetaTests::indexDocument(
                            {MetaTests::package("net.minecraft", "Minecraft", MetaTests::sha256(list)),
                             MetaTests::package("net.minecraftforge", "Forge", MetaTests::sha256(forge)),
-                            MetaTests::package("net.fabricmc.fabric-loader", "Fabric Loader", MetaTests::sha256(fabric))}))));
+                            MetaTests::package("net.fabricmc.fabric-loader", "Fabric Loader", MetaTests::sha256(fabric)),
+                            MetaTests::package("com.mumfrey.liteloader", "LiteLoader", MetaTests::sha256(liteLoader))}))));
         m_server.serve("/meta/net.minecraft/index.json", TestHttpServer::Reply::ok(list));
         // The game brings guava 17.0, which a pack's library of that version must not repeat.
         QJsonObject game = MetaTests::versionDocument("net.minecraft", "1.12.2", 100, "Minecraft");
         game.insert("libraries", QJsonArray{QJsonObject{{"name", "com.google.guava:guava:17.0"}}});
         m_server.serve("/meta/net.minecraft/1.12.2.json", TestHttpServer::Reply::ok(MetaTests::bytes(game)));
         m_server.serve("/meta/net.minecraftforge/index.json", TestHttpServer::Reply::ok(forge));
-        m_server.serve(
-            "/meta/net.minecraftforge/14.23.5.json",
-            TestHttpServer::Reply::ok(MetaTests::bytes(MetaTests::versionDocument("net.minecraftforge", "14.23.5", 300, "Forge"))));
+        // Forge brings its own tweaker, which a pack's arguments must not repeat.
+        QJsonObject forgeVersion = MetaTests::versionDocument("net.minecraftforge", "14.23.5", 300, "Forge");
+        forgeVersion.insert("+tweakers", QJsonArray{"net.minecraftforge.fml.common.launcher.FMLTweaker"});
+        m_server.serve("/meta/net.minecraftforge/14.23.5.json", TestHttpServer::Reply::ok(MetaTests::bytes(forgeVersion)));
     }
 
     void init()
@@ -337,6 +345,18 @@ private Q_SLOTS:
         }
     }
 
+    void anExistingTargetIsReplaced()
+    {
+        serveManifest({{"noConfigs", true}, {"mods", QJsonArray{mod("F", "mods", "f.jar", "F!")}}});
+        serveFile("mods/f.jar", "F!");
+        const auto prefill = [](PackInstallTask* task) {
+            TestSupport::writeFile(QDir(task->stagingPath()).filePath("minecraft/mods/f.jar"), "old");
+        };
+        QVERIFY(install(QStringLiteral("Pack"), InstallMode::Install, prefill));
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QCOMPARE(TestSupport::readFile(instancePath("minecraft/mods/f.jar")), QByteArray("F!"));
+    }
+
     void archivesAreUnpacked()
     {
         const QString archive = m_data.path("e.zip");
@@ -489,6 +509,43 @@ private Q_SLOTS:
         const QJsonObject pack = QJsonDocument::fromJson(packFile).object();
         QCOMPARE(pack.value("name").toString(), QStringLiteral("Pack 1.0"));
         QCOMPARE(pack.value("+tweakers").toArray(), (QJsonArray{"foo.Bar", "baz.Qux"}));
+    }
+
+    void aLiteLoaderLibraryBecomesItsComponent()
+    {
+        // The table knows this file as LiteLoader 1.12.2-SNAPSHOT.
+        serveManifest({{"noConfigs", true},
+                       {"libraries", QJsonArray{QJsonObject{{"url", "libs/l.jar"},
+                                                            {"file", "liteloader-1.12.2-SNAPSHOT.jar"},
+                                                            {"md5", "1420785ecbfed5aff4a586c5c9dd97eb"},
+                                                            {"download", "server"}}}}});
+        QVERIFY(install());
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QVERIFY(patchFiles().isEmpty());
+        QString version;
+        for (const QJsonValue& entry :
+             QJsonDocument::fromJson(TestSupport::readFile(instancePath("tvs-pack.json"))).object().value("components").toArray())
+            if (entry.toObject().value("uid").toString() == QLatin1String("com.mumfrey.liteloader"))
+                version = entry.toObject().value("version").toString();
+        QCOMPARE(version, QStringLiteral("1.12.2-SNAPSHOT"));
+    }
+
+    void aTweakerForgeProvidesIsLeftOut()
+    {
+        QJsonObject forge = mod("Minecraft Forge", "jar", "forge.jar", "F");
+        forge.insert("version", "14.23.5");
+        serveManifest(
+            {{"noConfigs", true},
+             {"mods", QJsonArray{forge}},
+             {"extraArguments",
+              QJsonObject{{"arguments", "--tweakClass net.minecraftforge.fml.common.launcher.FMLTweaker --tweakClass foo.Bar"}}}});
+        serveFile("mods/forge.jar", "F");
+        QVERIFY(install());
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        const QStringList patches = patchFiles();
+        QCOMPARE(patches.size(), 1);
+        const QJsonObject pack = QJsonDocument::fromJson(TestSupport::readFile(instancePath("patches/" + patches.first()))).object();
+        QCOMPARE(pack.value("+tweakers").toArray(), QJsonArray{"foo.Bar"});
     }
 
     void localComponentFailures_data()
