@@ -9,6 +9,7 @@
 #include <QFileSystemWatcher>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -90,7 +91,8 @@ private:
     const TVSIcon* userFileEntry(const QString& key) const;
 
     QStringList m_builtinPaths;
-    SettingsObject* m_settings;
+    // Guarded: the settings may be replaced (a reload) while the list lives on.
+    QPointer<SettingsObject> m_settings;
     QList<TVSIcon> m_entries;
     QMap<QString, int> m_rowByKey;
     QDir m_iconsDir;

@@ -16,6 +16,7 @@
 #include <QFileSystemWatcher>
 #include <QLibraryInfo>
 #include <QMap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTranslator>
@@ -90,7 +91,8 @@ float TranslationsModel::Language::percentTranslated() const
 }
 
 struct TranslationsModel::Private {
-    SettingsObject* settings = nullptr;
+    // Guarded: the settings may be replaced (a reload) while the model lives on.
+    QPointer<SettingsObject> settings;
     QDir dir;
     QList<Language> languages;
     QString selectedLanguage = g_defaultLangCode;
@@ -333,7 +335,8 @@ void TranslationsModel::indexReceived()
     if (d->noLanguageSet) {
         const QString localeName = systemLocaleName();
         selectLanguage(findLanguage(localeName) != d->languages.cend() ? localeName : getSystemLanguage());
-        d->settings->set(QStringLiteral("Language"), selectedLanguage());
+        if (d->settings)
+            d->settings->set(QStringLiteral("Language"), selectedLanguage());
         d->noLanguageSet = false;
     }
     if (selectedLanguage() != g_defaultLangCode)
@@ -428,7 +431,7 @@ bool TranslationsModel::selectLanguage(QString key)
         found = findLanguage(key);
     }
     removeTranslators();
-    const bool useSystemLocale = d->settings->get(QStringLiteral("UseSystemLocale")).toBool();
+    const bool useSystemLocale = d->settings && d->settings->get(QStringLiteral("UseSystemLocale")).toBool();
     QLocale::setDefault(useSystemLocale ? QLocale::system() : QLocale(key));
     if (key == g_defaultLangCode) {
         d->selectedLanguage = key;
@@ -501,7 +504,8 @@ QModelIndex TranslationsModel::selectedIndex() const
 
 void TranslationsModel::setUseSystemLocale(bool useSystemLocale)
 {
-    d->settings->set(QStringLiteral("UseSystemLocale"), useSystemLocale);
+    if (d->settings)
+        d->settings->set(QStringLiteral("UseSystemLocale"), useSystemLocale);
     QLocale::setDefault(useSystemLocale ? QLocale::system() : QLocale(d->selectedLanguage));
 }
 
