@@ -19,8 +19,9 @@ bool toBool(const QString& value)
 FileLinkApp::FileLinkApp(int& argc, char** argv) : QCoreApplication(argc, argv)
 {
     setOrganizationName(BuildConfig.launcherName);
+    setOrganizationDomain(BuildConfig.launcherDomain);
     setApplicationName(BuildConfig.launcherName + QStringLiteral("FileLink"));
-    setApplicationVersion(BuildConfig.versionString());
+    setApplicationVersion(BuildConfig.printableVersionString() + QLatin1Char('\n') + BuildConfig.gitCommit);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -1,8 +1,10 @@
 #include "FileLinkApp.h"
+#include "utils/platform/Console.h"
 #include "utils/platform/LocalTimeZone.h"
 
 int main(int argc, char* argv[])
 {
+    console::WindowsConsoleGuard consoleGuard;
     // Before any thread starts: it sets TZ.
     LocalTimeZone::nameOnce();
     FileLinkApp app(argc, argv);

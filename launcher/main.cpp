@@ -1,6 +1,6 @@
 #include "app/Application.h"
-#include "app/platform/Console.h"
 #include "app/platform/Display.h"
+#include "utils/platform/Console.h"
 #include "utils/platform/LocalTimeZone.h"
 
 #include <QPixmapCache>

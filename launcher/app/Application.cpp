@@ -20,7 +20,7 @@
 #include "app/SetupWizard.h"
 #include "app/UpdateMarkers.h"
 #include "app/buildconfig/BuildConfig.h"
-#include "app/platform/Console.h"
+#include "utils/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
 #include "app/platform/SecretStore.h"
 #include "app/platform/SingleInstance.h"

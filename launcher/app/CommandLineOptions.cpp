@@ -1,7 +1,7 @@
 #include "app/CommandLineOptions.h"
 
 #include "app/buildconfig/BuildConfig.h"
-#include "app/platform/Console.h"
+#include "utils/platform/Console.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/LauncherLog.h"
 
 #include "app/LauncherPaths.h"
-#include "app/platform/Console.h"
+#include "utils/platform/Console.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
 #include "launch/LogModel.h"

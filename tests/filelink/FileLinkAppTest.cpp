@@ -1,3 +1,4 @@
+#include "app/buildconfig/BuildConfig.h"
 #include "filesystem/LinkChannel.h"
 
 #include "FileFixtures.h"
@@ -253,13 +254,17 @@ private slots:
         QVERIFY(!QFileInfo::exists(dir.filePath("out")));
     }
 
+    // The version is the printable version with the source commit on the next line.
     void versionAndHelp()
     {
         QProcess helper;
         helper.start(helperProgram(), {"--version"});
         QVERIFY(helper.waitForFinished(10000));
         QCOMPARE(helper.exitCode(), 0);
-        QVERIFY(helper.readAllStandardOutput().contains("FileLink"));
+        const auto lines = QString::fromLocal8Bit(helper.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join('|')));
+        QCOMPARE(lines.at(0), BuildConfig.launcherName + "FileLink " + BuildConfig.printableVersionString());
+        QCOMPARE(lines.at(1), BuildConfig.gitCommit);
         helper.start(helperProgram(), {"--no-such-option"});
         QVERIFY(helper.waitForFinished(10000));
         QCOMPARE(helper.exitCode(), 1);

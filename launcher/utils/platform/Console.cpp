@@ -1,4 +1,4 @@
-#include "app/platform/Console.h"
+#include "utils/platform/Console.h"
 
 #include <unistd.h>
 #include <cstdio>
