@@ -4,6 +4,7 @@
 #include "components/ComponentLogging.h"
 #include "components/PackProfile.h"
 #include "components/ProfileUtils.h"
+#include "meta/BaseEntityLoadTask.h"
 #include "meta/Index.h"
 #include "meta/Version.h"
 #include "meta/VersionList.h"
@@ -48,6 +49,19 @@ using RequireExSet = QMap<QString, RequireEx>;
 QString problemText(const char* text)
 {
     return QCoreApplication::translate("QObject", text);
+}
+
+// The digest that vouches for a stored version file comes from its stored version list, which nothing
+// else reads after a new start of the program; offline, that list is read first. Without a stored
+// copy it is left alone: an offline load of a missing file would go to the network.
+void loadStoredVersionList(Meta::Index& index, const QString& uid)
+{
+    const Meta::VersionList::Ptr list = index.get(uid);
+    if (list->isLoaded())
+        return;
+    const auto path = Meta::BaseEntityLoadTask::localPath(list->localFilename());
+    if (path && QFileInfo::exists(*path))
+        list->loadTask(Net::Mode::Offline, false)->start();
 }
 
 }  // namespace
@@ -144,6 +158,8 @@ void ComponentUpdateTask::loadComponents()
         } else if (!index) {
             componentResult = LoadResult::Failed;
         } else {
+            if (d->netmode == Net::Mode::Offline)
+                loadStoredVersionList(*index, component->m_uid);
             component->m_metaVersion = index->get(component->m_uid, component->m_version);
             if (component->m_metaVersion->isLoaded()) {
                 component->m_loaded = true;

@@ -61,6 +61,16 @@ public:
         return true;
     }
 
+    // Puts another metadata index in place, as a new start of the program has one, with the instance
+    // made anew over it; returns the index it replaced.
+    std::unique_ptr<Meta::Index> replaceIndex(std::unique_ptr<Meta::Index> index)
+    {
+        m_instance.reset();
+        std::swap(m_index, index);
+        m_instance = std::make_unique<TestGameInstance>(m_global.get(), folder(), m_index.get());
+        return index;
+    }
+
     TestGameInstance* instance() const { return m_instance.get(); }
     // Ends the instance, as the program's end does.
     void close() { m_instance.reset(); }

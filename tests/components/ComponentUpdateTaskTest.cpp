@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -220,6 +221,25 @@ private Q_SLOTS:
         QVERIFY(task->isFinished() && !task->wasSuccessful());
         QCOMPARE(task->failReason(), QStringLiteral("Some component metadata load tasks failed."));
         QVERIFY(m_fixture.service().server().received().isEmpty());
+    }
+
+    // An offline launch after a new start: the stored list vouches for the stored version file.
+    void offlineAfterANewStartUsesTheStoredMetadata()
+    {
+        m_fixture.serveComponent(QStringLiteral("org.offline.stored"), {served(QStringLiteral("2"))}, QStringLiteral("Stored"));
+        QVERIFY(loadList("{'uid': 'org.offline.stored', 'version': '2'}"));
+        QVERIFY(MetaTests::run(makeTask()));
+
+        auto earlier = m_fixture.replaceIndex(std::make_unique<Meta::Index>());
+        const auto restore = qScopeGuard([&] { m_fixture.replaceIndex(std::move(earlier)); });
+        QVERIFY(loadList("{'uid': 'org.offline.stored', 'version': '2'}"));
+        const qsizetype sent = m_fixture.service().server().received().size();
+        auto task = makeTask(Mode::Resolve, Net::Mode::Offline);
+        task->start();
+        QVERIFY(task->isFinished());
+        QVERIFY2(task->wasSuccessful(), qPrintable(task->failReason()));
+        QVERIFY(list()->getComponent(QStringLiteral("org.offline.stored"))->getVersionFile());
+        QCOMPARE(m_fixture.service().server().received().size(), sent);
     }
 
     void failedLoadsAreListed()

@@ -15,8 +15,6 @@
 AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), ui(new Ui::AccountListPage)
 {
     ui->setupUi(this);
-    ui->listView->setEmptyString(
-        tr("Welcome!\nIf you're new here, you can select the \"Add Microsoft\" button to link your Microsoft account."));
     ui->listView->setEmptyMode(VersionListView::EmptyString);
     ui->listView->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -39,7 +37,12 @@ AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), ui(new 
     connect(m_accounts, &AccountList::defaultAccountChanged, this, &AccountListPage::listChanged);
     updateButtonStates();
 
-    if (!app->capabilities().testFlag(Application::SupportsMSA)) {
+    const bool microsoft = app->capabilities().testFlag(Application::SupportsMSA);
+    // The welcome names a button that is there: without a client id "Add Microsoft" is hidden.
+    ui->listView->setEmptyString(
+        microsoft ? tr("Welcome!\nIf you're new here, you can select the \"Add Microsoft\" button to link your Microsoft account.")
+                  : tr("Welcome!\nIf you're new here, you can select the \"Add Offline\" button to add an offline account."));
+    if (!microsoft) {
         ui->actionAddMicrosoft->setVisible(false);
         ui->actionAddMicrosoft->setToolTip(tr("No Microsoft Authentication client ID was set."));
     }

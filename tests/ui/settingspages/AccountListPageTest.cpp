@@ -96,9 +96,7 @@ private Q_SLOTS:
     void anEmptyListWelcomesTheUser()
     {
         AccountListPage page;
-        QCOMPARE(
-            view(page)->currentEmptyString(),
-            QStringLiteral("Welcome!\nIf you're new here, you can select the \"Add Microsoft\" button to link your Microsoft account."));
+        QVERIFY(view(page)->currentEmptyString().startsWith(QStringLiteral("Welcome!\nIf you're new here, you can select the \"")));
         for (const char* name :
              {"actionRemove", "actionSetDefault", "actionRefresh", "actionManageSkins", "actionMoveUp", "actionMoveDown"})
             QVERIFY2(!action(page, name)->isEnabled(), name);
@@ -248,13 +246,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("clientId");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("no client id") << "" << false;
-        QTest::newRow("a client id") << "0123abcd-ef01-4234-8567-89abcdef0123" << true;
+        QTest::addColumn<QString>("welcome");
+        QTest::newRow("no client id")
+            << "" << false << "Welcome!\nIf you're new here, you can select the \"Add Offline\" button to add an offline account.";
+        QTest::newRow("a client id") << "0123abcd-ef01-4234-8567-89abcdef0123" << true
+                                     << "Welcome!\nIf you're new here, you can select the \"Add Microsoft\" button to link your Microsoft "
+                                        "account.";
     }
     void addMicrosoftNeedsAClientId()
     {
         QFETCH(QString, clientId);
         QFETCH(bool, shown);
+        QFETCH(QString, welcome);
         Application* app = launcherApplication();
         m_data.settings()->set(QStringLiteral("MSAClientIDOverride"), clientId);
         app->updateCapabilities();
@@ -275,6 +278,8 @@ private Q_SLOTS:
         QCOMPARE(button->isVisibleTo(bar), shown);
         QCOMPARE(contextMenuEntries(page).contains(QStringLiteral("&Add Microsoft")), shown);
         QVERIFY(contextMenuEntries(page).contains(QStringLiteral("Add &Offline")));
+        // The welcome of the empty list names the button that is there.
+        QCOMPARE(view(page)->currentEmptyString(), welcome);
     }
 
     void theToolBarCannotBeHidden()
