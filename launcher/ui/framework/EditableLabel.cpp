@@ -20,8 +20,7 @@ EditableLabel::EditableLabel(QWidget* parent) : QWidget(parent)
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_edit->setFrameShape(QFrame::NoFrame);
-    // A theme's sheet would frame and pad it as an input field, which its height does not allow for.
-    m_edit->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0px; }"));
+    applyEditorSheet();
     m_edit->setTabChangesFocus(true);
     m_edit->installEventFilter(this);
     updatePalette();
@@ -52,6 +51,24 @@ void EditableLabel::fitHeightLater()
         if (edit)
             fitHeight();
     });
+}
+
+// A theme's sheet would frame and pad it as an input field, which its height does not allow for.
+void EditableLabel::applyEditorSheet()
+{
+    m_edit->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; padding: 0px; }"));
+}
+
+// The editor's own sheet fixed its palette when it was polished: the palette of a new theme reaches it
+// only through a new polish.
+void EditableLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        m_edit->setStyleSheet(QString());
+        applyEditorSheet();
+        updatePalette();
+    }
+    QWidget::changeEvent(event);
 }
 
 // Only the text shows, on the widget's own background.

@@ -21,8 +21,10 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyEditorSheet();
     void updatePalette();
     void showCentred(const QString& text);
     void fitHeight();

@@ -52,6 +52,23 @@ private Q_SLOTS:
         qApp->setStyleSheet(QString());
     }
 
+    // A theme switch changes the application's palette: the text takes the new colours, on a clear
+    // background still.
+    void theTextFollowsAThemeSwitch()
+    {
+        const QPalette before = QApplication::palette();
+        QPalette dark = before;
+        dark.setColor(QPalette::Text, QColor(240, 240, 240));
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        QApplication::setPalette(dark);
+        QApplication::processEvents();
+        const QColor text = editor()->palette().color(QPalette::Text);
+        const QColor base = editor()->palette().color(QPalette::Base);
+        QApplication::setPalette(before);
+        QCOMPARE(text, QColor(240, 240, 240));
+        QCOMPARE(base.alpha(), 0);
+    }
+
     void escapeRestoresTheText()
     {
         QSignalSpy changed(m_label, &EditableLabel::textChanged);
