@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QMutex>
 #include <QReadLocker>
+#include <QStyle>
 #include <QThreadPool>
 #include <QTreeView>
 #include <QUrl>
@@ -988,6 +990,21 @@ void ResourceFolderModel::applyVisibility(QTreeView* view, const QString& visibi
     m_showImages = shown.value(QStringLiteral("Image")).toBool();
 }
 
+// Wide enough for the column's title and, in the date column, for a date of the view's language.
+int ResourceFolderModel::defaultColumnWidth(QTreeView* view, int column) const
+{
+    QHeaderView* header = view->header();
+    header->ensurePolished();
+    int width = std::max(header->defaultSectionSize(), header->sectionSizeHint(column));
+    if (m_columnSortKeys.value(column) == SortType::DATE) {
+        view->ensurePolished();
+        const QString latest = view->locale().toString(QDateTime(QDate(2026, 12, 28), QTime(12, 59)), QLocale::ShortFormat);
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        width = std::max(width, view->fontMetrics().horizontalAdvance(latest) + 4 * margin);
+    }
+    return width;
+}
+
 void ResourceFolderModel::loadColumns(QTreeView* view)
 {
     SettingsObject* instanceSettings = m_instance->settings();
@@ -1013,8 +1030,7 @@ void ResourceFolderModel::loadColumns(QTreeView* view)
         if (m_columnResizeModes.at(column) != QHeaderView::Interactive || view->isColumnHidden(column))
             continue;
         const int width = widths.value(m_columnNames.at(column)).toInt();
-        if (width > 0)
-            view->setColumnWidth(column, width);
+        view->setColumnWidth(column, width > 0 ? width : defaultColumnWidth(view, column));
     }
 
     QString sort = instanceSettings->getOrRegisterSetting(settingKey("SortColumn"))->get().toString();

@@ -18,6 +18,7 @@
 #include "ui/instancepages/ResourcePackPage.h"
 #include "ui/instancepages/ShaderPackPage.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -278,6 +279,22 @@ private Q_SLOTS:
         UrlSpy spy({"file"});
         action(*page, "actionViewFolder")->trigger();
         QCOMPARE(spy.opened, QList<QUrl>{QUrl::fromLocalFile(packsDir().absolutePath())});
+    }
+
+    // Before the user sizes them, the columns show their whole titles, and the date column a whole date.
+    void columnsFitTheirTitles()
+    {
+        auto page = packPage({"Faithful.zip"});
+        auto* tree = page->findChild<QTreeView*>("treeView");
+        QHeaderView* header = tree->header();
+        for (int column = 2; column < header->count(); ++column) {
+            if (!tree->isColumnHidden(column))
+                QVERIFY2(tree->columnWidth(column) >= header->sectionSizeHint(column), qPrintable(QString::number(column)));
+        }
+        const int date = 4;
+        QCOMPARE(packs().headerData(date, Qt::Horizontal).toString(), QStringLiteral("Last Modified"));
+        const QString shown = tree->locale().toString(packs().at(0).dateTime(), QLocale::ShortFormat);
+        QVERIFY(tree->columnWidth(date) > tree->fontMetrics().horizontalAdvance(shown));
     }
 
     void screenshots()
