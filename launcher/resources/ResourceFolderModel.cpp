@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QMutex>
 #include <QReadLocker>
-#include <QStyle>
 #include <QThreadPool>
 #include <QTreeView>
 #include <QUrl>
@@ -990,19 +989,22 @@ void ResourceFolderModel::applyVisibility(QTreeView* view, const QString& visibi
     m_showImages = shown.value(QStringLiteral("Image")).toBool();
 }
 
-// Wide enough for the column's title and, in the date column, for a date of the view's language.
-int ResourceFolderModel::defaultColumnWidth(QTreeView* view, int column) const
+// A column the user has not sized shows its whole title; the date column also its dates, once they are read.
+void ResourceFolderModel::fitColumn(QTreeView* view, int column)
 {
     QHeaderView* header = view->header();
     header->ensurePolished();
-    int width = std::max(header->defaultSectionSize(), header->sectionSizeHint(column));
-    if (m_columnSortKeys.value(column) == SortType::DATE) {
-        view->ensurePolished();
-        const QString latest = view->locale().toString(QDateTime(QDate(2026, 12, 28), QTime(12, 59)), QLocale::ShortFormat);
-        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-        width = std::max(width, view->fontMetrics().horizontalAdvance(latest) + 4 * margin);
-    }
-    return width;
+    view->setColumnWidth(column, std::max(header->defaultSectionSize(), header->sectionSizeHint(column)));
+    if (m_columnSortKeys.value(column) != SortType::DATE)
+        return;
+    const auto fitDates = [view, column] {
+        // The tree view's own measure of its rows, which it keeps protected.
+        const int dates = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
+        view->setColumnWidth(column, std::max(view->columnWidth(column), dates));
+    };
+    if (rowCount() > 0)
+        fitDates();
+    connect(this, &ResourceFolderModel::updateFinished, view, fitDates, Qt::SingleShotConnection);
 }
 
 void ResourceFolderModel::loadColumns(QTreeView* view)
@@ -1030,7 +1032,10 @@ void ResourceFolderModel::loadColumns(QTreeView* view)
         if (m_columnResizeModes.at(column) != QHeaderView::Interactive || view->isColumnHidden(column))
             continue;
         const int width = widths.value(m_columnNames.at(column)).toInt();
-        view->setColumnWidth(column, width > 0 ? width : defaultColumnWidth(view, column));
+        if (width > 0)
+            view->setColumnWidth(column, width);
+        else
+            fitColumn(view, column);
     }
 
     QString sort = instanceSettings->getOrRegisterSetting(settingKey("SortColumn"))->get().toString();

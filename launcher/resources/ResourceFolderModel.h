@@ -205,7 +205,7 @@ protected:
     QMap<QString, int> m_resourcesIndex;
 
 private:
-    int defaultColumnWidth(QTreeView* view, int column) const;
+    void fitColumn(QTreeView* view, int column);
 
     // What a scan on another thread makes its records through; emptied, under the lock, when the model goes.
     struct RecordMaker {

@@ -293,8 +293,21 @@ private Q_SLOTS:
         }
         const int date = 4;
         QCOMPARE(packs().headerData(date, Qt::Horizontal).toString(), QStringLiteral("Last Modified"));
-        const QString shown = tree->locale().toString(packs().at(0).dateTime(), QLocale::ShortFormat);
-        QVERIFY(tree->columnWidth(date) > tree->fontMetrics().horizontalAdvance(shown));
+        const int dates = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(date);
+        QVERIFY(dates > 0);
+        QVERIFY(tree->columnWidth(date) >= dates);
+
+        // A list read after the page opened: its dates are measured once they are there.
+        QVERIFY(writeMod(mods().dir(), "a.jar", "a", "A"));
+        ModFolderPage modsPage(m_instance, &mods());
+        modsPage.resize(700, 400);
+        modsPage.show();
+        auto* modTree = modsPage.findChild<QTreeView*>("treeView");
+        QVERIFY(reload(mods()));
+        QTRY_VERIFY(modTree->model()->rowCount() == 1);
+        QCOMPARE(mods().headerData(3, Qt::Horizontal).toString(), QStringLiteral("Last Modified"));
+        QTRY_VERIFY(static_cast<const QAbstractItemView*>(modTree)->sizeHintForColumn(3) > 0);
+        QVERIFY(modTree->columnWidth(3) >= static_cast<const QAbstractItemView*>(modTree)->sizeHintForColumn(3));
     }
 
     void screenshots()
