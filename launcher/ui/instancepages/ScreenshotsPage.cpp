@@ -239,7 +239,10 @@ void ScreenshotsPage::on_actionDelete_triggered()
 
 void ScreenshotsPage::on_actionUpload_triggered()
 {
-    const QModelIndexList files = selectedFiles();
+    // Read before asking: the folder may change while the question is open.
+    QList<QFileInfo> files;
+    for (const QModelIndex& index : selectedFiles())
+        files.append(m_model->fileInfo(index));
     if (files.isEmpty())
         return;
     const int count = int(files.size());
@@ -262,29 +265,32 @@ void ScreenshotsPage::on_actionUpload_triggered()
         uploadMany(files);
 }
 
-void ScreenshotsPage::uploadOne(const QModelIndex& file)
+bool ScreenshotsPage::runUpload(Task* task)
 {
-    auto job = makeShared<NetJob>(QStringLiteral("Screenshot Upload"));
-    auto shot = std::make_shared<ScreenShot>(m_model->fileInfo(file));
-    auto [request, link] = ImgurAPI::makeUpload(shot);
-    job->addNetAction(request);
-    connect(job.get(), &Task::failed, this, &ScreenshotsPage::reportFailure);
-
+    connect(task, &Task::failed, this, &ScreenshotsPage::reportFailure);
     ProgressDialog dialog(this);
     dialog.showSkipButton(tr("Abort"));
+    return dialog.execWithTask(task) && task->wasSuccessful();
+}
+
+void ScreenshotsPage::uploadOne(const QFileInfo& file)
+{
     UploadScope scope(m_uploadActive);
-    if (dialog.execWithTask(job.get()) && job->wasSuccessful())
+    auto job = makeShared<NetJob>(QStringLiteral("Screenshot Upload"));
+    auto [request, link] = ImgurAPI::makeUpload(std::make_shared<ScreenShot>(file));
+    job->addNetAction(request);
+    if (runUpload(job.get()))
         reportLink(*link, tr("The <a href=\"%1\">link  to the uploaded screenshot</a> has been placed in your clipboard."));
 }
 
-void ScreenshotsPage::uploadMany(const QModelIndexList& files)
+void ScreenshotsPage::uploadMany(const QList<QFileInfo>& files)
 {
+    UploadScope scope(m_uploadActive);
     auto uploads = makeShared<NetJob>(QStringLiteral("Screenshot Upload"));
     QList<std::shared_ptr<ScreenShot>> shots;
-    for (const QModelIndex& file : files) {
-        auto shot = std::make_shared<ScreenShot>(m_model->fileInfo(file));
-        shots.append(shot);
-        uploads->addNetAction(ImgurAPI::makeUpload(shot).first);
+    for (const QFileInfo& file : files) {
+        shots.append(std::make_shared<ScreenShot>(file));
+        uploads->addNetAction(ImgurAPI::makeUpload(shots.last()).first);
     }
     auto album = makeShared<NetJob>(QStringLiteral("Imgur Album Creation"));
     auto [albumRequest, albumResult] = ImgurAPI::makeAlbum(shots);
@@ -293,12 +299,7 @@ void ScreenshotsPage::uploadMany(const QModelIndexList& files)
     auto task = makeShared<SequentialTask>(QString());
     task->addTask(uploads);
     task->addTask(album);
-    connect(task.get(), &Task::failed, this, &ScreenshotsPage::reportFailure);
-
-    ProgressDialog dialog(this);
-    dialog.showSkipButton(tr("Abort"));
-    UploadScope scope(m_uploadActive);
-    if (!dialog.execWithTask(task.get()) || !task->wasSuccessful())
+    if (!runUpload(task.get()))
         return;
     if (albumResult->id.isEmpty()) {
         CustomMessageBox::selectable(this, tr("Failed to upload screenshots!"), tr("Unknown error"), QMessageBox::Warning)->exec();

@@ -8,6 +8,8 @@
 #include <memory>
 
 class FilterModel;
+class QFileInfo;
+class Task;
 class ScreenshotsFSModel;
 
 namespace Ui {
@@ -52,8 +54,10 @@ private Q_SLOTS:
 private:
     // The selected files as folder model indexes, in selection order.
     QModelIndexList selectedFiles() const;
-    void uploadOne(const QModelIndex& file);
-    void uploadMany(const QModelIndexList& files);
+    void uploadOne(const QFileInfo& file);
+    void uploadMany(const QList<QFileInfo>& files);
+    // Runs the task in a progress dialog that can abort it; true when it succeeded.
+    bool runUpload(Task* task);
     void reportLink(const QString& link, const QString& text);
     void reportFailure(const QString& reason);
 
