@@ -174,7 +174,10 @@ class InstancePageProviderTest : public QObject {
                                          ResourcePages::mcmeta(15, "The classic look, twice the detail")));
         QVERIFY(
             ModJars::write(game.filePath("shaderpacks/ComplementaryReimagined_r5.1.zip"), {{"shaders/composite.fsh", "void main() {}"}}));
-        QVERIFY(TestSupport::writeFile(game.filePath("saves/Island Base/level.dat"), WorldFixtures::levelDatNamed("Island Base")));
+        QVERIFY(TestSupport::writeFile(game.filePath("saves/Shulker Rush/level.dat"),
+                                       WorldFixtures::realNbt("level.1.21.10-shulker-rush.dat")));
+        QVERIFY(
+            TestSupport::writeFile(game.filePath("saves/Shulker Rush/icon.png"), WorldFixtures::realNbt("world-icon.shulker-rush.png")));
         for (const auto& [name, sky, ground] : {std::tuple{"2024-05-01_12.00.00.png", QColor(120, 180, 240), QColor(70, 140, 60)},
                                                 {"2024-05-02_18.30.00.png", QColor(240, 150, 90), QColor(60, 90, 50)},
                                                 {"2024-05-03_21.15.00.png", QColor(20, 30, 70), QColor(30, 40, 30)}})
