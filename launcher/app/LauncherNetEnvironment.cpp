@@ -76,16 +76,28 @@ QString LauncherNetEnvironment::getModrinthAPIToken() const
 
 Net::ServiceAddresses LauncherNetEnvironment::serviceAddresses() const
 {
-    return {BuildConfig.flameApiBaseUrl,         BuildConfig.flameCdnHost,
-            BuildConfig.modrinthApiUrl,          BuildConfig.modrinthStagingUrl,
-            BuildConfig.modrinthCdnHost,         BuildConfig.msaLoginUrl,
-            BuildConfig.xboxUserAuthUrl,         BuildConfig.xstsAuthUrl,
-            BuildConfig.minecraftServicesUrl,    BuildConfig.texturesUrl,
-            BuildConfig.publicProfileUrl,        BuildConfig.technicApiBaseUrl,
-            BuildConfig.technicApiBuild,         BuildConfig.atlDownloadServerUrl,
-            BuildConfig.atlApiBaseUrl,           BuildConfig.modrinthMrpackHosts,
-            BuildConfig.ftbApiBaseUrl,           BuildConfig.legacyFtbCdnBaseUrl,
-            m_application->translationFilesUrl()};
+    return {BuildConfig.flameApiBaseUrl,
+            BuildConfig.flameCdnHost,
+            BuildConfig.modrinthApiUrl,
+            BuildConfig.modrinthStagingUrl,
+            BuildConfig.modrinthCdnHost,
+            BuildConfig.msaLoginUrl,
+            BuildConfig.xboxUserAuthUrl,
+            BuildConfig.xstsAuthUrl,
+            BuildConfig.minecraftServicesUrl,
+            BuildConfig.texturesUrl,
+            BuildConfig.publicProfileUrl,
+            BuildConfig.technicApiBaseUrl,
+            BuildConfig.technicApiBuild,
+            BuildConfig.atlDownloadServerUrl,
+            BuildConfig.atlApiBaseUrl,
+            BuildConfig.modrinthMrpackHosts,
+            BuildConfig.ftbApiBaseUrl,
+            BuildConfig.legacyFtbCdnBaseUrl,
+            m_application->translationFilesUrl(),
+            BuildConfig.imgurBaseUrl,
+            BuildConfig.imgurClientId,
+            BuildConfig.imgurAlbumUrl};
 }
 
 QString LauncherNetEnvironment::serviceAddressOverride(const QString& overrideKey) const

@@ -39,6 +39,11 @@ struct ServiceAddresses {
     QString legacyFtbBaseUrl;
     // The server of the translation index and the compiled translations, ending in "/"; empty asks nothing.
     QString translationFilesUrl;
+    // The image host's API base, ending in "/", and the build's client id there (empty: no uploads).
+    QString imgurBaseUrl;
+    QString imgurClientId;
+    // The web page of an album, with "%1" for its identifier.
+    QString imgurAlbumUrl;
 };
 
 // One row of a failed download job: the address and the error text.

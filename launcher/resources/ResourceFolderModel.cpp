@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QMutex>
@@ -988,6 +989,24 @@ void ResourceFolderModel::applyVisibility(QTreeView* view, const QString& visibi
     m_showImages = shown.value(QStringLiteral("Image")).toBool();
 }
 
+// A column the user has not sized shows its whole title; the date column also its dates, once they are read.
+void ResourceFolderModel::fitColumn(QTreeView* view, int column)
+{
+    QHeaderView* header = view->header();
+    header->ensurePolished();
+    view->setColumnWidth(column, std::max(header->defaultSectionSize(), header->sectionSizeHint(column)));
+    if (m_columnSortKeys.value(column) != SortType::DATE)
+        return;
+    const auto fitDates = [view, column] {
+        // The tree view's own measure of its rows, which it keeps protected.
+        const int dates = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column);
+        view->setColumnWidth(column, std::max(view->columnWidth(column), dates));
+    };
+    if (rowCount() > 0)
+        fitDates();
+    connect(this, &ResourceFolderModel::updateFinished, view, fitDates, Qt::SingleShotConnection);
+}
+
 void ResourceFolderModel::loadColumns(QTreeView* view)
 {
     SettingsObject* instanceSettings = m_instance->settings();
@@ -1015,6 +1034,8 @@ void ResourceFolderModel::loadColumns(QTreeView* view)
         const int width = widths.value(m_columnNames.at(column)).toInt();
         if (width > 0)
             view->setColumnWidth(column, width);
+        else
+            fitColumn(view, column);
     }
 
     QString sort = instanceSettings->getOrRegisterSetting(settingKey("SortColumn"))->get().toString();

@@ -205,6 +205,8 @@ protected:
     QMap<QString, int> m_resourcesIndex;
 
 private:
+    void fitColumn(QTreeView* view, int column);
+
     // What a scan on another thread makes its records through; emptied, under the lock, when the model goes.
     struct RecordMaker {
         QReadWriteLock lock;

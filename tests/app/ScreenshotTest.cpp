@@ -63,6 +63,7 @@
 #include "ui/framework/PageContainer.h"
 #include "ui/framework/VersionSelectWidget.h"
 #include "ui/instancepages/LogPage.h"
+#include "ui/instancepages/ScreenshotsPage.h"
 #include "ui/instancepages/ServersModel.h"
 #include "ui/instancepages/ServersPage.h"
 #include "ui/mainwindow/InstanceView.h"
@@ -1030,6 +1031,55 @@ private Q_SLOTS:
         auto* view = page.findChild<QTreeView*>(QStringLiteral("serversView"));
         view->setCurrentIndex(model->index(5, 0));
         shoot(&page, QStringLiteral("servers-page"));
+    }
+
+    // Thirty screenshots with two selected, first while the thumbnails are still being made, then with all.
+    void screenshotsPage()
+    {
+        QVERIFY(enterDataFolder(QStringLiteral("screenshots-data")));
+        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
+        QVERIFY(QDir().mkpath(folder));
+        for (int shot = 0; shot < 30; ++shot) {
+            QImage image(2560, 1440, QImage::Format_RGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = QColor::fromHsv((shot * 29 + x / 40) % 360, 120 + (y * 100) / image.height(), 150 + (x ^ y) % 90).rgb();
+            }
+            const QString path = QDir(folder).filePath(QStringLiteral("2024-05-%1_12.%2.00.png")
+                                                           .arg(1 + shot / 10, 2, 10, QLatin1Char('0'))
+                                                           .arg(shot % 10 * 5, 2, 10, QLatin1Char('0')));
+            QVERIFY(image.save(path, "PNG"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2024, 5, 1), QTime(12, 0)).addSecs(shot * 600), QFileDevice::FileModificationTime));
+        }
+        TestSupport::useBuiltInIconTheme();
+        ScreenshotsPage page(folder);
+        page.resize(900, 620);
+        page.show();
+        page.opened();
+        auto* view = page.findChild<QListView*>(QStringLiteral("listView"));
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 30);
+        view->selectionModel()->select(view->model()->index(1, 0, view->rootIndex()), QItemSelectionModel::Select);
+        view->selectionModel()->select(view->model()->index(2, 0, view->rootIndex()), QItemSelectionModel::Select);
+        shoot(&page, QStringLiteral("screenshots-page-filling"));
+        QSignalSpy ready(view->model(), &QAbstractItemModel::layoutChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ready.size() >= 30 ||
+                [&] {
+                    for (int row = 0; row < 30; ++row)
+                        if (view->model()
+                                ->index(row, 0, view->rootIndex())
+                                .data(Qt::DecorationRole)
+                                .value<QIcon>()
+                                .availableSizes()
+                                .value(0) != QSize(256, 256))
+                            return false;
+                    return true;
+                }(),
+            20000);
+        shoot(&page, QStringLiteral("screenshots-page"));
     }
 };
 

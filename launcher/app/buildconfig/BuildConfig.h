@@ -76,6 +76,8 @@ public:
     QString resourceBaseUrl;
     QString libraryBaseUrl;
     QString imgurBaseUrl;
+    // The image host's album page, "%1" standing for the album id.
+    QString imgurAlbumUrl;
     QString fmlLibsBaseUrl;
     QString translationFilesUrl;
     QString ftbApiBaseUrl;

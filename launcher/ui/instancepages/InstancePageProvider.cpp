@@ -1,5 +1,6 @@
 #include "ui/instancepages/InstancePageProvider.h"
 
+#include "filesystem/Paths.h"
 #include "instances/MinecraftInstance.h"
 #include "ui/dialogs/ManagedPackPage.h"
 #include "ui/instancepages/CoreModFolderPage.h"
@@ -10,6 +11,7 @@
 #include "ui/instancepages/NotesPage.h"
 #include "ui/instancepages/OtherLogsPage.h"
 #include "ui/instancepages/ResourcePackPage.h"
+#include "ui/instancepages/ScreenshotsPage.h"
 #include "ui/instancepages/ServersPage.h"
 #include "ui/instancepages/ShaderPackPage.h"
 #include "ui/instancepages/TexturePackPage.h"
@@ -37,6 +39,7 @@ QList<BasePage*> InstancePageProvider::getPages()
         new NotesPage(m_instance),
         new WorldListPage(m_instance, m_instance->worldList()),
         new ServersPage(m_instance),
+        new ScreenshotsPage(FS::PathCombine(m_instance->gameRoot(), QStringLiteral("screenshots"))),
         new InstanceSettingsPage(m_instance),
         new OtherLogsPage(QStringLiteral("logs"), tr("Other Logs"), QStringLiteral("Other-Logs"), m_instance),
     };

@@ -6,16 +6,17 @@
 
 class MinecraftInstance;
 
-// Stand-in for the pages of the instance window, replaced by the instance window pages' issue: the console,
-// the components, the managed-pack page, the mods, pack and data pack pages, the notes, the worlds, the servers,
-// the settings and the log files, in the order of the full set. The screenshots page comes with that issue.
+// The one place that decides the instance window's pages: always the same sixteen, in the order of its side
+// list; a page that does not apply to the instance stays in the list unshown. The settings page wires itself
+// to the global settings dialog.
 class InstancePageProvider : public QObject, public BasePageProvider {
     Q_OBJECT
 
 public:
-    // The instance is not owned.
+    // The instance is not owned; the instance list owns it.
     explicit InstancePageProvider(MinecraftInstance* instance);
 
+    // New pages without a parent, owned by the caller.
     QList<BasePage*> getPages() override;
     QString dialogTitle() override;
 

@@ -22,6 +22,7 @@ namespace {
 
 const QString stateKey = QStringLiteral("ConsoleWindowState");
 const QString geometryKey = QStringLiteral("ConsoleWindowGeometry");
+const QSize firstSize(960, 620);
 
 QByteArray storedWindowBytes(const QString& key)
 {
@@ -57,7 +58,10 @@ InstanceWindow::InstanceWindow(MinecraftInstance* instance, QWidget* parent)
     connect(instance, &BaseInstance::statusChanged, this, &InstanceWindow::on_instanceStatusChanged);
 
     restoreState(storedWindowBytes(stateKey), 0);
-    restoreGeometry(storedWindowBytes(geometryKey));
+    // A first window is as large as its lists need: at the size of its widest page alone the content
+    // lists leave their names no room.
+    if (!restoreGeometry(storedWindowBytes(geometryKey)))
+        resize(sizeHint().expandedTo(firstSize));
 
     if (auto* managedPack = dynamic_cast<ManagedPackPage*>(m_container->getPage(QStringLiteral("managed_pack"))))
         managedPack->setInstanceWindow(this);

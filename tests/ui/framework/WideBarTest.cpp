@@ -1,6 +1,7 @@
 #include "ui/framework/WideBar.h"
 
 #include "Screenshot.h"
+#include "themes/GlassStyleSheet.h"
 #include "ui/framework/ActionButton.h"
 
 #include <QAction>
@@ -140,6 +141,30 @@ private Q_SLOTS:
         action.setMenu(&menu);
         QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
         QCOMPARE(button->menu(), &menu);
+    }
+
+    // A menu given to the action after its button was shown gets the room of one given before.
+    void aLateMenuKeepsTheTextWhole()
+    {
+        QWidget bars;
+        bars.setStyleSheet(glassStyleSheet());
+        auto* early = new WideBar(&bars);
+        auto* late = new WideBar(&bars);
+        QAction earlyAction(QStringLiteral("Check for Updates"));
+        QAction lateAction(QStringLiteral("Check for Updates"));
+        QMenu menu;
+        menu.addAction(QStringLiteral("Update All"));
+        earlyAction.setMenu(&menu);
+        early->addAction(&earlyAction);
+        late->addAction(&lateAction);
+        bars.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bars));
+        lateAction.setMenu(&menu);
+        auto* earlyButton = early->findChild<ActionButton*>();
+        auto* lateButton = late->findChild<ActionButton*>();
+        QCOMPARE(lateButton->popupMode(), QToolButton::MenuButtonPopup);
+        QCOMPARE(lateButton->sizeHint(), earlyButton->sizeHint());
+        QVERIFY(lateButton->sizeHint().width() > lateButton->fontMetrics().horizontalAdvance(lateAction.text()) + 18);
     }
 
     // Every button shows its icon.

@@ -18,6 +18,7 @@
 #include "ui/instancepages/ResourcePackPage.h"
 #include "ui/instancepages/ShaderPackPage.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -278,6 +279,35 @@ private Q_SLOTS:
         UrlSpy spy({"file"});
         action(*page, "actionViewFolder")->trigger();
         QCOMPARE(spy.opened, QList<QUrl>{QUrl::fromLocalFile(packsDir().absolutePath())});
+    }
+
+    // Before the user sizes them, the columns show their whole titles, and the date column a whole date.
+    void columnsFitTheirTitles()
+    {
+        auto page = packPage({"Faithful.zip"});
+        auto* tree = page->findChild<QTreeView*>("treeView");
+        QHeaderView* header = tree->header();
+        for (int column = 2; column < header->count(); ++column) {
+            if (!tree->isColumnHidden(column))
+                QVERIFY2(tree->columnWidth(column) >= header->sectionSizeHint(column), qPrintable(QString::number(column)));
+        }
+        const int date = 4;
+        QCOMPARE(packs().headerData(date, Qt::Horizontal).toString(), QStringLiteral("Last Modified"));
+        const int dates = static_cast<const QAbstractItemView*>(tree)->sizeHintForColumn(date);
+        QVERIFY(dates > 0);
+        QVERIFY(tree->columnWidth(date) >= dates);
+
+        // A list read after the page opened: its dates are measured once they are there.
+        QVERIFY(writeMod(mods().dir(), "a.jar", "a", "A"));
+        ModFolderPage modsPage(m_instance, &mods());
+        modsPage.resize(700, 400);
+        modsPage.show();
+        auto* modTree = modsPage.findChild<QTreeView*>("treeView");
+        QVERIFY(reload(mods()));
+        QTRY_VERIFY(modTree->model()->rowCount() == 1);
+        QCOMPARE(mods().headerData(3, Qt::Horizontal).toString(), QStringLiteral("Last Modified"));
+        QTRY_VERIFY(static_cast<const QAbstractItemView*>(modTree)->sizeHintForColumn(3) > 0);
+        QVERIFY(modTree->columnWidth(3) >= static_cast<const QAbstractItemView*>(modTree)->sizeHintForColumn(3));
     }
 
     void screenshots()

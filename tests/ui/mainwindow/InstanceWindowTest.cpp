@@ -346,6 +346,8 @@ private Q_SLOTS:
         settings->set(QStringLiteral("ConsoleWindowState"), QString());
         settings->set(QStringLiteral("ConsoleWindowGeometry"), QString());
         InstanceWindow* window = m_app->showInstanceWindow(instance(QStringLiteral("Alpha")));
+        // Without a stored size the window leaves the content lists room for their names.
+        QVERIFY(window->width() >= 960 && window->height() >= 620);
         window->resize(800, 450);
         QSignalSpy closing(window, &InstanceWindow::isClosing);
         QVERIFY(window->requestClose());

@@ -6,11 +6,15 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 using SettingsPages::child;
@@ -219,6 +223,21 @@ private Q_SLOTS:
         QCOMPARE(fresh->text(1), "\"" + program + "\" ${WORLD_PATH}");
         TestSupport::grabToPng(&page, "tools-settings-page", QSize(700, 640),
                                QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath(QStringLiteral("screenshots")));
+        // The placeholder stays whole where the hint wraps.
+        auto* hint = child<QLabel>(&page, "worldToolsHint");
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(hint->font());
+        document.setPlainText(hint->text());
+        document.setTextWidth(hint->contentsRect().width());
+        document.size();
+        const QString text = document.toPlainText();
+        const int start = int(text.indexOf(u'$'));
+        const int end = int(text.indexOf(QStringLiteral("{WORLD_PATH}"))) + 11;
+        QVERIFY(start >= 0 && end > start);
+        QTextLayout* lines = document.begin().layout();
+        QVERIFY(lines->lineCount() > 1);
+        QCOMPARE(lines->lineForTextPosition(start).lineNumber(), lines->lineForTextPosition(end).lineNumber());
         QCOMPARE(page.id(), "external-tools");
         QCOMPARE(page.displayName(), "Tools");
         QCOMPARE(page.helpPage(), "Tools");
