@@ -18,6 +18,7 @@
 #include "ui/mainwindow/InstanceWindow.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -504,13 +505,72 @@ private Q_SLOTS:
         open("Mr");
         QTRY_COMPARE(versions()->count(), 2);
         QString question;
-        ModalAnswers answers({ModalAnswers::click(QMessageBox::No, &question)});
+        QMessageBox::StandardButton preset = QMessageBox::NoButton;
+        ModalAnswers answers({[&](QWidget* widget) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                preset = box->standardButton(box->defaultButton());
+            ModalAnswers::click(QMessageBox::No, &question)(widget);
+        }});
         updateButton()->click();
         QCOMPARE(answers.answered(), 1);
+        QCOMPARE(preset, QMessageBox::No);
         QVERIFY(question.startsWith(QStringLiteral("You are about to update the modpack to version \"1.1\".\nIrreversible")));
         QCOMPARE(requestsTo(server(), "/files/pack-1.1.mrpack"), 0);
         QCOMPARE(TestSupport::readFile("instances/Mr/minecraft/config/marker.txt"), QByteArray("1.0"));
         QVERIFY(!ModalAnswers::shownBox(QStringLiteral("Update Successful")));
+    }
+
+    void failedUpdateSaysSo()
+    {
+        serveModrinthVersions();
+        open("Mr");
+        QTRY_COMPARE(versions()->count(), 2);
+        ModalAnswers answers(
+            {ModalAnswers::enter(server().url("/files/missing.mrpack").toString()), ModalAnswers::click(QMessageBox::Yes)});
+        child<QPushButton>(m_page.get(), "updateFromUrlButton")->click();
+        QCOMPARE(answers.answered(), 2);
+        QVERIFY(ModalAnswers::shownBox(QStringLiteral("Error")));
+        QMessageBox* outcome = ModalAnswers::shownBox(QStringLiteral("Update Failed"));
+        QVERIFY(outcome);
+        QCOMPARE(outcome->text(), QStringLiteral("The instance failed to update to pack version 1.0. Please check launcher logs for more "
+                                                 "information."));
+        delete outcome;
+        delete ModalAnswers::shownBox(QStringLiteral("Error"));
+        QCOMPARE(TestSupport::readFile("instances/Mr/minecraft/config/marker.txt"), QByteArray("1.0"));
+        QCOMPARE(instance("Mr")->getManagedPackVersionName(), QStringLiteral("1.0"));
+    }
+
+    void updateFromFileOffersThePlatformsFormat_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("modrinth") << "Local"
+                                  << "Modrinth pack (*.mrpack *.zip)";
+        QTest::newRow("curseforge") << "Cf"
+                                    << "CurseForge pack (*.zip)";
+    }
+    void updateFromFileOffersThePlatformsFormat()
+    {
+        QFETCH(QString, id);
+        setFlameKey(QStringLiteral("test-key"));
+        serveFlameFiles();
+        open(id);
+        QStringList filters;
+        QString title;
+        ModalAnswers answers({[&](QWidget* widget) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
+                filters = dialog->nameFilters();
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        }});
+        child<QPushButton>(m_page.get(), "updateFromFileButton")->click();
+        QCOMPARE(answers.answered(), 1);
+        QCOMPARE(title, QStringLiteral("Choose update file"));
+        QTEST(filters.value(0), "filter");
+        // Cancelled: nothing is asked or updated.
+        QTest::qWait(50);
+        QVERIFY(!ModalAnswers::shownBox(QStringLiteral("Confirm Update")));
     }
 
     // A real update from the instance window: the files are replaced, the instance keeps its id, group and
