@@ -2,17 +2,19 @@
 
 #include <QString>
 
+#include "app/buildconfig/BuildConfig.h"
+
 namespace ModPlatform {
 
-// The public web sites of the platforms (not their APIs), without a trailing "/": project and author
-// pages are built on them.
+// The public web sites of the platforms (not their APIs), without a trailing "/", as the build gives them:
+// project and author pages are built on them.
 inline QString modrinthSite()
 {
-    return QStringLiteral("https://modrinth.com");
+    return BuildConfig.modrinthSiteUrl;
 }
 inline QString curseForgeSite()
 {
-    return QStringLiteral("https://www.curseforge.com");
+    return BuildConfig.flameSiteUrl;
 }
 
 }  // namespace ModPlatform

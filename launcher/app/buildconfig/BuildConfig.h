@@ -92,6 +92,9 @@ public:
     QString modrinthCdnHost;
     QString flameApiBaseUrl;
     QString flameCdnHost;
+    // The platforms' public web sites, without a trailing slash: project pages are shown on them.
+    QString modrinthSiteUrl;
+    QString flameSiteUrl;
 
     // Sign-in services, as addresses without a trailing slash.
     QString msaLoginUrl;

@@ -1,0 +1,3 @@
+#include "ui/dialogs/GenericManagedPackPage.h"
+
+GenericManagedPackPage::GenericManagedPackPage(BaseInstance* instance, QWidget* parent) : ManagedPackPage(instance, parent) {}
