@@ -10,6 +10,8 @@ ChooseProviderDialog::ChooseProviderDialog(QWidget* parent, bool singleChoice, b
     : QDialog(parent), ui(new Ui::ChooseProviderDialog), m_providers(new QButtonGroup)
 {
     ui->setupUi(this);
+    // The description names a file from the folder: shown as it is written.
+    ui->explanationLabel->setTextFormat(Qt::PlainText);
     addProvider(ModPlatform::ResourceProvider::MODRINTH);
     addProvider(ModPlatform::ResourceProvider::FLAME);
     m_providers->button(int(ModPlatform::ResourceProvider::MODRINTH))->click();
