@@ -480,6 +480,52 @@ private Q_SLOTS:
         QCOMPARE(dialog.getTasks().size(), 4);
     }
 
+    // A CurseForge dependency's changelog is asked for by its file.
+    void curseForgeDependencyChangelog()
+    {
+        const QByteArray bytes = writeJar(mods(), "flamed.jar", "Flamed");
+        Packwiz::V1::Mod mod;
+        mod.slug = "flamed";
+        mod.name = "Flamed";
+        mod.fileName = "flamed.jar";
+        mod.projectId = 100;
+        mod.fileId = 1000;
+        mod.provider = Provider::FLAME;
+        mod.hashFormat = "sha1";
+        mod.hash = Hashing::hash(bytes, Hashing::Algorithm::Sha1);
+        Packwiz::V1::updateModIndex(mods().indexDir(), mod);
+        const auto filesOf = [](const PlatformAnswers::FlameFile& file, const QJsonArray& dependencies = {}) {
+            QJsonObject json = file.json();
+            json.insert("dependencies", dependencies);
+            return PlatformAnswers::text(QJsonObject{{"data", QJsonArray{json}}});
+        };
+        PlatformAnswers::FlameFile newer;
+        newer.projectId = 100;
+        newer.fileId = 1001;
+        newer.fileName = "flamed-2.jar";
+        newer.sha1 = "1";
+        server().serve("/v1/mods/100/files", Reply::ok(filesOf(newer, {QJsonObject{{"modId", 300}, {"relationType", 3}}})));
+        server().serve("/v1/mods/100/files/1001/changelog", Reply::ok(R"({"data": "<p>Update notes</p>"})"));
+        PlatformAnswers::FlameFile needed;
+        needed.projectId = 300;
+        needed.fileId = 3001;
+        needed.fileName = "needed-1.jar";
+        needed.sha1 = "2";
+        server().serve("/v1/mods/300",
+                       Reply::ok(PlatformAnswers::text(QJsonObject{{"data", PlatformAnswers::flameProject(300, "Needed")}})));
+        server().serve("/v1/mods/300/files", Reply::ok(filesOf(needed)));
+        server().serve("/v1/mods/300/files/3001/changelog", Reply::ok(R"({"data": "<p>Dependency notes</p>"})"));
+
+        auto dialog = review(mods(), true);
+        dialog->checkCandidates();
+        QCOMPARE(texts(resourcesOf(*dialog)), (QStringList{"Flamed", "Needed"}));
+        QTreeWidgetItem* changelog = row(*dialog, "Needed")->child(row(*dialog, "Needed")->childCount() - 1);
+        QCOMPARE(changelog->text(0), "Changelog of the latest version");
+        QCOMPARE(changelog->child(0)->data(0, Qt::UserRole).toString(), "<p>Dependency notes</p>");
+        QCOMPARE(server().hits("/v1/mods/300/files/3001/changelog"), 1);
+        QCOMPARE(texts(row(*dialog, "Needed")).first(), "Required by: Flamed");
+    }
+
     void dependencyStepSkipped_data()
     {
         QTest::addColumn<bool>("includeDeps");
