@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,7 +59,8 @@ private Q_SLOTS:
         QVERIFY(!radio(dialog, "Modrinth")->isChecked());
         QCOMPARE(dialog.getSelectedProvider(), Provider::FLAME);
         radio(dialog, "Modrinth")->click();
-        TestSupport::grabToPng(&dialog, "choose-provider-dialog");
+        TestSupport::grabToPng(&dialog, "choose-provider-dialog", {},
+                               QDir(qEnvironmentVariable("QUOR_BINARY_DIR")).filePath("screenshots"));
 
         dialog.disableInput();
         for (const char* text : {"Skip this mod", "Skip all", "Confirm for all", "Confirm"})
