@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchInstance.h"
 #include "BenchSupport.h"
 #include "LoopbackServer.h"
 #include "PlatformAnswers.h"
@@ -84,21 +85,6 @@ struct Bench {
     std::vector<std::unique_ptr<Mod>> mods;
     QList<Resource*> resources;
 };
-
-std::unique_ptr<MinecraftInstance> makeInstance(Application& app, const QString& root)
-{
-    auto instance = std::make_unique<MinecraftInstance>(app.settings(),
-                                                        std::make_unique<INISettingsObject>(root + QStringLiteral("/instance.cfg")), root);
-    PackProfile* profile = instance->getPackProfile();
-    for (const auto& [uid, version] : {std::pair{QStringLiteral("net.minecraft"), QStringLiteral("1.20.1")},
-                                       std::pair{QStringLiteral("net.fabricmc.fabric-loader"), QStringLiteral("0.15.0")}}) {
-        auto file = std::make_shared<VersionFile>();
-        file->uid = uid;
-        file->version = version;
-        profile->appendComponent(makeShared<Component>(profile, uid, file));
-    }
-    return instance;
-}
 
 void addMod(Bench& bench, int i, bool flame)
 {
@@ -249,7 +235,7 @@ int main(int argc, char** argv)
     environment.retryLimit = 0;
     environment.concurrentDownloads = Net::defaultConcurrentDownloads;
 
-    auto instance = makeInstance(app, work.filePath(QStringLiteral("instance")));
+    auto instance = BenchSupport::makeFabricInstance(app, work.filePath(QStringLiteral("instance")));
     QDir().mkpath(instance->modsRoot());
     Bench bench{loopback.server(), *instance, {}, {}};
     for (int i = 0; i < 2 * ModsEach; ++i)

@@ -155,6 +155,22 @@ class ResourceUpdateDialogTest : public QObject {
         Packwiz::V1::updateModIndex(model.indexDir(), mod);
     }
 
+    // A CurseForge mod of project 100, file 1000, with its metadata.
+    void installFlame(const QString& file, const QString& name)
+    {
+        const QByteArray bytes = writeJar(mods(), file, name);
+        Packwiz::V1::Mod mod;
+        mod.slug = mod.name = file.section('.', 0, 0);
+        mod.fileName = file;
+        mod.projectId = 100;
+        mod.fileId = 1000;
+        mod.provider = Provider::FLAME;
+        mod.hashFormat = "sha1";
+        mod.hash = Hashing::hash(bytes, Hashing::Algorithm::Sha1);
+        QDir().mkpath(mods().indexDir().path());
+        Packwiz::V1::updateModIndex(mods().indexDir(), mod);
+    }
+
     // The platform offers a newer file of the installed one, downloadable from the server.
     ModrinthVersion offerUpdate(ResourceFolderModel& model, const QString& file, const QString& version, const QStringList& needs = {})
     {
@@ -393,17 +409,7 @@ private Q_SLOTS:
     // A recovery address from the platform stays one link, however it is written.
     void recoveryAddressIsOneLink()
     {
-        const QByteArray bytes = writeJar(mods(), "blocked.jar", "<i>Blocked</i>");
-        Packwiz::V1::Mod mod;
-        mod.slug = "blocked";
-        mod.name = "Blocked";
-        mod.fileName = "blocked.jar";
-        mod.projectId = 100;
-        mod.fileId = 1000;
-        mod.provider = Provider::FLAME;
-        mod.hashFormat = "sha1";
-        mod.hash = Hashing::hash(bytes, Hashing::Algorithm::Sha1);
-        Packwiz::V1::updateModIndex(mods().indexDir(), mod);
+        installFlame("blocked.jar", "<i>Blocked</i>");
         PlatformAnswers::FlameFile newer;
         newer.projectId = 100;
         newer.fileId = 1001;
@@ -483,17 +489,7 @@ private Q_SLOTS:
     // A CurseForge dependency's changelog is asked for by its file.
     void curseForgeDependencyChangelog()
     {
-        const QByteArray bytes = writeJar(mods(), "flamed.jar", "Flamed");
-        Packwiz::V1::Mod mod;
-        mod.slug = "flamed";
-        mod.name = "Flamed";
-        mod.fileName = "flamed.jar";
-        mod.projectId = 100;
-        mod.fileId = 1000;
-        mod.provider = Provider::FLAME;
-        mod.hashFormat = "sha1";
-        mod.hash = Hashing::hash(bytes, Hashing::Algorithm::Sha1);
-        Packwiz::V1::updateModIndex(mods().indexDir(), mod);
+        installFlame("flamed.jar", "Flamed");
         const auto filesOf = [](const PlatformAnswers::FlameFile& file, const QJsonArray& dependencies = {}) {
             QJsonObject json = file.json();
             json.insert("dependencies", dependencies);
