@@ -463,7 +463,10 @@ private Q_SLOTS:
         QCOMPARE(texts(resourcesOf(dialog)), (QStringList{"Alpha", "Beta", "helper", "library"}));
         QTreeWidgetItem* library = row(dialog, "library");
         QCOMPARE(library->child(0)->text(0), "Required by:");
-        QCOMPARE(texts(library->child(0)), (QStringList{"Alpha", "Beta"}));
+        // In the order the check found them, which its answer does not fix.
+        QStringList requirers = texts(library->child(0));
+        requirers.sort();
+        QCOMPARE(requirers, (QStringList{"Alpha", "Beta"}));
         QCOMPARE(library->child(2)->text(0), "Old version: Not installed");
         QCOMPARE(library->checkState(0), Qt::Checked);
         QTreeWidgetItem* helper = row(dialog, "helper");
