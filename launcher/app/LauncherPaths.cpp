@@ -1,6 +1,7 @@
 #include "app/LauncherPaths.h"
 
 #include "app/buildconfig/BuildConfig.h"
+#include "filesystem/DesktopServices.h"
 #include "filesystem/Paths.h"
 #include "utils/Json.h"
 
@@ -29,6 +30,10 @@ DataDirectoryChoice chooseDataDirectory(const QString& dirOption,
 
 QString perUserDataPath()
 {
+    // A Snap package's own data location changes with each revision; this folder stays across updates.
+    const QString snapCommon = qEnvironmentVariable("SNAP_USER_COMMON");
+    if (DesktopServices::isSnap() && !snapCommon.isEmpty())
+        return QDir(snapCommon).absolutePath();
     return QDir(FS::PathCombine(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QStringLiteral(".."))).absolutePath();
 }
 

@@ -22,7 +22,8 @@ DataDirectoryChoice chooseDataDirectory(const QString& dirOption,
                                         const QString& rootPath,
                                         const QString& perUserPath);
 
-// The per-user data folder: the parent of the application-data location, named after the program.
+// The per-user data folder: the parent of the application-data location, named after the program; inside a
+// Snap package the folder of "SNAP_USER_COMMON" when that is set.
 QString perUserDataPath();
 
 // The jar in "jars" under the root path, under the program's folder or one level above it; empty when none.

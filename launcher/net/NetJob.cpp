@@ -145,6 +145,11 @@ bool NetJob::abort()
     return ConcurrentTask::abort();
 }
 
+QString NetJob::abortFailedReason() const
+{
+    return tr("Failed to abort all tasks in the NetJob!");
+}
+
 void NetJob::updateState()
 {
     const int total = totalSize();

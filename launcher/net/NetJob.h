@@ -50,6 +50,7 @@ protected Q_SLOTS:
 
 protected:
     void updateState() override;
+    QString abortFailedReason() const override;
     QString describeStatus() const override;
 
 private:

@@ -99,6 +99,8 @@ public:
     // decide where a later one goes.
     void setUrl(const QUrl& url);
     Options options() const { return m_options; }
+    // Sets or clears AutoRetry; before the request runs.
+    void enableAutoRetry(bool on) { m_options.setFlag(Option::AutoRetry, on); }
     Method method() const { return m_method; }
     QNetworkReply::NetworkError error() const;
     QString errorString() const;

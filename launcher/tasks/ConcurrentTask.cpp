@@ -264,8 +264,13 @@ bool ConcurrentTask::abort()
         emitAborted();
         return true;
     }
-    emitFailed(tr("Failed to abort all running tasks."));
+    emitFailed(abortFailedReason());
     return false;
+}
+
+QString ConcurrentTask::abortFailedReason() const
+{
+    return tr("Failed to abort all running tasks.");
 }
 
 void ConcurrentTask::dropRunning()

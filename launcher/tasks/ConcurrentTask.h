@@ -43,6 +43,8 @@ protected Q_SLOTS:
 protected:
     void startSubTask(Task::Ptr next);
     virtual void updateState();
+    // The reason of the failure when a running sub-task refuses to abort.
+    virtual QString abortFailedReason() const;
     // Starts each sub-task, and the next one when a sub-task finishes, at once rather than through the
     // event loop: for composites of many short sub-tasks. The end of the run, and a hand-over from a
     // sub-task that ends inside its own start, still go through the event loop, so starts never nest.

@@ -91,6 +91,40 @@ private Q_SLOTS:
         QCOMPARE(LauncherPaths::perUserDataPath(), QDir(dataHome).filePath(QStringLiteral("QuorLauncher")));
     }
 
+    void perUserFolderOfASnapPackage_data()
+    {
+        QTest::addColumn<QByteArray>("snap");
+        QTest::addColumn<QByteArray>("snapUserCommon");
+        QTest::addColumn<QString>("expected");  // "<common>" the common folder, "<data>" the usual per-user folder
+
+        QTest::newRow("inside a snap") << QByteArray("/snap/quorlauncher/12") << QByteArray("<common>") << "<common>";
+        QTest::newRow("snap without its common folder") << QByteArray("/snap/quorlauncher/12") << QByteArray() << "<data>";
+        QTest::newRow("common folder outside a snap") << QByteArray() << QByteArray("<common>") << "<data>";
+    }
+
+    void perUserFolderOfASnapPackage()
+    {
+        QFETCH(QByteArray, snap);
+        QFETCH(QByteArray, snapUserCommon);
+        QFETCH(QString, expected);
+
+        QCoreApplication::setOrganizationName(QStringLiteral("QuorLauncher"));
+        QCoreApplication::setApplicationName(QStringLiteral("QuorLauncher"));
+        QTemporaryDir common;
+        const QString data =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("QuorLauncher"));
+        snapUserCommon.replace("<common>", QFile::encodeName(common.path()));
+        const QByteArray oldSnap = qgetenv("SNAP");
+        const QByteArray oldCommon = qgetenv("SNAP_USER_COMMON");
+        qputenv("SNAP", snap);
+        qputenv("SNAP_USER_COMMON", snapUserCommon);
+        const QString path = LauncherPaths::perUserDataPath();
+        qputenv("SNAP", oldSnap);
+        qputenv("SNAP_USER_COMMON", oldCommon);
+
+        QCOMPARE(path, expected == QLatin1String("<common>") ? common.path() : data);
+    }
+
     void findsJarsBesideOrAboveTheProgram_data()
     {
         QTest::addColumn<QString>("jarAt");  // relative to the test folder; program in "bin", root path "root"

@@ -1,5 +1,7 @@
 #include "net/NetJob.h"
 
+#include "net/ByteArraySink.h"
+
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -16,6 +18,14 @@ using Reply = TestHttpServer::Reply;
 using Net::Request;
 
 namespace {
+
+// A request that refuses to stop while told to.
+class StubbornRequest : public Request {
+public:
+    explicit StubbornRequest(const QUrl& url) : Request(Spec{Method::GET, url, {}, {}, {}}) { setSink(new Net::ByteArraySink); }
+    bool refuse = true;
+    bool abort() override { return refuse ? false : Request::abort(); }
+};
 
 // The most sub-tasks the job reported running at once.
 int mostRunning(const QSignalSpy& statuses)
@@ -280,6 +290,25 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(m_server.hits("/broken"), 1);
         QCOMPARE(finished.size(), 1);
+    }
+
+    void requestRefusingToAbortFailsTheJob()
+    {
+        m_server.serve("/stubborn", Reply::slow(QByteArray(2000, 's'), 100, 50));
+        auto stubborn = makeShared<StubbornRequest>(m_server.url("/stubborn"));
+        auto job = makeJob({});
+        job->addNetAction(stubborn);
+        QSignalSpy failed(job.get(), &Task::failed);
+        LogCapture log;
+        job->start();
+        QTRY_COMPARE(m_server.received().size(), 1);
+        QVERIFY(!job->abort());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QString("Failed to abort all tasks in the NetJob!"));
+
+        stubborn->refuse = false;
+        QVERIFY(stubborn->abort());
+        QTRY_VERIFY(!stubborn->isRunning());
     }
 
     void requestAbortedOnItsOwnIsNotRetried()

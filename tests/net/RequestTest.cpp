@@ -281,29 +281,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<Reply>>("replies");
         QTest::addColumn<bool>("autoRetry");
+        // Made with the opposite option, then switched with enableAutoRetry.
+        QTest::addColumn<bool>("switched");
         QTest::addColumn<bool>("succeeds");
         QTest::addColumn<int>("hits");
         QTest::addColumn<QString>("reason");
         QTest::newRow("retried after the asked wait")
-            << QList<Reply>{Reply::tooManyRequests("1"), Reply::ok("late")} << true << true << 2 << QString();
-        QTest::newRow("without auto retry") << QList<Reply>{Reply::tooManyRequests("1"), Reply::ok("late")} << false << false << 1
+            << QList<Reply>{Reply::tooManyRequests("1"), Reply::ok("late")} << true << false << true << 2 << QString();
+        QTest::newRow("without auto retry") << QList<Reply>{Reply::tooManyRequests("1"), Reply::ok("late")} << false << false << false << 1
                                             << QString();
-        QTest::newRow("wait too long") << QList<Reply>{Reply::tooManyRequests("120")} << true << false << 1
+        QTest::newRow("turned on after creation")
+            << QList<Reply>{Reply::tooManyRequests("1"), Reply::ok("late")} << true << true << true << 2 << QString();
+        QTest::newRow("turned off after creation")
+            << QList<Reply>{Reply::tooManyRequests("1"), Reply::ok("late")} << false << true << false << 1 << QString();
+        QTest::newRow("wait too long") << QList<Reply>{Reply::tooManyRequests("120")} << true << false << false << 1
                                        << "Request Rate Limited for 120 second(s): Retry After";
-        QTest::newRow("retries run out") << QList<Reply>{Reply::tooManyRequests("1")} << true << false << 5
+        QTest::newRow("retries run out") << QList<Reply>{Reply::tooManyRequests("1")} << true << false << false << 5
                                          << "Request Rate Limited for 1 second(s): Retry After";
     }
     void rateLimits()
     {
         QFETCH(QList<Reply>, replies);
         QFETCH(bool, autoRetry);
+        QFETCH(bool, switched);
         QFETCH(bool, succeeds);
         QFETCH(int, hits);
         QFETCH(QString, reason);
         const QString path = QString("/limited-%1").arg(QTest::currentDataTag()).replace(' ', '-');
         m_server.serve(path, replies);
+        const bool madeWith = switched ? !autoRetry : autoRetry;
         auto [request, output] =
-            Request::makeByteArray(m_server.url(path), autoRetry ? Request::Option::AutoRetry : Request::Option::NoOptions);
+            Request::makeByteArray(m_server.url(path), madeWith ? Request::Option::AutoRetry : Request::Option::NoOptions);
+        if (switched)
+            request->enableAutoRetry(autoRetry);
         QSignalSpy statuses(request.get(), &Task::status);
         LogCapture log;
         QVERIFY(runToEnd(*request, 20000));
