@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchInstance.h"
 #include "BenchSupport.h"
 #include "LoopbackServer.h"
 #include "PlatformAnswers.h"
@@ -326,21 +327,6 @@ void benchDependencies(Bench& bench, int runs)
                                .arg(fastCpu / SharedDependencies, 0, 'f', 3);
 }
 
-std::unique_ptr<MinecraftInstance> makeInstance(Application& app, const QString& root)
-{
-    auto instance = std::make_unique<MinecraftInstance>(app.settings(),
-                                                        std::make_unique<INISettingsObject>(root + QStringLiteral("/instance.cfg")), root);
-    PackProfile* profile = instance->getPackProfile();
-    for (const auto& [uid, version] : {std::pair{QStringLiteral("net.minecraft"), QStringLiteral("1.20.1")},
-                                       std::pair{QStringLiteral("net.fabricmc.fabric-loader"), QStringLiteral("0.15.0")}}) {
-        auto file = std::make_shared<VersionFile>();
-        file->uid = uid;
-        file->version = version;
-        profile->appendComponent(makeShared<Component>(profile, uid, file));
-    }
-    return instance;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -370,7 +356,7 @@ int main(int argc, char** argv)
     environment.retryLimit = 0;
     environment.concurrentDownloads = Net::defaultConcurrentDownloads;
 
-    auto instance = makeInstance(app, work.filePath(QStringLiteral("instance")));
+    auto instance = BenchSupport::makeFabricInstance(app, work.filePath(QStringLiteral("instance")));
     Bench bench{loopback.server(), *instance, {}, {}, {}};
     QDir().mkpath(instance->modsRoot());
     for (int i = 0; i < ModCount; ++i) {

@@ -13,10 +13,10 @@
 
 class PlatformsAtLoopback : public Net::Environment {
 public:
-    // The application's environment must be the current one.
-    PlatformsAtLoopback() : m_inner(Net::Environment::current())
+    // The application's environment must be the current one. The server listens on the loopback address given.
+    explicit PlatformsAtLoopback(const QString& address = QStringLiteral("127.0.0.1")) : m_inner(Net::Environment::current())
     {
-        m_started = m_server.start();
+        m_started = m_server.start(address);
         Net::Environment::setCurrent(this);
     }
     // The environment it replaced is the current one again.
@@ -31,8 +31,10 @@ public:
     int requestTimeout() const override { return m_inner->requestTimeout(); }
     int numberOfConcurrentDownloads() const override { return m_inner->numberOfConcurrentDownloads(); }
     int networkRetryLimit() const override { return m_inner->networkRetryLimit(); }
-    bool hasFlameAPIKey() const override { return m_inner->hasFlameAPIKey(); }
-    QString getFlameAPIKey() const override { return m_inner->getFlameAPIKey(); }
+    // A key of its own turns CurseForge on for the test's server.
+    void setFlameAPIKey(const QString& key) { m_flameKey = key; }
+    bool hasFlameAPIKey() const override { return !m_flameKey.isEmpty() || m_inner->hasFlameAPIKey(); }
+    QString getFlameAPIKey() const override { return m_flameKey.isEmpty() ? m_inner->getFlameAPIKey() : m_flameKey; }
     QString getModrinthAPIToken() const override { return m_inner->getModrinthAPIToken(); }
     QString serviceAddressOverride(const QString& overrideKey) const override { return m_inner->serviceAddressOverride(overrideKey); }
     // Nobody is asked to try a failed job again, so that no window comes up that the test does not answer.
@@ -51,5 +53,6 @@ public:
 private:
     Net::Environment* m_inner;
     TestHttpServer m_server;
+    QString m_flameKey;
     bool m_started = false;
 };

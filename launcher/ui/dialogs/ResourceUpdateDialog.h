@@ -1,25 +1,35 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
+
+#include <tuple>
+#include <vector>
 
 #include "components/ModLoaderType.h"
 #include "platforms/IndexedVersion.h"
+#include "platforms/ResourceProvider.h"
+#include "resources/CheckUpdateTask.h"
 #include "resources/ResourceDownloadTask.h"
+#include "tasks/ConcurrentTask.h"
+#include "ui/dialogs/ReviewMessageBox.h"
+#include "utils/Version.h"
 
-class CheckUpdateTask;
+class FlameCheckUpdate;
 class MinecraftInstance;
-class QTreeWidget;
+class ModrinthCheckUpdate;
 class Resource;
 class ResourceFolderModel;
 
-// Stand-in for the update review of issue #69, which replaces it in place: it checks the candidates
-// that have update metadata (those without are skipped, not asked about), lists one ticked row per
-// update found and hands back the downloads of the rows still ticked. Blocked files, changelogs and
-// the metadata question are left to the full dialog.
-class ResourceUpdateDialog : public QDialog {
+// The review of an update request: makes sure every candidate has metadata (asking for a platform where
+// one is missing), checks both platforms, reports what could not be identified or checked, resolves the
+// new versions' dependencies and lists one checkable row per update. Until exec() its progress windows
+// and questions open on the parent.
+class ResourceUpdateDialog : public ReviewMessageBox {
     Q_OBJECT
 
 public:
@@ -32,39 +42,63 @@ public:
     };
     static Arguments lastArguments();
 
-    // An empty list of release types means those of "ModUpdateReleaseTypes". The candidates, the
-    // instance and the model outlive the dialog.
+    // Empty release types mean those of "ModUpdateReleaseTypes". The candidates, the instance and the
+    // model outlive the dialog.
     ResourceUpdateDialog(QWidget* parent,
                          MinecraftInstance* instance,
                          ResourceFolderModel* model,
                          QList<Resource*>& candidates,
-                         bool includeDependencies,
+                         bool includeDeps,
                          QSet<ModLoaderType> loaders,
-                         QList<ModPlatform::IndexedVersionType> releaseTypes);
-    ~ResourceUpdateDialog() override;
+                         std::vector<ModPlatform::IndexedVersionType> releaseTypes = {});
 
     void checkCandidates();
     bool aborted() const { return m_aborted; }
     bool noUpdates() const { return m_noUpdates; }
+    // The downloads of the rows still checked, in the tree's order.
     QList<ResourceDownloadTask::Ptr> getTasks() const;
 
 private:
-    // False when the user cancelled the check.
-    bool runCheck(CheckUpdateTask* check);
-    bool checkDependencies();
-    void addRow(const QString& name, const QString& oldVersion, const QString& newVersion, ResourceDownloadTask::Ptr download);
-    std::vector<ModPlatform::IndexedVersionType> releaseTypes() const;
+    bool ensureMetadata();
+    void appendResource(const CheckUpdateTask::Update& info, QStringList requiredBy = {});
 
+    // False, with the aborted flag set, when the update should stop.
+    bool confirmMetadataFailures();
+    bool runUpdateChecks();
+    bool confirmCheckFailures();
+    bool resolveDependencies();
+    // Runs the task in a progress window on the parent; false when it did not succeed.
+    bool runInProgress(Task* task, const QString& title);
+    void abortAndReject();
+    void showError(const QString& reason);
+    void showWarnings(const QStringList& warnings, const QString& suffix = {});
+    void sortRows();
+
+private Q_SLOTS:
+    void onMetadataEnsured(Resource* resource);
+    void onMetadataFailed(Resource* resource,
+                          bool tryOthers = false,
+                          ModPlatform::ResourceProvider firstChoice = ModPlatform::ResourceProvider::MODRINTH);
+
+private:
+    QWidget* m_parent;
     MinecraftInstance* m_instance;
-    ResourceFolderModel* m_model;
-    QList<Resource*> m_modrinthCandidates;
-    QList<Resource*> m_flameCandidates;
-    bool m_includeDependencies;
+    ResourceFolderModel* m_resourceModel;
+    QList<Resource*>& m_candidates;
+    bool m_includeDeps;
     QSet<ModLoaderType> m_loaders;
-    QList<ModPlatform::IndexedVersionType> m_releaseTypes;
-    QTreeWidget* m_list;
-    QList<ResourceDownloadTask::Ptr> m_downloads;
-    QStringList m_failures;
+    std::vector<ModPlatform::IndexedVersionType> m_releaseTypes;
+    std::vector<Version> m_gameVersions;
+
+    QList<Resource*> m_modrinthToUpdate;
+    QList<Resource*> m_flameToUpdate;
+    shared_qobject_ptr<ConcurrentTask> m_secondTryMetadata;
+    QList<QPair<Resource*, QString>> m_failedMetadata;
+    QList<std::tuple<Resource*, QString, QUrl>> m_failedCheckUpdate;
+    shared_qobject_ptr<ModrinthCheckUpdate> m_modrinthCheckTask;
+    shared_qobject_ptr<FlameCheckUpdate> m_flameCheckTask;
+    QList<ModPlatform::PackDependency::Ptr> m_dependencies;
+    QMap<QString, ResourceDownloadTask::Ptr> m_tasks;
     bool m_aborted = false;
     bool m_noUpdates = false;
 };

@@ -116,7 +116,8 @@ void ResourcePageFlows::update(const QModelIndexList& selection,
     if (candidates.isEmpty())
         return;
 
-    ResourceUpdateDialog review(m_page, m_instance, m_model, candidates, includeDependencies, loaders(), std::move(releaseTypes));
+    ResourceUpdateDialog review(m_page, m_instance, m_model, candidates, includeDependencies, loaders(),
+                                {releaseTypes.begin(), releaseTypes.end()});
     review.checkCandidates();
     if (review.aborted())
         return;

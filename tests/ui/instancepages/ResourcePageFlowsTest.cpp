@@ -456,9 +456,9 @@ private Q_SLOTS:
 
         QStringList rows;
         ModalAnswers modal({[&](QWidget* review) {
-            auto* list = review->findChild<QTreeWidget*>();
-            for (int row = 0; row < list->topLevelItemCount(); ++row)
-                rows.append(list->topLevelItem(row)->text(0));
+            const QTreeWidgetItem* resources = review->findChild<QTreeWidget*>()->topLevelItem(0);
+            for (int row = 0; row < resources->childCount(); ++row)
+                rows.append(resources->child(row)->text(0));
             ModalAnswers::accept()(review);
         }});
         LogCapture log;
@@ -499,7 +499,7 @@ private Q_SLOTS:
         auto page = shownPage(of);
         int rows = 0;
         ModalAnswers modal({[&](QWidget* review) {
-            rows = review->findChild<QTreeWidget*>()->topLevelItemCount();
+            rows = review->findChild<QTreeWidget*>()->topLevelItem(0)->childCount();
             TestSupport::grabToPng(review, "update-review", QSize(700, 400), reviewFolder());
             ModalAnswers::reject()(review);
         }});

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+#include "platforms/ResourceProvider.h"
+
+class QButtonGroup;
+
+namespace Ui {
+class ChooseProviderDialog;
+}
+
+// Asks on which platform a resource without metadata is to be looked up, and whether the answer holds
+// for the resources after it too. exec() gives 1 when the user confirmed, 0 when a skip or closing.
+class ChooseProviderDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    struct Response {
+        bool skipRest = false;
+        bool confirmRest = false;
+        bool tryOthers = false;
+        ModPlatform::ResourceProvider chosen = ModPlatform::ResourceProvider::MODRINTH;
+    };
+
+    // Without the single choice the "for all" buttons are offered; without skipping the skip buttons go.
+    ChooseProviderDialog(QWidget* parent, bool singleChoice = false, bool allowSkipping = true);
+    ~ChooseProviderDialog() override;
+
+    void setDescription(const QString& description);
+    // Read after exec() has returned.
+    Response getResponse() const { return m_response; }
+    ModPlatform::ResourceProvider getSelectedProvider() const;
+    void disableInput();
+
+private Q_SLOTS:
+    void skipOne();
+    void skipAll();
+    void confirmOne();
+    void confirmAll();
+
+private:
+    void addProvider(ModPlatform::ResourceProvider provider);
+
+    Ui::ChooseProviderDialog* ui;
+    QButtonGroup* m_providers;
+    Response m_response;
+};
