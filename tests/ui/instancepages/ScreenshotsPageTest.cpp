@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,7 +23,10 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrlQuery>
+
+#include <atomic>
 
 namespace {
 
@@ -424,13 +428,24 @@ private Q_SLOTS:
         QFETCH(QString, reason);
 
         QVERIFY(writeShot("a.png", 1));
-        m_host.serve("/3/image", TestHttpServer::Reply::ok(reply));
+        // The host answers only once the page has refused to apply during the upload, however slow the machine.
+        std::atomic<bool> refused = false;
+        m_host.serve("/3/image", [&refused, reply](const TestHttpServer::Received&) {
+            QDeadlineTimer deadline(10000);
+            while (!refused && !deadline.hasExpired())
+                QThread::msleep(2);
+            return TestHttpServer::Reply::ok(reply);
+        });
         auto page = shownPage(1);
         QVERIFY(page);
         select(*page, {"a"});
         QList<bool> applied;
         QTimer probe;
-        connect(&probe, &QTimer::timeout, [&] { applied.append(page->apply()); });
+        connect(&probe, &QTimer::timeout, [&] {
+            applied.append(page->apply());
+            if (!applied.last())
+                refused = true;
+        });
         probe.start(5);
         ModalAnswers answers({ModalAnswers::click(QMessageBox::Yes)});
         action(*page, "actionUpload")->trigger();
