@@ -114,8 +114,11 @@ QModelIndexList ScreenshotsPage::selectedFiles() const
 {
     QModelIndexList files;
     if (const QItemSelectionModel* selection = ui->listView->selectionModel()) {
-        for (const QModelIndex& index : selection->selectedIndexes())
-            files.append(m_filterModel->mapToSource(index));
+        // Select All takes every column of the folder model; a file counts once, by its name.
+        for (const QModelIndex& index : selection->selectedIndexes()) {
+            if (index.column() == 0)
+                files.append(m_filterModel->mapToSource(index));
+        }
     }
     return files;
 }

@@ -187,6 +187,25 @@ private Q_SLOTS:
         QCOMPARE(enabledActions(*page), enabled);
     }
 
+    // Select All takes every column of the folder model; each file still counts once.
+    void selectAllCountsEachFileOnce()
+    {
+        QVERIFY(writeShot("a.png", 1));
+        auto page = shownPage(1);
+        QVERIFY(page);
+        view(*page)->selectAll();
+        QCOMPARE(enabledActions(*page), allActions);
+
+        QVERIFY(writeShot("b.png", 2));
+        QTRY_COMPARE(names(*page).size(), 2);
+        view(*page)->selectAll();
+        QString question;
+        ModalAnswers answers({ModalAnswers::click(QMessageBox::No, &question)});
+        action(*page, "actionUpload")->trigger();
+        QVERIFY2(question.startsWith("You are about to upload 2 screenshots to 127.0.0.1.\n"), qPrintable(question));
+        QCOMPARE(m_host.received().size(), 0);
+    }
+
     void theContextMenuOfSeveralLacksCopyImage()
     {
         QVERIFY(writeShot("a.png", 1));
