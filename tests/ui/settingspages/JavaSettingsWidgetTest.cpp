@@ -211,6 +211,13 @@ private Q_SLOTS:
         pinnedRow(editor, 8)->setText(QStringLiteral("typed before the list came"));
         // A load that an earlier editor left running may fail this one's; the list is loaded here for sure.
         Meta::VersionList::Ptr list = launcherApplication()->metadataIndex()->get(QStringLiteral("net.minecraft.java"));
+        // The metadata outlives the restarts between tests, the network does not: a load that an earlier test
+        // left on the replaced network never ends and would be joined by every new one.
+        for (Meta::BaseEntity* entity :
+             {static_cast<Meta::BaseEntity*>(launcherApplication()->metadataIndex()), static_cast<Meta::BaseEntity*>(list.get())}) {
+            if (const Task::Ptr stale = entity->loadTask(); stale->isRunning())
+                stale->abort();
+        }
         for (int attempt = 0; attempt < 3 && !list->isLoaded(); ++attempt) {
             const Task::Ptr load = list->getLoadTask(false);
             QSignalSpy done(load.get(), &Task::finished);
