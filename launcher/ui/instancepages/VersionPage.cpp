@@ -23,6 +23,7 @@
 #include <QIdentityProxyModel>
 #include <QMenu>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 namespace {
 
@@ -82,12 +83,15 @@ bool confirmed(QWidget* parent, const QString& title, const QString& text)
                ->exec() == QMessageBox::Yes;
 }
 
-// Without waiting: the list is also read while the instance window is being built.
+// Without waiting: the list is also read while the instance window is being built. The box comes once the
+// page sits in its shown window, so that it stays above the window it is about instead of behind it.
 void showError(QWidget* parent, const QString& text)
 {
-    CustomMessageBox::selectable(parent, QObject::tr("Error"), text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, nullptr,
-                                 Qt::PlainText)
-        ->show();
+    QTimer::singleShot(0, parent, [parent, text] {
+        CustomMessageBox::selectable(parent, QObject::tr("Error"), text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
+                                     nullptr, Qt::PlainText)
+            ->show();
+    });
 }
 
 }  // namespace
