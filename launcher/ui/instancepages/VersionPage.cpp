@@ -23,7 +23,6 @@
 #include <QIdentityProxyModel>
 #include <QMenu>
 #include <QSortFilterProxyModel>
-#include <QTimer>
 
 namespace {
 
@@ -83,15 +82,12 @@ bool confirmed(QWidget* parent, const QString& title, const QString& text)
                ->exec() == QMessageBox::Yes;
 }
 
-// Without waiting: the list is also read while the instance window is being built. The box comes once the
-// page sits in its shown window, so that it stays above the window it is about instead of behind it.
+// Without waiting: the list is also read while the instance window is being built.
 void showError(QWidget* parent, const QString& text)
 {
-    QTimer::singleShot(0, parent, [parent, text] {
-        CustomMessageBox::selectable(parent, QObject::tr("Error"), text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton,
-                                     nullptr, Qt::PlainText)
-            ->show();
-    });
+    CustomMessageBox::selectable(parent, QObject::tr("Error"), text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, nullptr,
+                                 Qt::PlainText)
+        ->show();
 }
 
 }  // namespace
