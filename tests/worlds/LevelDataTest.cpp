@@ -1,10 +1,12 @@
 // A world's level data: the summary read from real and made-up "level.dat" files with every
 // fallback and its warning, the seed of the world-generation settings file, damaged real files that
-// never crash nor throw, and the level-name update of a rename, which changes nothing on failure.
+// never crash nor throw, tiny files that would build huge trees, and the level-name update of a rename,
+// which changes nothing on failure.
 
 #include "../tasks/LogCapture.h"
 #include "FileFixtures.h"
 #include "ImmutableFile.h"
+#include "PeakMemory.h"
 #include "WorldFixtures.h"
 #include "utils/GZip.h"
 #include "worlds/LevelData.h"
@@ -53,6 +55,16 @@ QByteArray inflatedReal(const QString& name)
 }
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+QByteArray hex(QByteArray text)
+{
+    return QByteArray::fromHex(text.replace(' ', ""));
+}
+
+QByteArray bigEndian32(quint32 number)
+{
+    return hex(QByteArray::number(number, 16).rightJustified(8, '0'));
+}
 
 }  // namespace
 
@@ -260,6 +272,39 @@ private Q_SLOTS:
         }
         qInstallMessageHandler(previous);
         QVERIFY(valid > 0);  // flips inside names and numbers still read
+    }
+
+    // Each tag costs tens of bytes of memory for as little as one byte of data: a file of a few
+    // kilobytes must not build gigabytes.
+    void tinyFilesThatWouldBuildHugeTreesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("levelData");
+        const int many = 20'000'000;
+        QTest::newRow("twenty million empty compounds")
+            << gzipped(hex("0A 0000 09 0001 78 0A") + bigEndian32(many) + QByteArray(many, '\0') + hex("00"));
+        // Each an entry of one byte and its compound's end: the entries count too.
+        QTest::newRow("compounds of one byte each")
+            << gzipped(hex("0A 0000 09 0001 78 0A") + bigEndian32(many / 4) + hex("01 0000 07 00").repeated(many / 4) + hex("00"));
+        QTest::newRow("empty lists") << gzipped(hex("0A 0000 09 0001 78 09") + bigEndian32(many / 5) +
+                                                hex("00 00000000").repeated(many / 5) + hex("00"));
+    }
+
+    void tinyFilesThatWouldBuildHugeTreesAreRefused()
+    {
+        QFETCH(QByteArray, levelData);
+        QVERIFY(levelData.size() < 200'000);
+        const bool reset = TestSupport::resetPeakMemory();
+        const qint64 before = TestSupport::peakMemory();
+        LogCapture log;
+        World world{QFileInfo(worldWith(levelData))};
+        world.loadMetadata();
+        QVERIFY(!world.isValid());
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Too many tags (more than 1000000)")), 1);
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's quarantine holds freed memory and counts as resident.
+        if (reset)
+            QVERIFY2(TestSupport::peakMemory() - before < 256 * 1024, qPrintable(QString::number(TestSupport::peakMemory() - before)));
+#endif
     }
 
     void renameRewritesOnlyTheName()

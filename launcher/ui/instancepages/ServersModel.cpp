@@ -16,7 +16,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <spanstream>
 #include <sstream>
 
 ServersModel::ServersModel(QString gameRoot, QObject* parent)
@@ -218,8 +217,7 @@ QString ServersModel::readFile(QList<Server>& servers) const
     if (!bytes)
         return bytes.error();
     try {
-        std::ispanstream stream(std::span<const char>(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-        const auto [rootName, root] = nbt::io::read_compound(stream, endian::big);
+        const auto [rootName, root] = nbt::io::read_compound(std::string_view(bytes->constData(), std::size_t(bytes->size())), endian::big);
         if (!rootName.empty())
             return QStringLiteral("the root tag has the name \"%1\"").arg(QString::fromStdString(rootName));
         if (!root->has_key("servers", nbt::tag_type::List))

@@ -1,6 +1,7 @@
-// The binary form: known byte vectors in both byte orders, every reader error with its text, the
-// nesting limit, the writer's refusals, counts that claim far more than the data holds, a tree at
-// the nesting limit on a small thread stack, and real files written by the game and other libraries.
+// The binary form: known byte vectors in both byte orders, every reader error with its text, read from
+// a stream and from bytes in place alike, the nesting limit and the tag budget, the writer's refusals,
+// counts that claim far more than the data holds, a tree at the nesting limit on a small thread
+// stack, and real files written by the game and other libraries.
 
 #include "FileFixtures.h"
 #include "PeakMemory.h"
@@ -25,9 +26,9 @@ Q_DECLARE_METATYPE(nbt::tag_compound)
 
 namespace {
 
-QByteArray hex(const char* text)
+QByteArray hex(QByteArray text)
 {
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+    return QByteArray::fromHex(text.replace(' ', ""));
 }
 
 std::string bytesOf(const QByteArray& data)
@@ -47,6 +48,30 @@ std::unique_ptr<tag_compound> readRoot(const QByteArray& data, std::string* name
     if (name)
         *name = rootName;
     return std::move(root);
+}
+
+// The same data read in place, without a stream.
+std::unique_ptr<tag_compound> readInPlace(const QByteArray& data)
+{
+    return io::read_compound(std::string_view(data.constData(), std::size_t(data.size()))).second;
+}
+
+// The error text of reading the data in place; empty when it reads.
+QString errorInPlace(const QByteArray& data)
+{
+    try {
+        readInPlace(data);
+    } catch (const io::input_error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+// A root compound holding the list "x" of `count` compounds, each made of the entry bytes and an End.
+QByteArray listOfCompounds(int count, const QByteArray& entry = {})
+{
+    QByteArray element = entry + hex("00");
+    return hex("0A 0000 09 0001 78 0A") + hex(QByteArray::number(count, 16).rightJustified(8, '0')) + element.repeated(count) + hex("00");
 }
 
 QByteArray written(const tag& t, const std::string& name = "", endian::endian order = endian::big)
@@ -127,6 +152,7 @@ private Q_SLOTS:
         } catch (const io::input_error& e) {
             thrown = QString::fromUtf8(e.what());
         }
+        QCOMPARE(errorInPlace(data), error);
         QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(thrown, error);
         if (reset)
@@ -168,6 +194,7 @@ private Q_SLOTS:
         std::istringstream stream(bytesOf(wire));
         auto [name, root] = io::read_compound(stream);
         QVERIFY(*root == tree);
+        QVERIFY(*readInPlace(wire) == tree);
         QCOMPARE(qint64(stream.tellg()), qint64(wire.size()));  // nothing of the data is left over
         QCOMPARE(written(tree).toHex(' '), writtenBack.toHex(' '));
         for (const auto& [key, val] : *root) {
@@ -222,6 +249,36 @@ private Q_SLOTS:
         QCOMPARE(thrown, error);
         if (streamFailed)
             QVERIFY(stream.fail());
+        QCOMPARE(errorInPlace(data), error);
+    }
+
+    // A tag costs tens of bytes of memory for as little as one byte of data: what one file may build
+    // is bounded, however it is read.
+    void tagBudget_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("error");
+        const int budget = int(io::stream_reader::max_tags);
+        // The list is a tag too.
+        QTest::newRow("the whole budget") << listOfCompounds(budget - 1) << QString();
+        QTest::newRow("one empty compound more") << listOfCompounds(budget) << "Too many tags (more than 1000000)";
+        // Two tags each: the entries count as the list's elements do.
+        QTest::newRow("compounds of one byte") << listOfCompounds(budget / 2, hex("01 0000 07")) << "Too many tags (more than 1000000)";
+    }
+
+    void tagBudget()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, error);
+        QCOMPARE(errorInPlace(data), error);
+        std::istringstream stream(bytesOf(data));
+        QString thrown;
+        try {
+            io::read_compound(stream);
+        } catch (const io::input_error& e) {
+            thrown = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(thrown, error);
     }
 
     void nestingBelowTheLimitReads()
