@@ -1,7 +1,7 @@
 // A world's level data: the summary read from real and made-up "level.dat" files with every
 // fallback and its warning, the seed of the world-generation settings file, damaged real files that
-// never crash nor throw, tiny files that would build huge trees, and the level-name update of a rename,
-// which changes nothing on failure.
+// never crash nor throw, tiny files that would build huge trees, level names in the game's modified
+// UTF-8, and the level-name update of a rename, which changes nothing on failure.
 
 #include "../tasks/LogCapture.h"
 #include "FileFixtures.h"
@@ -64,6 +64,13 @@ QByteArray hex(QByteArray text)
 QByteArray bigEndian32(quint32 number)
 {
     return hex(QByteArray::number(number, 16).rightJustified(8, '0'));
+}
+
+// Level data whose "Data" holds the level name as the bytes given, the way the game stores it.
+QByteArray levelDatWithNameBytes(const QByteArray& name)
+{
+    const QByteArray length = hex(QByteArray::number(name.size(), 16).rightJustified(4, '0'));
+    return gzipped(hex("0A 0000 0A 0004") + "Data" + hex("08 0009") + "LevelName" + length + name + hex("00 00"));
 }
 
 }  // namespace
@@ -305,6 +312,27 @@ private Q_SLOTS:
         if (reset)
             QVERIFY2(TestSupport::peakMemory() - before < 256 * 1024, qPrintable(QString::number(TestSupport::peakMemory() - before)));
 #endif
+    }
+
+    // The game keeps a character outside the basic plane as two three-byte surrogates and NUL as C0 80.
+    void levelNamesInTheGamesModifiedUtf8()
+    {
+        const QString folder = worldWith(levelDatWithNameBytes(hex("41 EDA0BD EDB880 42")), QStringLiteral("Faces"));
+        World world = readWorld(folder);
+        QVERIFY(world.isValid());
+        QCOMPARE(world.levelName(), QString::fromUtf8("A\xF0\x9F\x98\x80"
+                                                      "B"));
+
+        const QString newName = QString::fromUtf8("\xF0\x9F\x98\x81 Two");
+        QVERIFY(world.rename(newName));
+        const QDir saves(QFileInfo(folder).absolutePath());
+        const QStringList folders = saves.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 1);
+        const QString renamed = saves.filePath(folders.first());
+        QByteArray inflated;
+        QVERIFY(GZip::unzip(TestSupport::readFile(renamed + QStringLiteral("/level.dat")), inflated));
+        QVERIFY(inflated.contains(hex("0009") + "LevelName" + hex("000A EDA0BD EDB881 2054776F")));
+        QCOMPARE(readWorld(renamed).levelName(), newName);
     }
 
     void renameRewritesOnlyTheName()

@@ -1,5 +1,6 @@
 #include "worlds/nbt/stream_reader.h"
 
+#include "worlds/nbt/modified_utf8.h"
 #include "worlds/nbt/tag_compound.h"
 
 #include <algorithm>
@@ -68,12 +69,12 @@ std::string stream_reader::read_string()
     if (std::size_t(m_end - m_next) >= length) {
         const char* start = m_next;
         m_next += length;
-        return std::string(start, length);
+        return decode_modified_utf8(start, length);
     }
     std::string raw(length, '\0');
     if (!take(raw.data(), length))
         throw input_error("Error reading string");
-    return raw;
+    return decode_modified_utf8(raw.data(), raw.size());
 }
 
 void stream_reader::fail()

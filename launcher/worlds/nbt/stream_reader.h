@@ -43,6 +43,7 @@ public:
     std::pair<std::string, std::unique_ptr<tag>> read_tag();
     std::unique_ptr<tag> read_payload(tag_type type);
     tag_type read_type(bool allow_end = false);
+    // One string, decoded from modified UTF-8.
     std::string read_string();
 
     // A short read makes failed() true and leaves the number unspecified.

@@ -197,6 +197,24 @@ private Q_SLOTS:
         QCOMPARE(back.at("ip").downcast<nbt::tag_string>().get(), "example.net");
     }
 
+    // The game writes names in modified UTF-8: a character outside the basic plane as two surrogates.
+    void namesInTheGamesModifiedUtf8()
+    {
+        const QByteArray name = QByteArray::fromHex("41 eda0bd edb880 42");
+        const QByteArray file = QByteArray::fromHex("0a 0000 09 0007") + "servers" + QByteArray::fromHex("0a 00000001 08 0004") + "name" +
+                                QByteArray::fromHex("0008") + name + QByteArray::fromHex("08 0002") + "ip" + QByteArray::fromHex("0009") +
+                                "127.0.0.1" + QByteArray::fromHex("00 00");
+        const QString folder = gameFolder(file);
+        ServersModel model(folder, nullptr);
+        model.load();
+        QVERIFY(model.isLoaded());
+        QCOMPARE(model.serverAt(0)->name, QString::fromUtf8("A\xF0\x9F\x98\x80"
+                                                            "B"));
+        model.setServerAddress(0, "127.0.0.2");
+        model.saveIfDirty();
+        QVERIFY(fileOf(folder).contains(QByteArray::fromHex("08 0004") + "name" + QByteArray::fromHex("0008") + name));
+    }
+
     // A file that is there but cannot be taken may be the game's own: it is never written over.
     void neverWritesOverAFileItCannotRead_data()
     {

@@ -1,7 +1,7 @@
 // The binary form: known byte vectors in both byte orders, every reader error with its text, read from
 // a stream and from bytes in place alike, the nesting limit and the tag budget, the writer's refusals,
-// counts that claim far more than the data holds, a tree at the nesting limit on a small thread
-// stack, and real files written by the game and other libraries.
+// counts that claim far more than the data holds, strings in the game's modified UTF-8, a tree at the
+// nesting limit on a small thread stack, and real files written by the game and other libraries.
 
 #include "FileFixtures.h"
 #include "PeakMemory.h"
@@ -281,6 +281,49 @@ private Q_SLOTS:
         QCOMPARE(thrown, error);
     }
 
+    // The game's strings: NUL as C0 80, a character outside the basic plane as two surrogates. The tree
+    // holds UTF-8, and every string, names too, is written back as it was read.
+    void modifiedUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("a face outside the basic plane") << hex("41 EDA0BD EDB880 42") << hex("41 F09F9880 42");
+        QTest::newRow("two of them side by side") << hex("EDA0BD EDB880 EDA0BD EDB881") << hex("F09F9880 F09F9881");
+        QTest::newRow("the last plane") << hex("EDAFBF EDBFBF") << hex("F48FBFBF");
+        QTest::newRow("NUL") << hex("61 C080 62") << hex("61 00 62");
+        QTest::newRow("a lone high surrogate") << hex("EDA0BD 78") << hex("EDA0BD 78");
+        QTest::newRow("a lone low surrogate") << hex("78 EDB880") << hex("78 EDB880");
+        QTest::newRow("section sign and CJK") << hex("C2A7 33 E995BF") << hex("C2A7 33 E995BF");
+        QTest::newRow("plain text") << QByteArray("Bananrama") << QByteArray("Bananrama");
+    }
+
+    void modifiedUtf8()
+    {
+        QFETCH(QByteArray, wire);
+        QFETCH(QByteArray, text);
+        const QByteArray length = hex(QByteArray::number(wire.size(), 16).rightJustified(4, '0'));
+        // The text as a root name, an entry name and a string value.
+        const QByteArray data = hex("0A") + length + wire + hex("08") + length + wire + length + wire + hex("00");
+        std::string rootName;
+        const auto root = readRoot(data, &rootName);
+        QCOMPARE(QByteArray::fromStdString(rootName).toHex(' '), text.toHex(' '));
+        QCOMPARE(root->size(), std::size_t(1));
+        QCOMPARE(QByteArray::fromStdString(root->begin()->first).toHex(' '), text.toHex(' '));
+        QCOMPARE(QByteArray::fromStdString(root->begin()->second.downcast<tag_string>().get()).toHex(' '), text.toHex(' '));
+        QVERIFY(*readInPlace(data) == *root);
+        QCOMPARE(written(*root, rootName).toHex(' '), data.toHex(' '));
+    }
+
+    // What other tools may write: plain UTF-8 and raw zero bytes read as they are and go out in the
+    // game's form.
+    void writesTheGamesFormOfPlainUtf8()
+    {
+        const QByteArray data = hex("0A 0000 08 0001 73 0006 F09F9880 0078 00");
+        const auto root = readInPlace(data);
+        QCOMPARE(QByteArray::fromStdString(root->at("s").downcast<tag_string>().get()).toHex(' '), hex("F09F9880 0078").toHex(' '));
+        QCOMPARE(written(*root).toHex(' '), hex("0A 0000 08 0001 73 0009 EDA0BD EDB880 C080 78 00").toHex(' '));
+    }
+
     void nestingBelowTheLimitReads()
     {
         const auto root = readRoot(nestedLists(1024));
@@ -306,6 +349,20 @@ private Q_SLOTS:
                  }()),
                  QStringLiteral("String is too long for NBT (65536 > 65535)"));
         QVERIFY(tooLong.fail());
+
+        // The limit holds for the written form: a NUL takes two bytes there.
+        std::ostringstream tooLongEncoded;
+        std::string withNul(65535, 'x');
+        withNul[7] = '\0';
+        QCOMPARE(QString::fromStdString([&] {
+                     try {
+                         io::write_tag("", tag_string(withNul), tooLongEncoded);
+                     } catch (const std::length_error& e) {
+                         return std::string(e.what());
+                     }
+                     return std::string();
+                 }()),
+                 QStringLiteral("String is too long for NBT (65536 > 65535)"));
 
         tag_list mixed{1, 2};
         mixed[1] = value(tag_short(2));
