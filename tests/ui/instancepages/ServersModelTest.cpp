@@ -171,14 +171,16 @@ private Q_SLOTS:
             QCOMPARE(int(back.at("acceptTextures").downcast<nbt::tag_byte>().get()), written);
     }
 
-    // A save writes the whole file from the records: what the list does not know is gone, and icon
+    // A save writes the entries from the records and keeps every other tag of an entry as it was read
+    // (the game's "hidden" marks its direct-connect entries); tags beside the list are gone, and icon
     // bytes go back as they came, image or not.
-    void keepsOnlyWhatItKnows()
+    void keepsTheEntriesTagsItDoesNotEdit()
     {
         nbt::tag_compound element = entry("Kept", "example.org");
         element.insert("hidden", nbt::tag_byte(1));
+        element.insert("preventsChatReports", nbt::tag_byte(1));
         element.insert("icon", "AAAA");
-        nbt::tag_compound root = serversFile({element});
+        nbt::tag_compound root = serversFile({element, entry("Second", "example.com")});
         root.insert("extra", nbt::tag_int(3));
         const QString folder = gameFolder(nbtFile(root) + "trailing bytes");
         ServersModel model(folder, nullptr);
@@ -188,13 +190,41 @@ private Q_SLOTS:
         QCOMPARE(model.index(0, 0).data(Qt::DecorationRole).userType(), QMetaType::QIcon);
 
         model.setServerAddress(0, "example.net");
+        QCOMPARE(model.insertServer(0, server("New", "example.edu")), 0);
+        QVERIFY(model.moveServerDown(0));
         model.saveIfDirty();
         const auto saved = readBack(fileOf(folder));
         QVERIFY(!saved->has_key("extra"));
-        const nbt::tag_compound& back = saved->at("servers").at(0).downcast<nbt::tag_compound>();
-        QVERIFY(!back.has_key("hidden"));
-        QCOMPARE(back.at("icon").downcast<nbt::tag_string>().get(), "AAAA");
-        QCOMPARE(back.at("ip").downcast<nbt::tag_string>().get(), "example.net");
+        const nbt::tag_list& list = saved->at("servers").downcast<nbt::tag_list>();
+        QCOMPARE(list.size(), std::size_t(3));
+        nbt::tag_compound edited = element;
+        edited.put("ip", "example.net");
+        QVERIFY(list.at(0).downcast<nbt::tag_compound>() == edited);
+        QVERIFY(list.at(1).downcast<nbt::tag_compound>() == entry("New", "example.edu"));
+        QVERIFY(list.at(2).downcast<nbt::tag_compound>() == entry("Second", "example.com"));
+    }
+
+    // The game's own files, saved after an edit that was undone, read back tag for tag as they were.
+    void realFilesKeepEveryTagThroughASave_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("abbie") << "servers.abbie.dat";
+        QTest::newRow("section sign") << "servers.vanillaish-section-sign.dat";
+        QTest::newRow("six, five of them hidden") << "servers.purple-mtr-icon.dat";
+    }
+    void realFilesKeepEveryTagThroughASave()
+    {
+        QFETCH(QString, file);
+        const QByteArray original = realFile(file);
+        const QString folder = gameFolder(original);
+        ServersModel model(folder, nullptr);
+        model.load();
+        const QString name = model.serverAt(0)->name;
+        model.setServerName(0, "Changed");
+        model.setServerName(0, name);
+        model.saveIfDirty();
+        QVERIFY(!model.isDirty());
+        QVERIFY(*readBack(fileOf(folder)) == *readBack(original));
     }
 
     // The game writes names in modified UTF-8: a character outside the basic plane as two surrogates.
