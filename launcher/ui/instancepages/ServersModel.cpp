@@ -245,6 +245,7 @@ void ServersModel::load()
     const QString problem = readFile(servers);
     // A file that cannot be taken may still be the game's: it is kept, and nothing is written over it.
     m_loaded = problem.isEmpty();
+    m_loadError = problem;
     if (m_loaded)
         m_servers = std::move(servers);
     else

@@ -269,6 +269,7 @@ private Q_SLOTS:
         LogCapture log;
         model.load();
         QVERIFY(!model.isLoaded());
+        QVERIFY(!model.loadError().isEmpty());
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(log.count(QtWarningMsg, "cannot be read and is left as it is"), 1);
 
