@@ -31,7 +31,8 @@ struct Server {
     // The server's icon image as stored, in whatever format it has.
     QByteArray icon;
 
-    // Not stored: the players online when the last query of this row finished, and whether it has.
+    // Not stored: the players online when the last query of this row finished (-1 when the server did
+    // not answer), and whether it has.
     int playerCount = 0;
     bool statusKnown = false;
 

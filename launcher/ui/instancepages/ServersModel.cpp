@@ -55,7 +55,9 @@ QVariant ServersModel::data(const QModelIndex& index, int role) const
             case AddressColumn:
                 return server->address;
             case OnlineColumn:
-                return server->statusKnown ? QVariant(server->playerCount) : QVariant(QStringLiteral("..."));
+                if (!server->statusKnown)
+                    return QStringLiteral("...");
+                return server->playerCount < 0 ? QVariant(tr("No answer")) : QVariant(server->playerCount);
             default:
                 return {};
         }

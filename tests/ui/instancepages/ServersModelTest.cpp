@@ -368,7 +368,7 @@ private Q_SLOTS:
         LogCapture log;
         model.queryServersStatus();
         QTRY_COMPARE(online(model, 0), "7");
-        QTRY_COMPARE(online(model, 1), "-1");
+        QTRY_COMPARE(online(model, 1), "No answer");
         QCOMPARE(online(model, 2), "...");
         // Aborted, the first query's ping of the late server still reports.
         model.queryServersStatus();
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(online(model, 0), "...");
         QTRY_COMPARE(online(model, 2), "3");
         QTRY_COMPARE(online(model, 0), "7");
-        QTRY_COMPARE(online(model, 1), "-1");
+        QTRY_COMPARE(online(model, 1), "No answer");
         QTRY_COMPARE(late.connections(), 2);
     }
 

@@ -286,7 +286,7 @@ private Q_SLOTS:
                                server("Dead", QStringLiteral("127.0.0.1:%1").arg(StatusServer::closedPort()))});
         ServersModel* list = model(*page);
         QTRY_COMPARE(list->index(0, ServersModel::OnlineColumn).data().toString(), "7");
-        QTRY_COMPARE(list->index(1, ServersModel::OnlineColumn).data().toString(), "-1");
+        QTRY_COMPARE(list->index(1, ServersModel::OnlineColumn).data().toString(), "No answer");
         LogCapture log;
         page->closed();
         page->opened();
@@ -331,7 +331,7 @@ private Q_SLOTS:
     {
         auto page = shownPage(three);
         select(*page, {1}, 1);
-        QTRY_COMPARE(model(*page)->index(2, ServersModel::OnlineColumn).data().toString(), "-1");
+        QTRY_COMPARE(model(*page)->index(2, ServersModel::OnlineColumn).data().toString(), "No answer");
         const QImage picture = TestSupport::grabToPng(page.get(), "servers-page", page->size());
         QVERIFY(!picture.isNull());
     }
