@@ -366,7 +366,9 @@ private Q_SLOTS:
             << QString::fromUtf16(u"Before\0After", 12) << std::string("Before") << QString::fromUtf16(u"Before-After", 12);
         QTest::newRow("a slash") << "a/b" << std::string("a/b") << "a-b";
         QTest::newRow("the current name") << "World" << std::string("World") << "World(1)";
-        QTest::newRow("dot dot") << ".." << std::string("..") << "..(1)";
+        // A leading dot would hide the folder, from the world list too.
+        QTest::newRow("dot dot") << ".." << std::string("..") << "--";
+        QTest::newRow("a leading dot") << ".hidden" << std::string(".hidden") << "-hidden";
     }
 
     void renameNames()
