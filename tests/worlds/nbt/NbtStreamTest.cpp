@@ -56,15 +56,26 @@ std::unique_ptr<tag_compound> readInPlace(const QByteArray& data)
     return io::read_compound(std::string_view(data.constData(), std::size_t(data.size()))).second;
 }
 
-// The error text of reading the data in place; empty when it reads.
-QString errorInPlace(const QByteArray& data)
+// The error text of the reading; empty when it reads.
+template <class Read>
+QString errorOf(Read read)
 {
     try {
-        readInPlace(data);
+        read();
     } catch (const io::input_error& e) {
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+QString errorInPlace(const QByteArray& data)
+{
+    return errorOf([&] { readInPlace(data); });
+}
+
+QString errorThroughStream(std::istream& stream)
+{
+    return errorOf([&] { io::read_compound(stream); });
 }
 
 // A root compound holding the list "x" of `count` compounds, each made of the entry bytes and an End.
@@ -146,12 +157,8 @@ private Q_SLOTS:
         const qint64 before = TestSupport::peakMemory();
         QElapsedTimer timer;
         timer.start();
-        QString thrown;
-        try {
-            readRoot(data);
-        } catch (const io::input_error& e) {
-            thrown = QString::fromUtf8(e.what());
-        }
+        std::istringstream stream(bytesOf(data));
+        const QString thrown = errorThroughStream(stream);
         QCOMPARE(errorInPlace(data), error);
         QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(thrown, error);
@@ -240,13 +247,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(bool, streamFailed);
         std::istringstream stream(bytesOf(data));
-        QString thrown;
-        try {
-            io::read_compound(stream);
-        } catch (const io::input_error& e) {
-            thrown = QString::fromUtf8(e.what());
-        }
-        QCOMPARE(thrown, error);
+        QCOMPARE(errorThroughStream(stream), error);
         if (streamFailed)
             QVERIFY(stream.fail());
         QCOMPARE(errorInPlace(data), error);
@@ -272,13 +273,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QCOMPARE(errorInPlace(data), error);
         std::istringstream stream(bytesOf(data));
-        QString thrown;
-        try {
-            io::read_compound(stream);
-        } catch (const io::input_error& e) {
-            thrown = QString::fromUtf8(e.what());
-        }
-        QCOMPARE(thrown, error);
+        QCOMPARE(errorThroughStream(stream), error);
     }
 
     // The game's strings: NUL as C0 80, a character outside the basic plane as two surrogates. The tree
