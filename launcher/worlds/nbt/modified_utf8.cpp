@@ -88,6 +88,13 @@ std::string decode_modified_utf8(const char* bytes, std::size_t size)
     return out;
 }
 
+std::string decode_modified_utf8(std::string&& bytes)
+{
+    if (!holds_changing_lead_byte(reinterpret_cast<const byte*>(bytes.data()), bytes.size()))
+        return std::move(bytes);
+    return decode_modified_utf8(bytes.data(), bytes.size());
+}
+
 bool needs_modified_utf8(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return c == '\0' || byte(c) >= 0xF0; });

@@ -74,7 +74,7 @@ std::string stream_reader::read_string()
     std::string raw(length, '\0');
     if (!take(raw.data(), length))
         throw input_error("Error reading string");
-    return decode_modified_utf8(raw.data(), raw.size());
+    return decode_modified_utf8(std::move(raw));
 }
 
 void stream_reader::fail()
@@ -95,17 +95,6 @@ std::size_t stream_reader::room_for(std::size_t count, std::size_t min_size) con
     if (m_is)
         return 0;
     return std::min({count, bytes_left() / std::max<std::size_t>(min_size, 1), max_tags - std::min(m_tags, max_tags)});
-}
-
-bool stream_reader::take_slowly(char* out, std::size_t count)
-{
-    if (!m_is) {
-        fail();
-        return false;
-    }
-    endian::detail::read_bytes(*m_is, out, std::streamsize(count));
-    m_failed = !*m_is;
-    return !m_failed;
 }
 
 std::size_t min_payload_size(tag_type type)

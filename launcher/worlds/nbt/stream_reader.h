@@ -90,9 +90,14 @@ private:
             m_next += count;
             return true;
         }
-        return take_slowly(out, count);
+        if (!m_is) {
+            fail();
+            return false;
+        }
+        endian::detail::read_bytes(*m_is, out, std::streamsize(count));
+        m_failed = !*m_is;
+        return !m_failed;
     }
-    bool take_slowly(char* out, std::size_t count);
 
     std::istream* m_is = nullptr;
     const char* m_next = nullptr;
