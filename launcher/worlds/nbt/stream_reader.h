@@ -56,7 +56,7 @@ public:
         bits = endian::detail::in_order<T>(bits, m_endian == endian::big);
         std::memcpy(&x, &bits, sizeof x);
     }
-    // Count numbers into out, in one piece.
+    // Count numbers into out, taken in one read.
     template <class T>
     void read_nums(T* out, std::size_t count)
     {

@@ -28,7 +28,7 @@ constexpr array_texts texts_of()
         return {"Error reading length of tag_long_array", "Error reading contents of tag_long_array", "Long array is too large for NBT"};
 }
 
-// Read from a stream, whose length is unknown, elements come in pieces of this many bytes, so memory
+// Read from a stream, whose length is unknown, elements come in chunks of this many bytes, so memory
 // grows only with what the stream really holds.
 constexpr std::size_t stream_chunk = 64 * 1024;
 
@@ -57,13 +57,13 @@ void tag_array<T>::read_payload(io::stream_reader& reader)
     }
     const std::size_t chunk = reader.from_stream() ? stream_chunk / sizeof(T) : count;
     for (std::size_t left = count; left > 0;) {
-        const std::size_t piece = std::min(left, chunk);
+        const std::size_t taken = std::min(left, chunk);
         const std::size_t start = m_data.size();
-        m_data.resize(start + piece);
-        reader.read_nums(m_data.data() + start, piece);
+        m_data.resize(start + taken);
+        reader.read_nums(m_data.data() + start, taken);
         if (reader.failed())
             throw io::input_error(texts.contents);
-        left -= piece;
+        left -= taken;
     }
 }
 
