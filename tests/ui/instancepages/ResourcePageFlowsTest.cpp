@@ -606,6 +606,44 @@ private Q_SLOTS:
         QCOMPARE(files(of), QStringList({"One.zip", "Two.zip"}));
     }
 
+    // A dependency whose download fails is named, since the mod that needs it is installed all the same;
+    // only the file that came is listed.
+    void aDependencyThatFailsIsNamed()
+    {
+        const Kind& of = kinds()["mods"];
+        auto page = shownPage(of);
+        QTemporaryDir scratch;
+        QVERIFY(of.write(QDir(scratch.path()), "Sodium.jar", "sodium"));
+        server().serve("/files/Sodium.jar", Reply::ok(TestSupport::readFile(scratch.filePath("Sodium.jar"))));
+        server().serve("/files/FabricAPI.jar", Reply::withStatus(404, "gone"));
+        QList<Task::Ptr> downloads;
+        for (const auto& [file, name, reason] :
+             {std::tuple{"Sodium.jar", "Sodium", "standalone"}, std::tuple{"FabricAPI.jar", "Fabric API", "dependency"}}) {
+            auto project = std::make_shared<ModPlatform::IndexedPack>();
+            project->name = name;
+            project->slug = QString(name).toLower().remove(' ');
+            project->addonId = project->slug + "-id";
+            project->provider = ModPlatform::ResourceProvider::MODRINTH;
+            ModPlatform::IndexedVersion version;
+            version.fileName = file;
+            version.downloadUrl = server().url(QStringLiteral("/files/") + file).toString();
+            version.addonId = project->addonId;
+            version.fileId = project->slug + "-1";
+            downloads.append(makeShared<ResourceDownloadTask>(project, version, of.model(m_instance), true, reason));
+        }
+        flowsOf(*page)->runTasks("Download Mods", downloads);
+        QTRY_VERIFY(ModalAnswers::shownBox("Error"));
+        const QString said = ModalAnswers::shownBox("Error")->text();
+        ModalAnswers::shownBox("Error")->close();
+        QVERIFY2(said.startsWith("The dependency 'Fabric API' could not be installed: "), qPrintable(said));
+        QVERIFY2(said.endsWith("\nThe mods that need it may not work without it."), qPrintable(said));
+        QVERIFY2(!said.contains("Sodium"), qPrintable(said));
+        QCOMPARE(files(of), QStringList{"Sodium.jar"});
+        QVERIFY(reload(*of.model(m_instance)));
+        QCOMPARE(of.model(m_instance)->rowCount(), 1);
+        QVERIFY(!QFile::exists(of.model(m_instance)->indexDir().filePath("fabricapi.pw.toml")));
+    }
+
     void changeVersionDialog()
     {
         const Kind& of = kinds()["resourcepacks"];
