@@ -146,7 +146,8 @@ bool ResourceUpdateDialog::ensureMetadata()
             onMetadataEnsured(resource);
             continue;
         }
-        if (skipRest || resource->type() == ResourceType::FOLDER)
+        // Nothing is asked about a file that could not even be read; it is named as not checked.
+        if (skipRest || resource->type() == ResourceType::FOLDER || !resource->unreadableReason().isEmpty())
             continue;
         if (confirmRest) {
             listOf(remembered.chosen).append(resource);
@@ -405,6 +406,21 @@ void ResourceUpdateDialog::sortRows()
     root->sortChildren(0, Qt::AscendingOrder);
     for (int i = 0; i < root->childCount(); ++i)
         root->child(i)->sortChildren(0, Qt::DescendingOrder);
+}
+
+QStringList ResourceUpdateDialog::notChecked() const
+{
+    QSet<const Resource*> answered(m_modrinthToUpdate.cbegin(), m_modrinthToUpdate.cend());
+    answered.unite(QSet<const Resource*>(m_flameToUpdate.cbegin(), m_flameToUpdate.cend()));
+    for (const auto& failed : m_failedCheckUpdate)
+        answered.remove(std::get<0>(failed));
+    QStringList names;
+    for (const Resource* candidate : m_candidates) {
+        if (!answered.contains(candidate))
+            names.append(candidate->name());
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 QList<ResourceDownloadTask::Ptr> ResourceUpdateDialog::getTasks() const

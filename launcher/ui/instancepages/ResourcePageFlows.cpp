@@ -141,16 +141,31 @@ void ResourcePageFlows::update(const QModelIndexList& selection,
     if (review.aborted())
         return;
     if (review.noUpdates()) {
-        QString message = tr("'%1' is up-to-date! :)").arg(candidates.first()->name());
-        if (candidates.size() > 1)
-            message = anySelected ? m_kind.allSelectedUpToDate : m_kind.allUpToDate;
-        plainBox(m_page, tr("Update checker"), message, QMessageBox::NoIcon, QMessageBox::Ok)->exec();
+        plainBox(m_page, tr("Update checker"), noUpdatesMessage(candidates, anySelected, review.notChecked()), QMessageBox::NoIcon,
+                 QMessageBox::Ok)
+            ->exec();
         return;
     }
     if (review.exec() != QDialog::Accepted)
         return;
     const auto downloads = review.getTasks();
     runTasks(m_kind.updateTaskName, {downloads.begin(), downloads.end()});
+}
+
+QString ResourcePageFlows::noUpdatesMessage(const QList<Resource*>& candidates, bool anySelected, const QStringList& notChecked) const
+{
+    // Only what a platform answered for is up to date; the others are named.
+    if (notChecked.isEmpty()) {
+        if (candidates.size() > 1)
+            return anySelected ? m_kind.allSelectedUpToDate : m_kind.allUpToDate;
+        return tr("'%1' is up-to-date! :)").arg(candidates.first()->name());
+    }
+    if (candidates.size() == 1)
+        return tr("'%1' was not checked for updates.").arg(candidates.first()->name());
+    const QString names = notChecked.join(QLatin1Char('\n'));
+    if (notChecked.size() == candidates.size())
+        return tr("None of them was checked for updates:\n%1").arg(names);
+    return tr("No updates were found, but these were not checked:\n%1").arg(names);
 }
 
 void ResourcePageFlows::download()

@@ -302,6 +302,55 @@ private Q_SLOTS:
         QCOMPARE(ResourceUpdateDialog::lastArguments().candidates, selected.isEmpty() ? installed.size() : selected.size());
     }
 
+    // Only what a platform answered for is called up to date: a mod it does not know (whose failure the
+    // player let pass) or one whose updates are locked is named as not checked.
+    void upToDateNamesWhatWasNotChecked_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("unknown");
+        QTest::addColumn<QStringList>("locked");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the one mod unknown") << QStringList{"Alpha"} << QStringList{"Alpha"} << QStringList()
+                                             << "'Alpha' was not checked for updates.";
+        QTest::newRow("one of two unknown") << QStringList{"Alpha", "Beta"} << QStringList{"Beta"} << QStringList()
+                                            << "No updates were found, but these were not checked:\nBeta";
+        QTest::newRow("one of two locked") << QStringList{"Alpha", "Beta"} << QStringList() << QStringList{"Alpha"}
+                                           << "No updates were found, but these were not checked:\nAlpha";
+        QTest::newRow("none known") << QStringList{"Alpha", "Beta"} << QStringList{"Alpha", "Beta"} << QStringList()
+                                    << "None of them was checked for updates:\nAlpha\nBeta";
+    }
+    void upToDateNamesWhatWasNotChecked()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, unknown);
+        QFETCH(QStringList, locked);
+        QFETCH(QString, message);
+        const Kind& of = kinds()["mods"];
+        ResourceFolderModel* model = of.model(m_instance);
+        for (const QString& name : installed) {
+            install(of, name);
+            auto record = Packwiz::V1::getIndexForMod(model->indexDir(), name.toLower());
+            if (unknown.contains(name))
+                m_answers.remove(record.hash);
+            if (locked.contains(name)) {
+                record.updateLocked = true;
+                Packwiz::V1::updateModIndex(model->indexDir(), record);
+            }
+        }
+        auto page = shownPage(of);
+
+        QString said;
+        QList<ModalAnswers::Handler> handlers;
+        // The check's failures are listed first, and the player goes on without them.
+        if (!unknown.isEmpty())
+            handlers.append(ModalAnswers::accept());
+        handlers.append(ModalAnswers::click(QMessageBox::Ok, &said));
+        ModalAnswers modal(handlers);
+        action(*page, "actionUpdateItem")->trigger();
+        QCOMPARE(modal.answered(), handlers.size());
+        QCOMPARE(said, message);
+    }
+
     // A name from outside is shown as it is written.
     void namesArePlainText()
     {
