@@ -52,6 +52,14 @@ std::vector<ModPlatform::IndexedVersionType> settingReleaseTypes()
     return types;
 }
 
+// CurseForge answers nothing without a key: it is not offered then.
+QList<Provider> offeredProviders()
+{
+    if (FlameAPI::hasKey())
+        return {Provider::MODRINTH, Provider::FLAME};
+    return {Provider::MODRINTH};
+}
+
 Provider otherProvider(Provider provider)
 {
     return provider == Provider::MODRINTH ? Provider::FLAME : Provider::MODRINTH;
@@ -154,7 +162,7 @@ bool ResourceUpdateDialog::ensureMetadata()
             tryOthers.insert(resource->internalId(), remembered.tryOthers);
             continue;
         }
-        ChooseProviderDialog chooser(this, false, true);
+        ChooseProviderDialog chooser(this, false, true, offeredProviders());
         chooser.setDescription(
             tr("The resource '%1' does not have a metadata yet. We need to generate it in order to track relevant information on how "
                "to update this mod. To do this, please select a mod provider which we can use to check for updates for this mod.")
