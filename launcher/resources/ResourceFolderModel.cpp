@@ -256,7 +256,8 @@ void ResourceFolderModel::applyUpdates(QSet<QString>& currentSet, QSet<QString>&
         const int row = m_resourcesIndex.value(id);
         Resource::Ptr& current = m_resources[row];
         Resource::Ptr& fresh = newResources[id];
-        if (fresh->dateTime() != current->dateTime()) {
+        // A metadata file written for a listed file (after its download) changes the record too.
+        if (fresh->dateTime() != current->dateTime() || fresh->status() != current->status()) {
             abortParseOf(*current);
             dropped.append(current);
             std::swap(current, fresh);

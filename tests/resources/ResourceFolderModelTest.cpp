@@ -536,6 +536,27 @@ private Q_SLOTS:
         QTRY_COMPARE(model->rowCount(), 1);
     }
 
+    // A download writes the metadata file once its file is in place: the next scan takes it up for the
+    // listed file, whose date has not changed, and drops it again once the metadata goes.
+    void metadataWrittenForAListedFileIsTakenUp()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.add("a.jar"));
+        auto model = fixture.model();
+        QVERIFY(loaded(*model));
+        QCOMPARE(model->find("a.jar")->status(), ResourceStatus::NO_METADATA);
+
+        fixture.addMetadata("a", "a.jar");
+        QVERIFY(updated(*model));
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->find("a.jar")->status(), ResourceStatus::INSTALLED);
+        QVERIFY(model->find("a.jar")->metadata());
+
+        Packwiz::V1::deleteModIndex(fixture.index, "a");
+        QVERIFY(updated(*model));
+        QCOMPARE(model->find("a.jar")->status(), ResourceStatus::NO_METADATA);
+    }
+
     void deletingEntriesOrTheirMetadata()
     {
         Fixture fixture;
