@@ -110,7 +110,7 @@ void PagedPackListModel::performPaginatedSearch()
     // One request at a time: a view asks for more at every scroll step.
     if (runningSearch())
         return;
-    if (m_searchState != SearchState::RestartPending) {
+    if (m_searchState != SearchState::RestartPending && m_missedLookup != currentTerm()) {
         if (const QString id = lookupIdOf(currentTerm()); !id.isEmpty()) {
             lookUp(id);
             return;
@@ -130,7 +130,7 @@ void PagedPackListModel::lookUp(const QString& id)
         if (isCurrent(job))
             searchRequestForOneSucceeded(std::make_shared<ModPlatform::IndexedPack>(*record));
     });
-    connectFailure(job, true);
+    connectFailure(job, currentTerm());
     run(job);
 }
 
@@ -141,22 +141,24 @@ void PagedPackListModel::searchPage()
         if (isCurrent(job))
             searchRequestFinished(*results);
     });
-    connectFailure(job, false);
+    connectFailure(job);
     // A restart is made once per new search: should it fail as well, the search ends there.
     if (m_searchState == SearchState::RestartPending)
         m_searchState = SearchState::Idle;
     run(job);
 }
 
-void PagedPackListModel::connectFailure(const NetJob::Ptr& job, bool lookup)
+void PagedPackListModel::connectFailure(const NetJob::Ptr& job, const QString& lookedUp)
 {
-    connect(job.get(), &Task::failed, this, [this, lookup, weak = QPointer<NetJob>(job.get())](const QString& reason) {
+    connect(job.get(), &Task::failed, this, [this, lookedUp, weak = QPointer<NetJob>(job.get())](const QString& reason) {
         if (!isCurrent(weak))
             return;
         const int code = failureStatus(weak);
         // A project that does not exist may still be found by a text search for the term.
-        if (lookup && code == 404)
+        if (!lookedUp.isEmpty() && code == 404) {
             m_searchState = SearchState::RestartPending;
+            m_missedLookup = lookedUp;
+        }
         searchRequestFailed(reason, code);
     });
     connect(job.get(), &Task::aborted, this, [this, job = job.get()] {

@@ -79,8 +79,9 @@ protected:
 private:
     void lookUp(const QString& id);
     void searchPage();
-    // The failure and abort handlers of a search or look-up job; a look-up's 404 searches the term as text.
-    void connectFailure(const NetJob::Ptr& job, bool lookup);
+    // The failure and abort handlers of a search or look-up job; a 404 to the look-up of a term searches
+    // that term as text from then on. lookedUp is empty for a page search.
+    void connectFailure(const NetJob::Ptr& job, const QString& lookedUp = {});
     void run(const NetJob::Ptr& job);
     bool isCurrent(const Task* job) const { return job && m_currentJob.get() == job; }
     void searchRequestFinished(const QList<ModPlatform::IndexedPack>& packs);
@@ -97,5 +98,6 @@ private:
     std::shared_ptr<ModFilterWidget::Filter> m_filter;
     int m_nextOffset = 0;
     SearchState m_searchState = SearchState::Idle;
+    std::optional<QString> m_missedLookup;
     Task::Ptr m_currentJob;
 };

@@ -173,6 +173,28 @@ private Q_SLOTS:
         QCOMPARE(queryText(searches().last(), QStringLiteral("query")), QStringLiteral("#"));
     }
 
+    // Once the look-up has missed, the term pages on as text: a scroll asks for the next page, not the project again.
+    void lookUpMissPagesOnAsText()
+    {
+        serveSearches(server(), 80);
+        auto list = model();
+        list->searchWithTerm(QStringLiteral("#word"), 0, noFilter(), false);
+        QVERIFY(QTest::qWaitFor([&] { return searches().size() == 1 && !list->runningSearch(); }, 10000));
+        QCOMPARE(list->rowCount(), 25);
+        for (int page = 1; page <= 2; ++page) {
+            list->fetchMore({});
+            QVERIFY(ended(*list));
+        }
+        QCOMPARE(server().hits(QStringLiteral("/v2/project/word")), 1);
+        QCOMPARE(searches().size(), 3);
+        QCOMPARE(queryNumber(searches().at(2), QStringLiteral("offset")), 50);
+        QCOMPARE(list->rowCount(), 75);
+
+        // A new term is looked up again.
+        list->searchWithTerm(QStringLiteral("#other"), 0, noFilter(), false);
+        QVERIFY(QTest::qWaitFor([&] { return server().hits(QStringLiteral("/v2/project/other")) == 1; }, 10000));
+    }
+
     // A new term while a search is held aborts it, once, empties the list and searches from offset 0; a "#"
     // term then goes out as text.
     void newSearchRestartsTheHeldOne()
