@@ -265,6 +265,8 @@ void ListModel::searchRequestFailed()
         m_searchState = SearchState::Finished;
         return;
     }
+    // One search for the new term: should it fail as well, the search ends there.
+    m_searchState = SearchState::Idle;
     clearPacks();
     performSearch();
 }

@@ -8,6 +8,7 @@
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "Screenshot.h"
+#include "StatusServer.h"
 #include "TaskFixtures.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
@@ -16,6 +17,7 @@
 #include "modpacks/technic/SingleZipPackInstallTask.h"
 #include "modpacks/technic/SolderPackInstallTask.h"
 #include "settings/SettingsObject.h"
+#include "ui/creation/TechnicListModel.h"
 #include "ui/creation/TechnicPage.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/framework/PageContainer.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -282,6 +285,26 @@ private Q_SLOTS:
         QTRY_COMPARE(rows(), QStringList{"Found sky"});
         QTest::qWait(300);
         QCOMPARE(rows(), QStringList{"Found sky"});
+    }
+
+    // The search for a term that replaced a running one is sent once: when the platform refuses it too, the
+    // search ends there.
+    void failedRestartEndsTheSearch()
+    {
+        open();
+        QTRY_COMPARE(rows().size(), 3);
+        search(QStringLiteral("held"));
+        QTRY_COMPARE(m_server.hits(QStringLiteral("/search")), 1);
+        const QString live = m_environment.addresses.technicApiBaseUrl;
+        m_environment.addresses.technicApiBaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(StatusServer::closedPort());
+        auto* model = page()->findChild<Technic::ListModel*>();
+        QSignalSpy cleared(model, &QAbstractItemModel::modelReset);
+        search(QStringLiteral("sky"));
+        const bool ended = QTest::qWaitFor([model] { return !model->activeSearchJob(); }, 10000);
+        m_environment.addresses.technicApiBaseUrl = live;
+        QVERIFY(ended);
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(rows(), QStringList{});
     }
 
     void singleArchivePackIsSuggestedWithItsVersion()
