@@ -5,6 +5,7 @@
 #include "../archive/ArchiveFixtures.h"
 #include "CatalogueFixtures.h"
 #include "CataloguePage.h"
+#include "CreationPageChecks.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "UrlSpy.h"
@@ -26,6 +27,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -115,6 +117,55 @@ private Q_SLOTS:
         QCOMPARE(searches().size(), 3);
         QCOMPARE(queryNumber(searches().at(1), QStringLiteral("offset")), 25);
         QCOMPARE(queryNumber(searches().at(2), QStringLiteral("offset")), 50);
+    }
+
+    // Offline both search pages say so themselves, with no box or retry question over the dialog (nor for
+    // the filter's categories), and search again when asked.
+    void unreachablePlatformIsSaidOnThePage_data()
+    {
+        QTest::addColumn<QString>("pageId");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("searchPath");
+        QTest::newRow("modrinth") << "modrinth"
+                                  << "Modrinth"
+                                  << "/v2/search";
+        QTest::newRow("curseforge") << "flame"
+                                    << "CurseForge"
+                                    << "/v1/mods/search";
+    }
+    void unreachablePlatformIsSaidOnThePage()
+    {
+        QFETCH(QString, pageId);
+        QFETCH(QString, platform);
+        QFETCH(QString, searchPath);
+        serveSearches(server(), 3);
+        // The CurseForge page is there only with a key.
+        const auto withKey = [this](const QString& key) {
+            m_ui.data().settings()->set(QStringLiteral("FlameKeyOverride"), key);
+            launcherApplication()->updateCapabilities();
+        };
+        withKey(QStringLiteral("test-key"));
+        const auto keyGone = qScopeGuard([&withKey] { withKey(QString()); });
+        Net::ServiceAddresses& addresses = m_ui.services.environment.addresses;
+        const Net::ServiceAddresses live = addresses;
+        addresses.modrinthApiUrl = CreationPageChecks::closedAddress(QStringLiteral("/v2"));
+        addresses.flameApiBaseUrl = CreationPageChecks::closedAddress(QStringLiteral("/v1"));
+        CreationPageChecks::Boxes boxes;
+        m_ui.openOnItsFirstPage();
+        m_ui.container()->selectPage(pageId);
+        QWidget* page = dynamic_cast<QWidget*>(m_ui.container()->getPage(pageId));
+        CatalogueNotice* notice = CreationPageChecks::shownNotice(page);
+        addresses = live;
+        QVERIFY(notice);
+        QVERIFY2(notice->text().startsWith(platform + QStringLiteral(" could not be reached.\n")), qPrintable(notice->text()));
+        QCOMPARE(boxes.shown(), 0);
+        QCOMPARE(m_ui.services.environment.reports.size(), 0);
+        QVERIFY(!TestSupport::grabToPng(m_ui.dialog(), QStringLiteral("new-instance-%1-offline").arg(pageId), QSize(900, 640)).isNull());
+
+        CreationPageChecks::tryAgain(notice);
+        QTRY_COMPARE(page->findChild<QListView*>(QStringLiteral("packView"))->model()->rowCount(), 3);
+        QVERIFY(notice->isHidden());
+        QCOMPARE(server().hits(searchPath), 1);
     }
 
     // Keys 100 ms apart search once, for all of them, 350 ms after the last; a text put in searches nothing.
