@@ -49,6 +49,8 @@ void ModpackSearchPage::setUpForm(const Form& form,
     form.packView->setModel(model);
     form.versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     form.versionSelectionBox->view()->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A version's text starts with its name and number: too long for the list, it loses its end, not them.
+    form.versionSelectionBox->view()->setTextElideMode(Qt::ElideRight);
 
     m_searchTimer.setObjectName(QStringLiteral("searchTimer"));
     m_searchTimer.setTimerType(Qt::CoarseTimer);

@@ -19,6 +19,7 @@
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/framework/PageContainer.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -224,7 +225,7 @@ private Q_SLOTS:
         const QList<TestHttpServer::Received> asked = server().received(QStringLiteral("/v2/project/bigpack/version"));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().url.query(), QStringLiteral("include_changelog=false"));
-        QCOMPARE(m_ui.versionTexts(), (QStringList{"Big Pack for 1.20.1 — 2.0 [Release]", "Big Pack for 1.19.2 — 1.0 [Release]"}));
+        QCOMPARE(m_ui.versionTexts(), (QStringList{"Big Pack — 2.0 for 1.20.1 [Release]", "Big Pack — 1.0 for 1.19.2 [Release]"}));
         QVERIFY(m_ui.logoShown(QColor(0x1b, 0xd9, 0x6a)));
         QVERIFY(m_ui.ok()->isEnabled());
         QCOMPARE(m_ui.dialog()->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"))->text(), QStringLiteral("Big Pack"));
@@ -240,6 +241,30 @@ private Q_SLOTS:
         QCOMPARE(task->iconKey(), QStringLiteral("modrinth_bigpack"));
     }
 
+    // Two versions whose names differ only in the number are told apart in a box too narrow for them: the
+    // number is never the part left out, and no text holds an empty slot.
+    void versionsAreToldApartInANarrowBox()
+    {
+        serveTwoPacks();
+        serveVersions(big, {modrinthVersion("v3", big, "Quor Trail Pack 1.2.1", "1.2.1", {"1.20.1"}, "release", "2024-03-01T00:00:00Z",
+                                            file("big-1.2.1.mrpack")),
+                            modrinthVersion("v2", big, "Quor Trail Pack 1.1", "1.1", {"1.20.1"}, "release", "2024-02-01T00:00:00Z",
+                                            file("big-1.1.mrpack"))});
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
+        QCOMPARE(m_ui.versionTexts(),
+                 (QStringList{"Quor Trail Pack 1.2.1 for 1.20.1 [Release]", "Quor Trail Pack 1.1 for 1.20.1 [Release]"}));
+        QAbstractItemView* list = m_ui.versions()->view();
+        const QFontMetrics metrics(list->font());
+        const int narrow = metrics.horizontalAdvance(QStringLiteral("Quor Trail Pack 1.2.1 for"));
+        QStringList shown;
+        for (const QString& text : m_ui.versionTexts())
+            shown.append(metrics.elidedText(text, list->textElideMode(), narrow));
+        QVERIFY2(shown.at(0).contains(QStringLiteral("1.2.1")) && shown.at(1).contains(QStringLiteral("1.1")), qPrintable(shown.join('|')));
+    }
+
     // A second look at a pack lists what was loaded, without a request, by name and number.
     void reselectionUsesTheLoadedVersions()
     {
@@ -250,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(m_ui.versionsShown(2));
         m_ui.select(1);
         QVERIFY(m_ui.versionsShown(1));
-        QCOMPARE(m_ui.versionTexts(), QStringList{"Other 1.5 for 1.20.1 —  [Beta]"});
+        QCOMPARE(m_ui.versionTexts(), QStringList{"Other 1.5 for 1.20.1 [Beta]"});
         m_ui.select(0);
         QCOMPARE(m_ui.versionTexts(), (QStringList{"Big Pack - 2.0", "Big Pack - 1.0"}));
         QCOMPARE(server().hits(QStringLiteral("/v2/project/bigpack/version")), 1);
