@@ -44,9 +44,10 @@ QString IndexedVersion::getVersionDisplayString() const
 {
     const QString typePart =
         versionType == IndexedVersionType::Unknown ? QString() : QStringLiteral(" [%1]").arg(indexedVersionTypeToString(versionType));
-    const QString numberPart = version.contains(versionNumber) ? QString() : versionNumber;
+    // Right after the name, where a box too narrow for the whole text still shows it; no dash without it.
+    const QString numberPart = version.contains(versionNumber) ? QString() : QStringLiteral(" \u2014 ") + versionNumber;
     // One substitution pass: percent signs inside the names stay as they are.
-    return QStringLiteral("%1%2 \u2014 %3%4").arg(version, gameVersionPart(version, mcVersion), numberPart, typePart);
+    return QStringLiteral("%1%2%3%4").arg(version, numberPart, gameVersionPart(version, mcVersion), typePart);
 }
 
 }  // namespace ModPlatform

@@ -53,7 +53,8 @@ struct IndexedVersion {
     // Chosen for download in the resource download dialog.
     bool isSelected = false;
 
-    // "<name><for game version> — <number><[type]>", as version choosers show it.
+    // "<name>< — number><for game version>< [type]>", as version choosers show it: the number only when the
+    // name lacks it, the game version only when the name names none.
     QString getVersionDisplayString() const;
 };
 

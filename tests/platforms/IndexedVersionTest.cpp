@@ -29,15 +29,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("display");
         QTest::newRow("number in the name") << "Example 2.1"
                                             << "2.1" << QStringList{"1.20.1", "1.20"} << IndexedVersionType::Release
-                                            << "Example 2.1 for 1.20.1 \u2014  [Release]";
+                                            << "Example 2.1 for 1.20.1 [Release]";
         QTest::newRow("number not in the name, no type")
             << "Example 2.1"
-            << "build-7" << QStringList{"1.20.1", "1.20"} << IndexedVersionType::Unknown << "Example 2.1 for 1.20.1 \u2014 build-7";
+            << "build-7" << QStringList{"1.20.1", "1.20"} << IndexedVersionType::Unknown << "Example 2.1 \u2014 build-7 for 1.20.1";
         QTest::newRow("a later game version in the name")
             << "Mod (mc1.19.2)"
-            << "" << QStringList{"1.19.3", "1.19.2"} << IndexedVersionType::Beta << "Mod (mc1.19.2) \u2014  [Beta]";
+            << "" << QStringList{"1.19.3", "1.19.2"} << IndexedVersionType::Beta << "Mod (mc1.19.2) [Beta]";
         QTest::newRow("no game versions") << "Mod"
-                                          << "" << QStringList{} << IndexedVersionType::Alpha << "Mod \u2014  [Alpha]";
+                                          << "" << QStringList{} << IndexedVersionType::Alpha << "Mod [Alpha]";
         QTest::newRow("percent signs substituted once") << "50% off"
                                                         << "%1" << QStringList{} << IndexedVersionType::Unknown << "50% off \u2014 %1";
     }

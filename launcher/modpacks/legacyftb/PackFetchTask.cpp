@@ -94,6 +94,8 @@ void PackFetchTask::fetch()
     m_publicPacks.clear();
     m_thirdPartyPacks.clear();
     m_jobPtr = makeShared<NetJob>(QStringLiteral("LegacyFTB::ModpackFetch"), m_network);
+    // The page tells the failure and offers to fetch again: no question about it stacks over the dialog.
+    m_jobPtr->setAskRetry(false);
 
     const QUrl publicUrl(baseUrl() + QStringLiteral("static/modpacks.xml"));
     const QUrl thirdPartyUrl(baseUrl() + QStringLiteral("static/thirdparty.xml"));

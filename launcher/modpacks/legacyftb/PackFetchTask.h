@@ -23,6 +23,8 @@ public:
 
     void fetch();
     void fetchPrivate(const QStringList& codes);
+    // The job of the public and third party lists; after a download failure it holds the failed requests.
+    const NetJob* listsJob() const { return m_jobPtr.get(); }
 
     // The distribution server's base address, ending in "/".
     static QString baseUrl();

@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QPointer>
 #include <QSize>
 
 namespace Atl {
@@ -47,7 +48,11 @@ void ListModel::request()
     auto [job, body] = makeApiRequest(QStringLiteral("Atl::Request"), QUrl(downloadBase() + QStringLiteral("launcher/json/packsnew.json")));
     m_job = job;
     connect(job.get(), &Task::succeeded, this, [this, body] { requestFinished(body); });
-    connect(job.get(), &Task::failed, this, &ListModel::requestFailed);
+    connect(job.get(), &Task::failed, this, [this, weak = QPointer<NetJob>(job.get())] {
+        const CatalogueFailure failure = CatalogueFailure::of(weak);
+        m_job.reset();
+        Q_EMIT listFailed(failure);
+    });
     job->start();
 }
 
@@ -59,6 +64,7 @@ void ListModel::requestFinished(QByteArray* body)
     if (!document) {
         qWarning() << "Error while parsing JSON response from ATL:" << document.error();
         qWarning() << answer;
+        Q_EMIT listFailed(CatalogueFailure::unreadable());
         return;
     }
     QList<ATLauncher::IndexedPack> packs;
@@ -67,6 +73,7 @@ void ListModel::requestFinished(QByteArray* body)
         if (auto read = ATLauncher::loadIndexedPack(pack, entry.toObject()); !read) {
             qDebug() << QString::fromUtf8(answer);
             qWarning() << "Error while reading pack manifest from ATLauncher:" << read.error();
+            Q_EMIT listFailed(CatalogueFailure::unreadable());
             return;
         }
         if (isListed(pack))
@@ -77,11 +84,6 @@ void ListModel::requestFinished(QByteArray* body)
     beginInsertRows(QModelIndex(), int(m_packs.size()), int(m_packs.size() + packs.size() - 1));
     m_packs.append(std::move(packs));
     endInsertRows();
-}
-
-void ListModel::requestFailed(QString)
-{
-    m_job.reset();
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const

@@ -2,6 +2,7 @@
 
 #include "modpacks/atlauncher/IndexedPack.h"
 #include "net/NetJob.h"
+#include "ui/creation/CatalogueFailure.h"
 #include "ui/creation/PackLogoLoader.h"
 
 #include <QAbstractListModel>
@@ -10,7 +11,7 @@
 namespace Atl {
 
 // The public packs of the ATLauncher index that have versions and are not system packs, in the index's
-// order. The index comes in one request.
+// order. The index comes in one request; when it cannot be had or read, the model says why.
 class ListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -32,9 +33,11 @@ public:
     // Where the logo of that safe name is.
     static QString logoUrlOf(const QString& safeName);
 
+Q_SIGNALS:
+    void listFailed(const CatalogueFailure& failure);
+
 private Q_SLOTS:
     void requestFinished(QByteArray* body);
-    void requestFailed(QString reason);
 
 private:
     QList<ATLauncher::IndexedPack> m_packs;

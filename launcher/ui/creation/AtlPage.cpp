@@ -37,6 +37,10 @@ AtlPage::AtlPage(NewInstanceDialog* dialog, QWidget* parent)
         ui->sortByBox->addItem(sorting.key());
     ui->sortByBox->setCurrentText(m_filterModel->translateCurrentSorting());
 
+    ui->catalogueNotice->setPlatform(displayName());
+    connect(m_listModel, &Atl::ListModel::listFailed, ui->catalogueNotice, &CatalogueNotice::showFailure);
+    connect(ui->catalogueNotice, &CatalogueNotice::retryRequested, m_listModel, &Atl::ListModel::request);
+
     connect(ui->searchEdit, &QLineEdit::textChanged, this, &AtlPage::triggerSearch);
     connect(ui->sortByBox, &QComboBox::currentTextChanged, this, &AtlPage::onSortingSelectionChanged);
     connect(ui->packView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &AtlPage::onSelectionChanged);

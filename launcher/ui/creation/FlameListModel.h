@@ -5,7 +5,7 @@
 namespace Flame {
 
 // The CurseForge modpacks of a search, sorted by the sort box's field, always descending; a term of
-// "#" and digits looks that project up. Failures are not shown.
+// "#" and digits looks that project up.
 class ListModel : public PagedPackListModel {
     Q_OBJECT
 

@@ -12,7 +12,7 @@ FlamePage::FlamePage(NewInstanceDialog* dialog, QWidget* parent)
 {
     ui->setupUi(this);
     setUpForm({ui->verticalLayout, 2, ui->filterButton, ui->searchEdit, ui->splitter, ui->packView, ui->packDescription, ui->sortByBox,
-               ui->versionSelectionBox},
+               ui->versionSelectionBox, ui->catalogueNotice},
               m_model,
               {tr("Sort by Featured"), tr("Sort by Popularity"), tr("Sort by Last Updated"), tr("Sort by Name"), tr("Sort by Author"),
                tr("Sort by Total Downloads")},

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QPointer>
 
 namespace Ftb {
 
@@ -35,15 +36,18 @@ QString ListModel::logoUrlOf(const FTB::Modpack& pack)
 void ListModel::startJob(const QString& name,
                          const QString& path,
                          void (ListModel::*finished)(QByteArray*),
-                         void (ListModel::*failed)(QString))
+                         void (ListModel::*failed)(const CatalogueFailure&))
 {
     const Net::Environment* environment = Net::Environment::current();
     auto job = makeShared<NetJob>(name, environment ? environment->network() : nullptr, -1);
+    // The page tells the failure and offers to try again: no question about it stacks over the dialog.
+    job->setAskRetry(false);
     auto [download, body] = Net::Request::makeByteArray(QUrl(apiBase() + path));
     job->addNetAction(download);
     m_currentJob = job;
     connect(job.get(), &Task::succeeded, this, [this, finished, body] { (this->*finished)(body); });
-    connect(job.get(), &Task::failed, this, failed);
+    connect(job.get(), &Task::failed, this,
+            [this, failed, weak = QPointer<NetJob>(job.get())] { (this->*failed)(CatalogueFailure::of(weak)); });
     job->start();
 }
 
@@ -71,6 +75,7 @@ void ListModel::requestFinished(QByteArray* body)
     if (!document) {
         qWarning() << "Error while parsing JSON response from FTB: " << document.error();
         qWarning() << answer;
+        Q_EMIT listFailed(CatalogueFailure::unreadable());
         return;
     }
     for (const QJsonValue& id : document->object().value(QStringLiteral("packs")).toArray())
@@ -78,10 +83,11 @@ void ListModel::requestFinished(QByteArray* body)
     requestNextPack();
 }
 
-void ListModel::requestFailed(QString)
+void ListModel::requestFailed(const CatalogueFailure& failure)
 {
     m_currentJob.reset();
     m_remainingPacks.clear();
+    Q_EMIT listFailed(failure);
 }
 
 void ListModel::requestNextPack()
@@ -113,6 +119,7 @@ void ListModel::packRequestFinished(QByteArray* body)
     if (!read) {
         qWarning() << "Error while parsing JSON response from FTB: " << read.error();
         qWarning() << answer;
+        Q_EMIT listFailed(CatalogueFailure::unreadable());
         return;
     }
     if (pack.versions.isEmpty()) {
@@ -125,10 +132,11 @@ void ListModel::packRequestFinished(QByteArray* body)
     requestNextPack();
 }
 
-void ListModel::packRequestFailed(QString)
+void ListModel::packRequestFailed(const CatalogueFailure& failure)
 {
     m_currentJob.reset();
     m_remainingPacks.removeOne(m_currentPack);
+    Q_EMIT listFailed(failure);
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const

@@ -2,6 +2,7 @@
 
 #include "modpacks/ftb/Modpack.h"
 #include "net/NetJob.h"
+#include "ui/creation/CatalogueFailure.h"
 #include "ui/creation/PackLogoLoader.h"
 
 #include <QAbstractListModel>
@@ -10,7 +11,8 @@
 namespace Ftb {
 
 // The public catalogue of the FTB modpack API: the list of pack ids, then each pack, strictly one request
-// after another, a row appended as each arrives. Packs without versions are left out.
+// after another, a row appended as each arrives. Packs without versions are left out. A request that
+// fails, or an answer that cannot be read, ends the fetching, and the model says why.
 class ListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -33,16 +35,22 @@ public:
     // The address of the pack's first square art; empty when it has none.
     static QString logoUrlOf(const FTB::Modpack& pack);
 
+Q_SIGNALS:
+    void listFailed(const CatalogueFailure& failure);
+
 private Q_SLOTS:
     void requestFinished(QByteArray* body);
-    void requestFailed(QString reason);
     void requestPack();
     void packRequestFinished(QByteArray* body);
-    void packRequestFailed(QString reason);
 
 private:
+    void requestFailed(const CatalogueFailure& failure);
+    void packRequestFailed(const CatalogueFailure& failure);
     // A job of one byte-buffer request below the API base, made current and started.
-    void startJob(const QString& name, const QString& path, void (ListModel::*finished)(QByteArray*), void (ListModel::*failed)(QString));
+    void startJob(const QString& name,
+                  const QString& path,
+                  void (ListModel::*finished)(QByteArray*),
+                  void (ListModel::*failed)(const CatalogueFailure&));
     void requestNextPack();
 
     bool m_aborted = false;

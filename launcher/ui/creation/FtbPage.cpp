@@ -34,6 +34,10 @@ FtbPage::FtbPage(NewInstanceDialog* dialog, QWidget* parent)
         ui->sortByBox->addItem(sorting.key());
     ui->sortByBox->setCurrentText(m_filterModel->translateCurrentSorting());
 
+    ui->catalogueNotice->setPlatform(displayName());
+    connect(m_listModel, &Ftb::ListModel::listFailed, ui->catalogueNotice, &CatalogueNotice::showFailure);
+    connect(ui->catalogueNotice, &CatalogueNotice::retryRequested, m_listModel, &Ftb::ListModel::request);
+
     connect(ui->searchEdit, &QLineEdit::textChanged, this, &FtbPage::triggerSearch);
     connect(ui->sortByBox, &QComboBox::currentTextChanged, this, &FtbPage::onSortingSelectionChanged);
     connect(ui->packView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &FtbPage::onSelectionChanged);
@@ -50,6 +54,7 @@ FtbPage::~FtbPage()
 void FtbPage::openedImpl()
 {
     if (!m_initialized || m_listModel->wasAborted()) {
+        ui->catalogueNotice->hide();
         m_listModel->request();
         m_initialized = true;
     }

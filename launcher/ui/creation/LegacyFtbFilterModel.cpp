@@ -52,7 +52,7 @@ bool FilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) co
     return StringUtils::naturalCompare(leftPack.name, rightPack.name, Qt::CaseSensitive) > 0;
 }
 
-const Version& FilterModel::versionOf(const QString& mcVersion) const
+Version FilterModel::versionOf(const QString& mcVersion) const
 {
     auto found = m_parsedVersions.find(mcVersion);
     if (found == m_parsedVersions.end())

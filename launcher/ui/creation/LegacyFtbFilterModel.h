@@ -26,7 +26,8 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
-    const Version& versionOf(const QString& mcVersion) const;
+    // A copy: a reference into the cache would not outlive the next version the cache takes in.
+    Version versionOf(const QString& mcVersion) const;
 
     // A list names few game versions; parsing one for every comparison would dominate a sort.
     mutable QHash<QString, Version> m_parsedVersions;

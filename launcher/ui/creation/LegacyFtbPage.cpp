@@ -4,9 +4,9 @@
 #include "modpacks/legacyftb/PackFetchTask.h"
 #include "modpacks/legacyftb/PackInstallTask.h"
 #include "net/Environment.h"
+#include "ui/creation/CatalogueFailure.h"
 #include "ui/creation/LegacyFtbFilterModel.h"
 #include "ui/creation/LegacyFtbListModel.h"
-#include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/download/ProjectItemDelegate.h"
 #include "ui/framework/WebLinks.h"
@@ -70,6 +70,8 @@ Page::Page(NewInstanceDialog* dialog, QWidget* parent)
     connect(ui->addPackBtn, &QPushButton::clicked, this, &Page::onAddPackClicked);
     connect(ui->removePackBtn, &QPushButton::clicked, this, &Page::onRemovePackClicked);
     connect(ui->searchEdit, &QLineEdit::textChanged, this, &Page::triggerSearch);
+    ui->catalogueNotice->setPlatform(displayName());
+    connect(ui->catalogueNotice, &CatalogueNotice::retryRequested, m_fetchTask, &PackFetchTask::fetch);
 
     onTabChanged(ui->tabWidget->currentIndex());
 }
@@ -141,9 +143,10 @@ void Page::ftbPackDataDownloadSuccessfully(ModpackList publicPacks, ModpackList 
 
 void Page::ftbPackDataDownloadFailed(QString reason)
 {
-    QMessageBox* box =
-        CustomMessageBox::selectable(this, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton);
-    box->show();
+    // A download that failed leaves its requests to tell how; lists that came but could not be read do not.
+    const NetJob* job = m_fetchTask->listsJob();
+    const bool downloadFailed = job && !job->getFailedActions().isEmpty();
+    ui->catalogueNotice->showFailure(downloadFailed ? CatalogueFailure::of(job) : CatalogueFailure::failed(reason));
 }
 
 void Page::ftbPrivatePackDataDownloadSuccessfully(const Modpack& pack)

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "modpacks/InstanceImportTask.h"
+#include "ui/creation/CatalogueNotice.h"
 #include "ui/creation/PagedPackListModel.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/dialogs/NewInstanceDialog.h"
@@ -48,6 +49,8 @@ void ModpackSearchPage::setUpForm(const Form& form,
     form.packView->setModel(model);
     form.versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     form.versionSelectionBox->view()->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A version's text starts with its name and number: too long for the list, it loses its end, not them.
+    form.versionSelectionBox->view()->setTextElideMode(Qt::ElideRight);
 
     m_searchTimer.setObjectName(QStringLiteral("searchTimer"));
     m_searchTimer.setTimerType(Qt::CoarseTimer);
@@ -70,6 +73,13 @@ void ModpackSearchPage::setUpForm(const Form& form,
     connect(form.versionSelectionBox, &QComboBox::currentIndexChanged, this, [this](int index) { onVersionSelectionChanged(index); });
     form.packView->setItemDelegate(new ProjectItemDelegate(this));
     form.packDescription->setMetaEntry(imageCacheBase);
+
+    form.notice->setPlatform(displayName());
+    connect(model, &PagedPackListModel::listFailed, form.notice, &CatalogueNotice::showFailure);
+    connect(form.notice, &CatalogueNotice::retryRequested, this, [this] {
+        m_listModel->retry();
+        watchSearch();
+    });
 }
 
 void ModpackSearchPage::createFilterWidget(bool extended, Categories categories)
@@ -85,6 +95,8 @@ void ModpackSearchPage::createFilterWidget(bool extended, Categories categories)
     const auto [job, reply] = categories.request;
     if (!job)
         return;
+    // Without them the filter only lacks its categories: no question about it stacks over the dialog.
+    job->setAskRetry(false);
     connect(job.get(), &Task::succeeded, this,
             [this, reply, read = std::move(categories.read)] { m_filterWidget->setCategories(read(*reply)); });
     m_categoriesTask = job;
@@ -118,9 +130,17 @@ void ModpackSearchPage::triggerSearch()
     const bool filterChanged = m_filterWidget->changed();
     const QString term = m_form.searchEdit->text();
     m_listModel->searchWithTerm(term, m_form.sortByBox->currentIndex(), m_filterWidget->getFilter(), filterChanged);
-    if (Task* search = m_listModel->runningSearch())
-        m_fetchProgress->watch(search);
+    watchSearch();
     searchTriggered(term);
+}
+
+void ModpackSearchPage::watchSearch()
+{
+    Task* search = m_listModel->runningSearch();
+    if (!search)
+        return;
+    m_form.notice->hide();
+    m_fetchProgress->watch(search);
 }
 
 bool ModpackSearchPage::takeCurrent(const QModelIndex& current)

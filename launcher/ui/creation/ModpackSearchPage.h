@@ -13,6 +13,7 @@
 #include "tasks/Task.h"
 #include "ui/creation/ModpackProviderBasePage.h"
 
+class CatalogueNotice;
 class ModFilterWidget;
 class NewInstanceDialog;
 class PagedPackListModel;
@@ -27,8 +28,9 @@ class QVBoxLayout;
 
 // What the Modrinth and CurseForge pages share: a search field that searches 350 ms after the last
 // keystroke, a sort box, the filter panel, the list of packs with the selected pack's description and
-// versions, and the import of the chosen version's file that is offered to the dialog. While a pack's
-// versions are on their way nothing is offered, so that OK never installs the pack chosen before.
+// versions, the page's notice when the platform could not be searched, and the import of the chosen
+// version's file that is offered to the dialog. While a pack's versions are on their way nothing is
+// offered, so that OK never installs the pack chosen before.
 class ModpackSearchPage : public QWidget, public ModpackProviderBasePage {
     Q_OBJECT
 
@@ -52,6 +54,7 @@ protected:
         ProjectDescriptionPage* packDescription = nullptr;
         QComboBox* sortByBox = nullptr;
         QComboBox* versionSelectionBox = nullptr;
+        CatalogueNotice* notice = nullptr;
     };
     // How a platform fills the filter panel's categories.
     struct Categories {
@@ -62,7 +65,7 @@ protected:
     ModpackSearchPage(NewInstanceDialog* dialog, const ResourceAPI& api, QWidget* parent);
 
     // Wires the form to the list model; the sort box lists the entries and the description's images go
-    // to the download cache base.
+    // to the download cache base. A failed search is told in the notice, which asks again.
     void setUpForm(const Form& form, PagedPackListModel* model, const QStringList& sortEntries, const QString& imageCacheBase);
     // The filter panel in place of the splitter's placeholder, with the platform's categories once they arrive.
     void createFilterWidget(bool extended, Categories categories);
@@ -116,6 +119,8 @@ protected:
     std::unique_ptr<ModFilterWidget> m_filterWidget;
 
 private:
+    // The progress bar follows the search that runs, and the notice of an earlier failure goes.
+    void watchSearch();
     void addVersionItems(bool loadedNow);
     void versionsArrived(QList<ModPlatform::IndexedVersion>& versions);
 

@@ -1,12 +1,7 @@
 #include "ui/creation/ModrinthModpackListModel.h"
 
-#include <QCoreApplication>
-#include <QMessageBox>
-
-#include "app/buildconfig/BuildConfig.h"
 #include "platforms/ModrinthAPI.h"
 #include "ui/creation/ModrinthPage.h"
-#include "ui/dialogs/CustomMessageBox.h"
 
 namespace Modrinth {
 
@@ -18,10 +13,7 @@ const QStringList sortKeys{QStringLiteral("relevance"), QStringLiteral("download
 
 }  // namespace
 
-ModpackListModel::ModpackListModel(ModrinthPage* page)
-    : PagedPackListModel(ModrinthAPI::get(), PackLogoLoader::modrinth(), page), m_page(page)
-{
-}
+ModpackListModel::ModpackListModel(ModrinthPage* page) : PagedPackListModel(ModrinthAPI::get(), PackLogoLoader::modrinth(), page) {}
 
 QString ModpackListModel::lookupIdOf(const QString& term) const
 {
@@ -41,21 +33,6 @@ ResourceAPI::SearchArgs ModpackListModel::searchArgs() const
     const auto& disclosures = currentFilter().disclosures;
     args.disclosures = QList<ResourceAPI::Disclosure>(disclosures.cbegin(), disclosures.cend());
     return args;
-}
-
-void ModpackListModel::reportFailure(int code)
-{
-    QString text;
-    if (code == -1)
-        text = tr("A network error occurred. Could not load modpacks.");
-    else if (code == 409)
-        text = QStringLiteral("%1 %2").arg(m_page->displayName(),
-                                           tr("API version too old!\nPlease update %1!").arg(BuildConfig.launcherDisplayName));
-    else
-        return;
-    CustomMessageBox::selectable(nullptr, tr("Error"), text, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, nullptr,
-                                 Qt::PlainText)
-        ->exec();
 }
 
 }  // namespace Modrinth

@@ -7,8 +7,7 @@ class ModrinthPage;
 namespace Modrinth {
 
 // The Modrinth modpacks of a search, sorted by relevance, downloads, follows, age or last update; a
-// term of "#" and an id looks that project up. A failed request without a reply, or one that says the
-// program is too old for the platform, is told in a box.
+// term of "#" and an id looks that project up.
 class ModpackListModel : public PagedPackListModel {
     Q_OBJECT
 
@@ -21,10 +20,6 @@ protected:
     QString lookupIdOf(const QString& term) const override;
     ResourceAPI::SearchArgs searchArgs() const override;
     bool isSortIndex(int index) const override;
-    void reportFailure(int code) override;
-
-private:
-    ModrinthPage* m_page;
 };
 
 }  // namespace Modrinth

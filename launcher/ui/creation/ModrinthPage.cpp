@@ -15,7 +15,7 @@ ModrinthPage::ModrinthPage(NewInstanceDialog* dialog, QWidget* parent)
     ui->setupUi(this);
     setUpForm(
         {ui->verticalLayout, 1, ui->filterButton, ui->searchEdit, ui->splitter, ui->packView, ui->packDescription, ui->sortByBox,
-         ui->versionSelectionBox},
+         ui->versionSelectionBox, ui->catalogueNotice},
         m_model,
         {tr("Sort by Relevance"), tr("Sort by Total Downloads"), tr("Sort by Follows"), tr("Sort by Newest"), tr("Sort by Last Updated")},
         QStringLiteral("ModrinthModpacks"));

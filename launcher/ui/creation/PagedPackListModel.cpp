@@ -10,17 +10,6 @@ namespace {
 constexpr qsizetype longestToolTip = 100;
 constexpr qsizetype toolTipCut = 97;
 
-// The HTTP error status of the job's first failed request; -1 when it brought none, as when the connection
-// failed or broke off: the server then said nothing the user could be told.
-int failureStatus(const QPointer<NetJob>& job)
-{
-    if (!job)
-        return -1;
-    const auto failed = job->getFailedActions();
-    const int status = failed.isEmpty() || !failed.first() ? -1 : failed.first()->replyStatusCode();
-    return status >= 400 ? status : -1;
-}
-
 const ModFilterWidget::Filter noFilter;
 
 }  // namespace
@@ -48,8 +37,6 @@ bool PagedPackListModel::isSortIndex(int index) const
 {
     return index >= 0;
 }
-
-void PagedPackListModel::reportFailure(int) {}
 
 const ModFilterWidget::Filter& PagedPackListModel::currentFilter() const
 {
@@ -100,6 +87,14 @@ void PagedPackListModel::refresh()
     performPaginatedSearch();
 }
 
+void PagedPackListModel::retry()
+{
+    if (runningSearch())
+        return;
+    m_searchState = SearchState::Idle;
+    performPaginatedSearch();
+}
+
 Task* PagedPackListModel::runningSearch() const
 {
     return m_currentJob && m_currentJob->isRunning() ? m_currentJob.get() : nullptr;
@@ -110,7 +105,7 @@ void PagedPackListModel::performPaginatedSearch()
     // One request at a time: a view asks for more at every scroll step.
     if (runningSearch())
         return;
-    if (m_searchState != SearchState::RestartPending) {
+    if (m_searchState != SearchState::RestartPending && m_missedLookup != currentTerm()) {
         if (const QString id = lookupIdOf(currentTerm()); !id.isEmpty()) {
             lookUp(id);
             return;
@@ -123,14 +118,14 @@ void PagedPackListModel::lookUp(const QString& id)
 {
     auto [job, record] = m_api.getProjectTask(id, true, false);
     if (!job) {
-        searchRequestFailed(tr("The project %1 cannot be looked up.").arg(id), -1);
+        searchRequestFailed(CatalogueFailure::failed(tr("The project %1 cannot be looked up.").arg(id)));
         return;
     }
     connect(job.get(), &Task::succeeded, this, [this, job = job.get(), record] {
         if (isCurrent(job))
             searchRequestForOneSucceeded(std::make_shared<ModPlatform::IndexedPack>(*record));
     });
-    connectFailure(job, true);
+    connectFailure(job, currentTerm());
     run(job);
 }
 
@@ -141,34 +136,38 @@ void PagedPackListModel::searchPage()
         if (isCurrent(job))
             searchRequestFinished(*results);
     });
-    connectFailure(job, false);
+    connectFailure(job);
     // A restart is made once per new search: should it fail as well, the search ends there.
     if (m_searchState == SearchState::RestartPending)
         m_searchState = SearchState::Idle;
     run(job);
 }
 
-void PagedPackListModel::connectFailure(const NetJob::Ptr& job, bool lookup)
+void PagedPackListModel::connectFailure(const NetJob::Ptr& job, const QString& lookedUp)
 {
-    connect(job.get(), &Task::failed, this, [this, lookup, weak = QPointer<NetJob>(job.get())](const QString& reason) {
+    connect(job.get(), &Task::failed, this, [this, lookedUp, weak = QPointer<NetJob>(job.get())] {
         if (!isCurrent(weak))
             return;
-        const int code = failureStatus(weak);
+        const CatalogueFailure failure = CatalogueFailure::of(weak);
         // A project that does not exist may still be found by a text search for the term.
-        if (lookup && code == 404)
+        if (!lookedUp.isEmpty() && failure.kind == CatalogueFailure::Kind::ErrorAnswer && failure.status == 404) {
             m_searchState = SearchState::RestartPending;
-        searchRequestFailed(reason, code);
+            m_missedLookup = lookedUp;
+        }
+        searchRequestFailed(failure);
     });
     connect(job.get(), &Task::aborted, this, [this, job = job.get()] {
         if (!isCurrent(job))
             return;
         qCritical() << "Search task aborted by an unknown reason!";
-        searchRequestFailed(QStringLiteral("Aborted"), 0);
+        searchRequestFailed(std::nullopt);
     });
 }
 
 void PagedPackListModel::run(const NetJob::Ptr& job)
 {
+    // The page says itself what failed and offers to try again: no question about it stacks over the dialog.
+    job->setAskRetry(false);
     m_currentJob = job;
     job->start();
 }
@@ -198,21 +197,18 @@ void PagedPackListModel::searchRequestForOneSucceeded(ModPlatform::IndexedPack::
     endInsertRows();
 }
 
-void PagedPackListModel::searchRequestFailed(const QString&, int code)
+void PagedPackListModel::searchRequestFailed(const std::optional<CatalogueFailure>& failure)
 {
-    const QPointer<PagedPackListModel> self(this);
-    reportFailure(code);
-    // A box runs an event loop of its own, in which the page may have gone.
-    if (!self)
-        return;
     m_currentJob.reset();
-    if (m_searchState != SearchState::RestartPending) {
-        m_searchState = SearchState::Exhausted;
+    if (m_searchState == SearchState::RestartPending) {
+        clearPacks();
+        m_nextOffset = 0;
+        performPaginatedSearch();
         return;
     }
-    clearPacks();
-    m_nextOffset = 0;
-    performPaginatedSearch();
+    m_searchState = SearchState::Exhausted;
+    if (failure)
+        Q_EMIT listFailed(*failure);
 }
 
 void PagedPackListModel::clearPacks()

@@ -10,14 +10,15 @@
 #include "platforms/IndexedPack.h"
 #include "platforms/ResourceAPI.h"
 #include "tasks/Task.h"
+#include "ui/creation/CatalogueFailure.h"
 #include "ui/creation/PackLogoLoader.h"
 #include "ui/download/ModFilterWidget.h"
 
 // The modpacks a platform search found, for a catalogue page of the new-instance dialog: pages of 25
 // results fetched as the view scrolls, or the one project a "#" term names, with logos fetched row by
 // row. A new search while one runs aborts it and starts again from the first page, once: when that
-// restart fails too, the search ends there. The platforms say how a term names a project, how a
-// search is asked for and which failures the user is told of.
+// restart fails too, the search ends there, and the page is told why. The platforms say how a term
+// names a project and how a search is asked for.
 class PagedPackListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -34,6 +35,8 @@ public:
     void searchWithTerm(const QString& term, int sortIndex, std::shared_ptr<ModFilterWidget::Filter> filter, bool filterChanged);
     // Empties the list and searches from the first page; a running search is aborted first.
     void refresh();
+    // Asks again for the page or the project whose request failed, keeping the rows there are.
+    void retry();
     // The search or look-up under way; null when none runs.
     Task* runningSearch() const;
     SearchState searchState() const { return m_searchState; }
@@ -56,6 +59,10 @@ public Q_SLOTS:
     // The next page, or the project the term names.
     void performPaginatedSearch();
 
+Q_SIGNALS:
+    // A search or look-up failed other than by being replaced; the search has ended.
+    void listFailed(const CatalogueFailure& failure);
+
 protected:
     PagedPackListModel(const ResourceAPI& api, PackLogoLoader::Source logos, QObject* parent);
 
@@ -64,8 +71,6 @@ protected:
     virtual ResourceAPI::SearchArgs searchArgs() const = 0;
     // Whether the sort box's index can be searched with.
     virtual bool isSortIndex(int index) const;
-    // Tells the user of a failure with this HTTP status (-1 without a reply, 0 for an abort).
-    virtual void reportFailure(int code);
 
     // The search's values: the term, the sort box index, the filter (empty while none is set) and the
     // offset of the next page.
@@ -79,13 +84,15 @@ protected:
 private:
     void lookUp(const QString& id);
     void searchPage();
-    // The failure and abort handlers of a search or look-up job; a look-up's 404 searches the term as text.
-    void connectFailure(const NetJob::Ptr& job, bool lookup);
+    // The failure and abort handlers of a search or look-up job; a 404 to the look-up of a term searches
+    // that term as text from then on. lookedUp is empty for a page search.
+    void connectFailure(const NetJob::Ptr& job, const QString& lookedUp = {});
     void run(const NetJob::Ptr& job);
     bool isCurrent(const Task* job) const { return job && m_currentJob.get() == job; }
     void searchRequestFinished(const QList<ModPlatform::IndexedPack>& packs);
     void searchRequestForOneSucceeded(ModPlatform::IndexedPack::Ptr pack);
-    void searchRequestFailed(const QString& reason, int code);
+    // An abort carries no failure to tell.
+    void searchRequestFailed(const std::optional<CatalogueFailure>& failure);
     void clearPacks();
     ModPlatform::IndexedPack::Ptr packAt(const QModelIndex& index) const;
 
@@ -97,5 +104,6 @@ private:
     std::shared_ptr<ModFilterWidget::Filter> m_filter;
     int m_nextOffset = 0;
     SearchState m_searchState = SearchState::Idle;
+    std::optional<QString> m_missedLookup;
     Task::Ptr m_currentJob;
 };

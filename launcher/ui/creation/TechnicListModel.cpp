@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QPointer>
 #include <QSize>
 #include <QUrl>
 
@@ -229,9 +230,10 @@ void ListModel::performSearch()
     auto [job, body] = makeApiRequest(QStringLiteral("Technic::Search"), QUrl(url, QUrl::TolerantMode));
     m_searchJob = job;
     connect(job.get(), &Task::succeeded, this, [this, body] { searchRequestFinished(body); });
-    connect(job.get(), &Task::failed, this, &ListModel::searchRequestFailed);
+    connect(job.get(), &Task::failed, this,
+            [this, weak = QPointer<NetJob>(job.get())] { searchRequestFailed(CatalogueFailure::of(weak)); });
     // Ending a search for a newer term: without this the newer term would never be searched.
-    connect(job.get(), &Task::aborted, this, &ListModel::searchRequestFailed);
+    connect(job.get(), &Task::aborted, this, [this] { searchRequestFailed(std::nullopt); });
     job->start();
 }
 
@@ -243,11 +245,13 @@ void ListModel::searchRequestFinished(QByteArray* body)
     if (!document) {
         qWarning() << "Error while parsing JSON response from Technic:" << document.error();
         qWarning() << answer;
+        Q_EMIT listFailed(CatalogueFailure::unreadable());
         return;
     }
     auto packs = m_searchMode == SearchMode::List ? readList(*document) : readSingle(*document);
     if (!packs) {
         qCritical() << "Couldn't parse technic search results:" << packs.error();
+        Q_EMIT listFailed(CatalogueFailure::unreadable());
         return;
     }
     m_searchState = SearchState::Finished;
@@ -258,13 +262,26 @@ void ListModel::searchRequestFinished(QByteArray* body)
     endInsertRows();
 }
 
-void ListModel::searchRequestFailed()
+void ListModel::retry()
+{
+    if (activeSearchJob())
+        return;
+    clearPacks();
+    m_searchState = SearchState::Idle;
+    performSearch();
+}
+
+void ListModel::searchRequestFailed(const std::optional<CatalogueFailure>& failure)
 {
     m_searchJob.reset();
     if (m_searchState != SearchState::ResetRequested) {
         m_searchState = SearchState::Finished;
+        if (failure)
+            Q_EMIT listFailed(*failure);
         return;
     }
+    // One search for the new term: should it fail as well, the search ends there.
+    m_searchState = SearchState::Idle;
     clearPacks();
     performSearch();
 }

@@ -2,17 +2,21 @@
 
 #include "modpacks/technic/Modpack.h"
 #include "net/NetJob.h"
+#include "ui/creation/CatalogueFailure.h"
 #include "ui/creation/PackLogoLoader.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace Technic {
 
 // The packs of the Technic platform for one search term: the trending packs for an empty term, one pack
 // for a pasted platform address or "#" and a slug, else the packs the text search finds. One request
-// fills the list; there are no further pages.
+// fills the list; there are no further pages. A search that fails, or whose answer cannot be read, says
+// why.
 class ListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -26,6 +30,8 @@ public:
     // Searches for the term unless it is the term searched last. A search still running is aborted
     // first; the new one starts once it has ended.
     void searchWithTerm(const QString& term);
+    // Searches for the current term again, unless a search runs.
+    void retry();
     // The search while it runs, else null.
     NetJob* activeSearchJob() const;
     void getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback);
@@ -33,11 +39,15 @@ public:
     // Whether an answer lists packs or describes one.
     enum class SearchMode : quint8 { List = 0, Single = 1 };
 
+Q_SIGNALS:
+    void listFailed(const CatalogueFailure& failure);
+
 private Q_SLOTS:
     void searchRequestFinished(QByteArray* body);
-    void searchRequestFailed();
 
 private:
+    // An abort carries no failure to tell.
+    void searchRequestFailed(const std::optional<CatalogueFailure>& failure);
     enum class SearchState : quint8 { Idle = 0, ResetRequested = 1, Finished = 2 };
 
     void performSearch();

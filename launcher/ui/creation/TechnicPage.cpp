@@ -59,6 +59,13 @@ TechnicPage::TechnicPage(NewInstanceDialog* dialog, QWidget* parent)
     m_progress->hide();
     ui->verticalLayout->insertWidget(1, m_progress);
 
+    ui->catalogueNotice->setPlatform(displayName());
+    connect(m_model, &Technic::ListModel::listFailed, ui->catalogueNotice, &CatalogueNotice::showFailure);
+    connect(ui->catalogueNotice, &CatalogueNotice::retryRequested, this, [this] {
+        m_model->retry();
+        watchSearch();
+    });
+
     connect(ui->packView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TechnicPage::onSelectionChanged);
     connect(ui->versionSelectionBox, &QComboBox::currentTextChanged, this, &TechnicPage::onVersionSelectionChanged);
     ui->packView->setItemDelegate(new ProjectItemDelegate(this));
@@ -93,7 +100,16 @@ QString TechnicPage::getSerachTerm() const
 void TechnicPage::triggerSearch()
 {
     m_model->searchWithTerm(ui->searchEdit->text());
-    m_progress->watch(m_model->activeSearchJob());
+    watchSearch();
+}
+
+void TechnicPage::watchSearch()
+{
+    NetJob* search = m_model->activeSearchJob();
+    if (!search)
+        return;
+    ui->catalogueNotice->hide();
+    m_progress->watch(search);
 }
 
 void TechnicPage::onSelectionChanged(const QModelIndex& current, const QModelIndex&)

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void onVersionSelectionChanged(const QString& text);
 
 private:
+    // The progress bar follows the search that runs, and the notice of an earlier failure goes.
+    void watchSearch();
     void suggestCurrent();
     void requestDetails();
     void onDetailsLoaded(QByteArray* body, const QString& slug);

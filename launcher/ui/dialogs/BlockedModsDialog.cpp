@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -98,6 +99,13 @@ BlockedModsDialog::~BlockedModsDialog()
     m_hashingTask->disconnect(this);
     if (m_hashingTask->isRunning())
         m_hashingTask->abort();
+}
+
+void BlockedModsDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once its event loop turns: everything may have been found while the dialog was being built.
+    QTimer::singleShot(0, this, &BlockedModsDialog::update);
 }
 
 void BlockedModsDialog::done(int result)
@@ -375,7 +383,8 @@ void BlockedModsDialog::update()
     ui->textBrowserWatched->setHtml(watched);
 
     if (std::all_of(m_mods.cbegin(), m_mods.cend(), [](const BlockedMod& mod) { return mod.matched; })) {
-        if (!m_finished)
+        // Accepted before it is shown, the dialog would be marked finished and then wait in exec() for ever.
+        if (isVisible() && !m_finished)
             accept();
         return;
     }

@@ -53,6 +53,8 @@ ManagedPackPage::ManagedPackPage(BaseInstance* instance, QWidget* parent)
     auto* view = new QListView(m_ui->versionsComboBox);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A version's text starts with its name and number: too long for the list, it loses its end, not them.
+    view->setTextElideMode(Qt::ElideRight);
     m_ui->versionsComboBox->setView(view);
     m_ui->reloadButton->hide();
     WebLinks::guard(m_ui->packOrigin);
@@ -60,8 +62,12 @@ ManagedPackPage::ManagedPackPage(BaseInstance* instance, QWidget* parent)
     connect(m_ui->reloadButton, &QPushButton::clicked, this, &ManagedPackPage::reload);
     connect(m_ui->changelogTextBrowser, &QTextBrowser::anchorClicked, this, &ManagedPackPage::openLink);
     connect(m_ui->urlLine, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (m_instance)
-            m_instance->settings()->set(urlSetting, text.trimmed());
+        if (!m_instance)
+            return;
+        m_instance->settings()->set(urlSetting, text.trimmed());
+        // A local pack is updated from its address: the button waits for one.
+        if (m_instance->getManagedPackID().isEmpty())
+            m_ui->updateButton->setEnabled(!text.trimmed().isEmpty());
     });
     connect(m_ui->updateFromUrlButton, &QPushButton::clicked, this, &ManagedPackPage::updateFromUrl);
 }
@@ -113,8 +119,9 @@ void ManagedPackPage::openedImpl()
         widget->hide();
     m_ui->updateToVersionLabel->setText(tr("URL:"));
     m_ui->updateButton->setText(tr("Update Pack"));
-    m_ui->updateButton->setEnabled(true);
+    m_ui->urlLine->setPlaceholderText(tr("Enter the address of the pack file to update from"));
     m_ui->urlLine->setText(m_instance->settings()->get(urlSetting).toString().trimmed());
+    m_ui->updateButton->setEnabled(!m_ui->urlLine->text().isEmpty());
     m_ui->packName->setText(m_instance->name());
     m_ui->changelogTextBrowser->setPlainText(
         tr("This is a local modpack.\nThis can be updated either using a file in %1 format or an URL.\nDo not use a different format "
@@ -213,7 +220,7 @@ void ManagedPackPage::updatePack(const QUrl& url, bool trusted, const QString& v
     task->setConfirmUpdate(false);
     const bool success = runUpdateTask(std::move(task));
     if (self)
-        onUpdateTaskCompleted(success);
+        onUpdateTaskCompleted(success, versionName);
 }
 
 bool ManagedPackPage::runUpdateTask(std::unique_ptr<InstanceTask> task)
@@ -233,19 +240,27 @@ bool ManagedPackPage::runUpdateTask(std::unique_ptr<InstanceTask> task)
     return wrapper->wasSuccessful();
 }
 
-void ManagedPackPage::onUpdateTaskCompleted(bool success)
+void ManagedPackPage::onUpdateTaskCompleted(bool success, const QString& versionName)
 {
     // The page's pointer may name an object the list no longer holds: the outcome names the version of
-    // the instance the list holds under the id now, and shows without it when there is none.
+    // the instance the list holds under the id now. A pack may name no version; an update then names the
+    // one it was asked for, and a sentence without a version is said rather than one with a gap.
     BaseInstance* instance = currentInstance();
-    const QString version = instance ? instance->getManagedPackVersionName() : QString();
+    QString version = instance ? instance->getManagedPackVersionName() : QString();
+    if (success && version.isEmpty())
+        version = versionName;
     if (success)
-        showLater(nullptr, tr("Update Successful"), tr("The instance updated to pack version %1 successfully.").arg(version),
+        showLater(nullptr, tr("Update Successful"),
+                  version.isEmpty() ? tr("The instance was updated successfully.")
+                                    : tr("The instance updated to pack version %1 successfully.").arg(version),
                   QMessageBox::Information);
     else
-        showLater(nullptr, tr("Update Failed"),
-                  tr("The instance failed to update to pack version %1. Please check launcher logs for more information.").arg(version),
-                  QMessageBox::Critical);
+        showLater(
+            nullptr, tr("Update Failed"),
+            version.isEmpty()
+                ? tr("The instance failed to update. Please check launcher logs for more information.")
+                : tr("The instance failed to update to pack version %1. Please check launcher logs for more information.").arg(version),
+            QMessageBox::Critical);
 }
 
 BaseInstance* ManagedPackPage::currentInstance()
@@ -334,18 +349,20 @@ void ManagedPackPage::updateToChosenVersion(const ModPlatform::IndexedPack::Ptr&
 {
     if (!m_instance)
         return;
-    const QString storedUrl = m_instance->settings()->get(urlSetting).toString().trimmed();
-    if (!m_instance->getManagedPackID().isEmpty() || storedUrl.isEmpty()) {
-        const ModPlatform::IndexedVersion* version = chosenVersion(pack, m_ui->versionsComboBox->currentIndex());
-        if (!version) {
-            setFailState();
-            return;
-        }
-        const ModPlatform::IndexedVersion chosen = *version;
-        updatePack(QUrl(chosen.downloadUrl), true, chosen.fileId.toString(), chosen.version);
+    if (m_instance->getManagedPackID().isEmpty()) {
+        // A local pack has no versions to fail at: without an address there is only nothing to update from yet.
+        const QString storedUrl = m_instance->settings()->get(urlSetting).toString().trimmed();
+        if (!storedUrl.isEmpty())
+            updatePack(QUrl::fromUserInput(storedUrl), false, QString(), QString());
         return;
     }
-    updatePack(QUrl::fromUserInput(storedUrl), false, QString(), QString());
+    const ModPlatform::IndexedVersion* version = chosenVersion(pack, m_ui->versionsComboBox->currentIndex());
+    if (!version) {
+        setFailState();
+        return;
+    }
+    const ModPlatform::IndexedVersion chosen = *version;
+    updatePack(QUrl(chosen.downloadUrl), true, chosen.fileId.toString(), chosen.version);
 }
 
 void ManagedPackPage::updateFromFileOf(const QString& filter)

@@ -67,7 +67,8 @@ protected:
     void updatePack(const QUrl& url, bool trusted, const QString& versionId, const QString& versionName);
     // Runs the task in the staging with a progress dialog over the page; whether it succeeded.
     bool runUpdateTask(std::unique_ptr<InstanceTask> task);
-    void onUpdateTaskCompleted(bool success);
+    // Tells the outcome; versionName is the version the update was asked for, empty for a file or an address.
+    void onUpdateTaskCompleted(bool success, const QString& versionName);
 
     // What the platform pages share: the version fetch of the pack's id into a fresh record of the
     // provider, which fills the list and marks the entry isInstalled picks; the update to the chosen

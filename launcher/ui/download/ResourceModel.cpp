@@ -190,13 +190,13 @@ void ResourceModel::startSearch(bool allowLookup)
     m_searchHeld = !readyToSearch();
     if (m_searchHeld)
         return;
-    if (allowLookup && m_searchTerm.startsWith(QLatin1Char('#')) && m_searchTerm.size() > 1) {
+    if (allowLookup && m_missedLookup != m_searchTerm && m_searchTerm.startsWith(QLatin1Char('#')) && m_searchTerm.size() > 1) {
         lookUpProject(m_searchTerm.mid(1));
         return;
     }
     auto [job, results] = m_api->searchProjectsTask(createSearchArguments());
     connect(job.get(), &Task::succeeded, this, [this, results] { searchRequestSucceeded(*results); });
-    connectSearchEnd(job, false);
+    connectSearchEnd(job);
     runSearchJob(job);
 }
 
@@ -210,17 +210,19 @@ void ResourceModel::lookUpProject(const QString& id)
     }
     connect(job.get(), &Task::succeeded, this,
             [this, record] { searchRequestForOneSucceeded(std::make_shared<ModPlatform::IndexedPack>(*record)); });
-    connectSearchEnd(job, true);
+    connectSearchEnd(job, m_searchTerm);
     runSearchJob(job);
 }
 
-void ResourceModel::connectSearchEnd(const NetJob::Ptr& job, bool lookup)
+void ResourceModel::connectSearchEnd(const NetJob::Ptr& job, const QString& lookedUp)
 {
-    connect(job.get(), &Task::failed, this, [this, lookup, weak = QPointer<NetJob>(job.get())](const QString& reason) {
+    connect(job.get(), &Task::failed, this, [this, lookedUp, weak = QPointer<NetJob>(job.get())](const QString& reason) {
         const int code = failureStatus(weak);
         // A project that does not exist may still be found by a text search for the term.
-        if (lookup && code == 404)
+        if (!lookedUp.isEmpty() && code == 404) {
             m_searchState = SearchState::ResetPending;
+            m_missedLookup = lookedUp;
+        }
         searchRequestFailed(reason, code);
     });
     connect(job.get(), &Task::aborted, this, &ResourceModel::searchRequestAborted);

@@ -145,8 +145,8 @@ private:
     // The search, with or without the look-up of a "#" term.
     void startSearch(bool allowLookup);
     void lookUpProject(const QString& id);
-    // A look-up that finds nothing turns into a text search.
-    void connectSearchEnd(const NetJob::Ptr& job, bool lookup);
+    // A look-up of the term that finds nothing turns into a text search; lookedUp is empty for a page search.
+    void connectSearchEnd(const NetJob::Ptr& job, const QString& lookedUp = {});
     // A reset's one new search from the first page; a failure of it ends the search.
     void restartSearch(bool allowLookup);
     // The object of a selected project, so that its loaded versions and marks stay.
@@ -164,6 +164,8 @@ private:
     int m_currentSortIndex = 0;
     bool m_heldLookup = true;
     bool m_searchHeld = false;
+    // The "#" term whose look-up found nothing: it is searched as text from then on, page after page.
+    std::optional<QString> m_missedLookup;
     ResourceFolderModel* m_packsFolder;
     const ResourceAPI* m_api;
     Task::Ptr m_currentSearchJob;

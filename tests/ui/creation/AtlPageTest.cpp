@@ -3,6 +3,7 @@
 // suggests with the pack's logo, and that task's honest failure when the dialog's choice is run.
 
 #include "../mainwindow/GridTestSupport.h"
+#include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
 #include "ModalAnswers.h"
@@ -159,9 +160,33 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^Error while reading pack manifest from ATLauncher:.*minecraft")));
         open();
-        QTRY_COMPARE(m_server.hits(indexPath), 1);
-        QTest::qWait(100);
+        // The page says that the index could not be read.
+        CatalogueNotice* notice = CreationPageChecks::shownNotice(page());
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("The packs of ATLauncher could not be loaded.\nIts answer could not be read."));
+        QCOMPARE(m_server.hits(indexPath), 1);
         QCOMPARE(rows(), QStringList{});
+    }
+
+    // Offline the page says so itself, with no box or retry question over the dialog, and tries again when asked.
+    void unreachablePlatformIsSaidOnThePage()
+    {
+        const QString live = m_environment.addresses.atlDownloadServerUrl;
+        m_environment.addresses.atlDownloadServerUrl = CreationPageChecks::closedAddress(QStringLiteral("/atl/"));
+        CreationPageChecks::Boxes boxes;
+        open();
+        CatalogueNotice* notice = CreationPageChecks::shownNotice(page());
+        m_environment.addresses.atlDownloadServerUrl = live;
+        QVERIFY(notice);
+        QVERIFY2(notice->text().startsWith(QStringLiteral("ATLauncher could not be reached.\n")), qPrintable(notice->text()));
+        QCOMPARE(boxes.shown(), 0);
+        QCOMPARE(m_environment.reports.size(), 0);
+        QVERIFY(!TestSupport::grabToPng(m_dialog.get(), QStringLiteral("new-instance-atlauncher-offline"), QSize(900, 600)).isNull());
+
+        CreationPageChecks::tryAgain(notice);
+        QTRY_COMPARE(rows().size(), 5);
+        QVERIFY(notice->isHidden());
+        QCOMPARE(m_server.hits(indexPath), 1);
     }
 
     void sortOrders_data()

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "ModalAnswers.h"
+#include "StatusServer.h"
 #include "TaskFixtures.h"
 #include "instances/InstanceList.h"
 #include "instances/InstanceTask.h"
+#include "ui/creation/CatalogueNotice.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDirIterator>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include <memory>
 
-// What the creation page tests read back: the rows a view shows, what a failed instance creation left, and
-// the instance a page's task made.
+// What the creation page tests read back: the rows a view shows, a catalogue page's notice, what a failed
+// instance creation left, and the instance a page's task made.
 namespace CreationPageChecks {
 
 inline QStringList displayedRows(const QAbstractItemModel* model)
@@ -21,6 +28,47 @@ inline QStringList displayedRows(const QAbstractItemModel* model)
         names.append(model->index(row, 0).data().toString());
     return names;
 }
+
+// An address of the loopback host where nothing listens, with the path.
+inline QString closedAddress(const QString& path)
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(StatusServer::closedPort()).arg(path);
+}
+
+// The page's notice once it shows; null when it does not come.
+inline CatalogueNotice* shownNotice(const QWidget* page)
+{
+    auto* notice = page->findChild<CatalogueNotice*>();
+    return notice && QTest::qWaitFor([notice] { return notice->isVisible(); }, 10000) ? notice : nullptr;
+}
+
+// Presses the notice's button.
+inline void tryAgain(CatalogueNotice* notice)
+{
+    notice->findChild<QPushButton*>(QStringLiteral("retryButton"))->click();
+}
+
+// Counts the message boxes that come up: each modal one is closed as it shows, others count while open.
+// The new-instance dialog, modal itself, is left alone.
+class Boxes {
+public:
+    int shown() const
+    {
+        int open = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            open += qobject_cast<QMessageBox*>(widget) && widget->isVisible() ? 1 : 0;
+        return m_closed + open;
+    }
+
+private:
+    int m_closed = 0;
+    ModalAnswers m_answers{QList<ModalAnswers::Handler>(16, [this](QWidget* widget) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            ++m_closed;
+            box->reject();
+        }
+    })};
+};
 
 // Everything below the instances folder apart from the staging root and the group file.
 inline QStringList instanceFilesLeft(const QString& instancesFolder)

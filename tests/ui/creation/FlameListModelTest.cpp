@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(list.rowCount(), 3);
     }
 
-    // A replaced search restarts once: when the restart fails the search ends, silently.
+    // A replaced search restarts once: when the restart fails the search ends, without a box.
     void failedRestartEndsTheSearch()
     {
         server().serve(QStringLiteral("/v1/mods/search"),

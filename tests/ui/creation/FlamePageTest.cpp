@@ -115,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(server().received(QStringLiteral("/v1/mods/1000/files")).first().url.query(), QStringLiteral("pageSize=10000"));
         QTRY_COMPARE(server().hits(QStringLiteral("/v1/mods/1000/description")), 1);
         QCOMPARE(server().hits(QStringLiteral("/v1/mods/1000")), 1);
-        QCOMPARE(m_ui.versionTexts().first(), QStringLiteral("Big CF Pack 2.0 for 1.20.1 —  [Beta]"));
+        QCOMPARE(m_ui.versionTexts().first(), QStringLiteral("Big CF Pack 2.0 for 1.20.1 [Beta]"));
         QVERIFY(m_ui.logoShown(QColor(0xf1, 0x64, 0x36)));
         QVERIFY(m_ui.ok()->isEnabled());
         m_ui.dialog()->accept();

@@ -7,6 +7,7 @@
 #include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
+#include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "TaskFixtures.h"
 #include "TestHttpServer.h"
@@ -209,14 +210,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("catalogue");
         QTest::addColumn<QStringList>("requested");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("empty") << QByteArray("{\"packs\": []}") << QStringList{"/modpack/all"} << QStringList{};
-        QTest::newRow("missing") << QByteArray("{}") << QStringList{"/modpack/all"} << QStringList{};
-        QTest::newRow("not an array") << QByteArray("{\"packs\": 5}") << QStringList{"/modpack/all"} << QStringList{};
-        QTest::newRow("string id") << QByteArray("{\"packs\": [\"x\"]}") << QStringList{"/modpack/all", "/modpack/0"}
-                                   << QStringList{"Zero"};
-        // A pack answer that is not JSON ends the catalogue; the packs before it stay.
+        QTest::addColumn<QString>("told");
+        QTest::newRow("empty") << QByteArray("{\"packs\": []}") << QStringList{"/modpack/all"} << QStringList{} << QString();
+        QTest::newRow("missing") << QByteArray("{}") << QStringList{"/modpack/all"} << QStringList{} << QString();
+        QTest::newRow("not an array") << QByteArray("{\"packs\": 5}") << QStringList{"/modpack/all"} << QStringList{} << QString();
+        QTest::newRow("string id") << QByteArray("{\"packs\": [\"x\"]}") << QStringList{"/modpack/all", "/modpack/0"} << QStringList{"Zero"}
+                                   << QString();
+        // A pack answer that is not JSON ends the catalogue, and the page says so; the packs before it stay.
         QTest::newRow("unreadable pack") << QByteArray("{\"packs\": [2, 99, 4]}")
-                                         << QStringList{"/modpack/all", "/modpack/2", "/modpack/99"} << QStringList{"Pack 10"};
+                                         << QStringList{"/modpack/all", "/modpack/2", "/modpack/99"} << QStringList{"Pack 10"}
+                                         << "The packs of FTB could not be loaded.\nIts answer could not be read.";
     }
 
     void catalogueEdgeCases()
@@ -235,6 +238,32 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(sent(), requested);
         QCOMPARE(rows(), listed);
+        auto* notice = page()->findChild<CatalogueNotice*>();
+        QFETCH(QString, told);
+        QCOMPARE(notice->isVisible(), !told.isEmpty());
+        if (!told.isEmpty())
+            QCOMPARE(notice->text(), told);
+    }
+
+    // Offline the page says so itself, with no box or retry question over the dialog, and tries again when asked.
+    void unreachablePlatformIsSaidOnThePage()
+    {
+        const QString live = m_environment.addresses.ftbApiBaseUrl;
+        m_environment.addresses.ftbApiBaseUrl = CreationPageChecks::closedAddress(QStringLiteral("/ftb"));
+        CreationPageChecks::Boxes boxes;
+        open();
+        CatalogueNotice* notice = CreationPageChecks::shownNotice(page());
+        m_environment.addresses.ftbApiBaseUrl = live;
+        QVERIFY(notice);
+        QVERIFY2(notice->text().startsWith(QStringLiteral("FTB could not be reached.\n")), qPrintable(notice->text()));
+        QCOMPARE(boxes.shown(), 0);
+        QCOMPARE(m_environment.reports.size(), 0);
+        QVERIFY(!TestSupport::grabToPng(m_dialog.get(), QStringLiteral("new-instance-ftb-offline"), QSize(900, 600)).isNull());
+
+        QTest::ignoreMessage(QtWarningMsg, "FTB Pack 3 ignored. reason: lacking any versions");
+        CreationPageChecks::tryAgain(notice);
+        QTRY_COMPARE(rows().size(), 3);
+        QVERIFY(notice->isHidden());
     }
 
     void searchAndOrder()

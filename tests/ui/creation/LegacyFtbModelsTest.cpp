@@ -107,6 +107,25 @@ private Q_SLOTS:
             QCOMPARE(filter.index(row, 0).data(Qt::UserRole).value<Modpack>().mcVersion, QStringLiteral("1.%1").arg(row));
     }
 
+    // More game versions than the order's cache holds at first: the cache grows in the middle of a sort.
+    // Versions this long are told apart only by their text.
+    void manyGameVersionsSortInOrder()
+    {
+        ModpackList packs;
+        for (int i = 0; i < 300; ++i) {
+            const int minor = (i * 37) % 300;
+            packs.append(pack(QStringLiteral("p%1").arg(minor), QStringLiteral("1.2.3.4.5.6.7.8.9.10.11.12.13.%1").arg(minor)));
+        }
+        ListModel list;
+        list.fill(packs);
+        FilterModel filter;
+        filter.setSourceModel(&list);
+        sortLikeTheView(filter);
+        QCOMPARE(filter.rowCount(), 300);
+        for (int row = 0; row < 300; ++row)
+            QCOMPARE(filter.index(row, 0).data().toString(), QStringLiteral("p%1").arg(299 - row));
+    }
+
     void colours_data()
     {
         QTest::addColumn<bool>("broken");

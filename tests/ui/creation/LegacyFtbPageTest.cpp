@@ -177,6 +177,27 @@ private Q_SLOTS:
         QCOMPARE(fileContent(m_data.path(QStringLiteral("private_packs.txt"))), QByteArray("abc\n\ndef"));
     }
 
+    // Offline the page says so itself, with no box or retry question over the dialog, and fetches again when asked.
+    void unreachableListsAreSaidOnThePage()
+    {
+        const QString live = m_environment.addresses.legacyFtbBaseUrl;
+        m_environment.addresses.legacyFtbBaseUrl = CreationPageChecks::closedAddress(QStringLiteral("/FTB2/"));
+        CreationPageChecks::Boxes boxes;
+        open();
+        CatalogueNotice* notice = CreationPageChecks::shownNotice(page());
+        m_environment.addresses.legacyFtbBaseUrl = live;
+        QVERIFY(notice);
+        QVERIFY2(notice->text().startsWith(QStringLiteral("FTB Legacy could not be reached.\n")), qPrintable(notice->text()));
+        QCOMPARE(boxes.shown(), 0);
+        QCOMPARE(m_environment.reports.size(), 0);
+        QVERIFY(!TestSupport::grabToPng(m_dialog.get(), QStringLiteral("new-instance-legacy-ftb-offline"), QSize(900, 600)).isNull());
+
+        CreationPageChecks::tryAgain(notice);
+        QTRY_COMPARE(rows(list("publicPackList")).size(), 3);
+        QTRY_COMPARE(rows(list("thirdPartyPackList")).size(), 1);
+        QVERIFY(notice->isHidden());
+    }
+
     void pageNeverOpenedLeavesTheCodesFile()
     {
         remember("abc");

@@ -1,6 +1,6 @@
 // The Modrinth modpack list against a loopback Modrinth: pages of 25 as the view asks, the "#" look-up and
-// its fall-back to a text search, the restart of a replaced search (once), the failures the user is told
-// of, and the roles the rows are drawn from.
+// its fall-back to a text search, the restart of a replaced search (once), the failures the page is told
+// of and the request asked again, and the roles the rows are drawn from.
 
 #include "ui/creation/ModrinthModpackListModel.h"
 
@@ -32,12 +32,27 @@ struct ListWithStaleIndex : Model {
     QModelIndex pastTheEnd() const { return createIndex(rowCount(), 0); }
 };
 
-// The boxes a test makes the list show: each one's text, answered with OK.
-struct Boxes {
-    QStringList texts;
-    ModalAnswers answers{
-        QList<ModalAnswers::Handler>(4, [this](QWidget* widget) { ModalAnswers::click(QMessageBox::Ok, &texts.emplaceBack())(widget); })};
+// The failures the list tells its page of, as "kind status", and the boxes it shows (none).
+struct Failures {
+    explicit Failures(PagedPackListModel* list)
+    {
+        QObject::connect(list, &PagedPackListModel::listFailed, list, [this](const CatalogueFailure& failure) {
+            told.append(QStringLiteral("%1 %2").arg(int(failure.kind)).arg(failure.status));
+        });
+    }
+    QStringList told;
+    int boxes = 0;
+    ModalAnswers answers{QList<ModalAnswers::Handler>(4, [this](QWidget* widget) {
+        ++boxes;
+        ModalAnswers::click(QMessageBox::Ok)(widget);
+    })};
 };
+
+const QString unreachable = QStringLiteral("%1 0").arg(int(CatalogueFailure::Kind::Unreachable));
+QString errorAnswer(int status)
+{
+    return QStringLiteral("%1 %2").arg(int(CatalogueFailure::Kind::ErrorAnswer)).arg(status);
+}
 
 }  // namespace
 
@@ -173,6 +188,28 @@ private Q_SLOTS:
         QCOMPARE(queryText(searches().last(), QStringLiteral("query")), QStringLiteral("#"));
     }
 
+    // Once the look-up has missed, the term pages on as text: a scroll asks for the next page, not the project again.
+    void lookUpMissPagesOnAsText()
+    {
+        serveSearches(server(), 80);
+        auto list = model();
+        list->searchWithTerm(QStringLiteral("#word"), 0, noFilter(), false);
+        QVERIFY(QTest::qWaitFor([&] { return searches().size() == 1 && !list->runningSearch(); }, 10000));
+        QCOMPARE(list->rowCount(), 25);
+        for (int page = 1; page <= 2; ++page) {
+            list->fetchMore({});
+            QVERIFY(ended(*list));
+        }
+        QCOMPARE(server().hits(QStringLiteral("/v2/project/word")), 1);
+        QCOMPARE(searches().size(), 3);
+        QCOMPARE(queryNumber(searches().at(2), QStringLiteral("offset")), 50);
+        QCOMPARE(list->rowCount(), 75);
+
+        // A new term is looked up again.
+        list->searchWithTerm(QStringLiteral("#other"), 0, noFilter(), false);
+        QVERIFY(QTest::qWaitFor([&] { return server().hits(QStringLiteral("/v2/project/other")) == 1; }, 10000));
+    }
+
     // A new term while a search is held aborts it, once, empties the list and searches from offset 0; a "#"
     // term then goes out as text.
     void newSearchRestartsTheHeldOne()
@@ -195,50 +232,58 @@ private Q_SLOTS:
         QCOMPARE(list->rowCount(), 3);
     }
 
-    // A restart that fails ends the search: two searches, one box.
+    // A restart that fails ends the search: two searches, and the page is told once, without a box.
     void failedRestartEndsTheSearch()
     {
         server().serve(QStringLiteral("/v2/search"), QList<Reply>{Reply::slow(modrinthSearchPage(0, 25, 53), 64, 200),
                                                                   Reply::cutShort(modrinthSearchPage(0, 25, 53), 10)});
-        Boxes boxes;
         auto list = model();
+        Failures failures(list.get());
         list->searchWithTerm(QStringLiteral("first"), 0, noFilter(), false);
         QVERIFY(QTest::qWaitFor([&] { return searches().size() == 1; }, 10000));
         list->searchWithTerm(QStringLiteral("second"), 0, noFilter(), false);
         QVERIFY(QTest::qWaitFor([&] { return list->searchState() == State::Exhausted; }, 10000));
-        QTest::qWait(300);
         QCOMPARE(searches().size(), 2);
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("A network error occurred. Could not load modpacks.")});
+        QCOMPARE(failures.told, QStringList{unreachable});
+        QCOMPARE(failures.boxes, 0);
         QCOMPARE(list->rowCount(), 0);
+        QCOMPARE(m_services.environment.reports.size(), 0);
     }
 
-    void failuresTellTheUser_data()
+    void failuresTellThePage_data()
     {
         QTest::addColumn<Reply>("reply");
-        QTest::addColumn<QStringList>("texts");
-        QTest::newRow("dropped connection") << Reply::cutShort(modrinthSearchPage(25, 25, 53), 10)
-                                            << QStringList{QStringLiteral("A network error occurred. Could not load modpacks.")};
-        QTest::newRow("409") << Reply::withStatus(409)
-                             << QStringList{QStringLiteral("Modrinth API version too old!\nPlease update Quor Launcher!")};
-        QTest::newRow("500") << Reply::withStatus(500) << QStringList{};
+        QTest::addColumn<QString>("told");
+        QTest::newRow("dropped connection") << Reply::cutShort(modrinthSearchPage(25, 25, 53), 10) << unreachable;
+        QTest::newRow("409") << Reply::withStatus(409) << errorAnswer(409);
+        QTest::newRow("500") << Reply::withStatus(500) << errorAnswer(500);
     }
 
-    // The second page fails: the rows stay and the search ends.
-    void failuresTellTheUser()
+    // The second page fails: the rows stay, the search ends and the page is told why; trying again asks
+    // for that page once more and goes on from there.
+    void failuresTellThePage()
     {
         QFETCH(Reply, reply);
-        QFETCH(QStringList, texts);
-        server().serve(QStringLiteral("/v2/search"), QList<Reply>{Reply::ok(modrinthSearchPage(0, 25, 53)), reply});
-        Boxes boxes;
+        QFETCH(QString, told);
+        server().serve(QStringLiteral("/v2/search"),
+                       QList<Reply>{Reply::ok(modrinthSearchPage(0, 25, 53)), reply, Reply::ok(modrinthSearchPage(25, 25, 53))});
         auto list = model();
+        Failures failures(list.get());
         list->searchWithTerm(QString(), 0, noFilter(), false);
         QVERIFY(ended(*list));
         list->fetchMore({});
-        QVERIFY(QTest::qWaitFor([&] { return list->searchState() == State::Exhausted; }, 10000));
-        QTest::qWait(100);
-        QCOMPARE(boxes.texts, texts);
+        QVERIFY(QTest::qWaitFor([&] { return !failures.told.isEmpty(); }, 10000));
+        QCOMPARE(failures.told, QStringList{told});
+        QCOMPARE(failures.boxes, 0);
         QCOMPARE(list->rowCount(), 25);
         QVERIFY(!list->canFetchMore({}));
+
+        list->retry();
+        QVERIFY(ended(*list));
+        QCOMPARE(queryNumber(searches().last(), QStringLiteral("offset")), 25);
+        QCOMPARE(list->rowCount(), 50);
+        QVERIFY(list->canFetchMore({}));
+        QCOMPARE(failures.told.size(), 1);
     }
 
     void rowRoles()

@@ -5,6 +5,7 @@
 #include "../archive/ArchiveFixtures.h"
 #include "CatalogueFixtures.h"
 #include "CataloguePage.h"
+#include "CreationPageChecks.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "UrlSpy.h"
@@ -18,6 +19,7 @@
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/framework/PageContainer.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -26,6 +28,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -117,6 +120,55 @@ private Q_SLOTS:
         QCOMPARE(queryNumber(searches().at(2), QStringLiteral("offset")), 50);
     }
 
+    // Offline both search pages say so themselves, with no box or retry question over the dialog (nor for
+    // the filter's categories), and search again when asked.
+    void unreachablePlatformIsSaidOnThePage_data()
+    {
+        QTest::addColumn<QString>("pageId");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("searchPath");
+        QTest::newRow("modrinth") << "modrinth"
+                                  << "Modrinth"
+                                  << "/v2/search";
+        QTest::newRow("curseforge") << "flame"
+                                    << "CurseForge"
+                                    << "/v1/mods/search";
+    }
+    void unreachablePlatformIsSaidOnThePage()
+    {
+        QFETCH(QString, pageId);
+        QFETCH(QString, platform);
+        QFETCH(QString, searchPath);
+        serveSearches(server(), 3);
+        // The CurseForge page is there only with a key.
+        const auto withKey = [this](const QString& key) {
+            m_ui.data().settings()->set(QStringLiteral("FlameKeyOverride"), key);
+            launcherApplication()->updateCapabilities();
+        };
+        withKey(QStringLiteral("test-key"));
+        const auto keyGone = qScopeGuard([&withKey] { withKey(QString()); });
+        Net::ServiceAddresses& addresses = m_ui.services.environment.addresses;
+        const Net::ServiceAddresses live = addresses;
+        addresses.modrinthApiUrl = CreationPageChecks::closedAddress(QStringLiteral("/v2"));
+        addresses.flameApiBaseUrl = CreationPageChecks::closedAddress(QStringLiteral("/v1"));
+        CreationPageChecks::Boxes boxes;
+        m_ui.openOnItsFirstPage();
+        m_ui.container()->selectPage(pageId);
+        QWidget* page = dynamic_cast<QWidget*>(m_ui.container()->getPage(pageId));
+        CatalogueNotice* notice = CreationPageChecks::shownNotice(page);
+        addresses = live;
+        QVERIFY(notice);
+        QVERIFY2(notice->text().startsWith(platform + QStringLiteral(" could not be reached.\n")), qPrintable(notice->text()));
+        QCOMPARE(boxes.shown(), 0);
+        QCOMPARE(m_ui.services.environment.reports.size(), 0);
+        QVERIFY(!TestSupport::grabToPng(m_ui.dialog(), QStringLiteral("new-instance-%1-offline").arg(pageId), QSize(900, 640)).isNull());
+
+        CreationPageChecks::tryAgain(notice);
+        QTRY_COMPARE(page->findChild<QListView*>(QStringLiteral("packView"))->model()->rowCount(), 3);
+        QVERIFY(notice->isHidden());
+        QCOMPARE(server().hits(searchPath), 1);
+    }
+
     // Keys 100 ms apart search once, for all of them, 350 ms after the last; a text put in searches nothing.
     void typingSearchesAfterTheLastKey()
     {
@@ -173,7 +225,7 @@ private Q_SLOTS:
         const QList<TestHttpServer::Received> asked = server().received(QStringLiteral("/v2/project/bigpack/version"));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().url.query(), QStringLiteral("include_changelog=false"));
-        QCOMPARE(m_ui.versionTexts(), (QStringList{"Big Pack for 1.20.1 — 2.0 [Release]", "Big Pack for 1.19.2 — 1.0 [Release]"}));
+        QCOMPARE(m_ui.versionTexts(), (QStringList{"Big Pack — 2.0 for 1.20.1 [Release]", "Big Pack — 1.0 for 1.19.2 [Release]"}));
         QVERIFY(m_ui.logoShown(QColor(0x1b, 0xd9, 0x6a)));
         QVERIFY(m_ui.ok()->isEnabled());
         QCOMPARE(m_ui.dialog()->findChild<QLineEdit*>(QStringLiteral("instNameTextBox"))->text(), QStringLiteral("Big Pack"));
@@ -189,6 +241,30 @@ private Q_SLOTS:
         QCOMPARE(task->iconKey(), QStringLiteral("modrinth_bigpack"));
     }
 
+    // Two versions whose names differ only in the number are told apart in a box too narrow for them: the
+    // number is never the part left out, and no text holds an empty slot.
+    void versionsAreToldApartInANarrowBox()
+    {
+        serveTwoPacks();
+        serveVersions(big, {modrinthVersion("v3", big, "Quor Trail Pack 1.2.1", "1.2.1", {"1.20.1"}, "release", "2024-03-01T00:00:00Z",
+                                            file("big-1.2.1.mrpack")),
+                            modrinthVersion("v2", big, "Quor Trail Pack 1.1", "1.1", {"1.20.1"}, "release", "2024-02-01T00:00:00Z",
+                                            file("big-1.1.mrpack"))});
+        m_ui.open();
+        QVERIFY(m_ui.listed(2));
+        m_ui.select(0);
+        QVERIFY(m_ui.versionsShown(2));
+        QCOMPARE(m_ui.versionTexts(),
+                 (QStringList{"Quor Trail Pack 1.2.1 for 1.20.1 [Release]", "Quor Trail Pack 1.1 for 1.20.1 [Release]"}));
+        QAbstractItemView* list = m_ui.versions()->view();
+        const QFontMetrics metrics(list->font());
+        const int narrow = metrics.horizontalAdvance(QStringLiteral("Quor Trail Pack 1.2.1 for"));
+        QStringList shown;
+        for (const QString& text : m_ui.versionTexts())
+            shown.append(metrics.elidedText(text, list->textElideMode(), narrow));
+        QVERIFY2(shown.at(0).contains(QStringLiteral("1.2.1")) && shown.at(1).contains(QStringLiteral("1.1")), qPrintable(shown.join('|')));
+    }
+
     // A second look at a pack lists what was loaded, without a request, by name and number.
     void reselectionUsesTheLoadedVersions()
     {
@@ -199,7 +275,7 @@ private Q_SLOTS:
         QVERIFY(m_ui.versionsShown(2));
         m_ui.select(1);
         QVERIFY(m_ui.versionsShown(1));
-        QCOMPARE(m_ui.versionTexts(), QStringList{"Other 1.5 for 1.20.1 —  [Beta]"});
+        QCOMPARE(m_ui.versionTexts(), QStringList{"Other 1.5 for 1.20.1 [Beta]"});
         m_ui.select(0);
         QCOMPARE(m_ui.versionTexts(), (QStringList{"Big Pack - 2.0", "Big Pack - 1.0"}));
         QCOMPARE(server().hits(QStringLiteral("/v2/project/bigpack/version")), 1);

@@ -7,7 +7,9 @@
 #include "CreationPageChecks.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
+#include "ModalAnswers.h"
 #include "Screenshot.h"
+#include "StatusServer.h"
 #include "TaskFixtures.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
@@ -16,6 +18,7 @@
 #include "modpacks/technic/SingleZipPackInstallTask.h"
 #include "modpacks/technic/SolderPackInstallTask.h"
 #include "settings/SettingsObject.h"
+#include "ui/creation/TechnicListModel.h"
 #include "ui/creation/TechnicPage.h"
 #include "ui/dialogs/NewInstanceDialog.h"
 #include "ui/framework/PageContainer.h"
@@ -23,6 +26,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -267,8 +271,11 @@ private Q_SLOTS:
         QTRY_COMPARE(rows().size(), 3);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^Couldn't parse technic search results:")));
         search(QStringLiteral("broken"));
-        QTRY_COMPARE(m_server.hits(QStringLiteral("/search")), 1);
-        QTest::qWait(100);
+        // The page says that the answer could not be read.
+        CatalogueNotice* notice = CreationPageChecks::shownNotice(page());
+        QVERIFY(notice);
+        QCOMPARE(notice->text(), QStringLiteral("The packs of Technic could not be loaded.\nIts answer could not be read."));
+        QCOMPARE(m_server.hits(QStringLiteral("/search")), 1);
         QCOMPARE(rows(), QStringList{});
     }
 
@@ -282,6 +289,48 @@ private Q_SLOTS:
         QTRY_COMPARE(rows(), QStringList{"Found sky"});
         QTest::qWait(300);
         QCOMPARE(rows(), QStringList{"Found sky"});
+    }
+
+    // The search for a term that replaced a running one is sent once: when the platform refuses it too, the
+    // search ends there.
+    void failedRestartEndsTheSearch()
+    {
+        open();
+        QTRY_COMPARE(rows().size(), 3);
+        search(QStringLiteral("held"));
+        QTRY_COMPARE(m_server.hits(QStringLiteral("/search")), 1);
+        const QString live = m_environment.addresses.technicApiBaseUrl;
+        m_environment.addresses.technicApiBaseUrl = QStringLiteral("http://127.0.0.1:%1/").arg(StatusServer::closedPort());
+        auto* model = page()->findChild<Technic::ListModel*>();
+        QSignalSpy cleared(model, &QAbstractItemModel::modelReset);
+        search(QStringLiteral("sky"));
+        const bool ended = QTest::qWaitFor([model] { return !model->activeSearchJob(); }, 10000);
+        m_environment.addresses.technicApiBaseUrl = live;
+        QVERIFY(ended);
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(rows(), QStringList{});
+    }
+
+    // Offline the page says so itself, with no box or retry question over the dialog, and tries again when asked.
+    void unreachablePlatformIsSaidOnThePage()
+    {
+        const QString live = m_environment.addresses.technicApiBaseUrl;
+        m_environment.addresses.technicApiBaseUrl = CreationPageChecks::closedAddress(QStringLiteral("/"));
+        CreationPageChecks::Boxes boxes;
+        open();
+        CatalogueNotice* notice = CreationPageChecks::shownNotice(page());
+        m_environment.addresses.technicApiBaseUrl = live;
+        QVERIFY(notice);
+        QVERIFY2(notice->text().startsWith(QStringLiteral("Technic could not be reached.\n")), qPrintable(notice->text()));
+        QCOMPARE(rows(), QStringList{});
+        QCOMPARE(boxes.shown(), 0);
+        QCOMPARE(m_environment.reports.size(), 0);
+        QVERIFY(!TestSupport::grabToPng(m_dialog.get(), QStringLiteral("new-instance-technic-offline"), QSize(900, 600)).isNull());
+
+        CreationPageChecks::tryAgain(notice);
+        QTRY_COMPARE(rows().size(), 3);
+        QVERIFY(notice->isHidden());
+        QCOMPARE(sent(), QStringList{"/trending?build=tarvoss"});
     }
 
     void singleArchivePackIsSuggestedWithItsVersion()

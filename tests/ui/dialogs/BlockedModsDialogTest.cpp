@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace {
 
@@ -171,6 +172,28 @@ private Q_SLOTS:
         // A record without hash found by its name is not hashed.
         if (!withHash && found)
             QCOMPARE(int(hashingRuns), runsBefore);
+    }
+
+    // Nothing left to find: the dialog closes by itself once it runs, accepted.
+    void nothingMissingClosesByItself_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::newRow("every file found") << 2;
+        QTest::newRow("no file") << 0;
+    }
+    void nothingMissingClosesByItself()
+    {
+        QFETCH(int, files);
+        QList<BlockedMod> mods;
+        for (int i = 0; i < files; ++i) {
+            mods.append(record(QStringLiteral("m%1.jar").arg(i), "m"));
+            mods.last().matched = true;
+            mods.last().localPath = path(QStringLiteral("Downloads/m%1.jar").arg(i));
+        }
+        BlockedModsDialog dialog(nullptr, QString(), QString(), mods, "sha1");
+        // Should it stay open, the test ends it with a result of its own.
+        QTimer::singleShot(10000, &dialog, [&dialog] { dialog.done(-1); });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
     }
 
     void aDroppedFileIsRecognisedByItsHashAndItsFolderWatched()

@@ -200,6 +200,7 @@ private Q_SLOTS:
                                   "ManagedPack=true\nManagedPackType=flame\nManagedPackName=Pack\nManagedPackID=123\n"
                                   "ManagedPackVersionID=x2002\nManagedPackVersionName=Pack 1.1\n")},
                 {"Local", config("Local", modrinth)},
+                {"Bare", config("Bare", modrinth + "ManagedPackID=mrpack02\nManagedPackVersionID=b1\nManagedPackVersionName=\n")},
                 {"Evil", config("Evil", modrinth + "ManagedPackVersionID=<b>v</b>\n")},
                 {"Plain", config("Plain", QString())},
             }));
@@ -212,7 +213,8 @@ private Q_SLOTS:
         QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Mr/minecraft/config/marker.txt"), "1.0"));
         QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Mr/mrpack/modrinth.index.json"), packIndex("1.0")));
         QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Mr/mrpack/overrides.txt"), "config/marker.txt\n"));
-        for (const char* id : {"Mr", "Cf", "CfText", "Local", "Evil", "Plain"})
+        QVERIFY(TestSupport::writeFile(QStringLiteral("instances/Bare/mrpack/modrinth.index.json"), packIndex(QString())));
+        for (const char* id : {"Mr", "Cf", "CfText", "Local", "Bare", "Evil", "Plain"})
             QVERIFY(TestSupport::writeFile(QStringLiteral("instances/%1/tvs-pack.json").arg(QLatin1String(id)),
                                            R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "1.20.1"}]})"));
         // A window stays open, as the main window does in the program: closing the last one ends the program.
@@ -309,6 +311,29 @@ private Q_SLOTS:
         QCOMPARE(instance("Local")->settings()->get(QStringLiteral("ManagedPackURL")).toString(), QStringLiteral("http://h/q.zip"));
     }
 
+    // Without an address a local pack says that one is needed, and can be updated once one is typed.
+    void localPackWaitsForAnAddress()
+    {
+        open("Local");
+        QLineEdit* line = child<QLineEdit>(m_page.get(), "urlLine");
+        line->clear();
+        QVERIFY(!updateButton()->isEnabled());
+        QCOMPARE(line->placeholderText(), QStringLiteral("Enter the address of the pack file to update from"));
+        QVERIFY(changelog().startsWith(QStringLiteral("This is a local modpack.")));
+        QVERIFY(!TestSupport::grabToPng(m_page.get(), QStringLiteral("managed-pack-local-no-address"), QSize(900, 460)).isNull());
+
+        QTest::keyClicks(line, QStringLiteral("http://h/r.zip"));
+        QVERIFY(updateButton()->isEnabled());
+        QCOMPARE(updateButton()->text(), QStringLiteral("Update Pack"));
+        QString question;
+        ModalAnswers answers({ModalAnswers::click(QMessageBox::No, &question)});
+        updateButton()->click();
+        QCOMPARE(answers.answered(), 1);
+        QVERIFY(question.startsWith(QStringLiteral("You are about to update the modpack to a new version.")));
+        QCOMPARE(updateButton()->text(), QStringLiteral("Update Pack"));
+        QVERIFY(child<QWidget>(m_page.get(), "reloadButton")->isHidden());
+    }
+
     // The ids come from the instance's file: they show as text, and the link stays on the site.
     void providerLineKeepsStoredIdsAsText()
     {
@@ -338,9 +363,8 @@ private Q_SLOTS:
         serveModrinthVersions();
         open("Mr");
         QTRY_COMPARE(versions()->count(), 2);
-        QVERIFY(versions()->itemText(1).endsWith(QStringLiteral(" (Current)")));
-        QVERIFY(versions()->itemText(1).startsWith(QStringLiteral("1.0")));
-        QVERIFY(!versions()->itemText(0).contains(QStringLiteral("(Current)")));
+        // No slot of the text stays empty: a name that holds the number is not followed by it.
+        QCOMPARE(entries(versions()), (QStringList{"1.1 for 1.20.1 [Release]", "1.0 for 1.20.1 [Release] (Current)"}));
         QCOMPARE(versions()->currentIndex(), 0);
         QCOMPARE(versions()->currentData().toString(), QStringLiteral("v11"));
         QVERIFY(changelog().contains(QStringLiteral("faster")));
@@ -538,6 +562,24 @@ private Q_SLOTS:
         delete ModalAnswers::shownBox(QStringLiteral("Error"));
         QCOMPARE(TestSupport::readFile("instances/Mr/minecraft/config/marker.txt"), QByteArray("1.0"));
         QCOMPARE(instance("Mr")->getManagedPackVersionName(), QStringLiteral("1.0"));
+    }
+
+    // A pack file that names no version: the outcome says the update succeeded, without a gap for the version.
+    void updateToAPackWithoutAVersion()
+    {
+        server().serve("/files/unnamed.mrpack", Reply::ok(mrpack(QString())));
+        open("Bare");
+        QStringList titles;
+        ModalAnswers answers({ModalAnswers::enter(server().url("/files/unnamed.mrpack").toString()), answerUpdate(&titles),
+                              answerUpdate(&titles), answerUpdate(&titles)});
+        child<QPushButton>(m_page.get(), "updateFromUrlButton")->click();
+        QMessageBox* outcome = ModalAnswers::shownBox(QStringLiteral("Update Successful"));
+        if (QMessageBox* error = ModalAnswers::shownBox(QStringLiteral("Error")))
+            QFAIL(qPrintable(error->text()));
+        QVERIFY2(outcome, qPrintable(titles.join(',')));
+        QCOMPARE(outcome->text(), QStringLiteral("The instance was updated successfully."));
+        delete outcome;
+        QVERIFY(QFileInfo::exists(QStringLiteral("instances/Bare/minecraft/config/marker.txt")));
     }
 
     void updateFromFileOffersThePlatformsFormat_data()

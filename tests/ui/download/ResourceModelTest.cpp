@@ -203,6 +203,32 @@ private Q_SLOTS:
         QVERIFY(boxes.texts.isEmpty());
     }
 
+    // Once the look-up has missed, the term pages on as text: a scroll asks for the next page, not the project again.
+    void lookUpMissPagesOnAsText()
+    {
+        server().serve("/v2/search",
+                       [](const TestHttpServer::Received& request) { return Reply::ok(modrinthPage(offsetOf(request), 25)); });
+        auto model = modrinthModel();
+        model->setSearchTerm(QStringLiteral("#word"));
+        model->search();
+        QVERIFY(QTest::qWaitFor([this] { return server().hits("/v2/search") == 1; }));
+        QVERIFY(searchEnded(*model));
+        QCOMPARE(model->rowCount(), 25);
+        for (int page = 1; page <= 2; ++page) {
+            model->fetchMore({});
+            QVERIFY(searchEnded(*model));
+        }
+        QCOMPARE(server().hits("/v2/project/word"), 1);
+        const auto searches = server().received("/v2/search");
+        QCOMPARE(searches.size(), 3);
+        QCOMPARE(offsetOf(searches.at(2)), 50);
+        QCOMPARE(model->rowCount(), 75);
+
+        // A new term is looked up again.
+        model->searchWithTerm(QStringLiteral("#other"), 0);
+        QVERIFY(QTest::qWaitFor([this] { return server().hits("/v2/project/other") == 1; }));
+    }
+
     void loneHashIsText()
     {
         server().serve("/v2/search", Reply::ok(realModrinth("search-projects.json")));
