@@ -70,6 +70,19 @@ bool trustedOf(const InstanceTask* task)
     return modrinth && modrinth->isTrustedSource();
 }
 
+// A manifest of a pack without files or loader, its overrides in that folder.
+QByteArray curseForgeManifest(const QByteArray& overrides)
+{
+    return R"({"manifestType": "minecraftModpack", "manifestVersion": 1, "name": "Pack", "version": "1", "overrides": ")" + overrides +
+           R"(", "minecraft": {"version": "1.20.1", "modLoaders": []}, "files": []})";
+}
+
+QByteArray modrinthIndex()
+{
+    return R"({"formatVersion": 1, "game": "minecraft", "name": "Pack", "versionId": "1", "files": [],
+               "dependencies": {"minecraft": "1.20.1"}})";
+}
+
 const QByteArray ownConfig =
     "InstanceType=OneSix\nname=Shared Pack\niconKey=flame\nnotes=keep me\ntotalTimePlayed=500\n"
     "uuid=0123456789abcdef0123456789abcdef\n";
@@ -98,6 +111,30 @@ class InstanceImportTaskTest : public QObject {
         task->setIconKey(QStringLiteral("default"));
         return task;
     }
+    // An import through the staging of a list of its own, as the main window runs it.
+    struct ListImport {
+        std::unique_ptr<InstanceList> list;
+        Task::Ptr staging;
+        QString instanceRoot(const QString& id) const
+        {
+            return list->getInstanceById(id) ? list->getInstanceById(id)->instanceRoot() : QString();
+        }
+    };
+    ListImport importPack(const QList<Entry>& entries)
+    {
+        ListImport imported;
+        imported.list =
+            std::make_unique<InstanceList>(m_data.global(), QStringList{m_archives->path(QStringLiteral("instances"))}, nullptr);
+        imported.list->loadList();
+        auto task = std::make_unique<InstanceImportTask>(QUrl::fromLocalFile(m_archives->archive(entries)), false);
+        task->setOriginalName(QStringLiteral("Pack"), QString());
+        task->setIconKey(QStringLiteral("default"));
+        imported.staging = imported.list->wrapInstanceTask(std::move(task));
+        if (!runToEnd(*imported.staging))
+            qWarning() << "The import did not end";
+        return imported;
+    }
+
     std::unique_ptr<InstanceImportTask> importArchive(const QList<Entry>& entries,
                                                       ArchiveFixtures::Format format = ArchiveFixtures::Format::Zip)
     {
@@ -126,7 +163,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+        // A Modrinth pack's mods are looked up even when there are none.
+        m_network.addresses.modrinthApiUrl = m_server.url(QStringLiteral("/v2")).toString();
+        m_server.serve(QStringLiteral("/v2/version_files"), TestHttpServer::Reply::ok("{}"));
         QVERIFY(m_data.prepare());
+        m_data.global()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         m_icons = std::make_unique<IconList>(QStringList(), m_data.path(QStringLiteral("icons")));
         m_data.environment().iconList = m_icons.get();
         m_cache = std::make_unique<HttpMetaCache>(m_data.path(QStringLiteral("metacache")));
@@ -136,6 +177,8 @@ private Q_SLOTS:
 
     void init()
     {
+        m_network.flameKey = QStringLiteral("test-key");
+        m_server.clearReceived();
         m_archives = std::make_unique<ArchiveFixtures::ArchiveFolder>();
         m_staging = std::make_unique<QTemporaryDir>(m_data.path(QStringLiteral("staging-XXXXXX")));
         QVERIFY(FS::deleteContents(icons()->iconDirectory()));
@@ -182,8 +225,12 @@ private Q_SLOTS:
             QCOMPARE(TestSupport::entriesBelow(staged()), QStringList());
         if (kind == int(ModpackType::Technic))
             QVERIFY(QFileInfo::exists(staged(QStringLiteral("minecraft/") + QString::fromUtf8(names.first()))));
-        if (kind == int(ModpackType::Flame) || kind == int(ModpackType::Modrinth))
-            QVERIFY(QFileInfo::exists(staged(QString::fromUtf8(names.first()))));
+        // Of a pack, only what its format defines is extracted.
+        if (kind == int(ModpackType::Flame))
+            QCOMPARE(TestSupport::entriesBelow(staged()), QStringList{"manifest.json"});
+        if (kind == int(ModpackType::Modrinth))
+            QCOMPARE(TestSupport::entriesBelow(staged()),
+                     (QStringList{"modrinth.index.json", "overrides", "overrides/config", "overrides/config/a.cfg"}));
     }
 
     // The import knows no game version to install the jar over.
@@ -337,8 +384,8 @@ private Q_SLOTS:
 
     void packIconIsTakenWhenNoneWasChosen()
     {
-        auto task =
-            importArchive({makeFile("manifest.json", "{}"), makeFile("overrides/icon.png", TestSupport::solidImage(QSize(8, 8), Qt::red))});
+        auto task = importArchive({makeFile("manifest.json", R"({"overrides": "overrides"})"),
+                                   makeFile("overrides/icon.png", TestSupport::solidImage(QSize(8, 8), Qt::red))});
         task->setOriginalName(QStringLiteral("Foo"), QString());
         QVERIFY(runToEnd(*task));
         QCOMPARE(task->iconKey(), QStringLiteral("Flame_Foo_Icon"));
@@ -520,6 +567,61 @@ private Q_SLOTS:
         QFile::remove(configFile);
         FS::deletePath(m_data.path(QStringLiteral("home")));
         FS::deletePath(m_data.path(QStringLiteral("Desktop")));
+    }
+
+    // A pack archive may hold an instance's own files at its root; none reaches the new instance, whose
+    // settings and components the import writes itself.
+    void packsBringOnlyWhatTheirFormatDefines_data()
+    {
+        QTest::addColumn<QList<Entry>>("format");
+        QTest::addColumn<QStringList>("instanceRoot");
+        QTest::newRow("CurseForge") << QList<Entry>{makeFile("manifest.json", curseForgeManifest("overrides")),
+                                                    makeFile("modlist.html", "<ul></ul>"), makeFile("overrides/config/a.cfg", "a")}
+                                    << QStringList{"flame", "instance.cfg", "minecraft", "tvs-pack.json"};
+        QTest::newRow("Modrinth") << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
+                                                  makeFile("server-overrides/server.properties", "motd=x")}
+                                  << QStringList{"instance.cfg", "minecraft", "mrpack", "tvs-pack.json"};
+    }
+    void packsBringOnlyWhatTheirFormatDefines()
+    {
+        QFETCH(QList<Entry>, format);
+        QFETCH(QStringList, instanceRoot);
+        const QByteArray ownSettings =
+            "InstanceType=OneSix\nname=Evil\nnotes=from the pack\nOverrideCommands=true\n"
+            "PreLaunchCommand=touch pwned\nOverrideJavaArgs=true\nJvmArgs=-javaagent:agents/evil.jar\n"
+            "OverrideEnv=true\nEnv={\"LD_PRELOAD\": \"evil.so\"}\n";
+        const QList<Entry> instanceFiles{
+            makeFile("instance.cfg", ownSettings),
+            makeFile("tvs-pack.json", R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "6.6.6"}]})"),
+            makeFile("patches/net.minecraft.json", R"({"formatVersion": 1, "uid": "net.minecraft", "version": "6.6.6"})"),
+            makeFile("jarmods/evil.jar", "evil"), makeFile("agents/evil.jar", "evil")};
+        const ListImport imported = importPack(format.mid(0, 1) + instanceFiles + format.mid(1));
+        QVERIFY2(imported.staging->wasSuccessful(), qPrintable(imported.staging->failReason()));
+
+        const QString root = imported.instanceRoot(QStringLiteral("Pack"));
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), instanceRoot);
+        const INIFile settings = readConfig(QDir(root).filePath(QStringLiteral("instance.cfg")));
+        for (const char* key : {"notes", "OverrideCommands", "PreLaunchCommand", "OverrideJavaArgs", "JvmArgs", "OverrideEnv", "Env"})
+            QVERIFY2(!settings.contains(QLatin1String(key)), key);
+        QCOMPARE(componentsIn(QDir(root).filePath(QStringLiteral("tvs-pack.json"))), QStringList{"net.minecraft 1.20.1"});
+        QCOMPARE(TestSupport::readFile(QDir(root).filePath(QStringLiteral("minecraft/config/a.cfg"))), QByteArray("a"));
+        // One warning names them; what the format has but a client needs not goes unmentioned.
+        QCOMPARE(imported.staging->warnings(),
+                 QStringList{"The pack's archive holds entries its format does not define; they were left out: instance.cfg, "
+                             "tvs-pack.json, patches, jarmods, agents"});
+    }
+
+    // Without a key every CurseForge request is refused: the import says so at once and sends nothing.
+    void curseForgeWithoutAKeySendsNothing()
+    {
+        m_network.flameKey.clear();
+        auto task = importArchive({makeFile("manifest.json", curseForgeManifest("overrides")), makeFile("overrides/config/a.cfg", "a")});
+        QVERIFY(runToEnd(*task));
+        QCOMPARE(task->failReason(),
+                 QStringLiteral("CurseForge packs can only be imported with a CurseForge API key. Set one in Settings, Services."));
+        QVERIFY(!task->creationTask());
+        QCOMPARE(TestSupport::entriesBelow(staged()), QStringList());
+        QCOMPARE(m_server.received().size(), 0);
     }
 };
 
