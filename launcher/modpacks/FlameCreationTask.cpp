@@ -9,6 +9,7 @@
 #include "instances/MinecraftInstance.h"
 #include "meta/Index.h"
 #include "meta/VersionList.h"
+#include "modpacks/ExtractedPack.h"
 #include "modpacks/PackQuestions.h"
 #include "net/ApiRequest.h"
 #include "net/ChecksumValidator.h"
@@ -265,7 +266,12 @@ void FlameCreationTask::createInstance()
                            .arg(m_manifest.overrides));
             return;
         }
-        if (QFileInfo::exists(*overrides)) {
+        if (QFileInfo::exists(*overrides) || QFileInfo(*overrides).isSymLink()) {
+            // Moved up to the game folder, the links lead from there: they are judged there, before the move.
+            if (auto checked = ExtractedPack::checkOverrideLinks(*overrides, m_manifest.overrides); !checked) {
+                emitFailed(checked.error());
+                return;
+            }
             Override::createOverrides(QStringLiteral("overrides"), flameFolder, *overrides);
             if (!FS::move(*overrides, gameRoot())) {
                 emitFailed(tr("Could not rename the overrides folder:\n") + m_manifest.overrides);
@@ -476,6 +482,8 @@ std::expected<QString, QString> FlameCreationTask::placeInGame(const QString& ta
             tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and "
                "isn't allowed.")
                 .arg(FS::PathCombine(m_gameFolderName, relative)));
+    if (auto checked = ExtractedPack::checkNoLinkOnTheWay(gameRoot(), relative); !checked)
+        return std::unexpected(checked.error());
     return target;
 }
 
@@ -680,6 +688,9 @@ void FlameCreationTask::validateOtherResources()
         }
         if (targetFolder == rightFolder) {
             qDebug() << "Target folder of" << fileName << "is correct at" << targetFolder;
+        } else if (ExtractedPack::passesLink(gameRoot(), FS::PathCombine(rightFolder, fileName))) {
+            qDebug() << "Target folder of" << fileName << "is incorrect, but" << rightFolder
+                     << "is reached through a link: leaving it where it is.";
         } else {
             qDebug() << "Target folder of" << fileName << "is incorrect, it belongs in" << rightFolder;
             const QString moved = FS::PathCombine(gameRoot(), rightFolder, fileName);
@@ -720,6 +731,10 @@ void FlameCreationTask::validateOtherResources()
 
 void FlameCreationTask::installWorld(const QString& path) const
 {
+    if (ExtractedPack::passesLink(gameRoot(), QStringLiteral("saves"))) {
+        qDebug() << "Not installing the world from" << path << ": the saves folder is a link";
+        return;
+    }
     qDebug() << "Installing World from" << path;
     World world{QFileInfo(path)};
     world.loadMetadata();

@@ -9,6 +9,7 @@
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "modpacks/DownloadHosts.h"
+#include "modpacks/ExtractedPack.h"
 #include "modpacks/PackQuestions.h"
 #include "net/ApiRequest.h"
 #include "net/ChecksumValidator.h"
@@ -100,6 +101,18 @@ std::expected<void, QString> readDependencies(const QJsonObject& dependencies, M
         if (!version)
             return std::unexpected(version.error());
         index.loaders.append({*loader, *version});
+    }
+    return {};
+}
+
+// A merge of the folder into the game folder that creates nothing through a link there.
+std::expected<void, QString> mergesWithoutLinks(const QString& folder, const QString& gameRoot)
+{
+    const QDir from(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (auto checked = ExtractedPack::checkNoLinkOnTheWay(gameRoot, from.relativeFilePath(it.next())); !checked)
+            return checked;
     }
     return {};
 }
@@ -333,6 +346,14 @@ bool ModrinthCreationTask::placeOverrides()
     FS::move(indexPath, FS::PathCombine(packFolder, indexName));
 
     const QString overrides = FS::PathCombine(stagingPath(), QStringLiteral("overrides"));
+    const QString clientOverrides = FS::PathCombine(stagingPath(), QStringLiteral("client-overrides"));
+    // Links are judged where they will lie, before anything moves.
+    for (const QString& name : {QStringLiteral("overrides"), QStringLiteral("client-overrides")}) {
+        if (auto checked = ExtractedPack::checkOverrideLinks(FS::PathCombine(stagingPath(), name), name); !checked) {
+            emitFailed(checked.error());
+            return false;
+        }
+    }
     if (QFileInfo(overrides).isDir()) {
         Override::createOverrides(QStringLiteral("overrides"), packFolder, overrides);
         if (!FS::move(overrides, gameRoot())) {
@@ -340,8 +361,11 @@ bool ModrinthCreationTask::placeOverrides()
             return false;
         }
     }
-    const QString clientOverrides = FS::PathCombine(stagingPath(), QStringLiteral("client-overrides"));
     if (QFileInfo(clientOverrides).isDir()) {
+        if (auto checked = mergesWithoutLinks(clientOverrides, gameRoot()); !checked) {
+            emitFailed(checked.error());
+            return false;
+        }
         Override::createOverrides(QStringLiteral("client-overrides"), packFolder, clientOverrides);
         if (!FS::overrideFolder(gameRoot(), clientOverrides)) {
             emitFailed(tr("Could not rename the client overrides folder:\n") + QStringLiteral("client overrides"));
@@ -443,6 +467,8 @@ std::expected<void, QString> ModrinthCreationTask::addDownload(File& file)
         return std::unexpected(
             tr("One of the files has a path that leads to an arbitrary location (%1). This is a security risk and isn't allowed.")
                 .arg(relative));
+    if (auto checked = ExtractedPack::checkNoLinkOnTheWay(gameRoot(), relative); !checked)
+        return std::unexpected(checked.error());
     if (relative.startsWith(QLatin1String("mods/"))) {
         auto mod = std::make_unique<Mod>(QFileInfo(*target));
         ModDetails details;

@@ -611,6 +611,58 @@ private Q_SLOTS:
                              "tvs-pack.json, patches, jarmods, agents"});
     }
 
+    // Links are judged where the overrides end up: a CurseForge pack's folder moves up to the game folder
+    // whatever its depth, and a link whose ".." steps stayed inside the archive's folder there may lead
+    // out from the game folder. A link that stays inside is kept.
+    void linksInOverridesAreJudgedWhereTheyEndUp_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("refused");
+        const QString refusal =
+            QStringLiteral("The overrides hold a link that leads outside the instance (%1). This is a security risk and isn't allowed.");
+        QTest::newRow("CurseForge, three levels, a file leading to the data folder")
+            << QList<Entry>{makeFile("manifest.json", curseForgeManifest("a/b/c")), makeFile("a/b/c/config/x.cfg", "x"),
+                            makeSymlink("a/b/c/config/modsettings.json", "../../../../accounts.json")}
+            << refusal.arg("a/b/c/config/modsettings.json");
+        QTest::newRow("CurseForge, eight levels, the mods folder")
+            << QList<Entry>{makeFile("manifest.json", curseForgeManifest("a/b/c/d/e/f/g/h")), makeFile("a/b/c/d/e/f/g/h/config/x.cfg", "x"),
+                            makeSymlink("a/b/c/d/e/f/g/h/mods", "../../../../../../../../mods")}
+            << refusal.arg("a/b/c/d/e/f/g/h/mods");
+        QTest::newRow("CurseForge, the overrides folder a link")
+            << QList<Entry>{makeFile("manifest.json", curseForgeManifest("a/o")), makeFile("a/real/x.cfg", "x"), makeSymlink("a/o", "real")}
+            << refusal.arg("a/o");
+        QTest::newRow("Modrinth, an override leading to the instance's settings")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeSymlink("overrides/options.txt", "../instance.cfg")}
+            << refusal.arg("overrides/options.txt");
+        QTest::newRow("Modrinth, client overrides leading to the overrides")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
+                            makeSymlink("client-overrides/config", "../overrides/config")}
+            << refusal.arg("client-overrides/config");
+        QTest::newRow("Modrinth, climbing out through another link")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
+                            makeSymlink("overrides/here", "."), makeSymlink("overrides/up", "here/../instance.cfg")}
+            << refusal.arg("overrides/up");
+        QTest::newRow("Modrinth, a link inside the game folder")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
+                            makeSymlink("overrides/config/b.cfg", "a.cfg")}
+            << QString();
+    }
+    void linksInOverridesAreJudgedWhereTheyEndUp()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, refused);
+        const ListImport imported = importPack(entries);
+        if (!refused.isEmpty()) {
+            QCOMPARE(imported.staging->failReason(), refused);
+            QCOMPARE(imported.list->rowCount(), 0);
+            return;
+        }
+        QVERIFY2(imported.staging->wasSuccessful(), qPrintable(imported.staging->failReason()));
+        const QString link = QDir(imported.instanceRoot(QStringLiteral("Pack"))).filePath(QStringLiteral("minecraft/config/b.cfg"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(TestSupport::readFile(link), QByteArray("a"));
+    }
+
     // Without a key every CurseForge request is refused: the import says so at once and sends nothing.
     void curseForgeWithoutAKeySendsNothing()
     {

@@ -113,7 +113,8 @@ class ModrinthCreationTaskTest : public QObject {
     bool import(const QJsonObject& pack,
                 const QMap<QString, QByteArray>& entries = {},
                 bool trusted = true,
-                const QString& packId = QStringLiteral("packid"))
+                const QString& packId = QStringLiteral("packid"),
+                const QMap<QString, QString>& links = {})
     {
         auto task = std::make_unique<ModrinthCreationTask>(QString(), trusted, m_data.global(), nullptr, packId, QString());
         task->setName(QStringLiteral("Test Pack"));
@@ -126,6 +127,10 @@ class ModrinthCreationTaskTest : public QObject {
             return false;
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             if (!TestSupport::writeFile(staging.filePath(it.key()), it.value()))
+                return false;
+        }
+        for (auto it = links.cbegin(); it != links.cend(); ++it) {
+            if (!staging.mkpath(QFileInfo(it.key()).path()) || !QFile::link(it.value(), staging.filePath(it.key())))
                 return false;
         }
         return runToEnd(*m_staging);
@@ -339,6 +344,38 @@ private Q_SLOTS:
                          QStringLiteral("modpack"));
         }
         QCOMPARE(m_staging->warnings(), QStringList());
+    }
+
+    // Nothing the pack places is made through a link, not even one that stays inside the game folder.
+    void noFileIsPlacedThroughALink_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("its folder") << "overrides/mods"
+                                    << "config"
+                                    << "mods/a.jar";
+        QTest::newRow("the file itself") << "overrides/mods/a.jar"
+                                         << "../config/a.cfg"
+                                         << "mods/a.jar";
+        QTest::newRow("a client override's folder") << "overrides/cfg"
+                                                    << "config"
+                                                    << "cfg";
+    }
+    void noFileIsPlacedThroughALink()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, refused);
+        m_service.serveFile("a.jar", "a");
+        QVERIFY(import(index(QJsonArray{entryObject({"mods/a.jar", "a"}, m_service)}),
+                       {{"overrides/config/a.cfg", "the pack's"}, {"client-overrides/cfg/b.cfg", "b"}}, true, QStringLiteral("packid"),
+                       {{link, target}}));
+        QCOMPARE(m_staging->failReason(),
+                 QStringLiteral("The modpack is trying to place a file through a link (%1). This is a security risk and isn't allowed.")
+                     .arg(refused));
+        QCOMPARE(fileRequests(), QStringList());
+        QCOMPARE(instanceIds(), QStringList());
     }
 
     void wrongBytesCommitNothing()
