@@ -68,7 +68,6 @@ std::expected<File, QString> readFile(const QJsonObject& entry, bool& dropped)
     const QString last = downloads.isEmpty() ? QString() : downloads.last().toString();
     for (const QJsonValue& download : downloads) {
         const QString text = download.toString();
-        qWarning() << text;
         const QUrl url(text, QUrl::TolerantMode);
         if (isDownloadAddress(url)) {
             file.downloads.enqueue(url);
@@ -241,6 +240,11 @@ bool ModrinthCreationTask::parseManifest(const QString& indexPath, std::vector<F
     files.insert(files.end(), index->files.cbegin(), index->files.cend());
     const QList<File> optional = withOptional(*index, chosen);
     files.insert(files.end(), optional.cbegin(), optional.cend());
+    // One line for the whole index: each file's address is logged at debug level when it is fetched.
+    qInfo().noquote() << QStringLiteral("Read %1: %2 files, %3 of them optional")
+                             .arg(indexPath)
+                             .arg(index->files.size() + optional.size())
+                             .arg(optional.size());
     return true;
 }
 

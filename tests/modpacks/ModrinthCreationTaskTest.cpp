@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QTest>
 
 using InstanceTests::DataDir;
@@ -59,6 +60,43 @@ QStringList linesOf(const QByteArray& text)
 {
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+// The messages logged while it exists, from any thread.
+class LoggedMessages {
+public:
+    LoggedMessages() : m_previous(qInstallMessageHandler(&LoggedMessages::record)) { s_current = this; }
+    ~LoggedMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    LoggedMessages(const LoggedMessages&) = delete;
+    LoggedMessages& operator=(const LoggedMessages&) = delete;
+
+    // The texts of the messages of the type.
+    QStringList of(QtMsgType type) const
+    {
+        QMutexLocker locker(&m_mutex);
+        QStringList texts;
+        for (const auto& [logged, text] : m_messages) {
+            if (logged == type)
+                texts.append(text);
+        }
+        return texts;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        QMutexLocker locker(&s_current->m_mutex);
+        s_current->m_messages.append({type, text});
+    }
+
+    inline static LoggedMessages* s_current = nullptr;
+    QtMessageHandler m_previous;
+    mutable QMutex m_mutex;
+    QList<std::pair<QtMsgType, QString>> m_messages;
+};
 
 }  // namespace
 
@@ -344,6 +382,30 @@ private Q_SLOTS:
                          QStringLiteral("modpack"));
         }
         QCOMPARE(m_staging->warnings(), QStringList());
+    }
+
+    // An index of a hundred thousand files must not write a warning per address: one line says what was
+    // read, and the addresses go to the debug level.
+    void theIndexIsLoggedInOneLine()
+    {
+        QJsonArray files;
+        for (const char* name : {"a.jar", "b.jar", "c.jar"}) {
+            m_service.serveFile(name, name);
+            files.append(
+                entryObject({QStringLiteral("mods/") + name, name, {}, {m_service.fileUrl(name), m_service.fileUrl(name)}}, m_service));
+        }
+        LoggedMessages messages;
+        QVERIFY(import(index(files)));
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        for (QtMsgType level : {QtWarningMsg, QtCriticalMsg, QtInfoMsg}) {
+            for (const QString& text : messages.of(level))
+                QVERIFY2(!text.contains(QStringLiteral("/files/")), qPrintable(text));
+        }
+        QStringList summaries = messages.of(QtInfoMsg).filter(QStringLiteral("modrinth.index.json"));
+        QCOMPARE(summaries.size(), 1);
+        QVERIFY2(summaries.first().endsWith(QStringLiteral("modrinth.index.json: 3 files, 0 of them optional")),
+                 qPrintable(summaries.first()));
+        QVERIFY(messages.of(QtDebugMsg).filter(m_service.fileUrl("b.jar")).size() >= 1);
     }
 
     // Nothing the pack places is made through a link, not even one that stays inside the game folder.
