@@ -86,7 +86,8 @@ BaseInstance* InstanceTask::findEarlierImport() const
         return m_instanceList->getInstanceById(m_instanceToOverride);
     if (BaseInstance* found = m_instanceList->getInstanceByManagedName(m_packName))
         return found;
-    return m_instanceList->getInstanceById(m_packName);
+    BaseInstance* named = m_instanceList->getInstanceById(m_packName);
+    return named && named->isManagedPack() ? named : nullptr;
 }
 
 bool InstanceTask::goesOnToUpdate(QWidget* parent, const BaseInstance* found, const std::function<void()>& createNew)
@@ -94,7 +95,7 @@ bool InstanceTask::goesOnToUpdate(QWidget* parent, const BaseInstance* found, co
     if (!shouldConfirmUpdate())
         return true;
     const QString versionName = found->getManagedPackVersionName();
-    switch (askIfShouldUpdate(parent, versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName))) {
+    switch (askIfShouldUpdate(parent, found->name(), versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName))) {
         case UpdateAnswer::Update:
             return true;
         case UpdateAnswer::CreateNew:
@@ -264,14 +265,14 @@ void InstanceTask::downloadFinished(MinecraftInstance* instance)
     emitSucceeded();
 }
 
-UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText)
+UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& instanceName, const QString& versionText)
 {
     InstanceEnvironment* environment = InstanceEnvironment::current();
     if (!environment)
         return UpdateAnswer::Cancel;
     if (SettingsObject* settings = environment->settings(); settings && settings->get(QStringLiteral("SkipModpackUpdatePrompt")).toBool())
         return UpdateAnswer::CreateNew;
-    return environment->askIfShouldUpdate(parent, versionText);
+    return environment->askIfShouldUpdate(parent, instanceName, versionText);
 }
 
 InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent)

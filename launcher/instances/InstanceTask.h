@@ -83,11 +83,12 @@ public Q_SLOTS:
 
 protected:
     // The instance an earlier import of the same pack made: the one of the id to override when one is
-    // set, else the first whose managed pack has the pack's name, else the one whose id is that name.
-    // Null when there is none (also when the id names no instance any more).
+    // set, else the first whose managed pack has the pack's name, else the managed pack whose id is that
+    // name (an ordinary instance that happens to share the name is none). Null when there is none (also
+    // when the id names no instance any more).
     BaseInstance* findEarlierImport() const;
-    // Asks whether to update the earlier import found, with its pack version (not when the task does not
-    // confirm updates). True to go on with the update; otherwise createNew has run, or the task has been
+    // Asks whether to update the earlier import found, naming it and its pack version (not when the task
+    // does not confirm updates). True to go on with the update; otherwise createNew has run, or the task has been
     // aborted.
     bool goesOnToUpdate(QWidget* parent, const BaseInstance* found, const std::function<void()>& createNew);
     // From now on the task updates the found instance: the commit goes over it.
@@ -142,9 +143,9 @@ private:
 
 // The modpack tasks' questions, asked modally over the parent through the instance environment; without
 // one nobody is asked and the cautious answer is given.
-// Whether to update an existing instance of the same pack; versionText is put after "modpack".
-// "SkipModpackUpdatePrompt" answers CreateNew without asking.
-UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText);
+// Whether to update the existing instance of that name, made from the same pack; versionText is put
+// after "modpack". "SkipModpackUpdatePrompt" answers CreateNew without asking.
+UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& instanceName, const QString& versionText);
 InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent);
 enum class NameChangeAnswer : quint8 { Change = 0, Keep = 1 };
 NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName);

@@ -617,6 +617,7 @@ private Q_SLOTS:
         QVERIFY(has("config/new.txt"));
         QCOMPARE(setting("notes", "Old"), QStringLiteral("keep me"));
         QCOMPARE(environment().asked.first(), QStringLiteral(" (version v1)"));
+        QCOMPARE(environment().updateAskedAbout, QStringList{"Old"});
         const auto sent = m_service.server().received("/files/added.jar");
         QCOMPARE(QJsonDocument::fromJson(sent.first().header("modrinth-download-meta")).object().value("reason").toString(),
                  QStringLiteral("update"));
@@ -642,6 +643,23 @@ private Q_SLOTS:
         QCOMPARE(questions.asked().first().title, QStringLiteral("No index file."));
         QVERIFY(QFileInfo::exists(instancePath("minecraft/mods/old.jar", "Old")));
         QCOMPARE(QFileInfo::exists(instancePath("minecraft/mods/a.jar", "Old")), succeeds);
+    }
+
+    // An export of an ordinary instance, imported again, is no update of it: only an instance made from a
+    // pack is one.
+    void anOrdinaryInstanceOfThePacksNameIsNoEarlierImport()
+    {
+        QVERIFY(TestSupport::writeFile(instancePath("instance.cfg"), "InstanceType=OneSix\nname=Test Pack\nnotes=mine\n"));
+        QVERIFY(TestSupport::writeFile(instancePath("minecraft/options.txt"), "mine"));
+        m_list->loadList();
+        m_service.serveFile("a.jar", "a");
+        QVERIFY(import(index(QJsonArray{entryObject({"mods/a.jar", "a"}, m_service)}), {}, true, QString()));
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QCOMPARE(environment().asked, QStringList());
+        QCOMPARE(instanceIds().size(), 2);
+        QCOMPARE(setting("notes"), QStringLiteral("mine"));
+        QCOMPARE(TestSupport::readFile(instancePath("minecraft/options.txt")), QByteArray("mine"));
+        QVERIFY(!QFileInfo::exists(instancePath("minecraft/mods/a.jar")));
     }
 
     void updateKeepsTheOldGameFolderName()
