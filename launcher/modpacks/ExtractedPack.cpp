@@ -117,10 +117,11 @@ std::expected<void, QString> checkOverrideLinks(const QString& folder, const QSt
     const QString leaving = linkLeaving(folder);
     if (leaving.isEmpty())
         return {};
-    return std::unexpected(QCoreApplication::translate("ExtractedPack",
-                                                       "The overrides hold a link that leads outside the instance (%1). This is a security "
-                                                       "risk and isn't allowed.")
-                               .arg(QDir::cleanPath(name + QLatin1Char('/') + leaving)));
+    return std::unexpected(
+        QCoreApplication::translate("ExtractedPack",
+                                    "The overrides hold a link that leads outside the game folder (%1). This is a security "
+                                    "risk and isn't allowed.")
+            .arg(QDir::cleanPath(name + QLatin1Char('/') + leaving)));
 }
 
 std::expected<void, QString> checkNoLinkOnTheWay(const QString& gameRoot, const QString& relative)

@@ -619,7 +619,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<Entry>>("entries");
         QTest::addColumn<QString>("refused");
         const QString refusal =
-            QStringLiteral("The overrides hold a link that leads outside the instance (%1). This is a security risk and isn't allowed.");
+            QStringLiteral("The overrides hold a link that leads outside the game folder (%1). This is a security risk and isn't allowed.");
         QTest::newRow("CurseForge, three levels, a file leading to the data folder")
             << QList<Entry>{makeFile("manifest.json", curseForgeManifest("a/b/c")), makeFile("a/b/c/config/x.cfg", "x"),
                             makeSymlink("a/b/c/config/modsettings.json", "../../../../accounts.json")}
