@@ -326,6 +326,15 @@ std::expected<void, QString> ModrinthCreationTask::checkPaths() const
     return {};
 }
 
+std::expected<void, QString> ModrinthCreationTask::checkLinksOnTheWay() const
+{
+    for (const File& file : m_files) {
+        if (auto checked = ExtractedPack::checkNoLinkOnTheWay(gameRoot(), FS::RemoveInvalidPathChars(file.path)); !checked)
+            return checked;
+    }
+    return {};
+}
+
 bool ModrinthCreationTask::placeOverrides()
 {
     const QString packFolder = FS::PathCombine(stagingPath(), QStringLiteral("mrpack"));
@@ -374,6 +383,11 @@ void ModrinthCreationTask::createInstance()
     }
     if (!placeOverrides())
         return;
+    // The overrides may bring links: no file is fetched through one, and nothing is asked first.
+    if (auto checked = checkLinksOnTheWay(); !checked) {
+        emitFailed(checked.error());
+        return;
+    }
     if (!promptForUntrustedMods()) {
         emitAborted();
         return;
@@ -445,8 +459,6 @@ std::expected<void, QString> ModrinthCreationTask::addDownload(File& file)
         return std::unexpected(
             tr("One of the files has a path that leads to an arbitrary location (%1). This is a security risk and isn't allowed.")
                 .arg(relative));
-    if (auto checked = ExtractedPack::checkNoLinkOnTheWay(gameRoot(), relative); !checked)
-        return std::unexpected(checked.error());
     if (relative.startsWith(QLatin1String("mods/"))) {
         auto mod = std::make_unique<Mod>(QFileInfo(*target));
         ModDetails details;

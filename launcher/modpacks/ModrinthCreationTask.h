@@ -93,6 +93,7 @@ private:
     void scheduleOldFiles(BaseInstance* found, std::vector<File> oldFiles);
     void overrideInstance(BaseInstance* found);
     std::expected<void, QString> checkPaths() const;
+    std::expected<void, QString> checkLinksOnTheWay() const;
     bool placeOverrides();
     // The loaders' components, after the game's.
     void setLoaders();

@@ -77,11 +77,14 @@ QByteArray curseForgeManifest(const QByteArray& overrides)
            R"(", "minecraft": {"version": "1.20.1", "modLoaders": []}, "files": []})";
 }
 
-QByteArray modrinthIndex()
+QByteArray modrinthIndex(const QByteArray& files = "[]")
 {
-    return R"({"formatVersion": 1, "game": "minecraft", "name": "Pack", "versionId": "1", "files": [],
-               "dependencies": {"minecraft": "1.20.1"}})";
+    return R"({"formatVersion": 1, "game": "minecraft", "name": "Pack", "versionId": "1", "files": )" + files +
+           R"(, "dependencies": {"minecraft": "1.20.1"}})";
 }
+
+// An index entry of a mod to download.
+const QByteArray oneModrinthFile = R"([{"path": "mods/a.jar", "hashes": {"sha512": "00"}, "downloads": ["https://files.example/a.jar"]}])";
 
 const QByteArray ownConfig =
     "InstanceType=OneSix\nname=Shared Pack\niconKey=flame\nnotes=keep me\ntotalTimePlayed=500\n"
@@ -642,6 +645,11 @@ private Q_SLOTS:
             << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
                             makeSymlink("overrides/here", "."), makeSymlink("overrides/up", "here/../instance.cfg")}
             << refusal.arg("overrides/up");
+        QTest::newRow("Modrinth, a download through a link inside the game folder")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex(oneModrinthFile)), makeFile("overrides/config/a.cfg", "a"),
+                            makeSymlink("overrides/mods", "config")}
+            << QStringLiteral(
+                   "The modpack is trying to place a file through a link (mods/a.jar). This is a security risk and isn't allowed.");
         QTest::newRow("Modrinth, a link inside the game folder")
             << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
                             makeSymlink("overrides/config/b.cfg", "a.cfg")}
