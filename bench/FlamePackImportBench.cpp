@@ -192,6 +192,8 @@ int main(int argc, char** argv)
     TestNetEnvironment network;
     network.concurrentDownloads = DownloadWidth;
     network.addresses.flameApiBaseUrl = loopback.server().url(QStringLiteral("/v1")).toString();
+    // Without a key the import refuses a CurseForge pack at once.
+    network.flameKey = QStringLiteral("bench-key");
 
     const QString archive = writeArchive(data.path(), mods);
     InstanceList list(data.global(), {QStringLiteral("instances")}, nullptr);

@@ -66,7 +66,8 @@ UserQuestions::Answer ask(QWidget* parent,
                           UserQuestions::Icon icon,
                           UserQuestions::Buttons buttons,
                           UserQuestions::Button defaultButton = UserQuestions::NoButton,
-                          const QStringList& extraButtons = {})
+                          const QStringList& extraButtons = {},
+                          int defaultExtraButton = -1)
 {
     UserQuestions::Question question;
     question.parent = parent;
@@ -78,21 +79,23 @@ UserQuestions::Answer ask(QWidget* parent,
     // Pack versions, instance names and imported commands come from outside.
     question.plainText = true;
     question.extraButtons = extraButtons;
+    question.defaultExtraButton = defaultExtraButton;
     return DialogQuestions().ask(question);
 }
 
 }  // namespace
 
-UpdateAnswer LauncherInstanceEnvironment::askIfShouldUpdate(QWidget* parent, const QString& versionText)
+UpdateAnswer LauncherInstanceEnvironment::askIfShouldUpdate(QWidget* parent, const QString& instanceName, const QString& versionText)
 {
+    // A new instance is the default: an update overwrites the instance named.
     const auto answer =
         ask(parent, QObject::tr("Similar modpack was found!"),
-            QObject::tr("One or more of your instances are from this same modpack%1. Do you want to create a separate instance, or update "
-                        "the existing one?\n\nNOTE: Make sure you made a backup of your important instance data before updating, as worlds "
+            QObject::tr("Your instance \"%1\" is from this same modpack%2. Do you want to create a separate instance, or update "
+                        "\"%1\"?\n\nNOTE: Make sure you made a backup of your important instance data before updating, as worlds "
                         "can be corrupted and some configuration may be lost (due to pack overrides).")
-                .arg(versionText),
+                .arg(instanceName, versionText),
             UserQuestions::Icon::Information, UserQuestions::Cancel, UserQuestions::NoButton,
-            {QObject::tr("Update existing instance"), QObject::tr("Create new instance")});
+            {QObject::tr("Update existing instance"), QObject::tr("Create new instance")}, 1);
     if (answer.extraButton == 0)
         return UpdateAnswer::Update;
     if (answer.extraButton == 1)

@@ -15,7 +15,7 @@ public:
     Meta::Index* metadataIndex() override;
     QIcon logo() const override;
 
-    UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText) override;
+    UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& instanceName, const QString& versionText) override;
     InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent) override;
     NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName) override;
     bool keepsImportedLaunchSettings(QWidget* parent, const QStringList& found) override;

@@ -20,6 +20,7 @@ ExtractZipTask::~ExtractZipTask()
 void ExtractZipTask::executeTask()
 {
     m_written.clear();
+    m_leftOut.clear();
     startWork([this](QPromise<Result>& promise) { return extractZip(promise); });
 }
 
@@ -65,6 +66,15 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
         report();
         return {};
     };
+    QStringList leftOut;
+    if (m_keep) {
+        hooks.keep = [&](const QString& below) {
+            const bool kept = m_keep(below);
+            if (!kept)
+                leftOut.append(below);
+            return kept;
+        };
+    }
     hooks.unpacking = [this](const QString& name) { relay().setStatus(QStringLiteral("Unpacking: ") + name); };
     hooks.meanwhile = [&] {
         qint64 files = 0;
@@ -83,6 +93,7 @@ ExtractZipTask::Result ExtractZipTask::extractZip(QPromise<Result>& promise)
     if (!extracted)
         return std::unexpected(extracted.error());
     m_written = *extracted;
+    m_leftOut = leftOut;
     // The walk may have ended before the count; an archive without files has no progress.
     if (total > 0)
         report();

@@ -360,8 +360,6 @@ std::expected<void, QString> Extraction::place(archive_entry* entry, ArchiveRead
     }
 
     const QString reported = QDir::fromNativeSeparators(name.mid(m_subFolder.size()));
-    if (m_hooks.unpacking)
-        m_hooks.unpacking(reported);
     const QString below = pathBelow(reported);
 
     // The folder's own entry (the sub-folder's, or "./") has nothing to add; its owner and mode
@@ -373,6 +371,10 @@ std::expected<void, QString> Extraction::place(archive_entry* entry, ArchiveRead
     }
     if (leavesFolder(below))
         return std::unexpected(outside(lastName(reported)));
+    if (m_hooks.keep && !m_hooks.keep(below))
+        return skip();
+    if (m_hooks.unpacking)
+        m_hooks.unpacking(reported);
 
     if (auto written = m_writer->write(entry, current, below); !written) {
         if (!m_hooks.wrapWriteErrors)

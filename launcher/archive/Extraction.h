@@ -26,6 +26,9 @@ struct ExtractionHooks {
     std::function<void()> started;
     // Before every entry walked; an error ends the run with it (a cancellation).
     std::function<std::expected<void, QString>()> nextEntry;
+    // Whether the entry at this path below the target (cleaned, as it would be written) is extracted;
+    // without it every one is. An entry left out is skipped unread; names that lead outside fail first.
+    std::function<bool(const QString& below)> keep;
     // With the name below the sub-folder of every entry about to be extracted.
     std::function<void(const QString& name)> unpacking;
     // On the calling thread while the walk and the hooks above run on a thread of their own.

@@ -37,7 +37,7 @@ public:
 
     // The questions of askIfShouldUpdate, askIfShouldDeleteSaves and askForChangingInstanceName, asked
     // modally over the parent.
-    virtual UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText) = 0;
+    virtual UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& instanceName, const QString& versionText) = 0;
     virtual InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent) = 0;
     virtual NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName) = 0;
     // Whether an imported instance keeps the settings it would run on the user's computer at its launch,

@@ -1,16 +1,19 @@
 #include "instances/InstanceTask.h"
 
 #include "components/MinecraftLoadAndCheck.h"
+#include "components/PackProfile.h"
 #include "filesystem/Paths.h"
 #include "instances/InstanceEnvironment.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "meta/Index.h"
 #include "meta/VersionList.h"
+#include "settings/INISettingsObject.h"
 #include "settings/SettingsObject.h"
 #include "tasks/SequentialTask.h"
 
 #include <QDebug>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -83,7 +86,33 @@ BaseInstance* InstanceTask::findEarlierImport() const
         return m_instanceList->getInstanceById(m_instanceToOverride);
     if (BaseInstance* found = m_instanceList->getInstanceByManagedName(m_packName))
         return found;
-    return m_instanceList->getInstanceById(m_packName);
+    BaseInstance* named = m_instanceList->getInstanceById(m_packName);
+    return named && named->isManagedPack() ? named : nullptr;
+}
+
+bool InstanceTask::goesOnToUpdate(QWidget* parent, const BaseInstance* found, const std::function<void()>& createNew)
+{
+    if (!shouldConfirmUpdate())
+        return true;
+    const QString versionName = found->getManagedPackVersionName();
+    switch (askIfShouldUpdate(parent, found->name(), versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName))) {
+        case UpdateAnswer::Update:
+            return true;
+        case UpdateAnswer::CreateNew:
+            createNew();
+            return false;
+        case UpdateAnswer::Cancel:
+            break;
+    }
+    emitAborted();
+    return false;
+}
+
+void InstanceTask::updateInPlace(BaseInstance* found)
+{
+    setOverride(true, found->id());
+    qDebug() << "Will override instance!";
+    m_updatedInstance = found;
 }
 
 void InstanceTask::seedSettingsFrom(const BaseInstance* instance) const
@@ -92,6 +121,53 @@ void InstanceTask::seedSettingsFrom(const BaseInstance* instance) const
     const QString own = FS::PathCombine(instance->instanceRoot(), QStringLiteral("instance.cfg"));
     if (!QFileInfo::exists(staged) && QFileInfo(own).isFile() && !QFile::copy(own, staged))
         qWarning() << "Could not copy the settings of the updated instance" << own;
+}
+
+std::unique_ptr<MinecraftInstance> InstanceTask::createStagedInstance(const QString& gameVersion) const
+{
+    if (m_updatedInstance)
+        seedSettingsFrom(m_updatedInstance);
+    auto instance = std::make_unique<MinecraftInstance>(
+        m_globalSettings, std::make_unique<INISettingsObject>(FS::PathCombine(m_stagingPath, QStringLiteral("instance.cfg"))),
+        m_stagingPath);
+    PackProfile* components = instance->getPackProfile();
+    components->buildingFromScratch();
+    components->setComponentVersion(QStringLiteral("net.minecraft"), gameVersion, true);
+    return instance;
+}
+
+bool InstanceTask::removeOldFiles()
+{
+    if (!shouldOverride())
+        return true;
+    setAbortable(false);
+    setStatus(tr("Removing old conflicting files..."));
+    qDebug() << "Removing old files";
+    if (removeScheduledFiles())
+        return true;
+    emitFailed(tr("Failed to remove old conflicting files."));
+    return false;
+}
+
+void InstanceTask::relayCountedProgressOf(Task* job)
+{
+    connect(job, &Task::progress, this, [this](qint64 current, qint64 total) {
+        setDetails(tr("%1 out of %2 complete").arg(current).arg(total));
+        setProgress(current, total);
+    });
+    connect(job, &Task::stepProgress, this, &InstanceTask::propagateStepProgress);
+}
+
+QStringList InstanceTask::bundledMods(const QString& gameRoot)
+{
+    const QDir game(gameRoot);
+    QStringList files;
+    QDirIterator it(game.absoluteFilePath(QStringLiteral("mods")), QDir::Files | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (it.hasNext())
+        files.append(game.relativeFilePath(it.next()));
+    files.sort();
+    return files;
 }
 
 void InstanceTask::whenVersionListLoaded(const QString& uid, Task::Ptr& load, const std::function<void()>& onLoaded)
@@ -189,14 +265,14 @@ void InstanceTask::downloadFinished(MinecraftInstance* instance)
     emitSucceeded();
 }
 
-UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText)
+UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& instanceName, const QString& versionText)
 {
     InstanceEnvironment* environment = InstanceEnvironment::current();
     if (!environment)
         return UpdateAnswer::Cancel;
     if (SettingsObject* settings = environment->settings(); settings && settings->get(QStringLiteral("SkipModpackUpdatePrompt")).toBool())
         return UpdateAnswer::CreateNew;
-    return environment->askIfShouldUpdate(parent, versionText);
+    return environment->askIfShouldUpdate(parent, instanceName, versionText);
 }
 
 InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent)

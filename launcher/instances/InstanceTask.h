@@ -8,12 +8,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class BaseInstance;
 class InstanceList;
 class MinecraftInstance;
 class QWidget;
 class SettingsObject;
+
+// What the question whether to update an earlier import of the same pack was answered.
+enum class UpdateAnswer : quint8 { Update = 0, CreateNew = 1, Cancel = 2 };
 
 // The base of every task that makes a new instance, or updates one from a modpack. It builds the
 // instance in its staging folder only; the instance list's staging task commits the folder.
@@ -79,12 +83,31 @@ public Q_SLOTS:
 
 protected:
     // The instance an earlier import of the same pack made: the one of the id to override when one is
-    // set, else the first whose managed pack has the pack's name, else the one whose id is that name.
-    // Null when there is none (also when the id names no instance any more).
+    // set, else the first whose managed pack has the pack's name, else the managed pack whose id is that
+    // name (an ordinary instance that happens to share the name is none). Null when there is none (also
+    // when the id names no instance any more).
     BaseInstance* findEarlierImport() const;
+    // Asks whether to update the earlier import found, naming it and its pack version (not when the task
+    // does not confirm updates). True to go on with the update; otherwise createNew has run, or the task has been
+    // aborted.
+    bool goesOnToUpdate(QWidget* parent, const BaseInstance* found, const std::function<void()>& createNew);
+    // From now on the task updates the found instance: the commit goes over it.
+    void updateInPlace(BaseInstance* found);
+    // The instance an update works on; null for a new instance.
+    BaseInstance* updatedInstance() const { return m_updatedInstance; }
     // The staging folder's settings replace the instance's own when it is committed over it: they start
     // as a copy, so that what the user set (play time, notes, Java and memory settings) outlives an update.
     void seedSettingsFrom(const BaseInstance* instance) const;
+    // The new instance in the staging folder, on the staged settings (seeded from the updated instance's
+    // during an update), its component list begun from scratch with the game at gameVersion.
+    std::unique_ptr<MinecraftInstance> createStagedInstance(const QString& gameVersion) const;
+    // In an update, the last step before the game files: removes the scheduled files. False when one
+    // could not go; the task has then failed.
+    bool removeOldFiles();
+    // Shows a job's progress as this task's, with "n out of m complete" as the details.
+    void relayCountedProgressOf(Task* job);
+    // The files a pack brought in the "mods" folder of its overrides, relative to the game folder, sorted.
+    static QStringList bundledMods(const QString& gameRoot);
     // The last step of a creation: downloads the instance's game files when the settings ask for it,
     // then succeeds. A failed or skipped download is shown to the user and never fails the creation.
     void downloadFiles(MinecraftInstance* instance);
@@ -114,15 +137,15 @@ private:
     QString m_chosenName;
     QStringList m_filesToRemove;
     SavesDecision m_savesDecision = SavesDecision::NotAsked;
+    BaseInstance* m_updatedInstance = nullptr;
     shared_qobject_ptr<SequentialTask> m_downloadTask;
 };
 
 // The modpack tasks' questions, asked modally over the parent through the instance environment; without
 // one nobody is asked and the cautious answer is given.
-enum class UpdateAnswer : quint8 { Update = 0, CreateNew = 1, Cancel = 2 };
-// Whether to update an existing instance of the same pack; versionText is put after "modpack".
-// "SkipModpackUpdatePrompt" answers CreateNew without asking.
-UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& versionText);
+// Whether to update the existing instance of that name, made from the same pack; versionText is put
+// after "modpack". "SkipModpackUpdatePrompt" answers CreateNew without asking.
+UpdateAnswer askIfShouldUpdate(QWidget* parent, const QString& instanceName, const QString& versionText);
 InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget* parent);
 enum class NameChangeAnswer : quint8 { Change = 0, Keep = 1 };
 NameChangeAnswer askForChangingInstanceName(QWidget* parent, const QString& oldName, const QString& newName);

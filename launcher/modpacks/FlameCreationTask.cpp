@@ -9,6 +9,7 @@
 #include "instances/MinecraftInstance.h"
 #include "meta/Index.h"
 #include "meta/VersionList.h"
+#include "modpacks/ExtractedPack.h"
 #include "modpacks/PackQuestions.h"
 #include "net/ApiRequest.h"
 #include "net/ChecksumValidator.h"
@@ -17,7 +18,7 @@
 #include "platforms/LocalResourceUpdateTask.h"
 #include "platforms/ModrinthLoaders.h"
 #include "resources/ResourceUtils.h"
-#include "settings/INISettingsObject.h"
+#include "settings/SettingsObject.h"
 #include "tasks/ConcurrentTask.h"
 #include "utils/HardwareInfo.h"
 #include "utils/Json.h"
@@ -25,7 +26,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
@@ -97,26 +97,15 @@ void FlameCreationTask::prepareUpdate(BaseInstance* found)
         return;
     }
 
-    const QString versionName = found->getManagedPackVersionName();
-    const QString versionText = versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName);
-    if (shouldConfirmUpdate()) {
-        switch (askIfShouldUpdate(m_parent, versionText)) {
-            case UpdateAnswer::CreateNew:
-                createInstance();
-                return;
-            case UpdateAnswer::Cancel:
-                emitAborted();
-                return;
-            case UpdateAnswer::Update:
-                break;
-        }
-    }
+    if (!goesOnToUpdate(m_parent, found, [this] { createInstance(); }))
+        return;
 
     const QString oldIndex = QDir(found->instanceRoot()).absoluteFilePath(QStringLiteral("flame/manifest.json"));
     if (!QFileInfo(oldIndex).isFile()) {
-        askToContinue(found, tr("No index file."),
-                      tr("We couldn't find a suitable index file for the older version. This may cause some of the files to be "
-                         "duplicated. Do you want to continue?"));
+        if (PackQuestions::continuesWithoutOldIndex(m_parent))
+            overrideInstance(found);
+        else
+            emitAborted();
         return;
     }
     Flame::Manifest oldManifest;
@@ -235,9 +224,7 @@ void FlameCreationTask::askToContinue(BaseInstance* found, const QString& title,
 
 void FlameCreationTask::overrideInstance(BaseInstance* found)
 {
-    setOverride(true, found->id());
-    qDebug() << "Will override instance!";
-    m_updatedInstance = found;
+    updateInPlace(found);
     createInstance();
 }
 
@@ -265,7 +252,12 @@ void FlameCreationTask::createInstance()
                            .arg(m_manifest.overrides));
             return;
         }
-        if (QFileInfo::exists(*overrides)) {
+        if (QFileInfo::exists(*overrides) || QFileInfo(*overrides).isSymLink()) {
+            // Moved up to the game folder, the links lead from there: they are judged there, before the move.
+            if (auto checked = ExtractedPack::checkOverrideLinks(*overrides, m_manifest.overrides); !checked) {
+                emitFailed(checked.error());
+                return;
+            }
             Override::createOverrides(QStringLiteral("overrides"), flameFolder, *overrides);
             if (!FS::move(*overrides, gameRoot())) {
                 emitFailed(tr("Could not rename the overrides folder:\n") + m_manifest.overrides);
@@ -298,21 +290,13 @@ void FlameCreationTask::createInstance()
             loaderVersion.remove(0, 7);
     }
 
-    if (m_updatedInstance)
-        seedSettingsFrom(m_updatedInstance);
-    m_createdInstance = std::make_unique<MinecraftInstance>(
-        globalSettings(), std::make_unique<INISettingsObject>(FS::PathCombine(stagingPath(), QStringLiteral("instance.cfg"))),
-        stagingPath());
-
     QString gameVersion = m_manifest.minecraft.version;
     if (gameVersion.endsWith(QLatin1Char('.'))) {
         static const QRegularExpression trailingDots(QStringLiteral("[.]+$"));
         gameVersion.remove(trailingDots);
         logWarning(tr("Mysterious trailing dots removed from Minecraft version while importing pack."));
     }
-    PackProfile* components = m_createdInstance->getPackProfile();
-    components->buildingFromScratch();
-    components->setComponentVersion(QStringLiteral("net.minecraft"), gameVersion, true);
+    m_createdInstance = createStagedInstance(gameVersion);
 
     m_loaderType = loader.value_or(ModLoaderType());
     if (loader) {
@@ -378,15 +362,9 @@ bool FlameCreationTask::promptForUntrustedMods()
 {
     if (m_trustedSource)
         return true;
-    const QDir game(gameRoot());
-    const QString mods = game.absoluteFilePath(QStringLiteral("mods"));
-    QStringList files;
-    QDirIterator it(mods, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-    while (it.hasNext())
-        files.append(game.relativeFilePath(it.next()));
+    const QStringList files = bundledMods(gameRoot());
     if (files.isEmpty())
         return true;
-    files.sort();
     InstanceEnvironment* environment = InstanceEnvironment::current();
     return environment && environment->acceptsUntrustedMods(m_parent, files);
 }
@@ -419,7 +397,7 @@ void FlameCreationTask::continueCreateInstance(const QString& loaderVersion)
         m_createdInstance->setIconKey(QStringLiteral("flame"));
     }
 
-    if (!m_updatedInstance && m_manifest.minecraft.recommendedRam > 0) {
+    if (!updatedInstance() && m_manifest.minecraft.recommendedRam > 0) {
         const auto [memory, warning] = recommendedMemory(m_manifest.minecraft.recommendedRam, HardwareInfo::totalRamMiB());
         if (!warning.isEmpty())
             logWarning(warning);
@@ -476,6 +454,8 @@ std::expected<QString, QString> FlameCreationTask::placeInGame(const QString& ta
             tr("The modpack is trying to download a file outside of the instance folder (%1). This is a security risk and "
                "isn't allowed.")
                 .arg(FS::PathCombine(m_gameFolderName, relative)));
+    if (auto checked = ExtractedPack::checkNoLinkOnTheWay(gameRoot(), relative); !checked)
+        return std::unexpected(checked.error());
     return target;
 }
 
@@ -637,11 +617,7 @@ void FlameCreationTask::setupDownloadJob()
     });
     connect(m_downloadJob.get(), &Task::failed, this, &FlameCreationTask::downloadFailed);
     connect(m_downloadJob.get(), &Task::aborted, this, &FlameCreationTask::emitAborted);
-    connect(m_downloadJob.get(), &Task::progress, this, [this](qint64 current, qint64 total) {
-        setDetails(tr("%1 out of %2 complete").arg(current).arg(total));
-        setProgress(current, total);
-    });
-    connect(m_downloadJob.get(), &Task::stepProgress, this, &FlameCreationTask::propagateStepProgress);
+    relayCountedProgressOf(m_downloadJob.get());
     setStatus(tr("Downloading mods..."));
     m_downloadJob->start();
 }
@@ -680,6 +656,9 @@ void FlameCreationTask::validateOtherResources()
         }
         if (targetFolder == rightFolder) {
             qDebug() << "Target folder of" << fileName << "is correct at" << targetFolder;
+        } else if (ExtractedPack::passesLink(gameRoot(), FS::PathCombine(rightFolder, fileName))) {
+            qDebug() << "Target folder of" << fileName << "is incorrect, but" << rightFolder
+                     << "is reached through a link: leaving it where it is.";
         } else {
             qDebug() << "Target folder of" << fileName << "is incorrect, it belongs in" << rightFolder;
             const QString moved = FS::PathCombine(gameRoot(), rightFolder, fileName);
@@ -720,6 +699,10 @@ void FlameCreationTask::validateOtherResources()
 
 void FlameCreationTask::installWorld(const QString& path) const
 {
+    if (ExtractedPack::passesLink(gameRoot(), QStringLiteral("saves"))) {
+        qDebug() << "Not installing the world from" << path << ": the saves folder is a link";
+        return;
+    }
     qDebug() << "Installing World from" << path;
     World world{QFileInfo(path)};
     world.loadMetadata();
@@ -734,19 +717,12 @@ void FlameCreationTask::finishInstall()
 {
     if (!isRunning())
         return;
-    if (m_updatedInstance) {
+    if (updatedInstance()) {
         setAbortable(false);
-        setManagedPack(m_updatedInstance);
+        setManagedPack(updatedInstance());
     }
-    if (shouldOverride()) {
-        setAbortable(false);
-        setStatus(tr("Removing old conflicting files..."));
-        qDebug() << "Removing old files";
-        if (!removeScheduledFiles()) {
-            emitFailed(tr("Failed to remove old conflicting files."));
-            return;
-        }
-    }
+    if (!removeOldFiles())
+        return;
     for (const QString& missing : std::as_const(m_missing))
         logWarning(missing);
     if (!m_missing.isEmpty())

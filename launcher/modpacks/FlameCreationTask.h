@@ -103,7 +103,6 @@ private:
     QString m_managedPackVersionId;
     QString m_gameFolderName = QStringLiteral("minecraft");
     QList<std::pair<QString, QString>> m_otherResources;
-    BaseInstance* m_updatedInstance = nullptr;
     std::unique_ptr<MinecraftInstance> m_createdInstance;
     QStringList m_selectedOptionalFiles;
 

@@ -24,6 +24,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -234,6 +236,12 @@ void InstanceImportTask::processZipPack()
         emitFailed(tr("Archive does not contain a recognized modpack type."));
         return;
     }
+    // Without a key CurseForge refuses every request: nothing is sent.
+    if (const Net::Environment* network = Net::Environment::current();
+        m_modpackType == ModpackType::Flame && (!network || !network->hasFlameAPIKey())) {
+        emitFailed(tr("CurseForge packs can only be imported with a CurseForge API key. Set one in Settings, Services."));
+        return;
+    }
     startExtraction();
 }
 
@@ -241,6 +249,7 @@ std::expected<void, QString> InstanceImportTask::detectType()
 {
     m_extractTarget = stagingPath();
     m_extractPrefix.clear();
+    m_layout.reset();
     bool walked = false;
     TVSZip::ArchiveReader reader(m_archivePath);
     const auto walk = reader.parse(
@@ -252,6 +261,7 @@ std::expected<void, QString> InstanceImportTask::detectType()
             if (path == QLatin1String("modrinth.index.json")) {
                 qDebug() << "Modrinth:" << true;
                 m_modpackType = ModpackType::Modrinth;
+                m_layout = PackLayout::modrinth();
                 return true;
             }
             if (path == QLatin1String("bin/modpack.jar") || path == QLatin1String("bin/version.json")) {
@@ -263,6 +273,12 @@ std::expected<void, QString> InstanceImportTask::detectType()
             if (path == QLatin1String("manifest.json")) {
                 qDebug() << "Flame:" << true;
                 m_modpackType = ModpackType::Flame;
+                // Only the folder the manifest names is taken besides it; a manifest that cannot be
+                // read names none, and the creation says why.
+                const auto manifest = file->readAll();
+                const QJsonValue overrides =
+                    QJsonDocument::fromJson(manifest.value_or(QByteArray())).object().value(QLatin1String("overrides"));
+                m_layout = PackLayout::curseForge(overrides.toString());
                 return true;
             }
             if (path.section(QLatin1Char('/'), -1) == instanceConfig) {
@@ -292,6 +308,8 @@ void InstanceImportTask::startExtraction()
         return;
     }
     auto extraction = makeShared<TVSZip::ExtractZipTask>(m_archivePath, QDir(m_extractTarget), m_extractPrefix);
+    if (m_layout)
+        extraction->setEntryFilter([layout = *m_layout](const QString& path) { return layout.takes(path); });
     relayAsStep(extraction.get());
     connect(extraction.get(), &Task::failed, this, &InstanceImportTask::emitFailed);
     connect(extraction.get(), &Task::aborted, this, &InstanceImportTask::emitAborted);
@@ -306,6 +324,10 @@ void InstanceImportTask::extractFinished()
     if (!isRunning())
         return;
     setAbortable(false);
+    if (const auto* extraction = qobject_cast<const TVSZip::ExtractZipTask*>(m_task.get()); extraction && m_layout) {
+        if (const QString warning = m_layout->leftOutWarning(extraction->leftOut()); !warning.isEmpty())
+            logWarning(warning);
+    }
     ExtractedPack::fixPermissions(*this, stagingPath());
     switch (m_modpackType) {
         case ModpackType::Tarvoss:

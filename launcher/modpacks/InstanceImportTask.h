@@ -1,12 +1,14 @@
 #pragma once
 
 #include "instances/InstanceTask.h"
+#include "modpacks/PackLayout.h"
 
 #include <QMap>
 #include <QString>
 #include <QUrl>
 
 #include <expected>
+#include <optional>
 
 class QWidget;
 
@@ -17,7 +19,7 @@ enum class ModpackType : quint8 { Unknown = 0, Tarvoss = 1, Technic = 2, Flame =
 // recognises the kind by the first marker entry in archive order, extracts it into the staging folder,
 // and hands CurseForge, Modrinth and Technic packs to their own creation, or takes over an instance of
 // the launcher's own kind. An imported instance never brings commands that run at its launch unless
-// the user keeps them.
+// the user keeps them; a CurseForge or Modrinth pack brings only what its format defines.
 class InstanceImportTask : public InstanceTask {
     Q_OBJECT
 
@@ -77,6 +79,8 @@ private:
     // The prefix of the entries that are extracted, as the archive writes it: empty, or a folder followed by "/".
     QString m_extractPrefix;
     QString m_extractTarget;
+    // What is extracted of a CurseForge or Modrinth pack; everything of the other kinds.
+    std::optional<PackLayout> m_layout;
 };
 
 // Imports the icon of the key found in the root folder (else its "icon.png", else "overrides/icon.png")

@@ -9,13 +9,13 @@
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "modpacks/DownloadHosts.h"
+#include "modpacks/ExtractedPack.h"
 #include "modpacks/PackQuestions.h"
 #include "net/ApiRequest.h"
 #include "net/ChecksumValidator.h"
 #include "platforms/ModrinthLoaders.h"
 #include "resources/EnsureMetadataTask.h"
 #include "resources/Mod.h"
-#include "settings/INISettingsObject.h"
 
 #include <QDebug>
 #include <QDir>
@@ -67,7 +67,6 @@ std::expected<File, QString> readFile(const QJsonObject& entry, bool& dropped)
     const QString last = downloads.isEmpty() ? QString() : downloads.last().toString();
     for (const QJsonValue& download : downloads) {
         const QString text = download.toString();
-        qWarning() << text;
         const QUrl url(text, QUrl::TolerantMode);
         if (isDownloadAddress(url)) {
             file.downloads.enqueue(url);
@@ -100,6 +99,18 @@ std::expected<void, QString> readDependencies(const QJsonObject& dependencies, M
         if (!version)
             return std::unexpected(version.error());
         index.loaders.append({*loader, *version});
+    }
+    return {};
+}
+
+// A merge of the folder into the game folder that creates nothing through a link there.
+std::expected<void, QString> mergesWithoutLinks(const QString& folder, const QString& gameRoot)
+{
+    const QDir from(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (auto checked = ExtractedPack::checkNoLinkOnTheWay(gameRoot, from.relativeFilePath(it.next())); !checked)
+            return checked;
     }
     return {};
 }
@@ -228,6 +239,11 @@ bool ModrinthCreationTask::parseManifest(const QString& indexPath, std::vector<F
     files.insert(files.end(), index->files.cbegin(), index->files.cend());
     const QList<File> optional = withOptional(*index, chosen);
     files.insert(files.end(), optional.cbegin(), optional.cend());
+    // One line for the whole index: each file's address is logged at debug level when it is fetched.
+    qInfo().noquote() << QStringLiteral("Read %1: %2 files, %3 of them optional")
+                             .arg(indexPath)
+                             .arg(index->files.size() + optional.size())
+                             .arg(optional.size());
     return true;
 }
 
@@ -247,26 +263,13 @@ void ModrinthCreationTask::prepareUpdate(BaseInstance* found)
 {
     if (!parseManifest(FS::PathCombine(stagingPath(), indexName), m_files, true, false))
         return;
-    const QString versionName = found->getManagedPackVersionName();
     m_gameFolderName = QFileInfo(found->gameRoot()).fileName();
-    if (shouldConfirmUpdate()) {
-        switch (askIfShouldUpdate(m_parent, versionName.isEmpty() ? QString() : tr(" (version %1)").arg(versionName))) {
-            case UpdateAnswer::CreateNew:
-                createInstance();
-                return;
-            case UpdateAnswer::Cancel:
-                emitAborted();
-                return;
-            case UpdateAnswer::Update:
-                break;
-        }
-    }
+    if (!goesOnToUpdate(m_parent, found, [this] { createInstance(); }))
+        return;
 
     const QString oldIndex = QDir(found->instanceRoot()).absoluteFilePath(QStringLiteral("mrpack/") + indexName);
     if (!QFileInfo(oldIndex).isFile()) {
-        if (!PackQuestions::userContinues(m_parent, tr("No index file."),
-                                          tr("We couldn't find a suitable index file for the older version. This may cause some of "
-                                             "the files to be duplicated. Do you want to continue?"))) {
+        if (!PackQuestions::continuesWithoutOldIndex(m_parent)) {
             emitAborted();
             return;
         }
@@ -305,9 +308,7 @@ void ModrinthCreationTask::scheduleOldFiles(BaseInstance* found, std::vector<Fil
 
 void ModrinthCreationTask::overrideInstance(BaseInstance* found)
 {
-    setOverride(true, found->id());
-    qDebug() << "Will override instance!";
-    m_updatedInstance = found;
+    updateInPlace(found);
     createInstance();
 }
 
@@ -325,6 +326,15 @@ std::expected<void, QString> ModrinthCreationTask::checkPaths() const
     return {};
 }
 
+std::expected<void, QString> ModrinthCreationTask::checkLinksOnTheWay() const
+{
+    for (const File& file : m_files) {
+        if (auto checked = ExtractedPack::checkNoLinkOnTheWay(gameRoot(), FS::RemoveInvalidPathChars(file.path)); !checked)
+            return checked;
+    }
+    return {};
+}
+
 bool ModrinthCreationTask::placeOverrides()
 {
     const QString packFolder = FS::PathCombine(stagingPath(), QStringLiteral("mrpack"));
@@ -333,6 +343,14 @@ bool ModrinthCreationTask::placeOverrides()
     FS::move(indexPath, FS::PathCombine(packFolder, indexName));
 
     const QString overrides = FS::PathCombine(stagingPath(), QStringLiteral("overrides"));
+    const QString clientOverrides = FS::PathCombine(stagingPath(), QStringLiteral("client-overrides"));
+    // Links are judged where they will lie, before anything moves.
+    for (const QString& name : {QStringLiteral("overrides"), QStringLiteral("client-overrides")}) {
+        if (auto checked = ExtractedPack::checkOverrideLinks(FS::PathCombine(stagingPath(), name), name); !checked) {
+            emitFailed(checked.error());
+            return false;
+        }
+    }
     if (QFileInfo(overrides).isDir()) {
         Override::createOverrides(QStringLiteral("overrides"), packFolder, overrides);
         if (!FS::move(overrides, gameRoot())) {
@@ -340,8 +358,11 @@ bool ModrinthCreationTask::placeOverrides()
             return false;
         }
     }
-    const QString clientOverrides = FS::PathCombine(stagingPath(), QStringLiteral("client-overrides"));
     if (QFileInfo(clientOverrides).isDir()) {
+        if (auto checked = mergesWithoutLinks(clientOverrides, gameRoot()); !checked) {
+            emitFailed(checked.error());
+            return false;
+        }
         Override::createOverrides(QStringLiteral("client-overrides"), packFolder, clientOverrides);
         if (!FS::overrideFolder(gameRoot(), clientOverrides)) {
             emitFailed(tr("Could not rename the client overrides folder:\n") + QStringLiteral("client overrides"));
@@ -362,17 +383,18 @@ void ModrinthCreationTask::createInstance()
     }
     if (!placeOverrides())
         return;
+    // The overrides may bring links: no file is fetched through one, and nothing is asked first.
+    if (auto checked = checkLinksOnTheWay(); !checked) {
+        emitFailed(checked.error());
+        return;
+    }
     if (!promptForUntrustedMods()) {
         emitAborted();
         return;
     }
 
-    if (m_updatedInstance)
-        seedSettingsFrom(m_updatedInstance);
-    m_createdInstance = std::make_unique<MinecraftInstance>(
-        globalSettings(), std::make_unique<INISettingsObject>(FS::PathCombine(stagingPath(), QStringLiteral("instance.cfg"))),
-        stagingPath());
-    setComponents();
+    m_createdInstance = createStagedInstance(m_minecraftVersion);
+    setLoaders();
     if (iconKey() != QLatin1String("default"))
         m_createdInstance->setIconKey(iconKey());
     else if (!m_managedPackId.isEmpty())
@@ -395,21 +417,15 @@ void ModrinthCreationTask::createInstance()
     connect(job.get(), &Task::succeeded, this, &ModrinthCreationTask::ensureMetaLoop);
     connect(job.get(), &Task::failed, this, &ModrinthCreationTask::downloadFailed);
     connect(job.get(), &Task::aborted, this, &ModrinthCreationTask::emitAborted);
-    connect(job.get(), &Task::progress, this, [this](qint64 current, qint64 total) {
-        setDetails(tr("%1 out of %2 complete").arg(current).arg(total));
-        setProgress(current, total);
-    });
-    connect(job.get(), &Task::stepProgress, this, &ModrinthCreationTask::propagateStepProgress);
+    relayCountedProgressOf(job.get());
     setStatus(tr("Downloading mods..."));
     setAbortable(true);
     job->start();
 }
 
-void ModrinthCreationTask::setComponents()
+void ModrinthCreationTask::setLoaders()
 {
     PackProfile* components = m_createdInstance->getPackProfile();
-    components->buildingFromScratch();
-    components->setComponentVersion(QStringLiteral("net.minecraft"), m_minecraftVersion, true);
     m_loaderName.clear();
     for (const auto& [loader, version] : std::as_const(m_loaders)) {
         const auto uid = loader.componentId();
@@ -425,7 +441,7 @@ void ModrinthCreationTask::setComponents()
 Net::Request::Ptr ModrinthCreationTask::makeRequest(const File& file, const QUrl& url, const QString& target) const
 {
     Net::ModrinthDownloadMeta meta;
-    meta.reason = m_updatedInstance ? QStringLiteral("update") : QStringLiteral("modpack");
+    meta.reason = updatedInstance() ? QStringLiteral("update") : QStringLiteral("modpack");
     meta.game_version = m_minecraftVersion;
     meta.loader = m_loaderName;
     if (!m_managedPackId.isEmpty())
@@ -505,13 +521,8 @@ bool ModrinthCreationTask::promptForUntrustedMods()
         if (elsewhere)
             untrusted.append(file.path);
     }
-    const QDir game(gameRoot());
-    if (!m_trustedSource && game.exists(QStringLiteral("mods"))) {
-        QDirIterator it(game.absoluteFilePath(QStringLiteral("mods")), QDir::Files | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (it.hasNext())
-            untrusted.append(game.relativeFilePath(it.next()));
-    }
+    if (!m_trustedSource)
+        untrusted.append(bundledMods(gameRoot()));
     if (untrusted.isEmpty())
         return true;
     InstanceEnvironment* environment = InstanceEnvironment::current();
@@ -538,11 +549,7 @@ void ModrinthCreationTask::ensureMetaLoop()
     connect(task.get(), &Task::succeeded, this, &ModrinthCreationTask::finishInstall);
     connect(task.get(), &Task::failed, this, &ModrinthCreationTask::emitFailed);
     connect(task.get(), &Task::aborted, this, &ModrinthCreationTask::emitAborted);
-    connect(task.get(), &Task::progress, this, [this](qint64 current, qint64 total) {
-        setDetails(tr("%1 out of %2 complete").arg(current).arg(total));
-        setProgress(current, total);
-    });
-    connect(task.get(), &Task::stepProgress, this, &ModrinthCreationTask::propagateStepProgress);
+    relayCountedProgressOf(task.get());
     m_currentTask = task;
     task->start();
 }
@@ -551,28 +558,21 @@ void ModrinthCreationTask::finishInstall()
 {
     if (!isRunning())
         return;
-    if (m_updatedInstance) {
+    if (BaseInstance* updated = updatedInstance()) {
         setAbortable(false);
-        const QString oldName = m_updatedInstance->name();
+        const QString oldName = updated->name();
         // The staging folder's settings replace the old ones: the name the user keeps goes there too.
         bool rename = false;
-        if (oldName.contains(m_updatedInstance->getManagedPackVersionName()) && name() != oldName)
+        if (oldName.contains(updated->getManagedPackVersionName()) && name() != oldName)
             rename = askForChangingInstanceName(m_parent, oldName, name()) == NameChangeAnswer::Change;
         if (rename)
-            m_updatedInstance->setName(name());
+            updated->setName(name());
         else
             m_createdInstance->setName(oldName);
-        setManagedPack(m_updatedInstance);
+        setManagedPack(updated);
     }
-    if (shouldOverride()) {
-        setAbortable(false);
-        setStatus(tr("Removing old conflicting files..."));
-        qDebug() << "Removing old files";
-        if (!removeScheduledFiles()) {
-            emitFailed(tr("Failed to remove old conflicting files."));
-            return;
-        }
-    }
+    if (!removeOldFiles())
+        return;
     if (m_unidentified > 0)
         logWarning(tr("%1 of %2 mods could not be identified on Modrinth; updates will not be offered for them.")
                        .arg(m_unidentified)

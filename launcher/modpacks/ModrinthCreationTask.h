@@ -93,8 +93,10 @@ private:
     void scheduleOldFiles(BaseInstance* found, std::vector<File> oldFiles);
     void overrideInstance(BaseInstance* found);
     std::expected<void, QString> checkPaths() const;
+    std::expected<void, QString> checkLinksOnTheWay() const;
     bool placeOverrides();
-    void setComponents();
+    // The loaders' components, after the game's.
+    void setLoaders();
     std::expected<void, QString> addDownload(File& file);
     Net::Request::Ptr makeRequest(const File& file, const QUrl& url, const QString& target) const;
     void downloadFailed(const QString& reason);
@@ -108,7 +110,6 @@ private:
     QString m_managedPackName;
     std::vector<File> m_files;
     Task::Ptr m_currentTask;
-    BaseInstance* m_updatedInstance = nullptr;
     std::unique_ptr<MinecraftInstance> m_createdInstance;
     QString m_gameFolderName = QStringLiteral("minecraft");
     QHash<QString, Resource*> m_resourcesByHash;

@@ -63,6 +63,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_service.start());
         m_network.addresses = m_service.addresses();
+        m_network.flameKey = QStringLiteral("test-key");
     }
     void init()
     {

@@ -7,6 +7,7 @@
 
 #include "FileFixtures.h"
 #include "ModalAnswers.h"
+#include "Screenshot.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -72,12 +73,21 @@ private Q_SLOTS:
                                                     ModalAnswers::press(QStringLiteral("Create new instance")),
                                                     ModalAnswers::click(QMessageBox::Cancel), closeBox()};
         QString text;
+        QString defaultButton;
         ModalAnswers answers({[&](QWidget* box) {
-            text = qobject_cast<QMessageBox*>(box)->text();
+            auto* message = qobject_cast<QMessageBox*>(box);
+            text = message->text();
+            defaultButton = message->defaultButton() ? message->defaultButton()->text() : QString();
+            if (answer == 0)
+                TestSupport::grabToPng(box, QStringLiteral("pack-update-question"));
             handlers.at(answer)(box);
         }});
-        QCOMPARE(int(askIfShouldUpdate(nullptr, QStringLiteral(" (version 1.2)"))), expected);
-        QVERIFY(text.startsWith(QStringLiteral("One or more of your instances are from this same modpack (version 1.2). Do you want")));
+        QCOMPARE(int(askIfShouldUpdate(nullptr, QStringLiteral("Big <b>Pack</b>"), QStringLiteral(" (version 1.2)"))), expected);
+        // It names the instance an update would overwrite, and a new one is what Enter gives.
+        QVERIFY2(text.startsWith(QStringLiteral("Your instance \"Big <b>Pack</b>\" is from this same modpack (version 1.2). Do you want "
+                                                "to create a separate instance, or update \"Big <b>Pack</b>\"?")),
+                 qPrintable(text));
+        QCOMPARE(defaultButton, QStringLiteral("Create new instance"));
     }
 
     // Names come from a pack's author: markup in them shows as written.

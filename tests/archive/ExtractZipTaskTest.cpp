@@ -60,6 +60,36 @@ private slots:
         QCOMPARE(task.getStatus(), status);
     }
 
+    // The filter sees each path as it would be written, so no spelling of a name slips past it; names
+    // leading outside still fail the run.
+    void filterLeavesEntriesOut_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("spellings of a left-out name")
+            << QList<Entry>{makeFile("keep/a.txt", "a"),       makeFile("./drop.txt", "d"), makeFile("/drop/b.txt", "b"),
+                            makeFile("keep/../drop.txt", "c"), makeFolder("drop/"),         makeSymlink("keep/l", "../drop.txt")}
+            << QStringList{"keep/a.txt=a"} << QStringList{"drop.txt", "drop/b.txt", "drop.txt", "drop", "keep/l"} << true;
+        QTest::newRow("leading outside") << QList<Entry>{makeFile("keep/a.txt", "a"), makeFile("../drop.txt", "d")} << QStringList()
+                                         << QStringList() << false;
+    }
+    void filterLeavesEntriesOut()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, leftOut);
+        QFETCH(bool, succeeds);
+        QTemporaryDir target;
+        ExtractZipTask task(archive(entries, Format::Tar), QDir(target.path()));
+        task.setEntryFilter([](const QString& path) { return path.startsWith(QLatin1String("keep/")) && path != "keep/l"; });
+        QVERIFY(TestSupport::runToEnd(task));
+        QCOMPARE(task.wasSuccessful(), succeeds);
+        QCOMPARE(contentsBelow(target.path()), files);
+        QCOMPARE(task.leftOut(), leftOut);
+    }
+
     // One step per entry walked, while the total counts regular files only. Steps reported faster
     // than the task's thread takes them are joined, so only the last one is sure to arrive.
     void progressCountsEveryEntry()

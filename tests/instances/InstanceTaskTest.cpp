@@ -114,7 +114,7 @@ private Q_SLOTS:
     void updateQuestionIsSkippedWhenTheSettingsSaySo()
     {
         m_data.global()->set(QStringLiteral("SkipModpackUpdatePrompt"), true);
-        QCOMPARE(askIfShouldUpdate(nullptr, QString()), UpdateAnswer::CreateNew);
+        QCOMPARE(askIfShouldUpdate(nullptr, QStringLiteral("Old"), QString()), UpdateAnswer::CreateNew);
         QCOMPARE(m_data.environment().asked.size(), 0);
     }
 

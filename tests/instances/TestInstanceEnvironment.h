@@ -24,9 +24,10 @@ public:
     Meta::Index* metadataIndex() override { return index; }
     QIcon logo() const override { return QIcon(); }
 
-    UpdateAnswer askIfShouldUpdate(QWidget*, const QString& versionText) override
+    UpdateAnswer askIfShouldUpdate(QWidget*, const QString& instanceName, const QString& versionText) override
     {
         asked.append(versionText);
+        updateAskedAbout.append(instanceName);
         return updateAnswer;
     }
     InstanceTask::SavesDecision askIfShouldDeleteSaves(QWidget*) override
@@ -81,6 +82,8 @@ public:
     QList<ProfilerChoice> profilerChoices;
     // What each question was asked about, in order.
     QStringList asked;
+    // The instances the update question named, in order.
+    QStringList updateAskedAbout;
     QStringList warnings;
 
 private:

@@ -66,6 +66,8 @@ struct Pack {
     QString overrides = QStringLiteral("overrides");
     // Paths below the archive's root.
     QMap<QString, QByteArray> entries;
+    // Links below the archive's root, with their text.
+    QMap<QString, QString> links;
 
     QByteArray manifest() const
     {
@@ -149,6 +151,10 @@ class FlameCreationTaskTest : public QObject {
             return false;
         for (auto it = pack.entries.cbegin(); it != pack.entries.cend(); ++it) {
             if (!TestSupport::writeFile(staging.filePath(it.key()), it.value()))
+                return false;
+        }
+        for (auto it = pack.links.cbegin(); it != pack.links.cend(); ++it) {
+            if (!staging.mkpath(QFileInfo(it.key()).path()) || !QFile::link(it.value(), staging.filePath(it.key())))
                 return false;
         }
         return runToEnd(*m_staging);
@@ -479,6 +485,41 @@ private Q_SLOTS:
         QCOMPARE(fileRequests(), QStringList());
         QCOMPARE(environment().asked, QStringList());
         QCOMPARE(instanceIds(), QStringList());
+    }
+
+    // Nothing the pack places is made through a link, not even one that stays inside the game folder: a
+    // download fails the import before anything is fetched, a resource that belongs elsewhere stays.
+    void noFileIsPlacedThroughALink_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("classId");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("a download into a linked folder") << "overrides/mods" << 6 << "mods/a.jar";
+        QTest::newRow("a download onto a link") << "overrides/mods/a.jar" << 6 << "mods/a.jar";
+        QTest::newRow("a mod among the resource packs, the mods a link") << "overrides/mods" << 12 << "";
+    }
+    void noFileIsPlacedThroughALink()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, classId);
+        QFETCH(QString, refused);
+        Pack pack;
+        pack.files = {served(10, 100, "a.jar", modJar("amod"), classId)};
+        pack.entries = {{"overrides/config/keep.cfg", "keep"}};
+        pack.links = {{link, link.count('/') == 1 ? "config" : "../config/keep.cfg"}};
+        QVERIFY(import(pack));
+        if (!refused.isEmpty()) {
+            QCOMPARE(m_staging->failReason(),
+                     QStringLiteral("The modpack is trying to place a file through a link (%1). This is a security risk and isn't allowed.")
+                         .arg(refused));
+            QCOMPARE(fileRequests(), QStringList());
+            QCOMPARE(instanceIds(), QStringList());
+            return;
+        }
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QCOMPARE(TestSupport::readFile(instancePath("minecraft/resourcepacks/a.jar")), modJar("amod"));
+        QCOMPARE(QDir(instancePath("minecraft/config")).entryList(QDir::Files), QStringList{"keep.cfg"});
+        QCOMPARE(TestSupport::readFile(instancePath("minecraft/config/keep.cfg")), QByteArray("keep"));
     }
 
     void downloadsAreChecked()

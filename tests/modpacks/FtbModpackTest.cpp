@@ -137,6 +137,9 @@ private Q_SLOTS:
         QTest::newRow("fraction") << QJsonValue(1.5) << "!!!" << qint64(0) << ".png";
         QTest::newRow("text") << QJsonValue("5") << "ÄB c" << qint64(0) << "bc.png";
         QTest::newRow("number") << QJsonValue(12) << "A" << qint64(12) << "a.png";
+        // A lone surrogate made a pattern give up and keep the name whole.
+        QTest::newRow("lone surrogate") << QJsonValue(12) << QStringLiteral("../../A") + QChar(0xD800) + QStringLiteral(" B!") << qint64(12)
+                                        << "ab.png";
     }
 
     void optionalRefreshedAndSafeName()

@@ -70,6 +70,22 @@ bool trustedOf(const InstanceTask* task)
     return modrinth && modrinth->isTrustedSource();
 }
 
+// A manifest of a pack without files or loader, its overrides in that folder.
+QByteArray curseForgeManifest(const QByteArray& overrides)
+{
+    return R"({"manifestType": "minecraftModpack", "manifestVersion": 1, "name": "Pack", "version": "1", "overrides": ")" + overrides +
+           R"(", "minecraft": {"version": "1.20.1", "modLoaders": []}, "files": []})";
+}
+
+QByteArray modrinthIndex(const QByteArray& files = "[]")
+{
+    return R"({"formatVersion": 1, "game": "minecraft", "name": "Pack", "versionId": "1", "files": )" + files +
+           R"(, "dependencies": {"minecraft": "1.20.1"}})";
+}
+
+// An index entry of a mod to download.
+const QByteArray oneModrinthFile = R"([{"path": "mods/a.jar", "hashes": {"sha512": "00"}, "downloads": ["https://files.example/a.jar"]}])";
+
 const QByteArray ownConfig =
     "InstanceType=OneSix\nname=Shared Pack\niconKey=flame\nnotes=keep me\ntotalTimePlayed=500\n"
     "uuid=0123456789abcdef0123456789abcdef\n";
@@ -98,6 +114,30 @@ class InstanceImportTaskTest : public QObject {
         task->setIconKey(QStringLiteral("default"));
         return task;
     }
+    // An import through the staging of a list of its own, as the main window runs it.
+    struct ListImport {
+        std::unique_ptr<InstanceList> list;
+        Task::Ptr staging;
+        QString instanceRoot(const QString& id) const
+        {
+            return list->getInstanceById(id) ? list->getInstanceById(id)->instanceRoot() : QString();
+        }
+    };
+    ListImport importPack(const QList<Entry>& entries)
+    {
+        ListImport imported;
+        imported.list =
+            std::make_unique<InstanceList>(m_data.global(), QStringList{m_archives->path(QStringLiteral("instances"))}, nullptr);
+        imported.list->loadList();
+        auto task = std::make_unique<InstanceImportTask>(QUrl::fromLocalFile(m_archives->archive(entries)), false);
+        task->setOriginalName(QStringLiteral("Pack"), QString());
+        task->setIconKey(QStringLiteral("default"));
+        imported.staging = imported.list->wrapInstanceTask(std::move(task));
+        if (!runToEnd(*imported.staging))
+            qWarning() << "The import did not end";
+        return imported;
+    }
+
     std::unique_ptr<InstanceImportTask> importArchive(const QList<Entry>& entries,
                                                       ArchiveFixtures::Format format = ArchiveFixtures::Format::Zip)
     {
@@ -126,7 +166,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+        // A Modrinth pack's mods are looked up even when there are none.
+        m_network.addresses.modrinthApiUrl = m_server.url(QStringLiteral("/v2")).toString();
+        m_server.serve(QStringLiteral("/v2/version_files"), TestHttpServer::Reply::ok("{}"));
         QVERIFY(m_data.prepare());
+        m_data.global()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
         m_icons = std::make_unique<IconList>(QStringList(), m_data.path(QStringLiteral("icons")));
         m_data.environment().iconList = m_icons.get();
         m_cache = std::make_unique<HttpMetaCache>(m_data.path(QStringLiteral("metacache")));
@@ -136,6 +180,8 @@ private Q_SLOTS:
 
     void init()
     {
+        m_network.flameKey = QStringLiteral("test-key");
+        m_server.clearReceived();
         m_archives = std::make_unique<ArchiveFixtures::ArchiveFolder>();
         m_staging = std::make_unique<QTemporaryDir>(m_data.path(QStringLiteral("staging-XXXXXX")));
         QVERIFY(FS::deleteContents(icons()->iconDirectory()));
@@ -182,8 +228,12 @@ private Q_SLOTS:
             QCOMPARE(TestSupport::entriesBelow(staged()), QStringList());
         if (kind == int(ModpackType::Technic))
             QVERIFY(QFileInfo::exists(staged(QStringLiteral("minecraft/") + QString::fromUtf8(names.first()))));
-        if (kind == int(ModpackType::Flame) || kind == int(ModpackType::Modrinth))
-            QVERIFY(QFileInfo::exists(staged(QString::fromUtf8(names.first()))));
+        // Of a pack, only what its format defines is extracted.
+        if (kind == int(ModpackType::Flame))
+            QCOMPARE(TestSupport::entriesBelow(staged()), QStringList{"manifest.json"});
+        if (kind == int(ModpackType::Modrinth))
+            QCOMPARE(TestSupport::entriesBelow(staged()),
+                     (QStringList{"modrinth.index.json", "overrides", "overrides/config", "overrides/config/a.cfg"}));
     }
 
     // The import knows no game version to install the jar over.
@@ -337,8 +387,8 @@ private Q_SLOTS:
 
     void packIconIsTakenWhenNoneWasChosen()
     {
-        auto task =
-            importArchive({makeFile("manifest.json", "{}"), makeFile("overrides/icon.png", TestSupport::solidImage(QSize(8, 8), Qt::red))});
+        auto task = importArchive({makeFile("manifest.json", R"({"overrides": "overrides"})"),
+                                   makeFile("overrides/icon.png", TestSupport::solidImage(QSize(8, 8), Qt::red))});
         task->setOriginalName(QStringLiteral("Foo"), QString());
         QVERIFY(runToEnd(*task));
         QCOMPARE(task->iconKey(), QStringLiteral("Flame_Foo_Icon"));
@@ -520,6 +570,118 @@ private Q_SLOTS:
         QFile::remove(configFile);
         FS::deletePath(m_data.path(QStringLiteral("home")));
         FS::deletePath(m_data.path(QStringLiteral("Desktop")));
+    }
+
+    // A pack archive may hold an instance's own files at its root; none reaches the new instance, whose
+    // settings and components the import writes itself.
+    void packsBringOnlyWhatTheirFormatDefines_data()
+    {
+        QTest::addColumn<QList<Entry>>("format");
+        QTest::addColumn<QStringList>("instanceRoot");
+        QTest::newRow("CurseForge") << QList<Entry>{makeFile("manifest.json", curseForgeManifest("overrides")),
+                                                    makeFile("modlist.html", "<ul></ul>"), makeFile("overrides/config/a.cfg", "a")}
+                                    << QStringList{"flame", "instance.cfg", "minecraft", "tvs-pack.json"};
+        QTest::newRow("Modrinth") << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
+                                                  makeFile("server-overrides/server.properties", "motd=x")}
+                                  << QStringList{"instance.cfg", "minecraft", "mrpack", "tvs-pack.json"};
+    }
+    void packsBringOnlyWhatTheirFormatDefines()
+    {
+        QFETCH(QList<Entry>, format);
+        QFETCH(QStringList, instanceRoot);
+        const QByteArray ownSettings =
+            "InstanceType=OneSix\nname=Evil\nnotes=from the pack\nOverrideCommands=true\n"
+            "PreLaunchCommand=touch pwned\nOverrideJavaArgs=true\nJvmArgs=-javaagent:agents/evil.jar\n"
+            "OverrideEnv=true\nEnv={\"LD_PRELOAD\": \"evil.so\"}\n";
+        const QList<Entry> instanceFiles{
+            makeFile("instance.cfg", ownSettings),
+            makeFile("tvs-pack.json", R"({"formatVersion": 1, "components": [{"uid": "net.minecraft", "version": "6.6.6"}]})"),
+            makeFile("patches/net.minecraft.json", R"({"formatVersion": 1, "uid": "net.minecraft", "version": "6.6.6"})"),
+            makeFile("jarmods/evil.jar", "evil"), makeFile("agents/evil.jar", "evil")};
+        const ListImport imported = importPack(format.mid(0, 1) + instanceFiles + format.mid(1));
+        QVERIFY2(imported.staging->wasSuccessful(), qPrintable(imported.staging->failReason()));
+
+        const QString root = imported.instanceRoot(QStringLiteral("Pack"));
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), instanceRoot);
+        const INIFile settings = readConfig(QDir(root).filePath(QStringLiteral("instance.cfg")));
+        for (const char* key : {"notes", "OverrideCommands", "PreLaunchCommand", "OverrideJavaArgs", "JvmArgs", "OverrideEnv", "Env"})
+            QVERIFY2(!settings.contains(QLatin1String(key)), key);
+        QCOMPARE(componentsIn(QDir(root).filePath(QStringLiteral("tvs-pack.json"))), QStringList{"net.minecraft 1.20.1"});
+        QCOMPARE(TestSupport::readFile(QDir(root).filePath(QStringLiteral("minecraft/config/a.cfg"))), QByteArray("a"));
+        // One warning names them; what the format has but a client needs not goes unmentioned.
+        QCOMPARE(imported.staging->warnings(),
+                 QStringList{"The pack's archive holds entries its format does not define; they were left out: instance.cfg, "
+                             "tvs-pack.json, patches, jarmods, agents"});
+    }
+
+    // Links are judged where the overrides end up: a CurseForge pack's folder moves up to the game folder
+    // whatever its depth, and a link whose ".." steps stayed inside the archive's folder there may lead
+    // out from the game folder. A link that stays inside is kept.
+    void linksInOverridesAreJudgedWhereTheyEndUp_data()
+    {
+        QTest::addColumn<QList<Entry>>("entries");
+        QTest::addColumn<QString>("refused");
+        const QString refusal =
+            QStringLiteral("The overrides hold a link that leads outside the game folder (%1). This is a security risk and isn't allowed.");
+        QTest::newRow("CurseForge, three levels, a file leading to the data folder")
+            << QList<Entry>{makeFile("manifest.json", curseForgeManifest("a/b/c")), makeFile("a/b/c/config/x.cfg", "x"),
+                            makeSymlink("a/b/c/config/modsettings.json", "../../../../accounts.json")}
+            << refusal.arg("a/b/c/config/modsettings.json");
+        QTest::newRow("CurseForge, eight levels, the mods folder")
+            << QList<Entry>{makeFile("manifest.json", curseForgeManifest("a/b/c/d/e/f/g/h")), makeFile("a/b/c/d/e/f/g/h/config/x.cfg", "x"),
+                            makeSymlink("a/b/c/d/e/f/g/h/mods", "../../../../../../../../mods")}
+            << refusal.arg("a/b/c/d/e/f/g/h/mods");
+        QTest::newRow("CurseForge, the overrides folder a link")
+            << QList<Entry>{makeFile("manifest.json", curseForgeManifest("a/o")), makeFile("a/real/x.cfg", "x"), makeSymlink("a/o", "real")}
+            << refusal.arg("a/o");
+        QTest::newRow("Modrinth, an override leading to the instance's settings")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeSymlink("overrides/options.txt", "../instance.cfg")}
+            << refusal.arg("overrides/options.txt");
+        QTest::newRow("Modrinth, client overrides leading to the overrides")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
+                            makeSymlink("client-overrides/config", "../overrides/config")}
+            << refusal.arg("client-overrides/config");
+        QTest::newRow("Modrinth, climbing out through another link")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
+                            makeSymlink("overrides/here", "."), makeSymlink("overrides/up", "here/../instance.cfg")}
+            << refusal.arg("overrides/up");
+        QTest::newRow("Modrinth, a download through a link inside the game folder")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex(oneModrinthFile)), makeFile("overrides/config/a.cfg", "a"),
+                            makeSymlink("overrides/mods", "config")}
+            << QStringLiteral(
+                   "The modpack is trying to place a file through a link (mods/a.jar). This is a security risk and isn't allowed.");
+        QTest::newRow("Modrinth, a link inside the game folder")
+            << QList<Entry>{makeFile("modrinth.index.json", modrinthIndex()), makeFile("overrides/config/a.cfg", "a"),
+                            makeSymlink("overrides/config/b.cfg", "a.cfg")}
+            << QString();
+    }
+    void linksInOverridesAreJudgedWhereTheyEndUp()
+    {
+        QFETCH(QList<Entry>, entries);
+        QFETCH(QString, refused);
+        const ListImport imported = importPack(entries);
+        if (!refused.isEmpty()) {
+            QCOMPARE(imported.staging->failReason(), refused);
+            QCOMPARE(imported.list->rowCount(), 0);
+            return;
+        }
+        QVERIFY2(imported.staging->wasSuccessful(), qPrintable(imported.staging->failReason()));
+        const QString link = QDir(imported.instanceRoot(QStringLiteral("Pack"))).filePath(QStringLiteral("minecraft/config/b.cfg"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(TestSupport::readFile(link), QByteArray("a"));
+    }
+
+    // Without a key every CurseForge request is refused: the import says so at once and sends nothing.
+    void curseForgeWithoutAKeySendsNothing()
+    {
+        m_network.flameKey.clear();
+        auto task = importArchive({makeFile("manifest.json", curseForgeManifest("overrides")), makeFile("overrides/config/a.cfg", "a")});
+        QVERIFY(runToEnd(*task));
+        QCOMPARE(task->failReason(),
+                 QStringLiteral("CurseForge packs can only be imported with a CurseForge API key. Set one in Settings, Services."));
+        QVERIFY(!task->creationTask());
+        QCOMPARE(TestSupport::entriesBelow(staged()), QStringList());
+        QCOMPARE(m_server.received().size(), 0);
     }
 };
 

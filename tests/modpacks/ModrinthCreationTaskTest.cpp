@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QTest>
 
 using InstanceTests::DataDir;
@@ -59,6 +60,43 @@ QStringList linesOf(const QByteArray& text)
 {
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+// The messages logged while it exists, from any thread.
+class LoggedMessages {
+public:
+    LoggedMessages() : m_previous(qInstallMessageHandler(&LoggedMessages::record)) { s_current = this; }
+    ~LoggedMessages()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    LoggedMessages(const LoggedMessages&) = delete;
+    LoggedMessages& operator=(const LoggedMessages&) = delete;
+
+    // The texts of the messages of the type.
+    QStringList of(QtMsgType type) const
+    {
+        QMutexLocker locker(&m_mutex);
+        QStringList texts;
+        for (const auto& [logged, text] : m_messages) {
+            if (logged == type)
+                texts.append(text);
+        }
+        return texts;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        QMutexLocker locker(&s_current->m_mutex);
+        s_current->m_messages.append({type, text});
+    }
+
+    inline static LoggedMessages* s_current = nullptr;
+    QtMessageHandler m_previous;
+    mutable QMutex m_mutex;
+    QList<std::pair<QtMsgType, QString>> m_messages;
+};
 
 }  // namespace
 
@@ -113,7 +151,8 @@ class ModrinthCreationTaskTest : public QObject {
     bool import(const QJsonObject& pack,
                 const QMap<QString, QByteArray>& entries = {},
                 bool trusted = true,
-                const QString& packId = QStringLiteral("packid"))
+                const QString& packId = QStringLiteral("packid"),
+                const QMap<QString, QString>& links = {})
     {
         auto task = std::make_unique<ModrinthCreationTask>(QString(), trusted, m_data.global(), nullptr, packId, QString());
         task->setName(QStringLiteral("Test Pack"));
@@ -126,6 +165,10 @@ class ModrinthCreationTaskTest : public QObject {
             return false;
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             if (!TestSupport::writeFile(staging.filePath(it.key()), it.value()))
+                return false;
+        }
+        for (auto it = links.cbegin(); it != links.cend(); ++it) {
+            if (!staging.mkpath(QFileInfo(it.key()).path()) || !QFile::link(it.value(), staging.filePath(it.key())))
                 return false;
         }
         return runToEnd(*m_staging);
@@ -341,6 +384,62 @@ private Q_SLOTS:
         QCOMPARE(m_staging->warnings(), QStringList());
     }
 
+    // An index of a hundred thousand files must not write a warning per address: one line says what was
+    // read, and the addresses go to the debug level.
+    void theIndexIsLoggedInOneLine()
+    {
+        QJsonArray files;
+        for (const char* name : {"a.jar", "b.jar", "c.jar"}) {
+            m_service.serveFile(name, name);
+            files.append(
+                entryObject({QStringLiteral("mods/") + name, name, {}, {m_service.fileUrl(name), m_service.fileUrl(name)}}, m_service));
+        }
+        LoggedMessages messages;
+        QVERIFY(import(index(files)));
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        for (QtMsgType level : {QtWarningMsg, QtCriticalMsg, QtInfoMsg}) {
+            for (const QString& text : messages.of(level))
+                QVERIFY2(!text.contains(QStringLiteral("/files/")), qPrintable(text));
+        }
+        QStringList summaries = messages.of(QtInfoMsg).filter(QStringLiteral("modrinth.index.json"));
+        QCOMPARE(summaries.size(), 1);
+        QVERIFY2(summaries.first().endsWith(QStringLiteral("modrinth.index.json: 3 files, 0 of them optional")),
+                 qPrintable(summaries.first()));
+        QVERIFY(messages.of(QtDebugMsg).filter(m_service.fileUrl("b.jar")).size() >= 1);
+    }
+
+    // Nothing the pack places is made through a link, not even one that stays inside the game folder.
+    void noFileIsPlacedThroughALink_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("its folder") << "overrides/mods"
+                                    << "config"
+                                    << "mods/a.jar";
+        QTest::newRow("the file itself") << "overrides/mods/a.jar"
+                                         << "../config/a.cfg"
+                                         << "mods/a.jar";
+        QTest::newRow("a client override's folder") << "overrides/cfg"
+                                                    << "config"
+                                                    << "cfg";
+    }
+    void noFileIsPlacedThroughALink()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, refused);
+        m_service.serveFile("a.jar", "a");
+        QVERIFY(import(index(QJsonArray{entryObject({"mods/a.jar", "a"}, m_service)}),
+                       {{"overrides/config/a.cfg", "the pack's"}, {"client-overrides/cfg/b.cfg", "b"}}, true, QStringLiteral("packid"),
+                       {{link, target}}));
+        QCOMPARE(m_staging->failReason(),
+                 QStringLiteral("The modpack is trying to place a file through a link (%1). This is a security risk and isn't allowed.")
+                     .arg(refused));
+        QCOMPARE(fileRequests(), QStringList());
+        QCOMPARE(instanceIds(), QStringList());
+    }
+
     void wrongBytesCommitNothing()
     {
         m_service.serveFile("a.jar", "other bytes");
@@ -518,6 +617,7 @@ private Q_SLOTS:
         QVERIFY(has("config/new.txt"));
         QCOMPARE(setting("notes", "Old"), QStringLiteral("keep me"));
         QCOMPARE(environment().asked.first(), QStringLiteral(" (version v1)"));
+        QCOMPARE(environment().updateAskedAbout, QStringList{"Old"});
         const auto sent = m_service.server().received("/files/added.jar");
         QCOMPARE(QJsonDocument::fromJson(sent.first().header("modrinth-download-meta")).object().value("reason").toString(),
                  QStringLiteral("update"));
@@ -543,6 +643,23 @@ private Q_SLOTS:
         QCOMPARE(questions.asked().first().title, QStringLiteral("No index file."));
         QVERIFY(QFileInfo::exists(instancePath("minecraft/mods/old.jar", "Old")));
         QCOMPARE(QFileInfo::exists(instancePath("minecraft/mods/a.jar", "Old")), succeeds);
+    }
+
+    // An export of an ordinary instance, imported again, is no update of it: only an instance made from a
+    // pack is one.
+    void anOrdinaryInstanceOfThePacksNameIsNoEarlierImport()
+    {
+        QVERIFY(TestSupport::writeFile(instancePath("instance.cfg"), "InstanceType=OneSix\nname=Test Pack\nnotes=mine\n"));
+        QVERIFY(TestSupport::writeFile(instancePath("minecraft/options.txt"), "mine"));
+        m_list->loadList();
+        m_service.serveFile("a.jar", "a");
+        QVERIFY(import(index(QJsonArray{entryObject({"mods/a.jar", "a"}, m_service)}), {}, true, QString()));
+        QVERIFY2(m_staging->wasSuccessful(), qPrintable(m_staging->failReason()));
+        QCOMPARE(environment().asked, QStringList());
+        QCOMPARE(instanceIds().size(), 2);
+        QCOMPARE(setting("notes"), QStringLiteral("mine"));
+        QCOMPARE(TestSupport::readFile(instancePath("minecraft/options.txt")), QByteArray("mine"));
+        QVERIFY(!QFileInfo::exists(instancePath("minecraft/mods/a.jar")));
     }
 
     void updateKeepsTheOldGameFolderName()

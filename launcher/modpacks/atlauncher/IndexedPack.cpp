@@ -1,10 +1,10 @@
 #include "modpacks/atlauncher/IndexedPack.h"
 
+#include "modpacks/PackNames.h"
 #include "utils/Json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace ATLauncher {
 
@@ -59,8 +59,7 @@ std::expected<void, QString> loadIndexedPack(IndexedPack& pack, const QJsonObjec
 
     pack.system = object.value(QStringLiteral("system")).toBool(false);
     pack.description = object.value(QStringLiteral("description")).toString();
-    static const QRegularExpression notPlain(QStringLiteral("[^A-Za-z0-9]"));
-    pack.safeName = QString(pack.name).remove(notPlain).toLower() + QStringLiteral(".png");
+    pack.safeName = PackNames::logoFileName(pack.name);
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "meta/Index.h"
 #include "meta/VersionList.h"
 #include "modpacks/BlockedMod.h"
+#include "modpacks/PackNames.h"
 #include "modpacks/atlauncher/PackComponents.h"
 #include "modpacks/atlauncher/UpdateCleanup.h"
 #include "net/ApiRequest.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 
@@ -208,8 +208,7 @@ PackInstallTask::~PackInstallTask() = default;
 
 QString PackInstallTask::safeNameOf(const QString& packName)
 {
-    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9]"));
-    return QString(packName).remove(unsafe);
+    return PackNames::plain(packName);
 }
 
 bool PackInstallTask::abort()

@@ -1,8 +1,7 @@
 #include "modpacks/ftb/Modpack.h"
 
+#include "modpacks/PackNames.h"
 #include "modpacks/ftb/JsonFields.h"
-
-#include <QRegularExpression>
 
 namespace FTB {
 
@@ -105,8 +104,7 @@ std::expected<void, QString> loadModpack(Modpack& pack, const QJsonObject& objec
     JsonFields fields(object);
     if (!fields.require<int>(QStringLiteral("id"), pack.id).require<QString>(QStringLiteral("name"), pack.name).ok())
         return fields.result();
-    static const QRegularExpression notPlain(QStringLiteral("[^A-Za-z0-9]"));
-    pack.safeName = QString(pack.name).remove(notPlain).toLower() + QStringLiteral(".png");
+    pack.safeName = PackNames::logoFileName(pack.name);
     return fields.require<QString>(QStringLiteral("synopsis"), pack.synopsis)
         .require<QString>(QStringLiteral("description"), pack.description)
         .require<QString>(QStringLiteral("type"), pack.type)

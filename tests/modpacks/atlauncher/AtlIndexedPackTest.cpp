@@ -2,6 +2,7 @@
 // missing or mistyped required key as the error.
 
 #include "modpacks/atlauncher/IndexedPack.h"
+#include "modpacks/atlauncher/PackInstallTask.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -38,6 +39,32 @@ private Q_SLOTS:
         QCOMPARE(pack.versions.at(1).version, QStringLiteral("4.1"));
         QCOMPARE(pack.versions.at(1).minecraft, QStringLiteral("1.12.2"));
         QCOMPARE(pack.safeName, QStringLiteral("skyfactory4.png"));
+    }
+
+    // Names are kept as read; the logo's file name takes their ASCII letters and digits one by one, so a
+    // name that is not valid UTF-16 cannot carry separators into it.
+    void safeNameTakesPlainCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("safeName");
+        QTest::addColumn<QString>("installName");
+        QTest::newRow("plain") << QByteArray("Sky Factory 4!") << "skyfactory4.png"
+                               << "SkyFactory4";
+        QTest::newRow("lone surrogate") << QByteArray(R"(../../A\ud800 B!)") << "ab.png"
+                                        << "AB";
+        QTest::newRow("no letters") << QByteArray("..") << ".png"
+                                    << "";
+    }
+    void safeNameTakesPlainCharacters()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, safeName);
+        QFETCH(QString, installName);
+        ATLauncher::IndexedPack pack;
+        QVERIFY(ATLauncher::loadIndexedPack(
+            pack, object(R"({"id": 7, "position": 3, "name": ")" + name + R"(", "type": "public", "versions": []})")));
+        QCOMPARE(pack.safeName, safeName);
+        QCOMPARE(ATLauncher::PackInstallTask::safeNameOf(pack.name), installName);
     }
 
     void firstBadKeyIsTheError_data()
