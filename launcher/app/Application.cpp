@@ -20,7 +20,6 @@
 #include "app/SetupWizard.h"
 #include "app/UpdateMarkers.h"
 #include "app/buildconfig/BuildConfig.h"
-#include "utils/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
 #include "app/platform/SecretStore.h"
 #include "app/platform/SingleInstance.h"
@@ -64,6 +63,7 @@
 #include "ui/settingspages/LauncherPage.h"
 #include "ui/settingspages/MinecraftPage.h"
 #include "ui/settingspages/ProxyPage.h"
+#include "utils/platform/Console.h"
 
 #include <QAccessible>
 #include <QCryptographicHash>
@@ -768,6 +768,14 @@ void Application::subRunningInstance()
         emit updateAllowedChanged(true);
 }
 
+// A browser sign-in answers through the program's own scheme while a copy may still be starting.
+bool Application::isSignInAnswer(const ApplicationMessage& message)
+{
+    const QString url = message.args.value(QStringLiteral("url"));
+    return message.command == QLatin1String("import") && !url.isEmpty() &&
+           normalizeImportUrl(url).scheme() == BuildConfig.launcherBinaryName;
+}
+
 QString Application::checkMessage(const QByteArray& message) const
 {
     const QString refusal = refusalOf(message);
@@ -784,8 +792,12 @@ QString Application::refusalOf(const QByteArray& message) const
     // Its sender has reported failure by now, and a user who tries again would get it twice.
     if (received.deadline != 0 && singleinstance::sharedClockMilliseconds() + lateAnswerMargin > received.deadline)
         return QStringLiteral("The running copy answered the %1 request too late").arg(received.command);
-    // Until start-up ends every message is taken and dropped (messageReceived).
-    if (m_status != Initialized || received.command != QLatin1String("launch"))
+    // Until start-up ends (in the setup wizard, say) nothing is carried out: the sender is told so rather
+    // than left to believe that its request was taken.
+    if (m_status != Initialized && !isSignInAnswer(received))
+        return QStringLiteral("%1 is still starting up (its setup wizard may be open) and takes no requests yet")
+            .arg(BuildConfig.launcherDisplayName);
+    if (received.command != QLatin1String("launch"))
         return QString();
     const QString id = received.args.value(QStringLiteral("id"));
     if (id.isEmpty())
@@ -803,14 +815,9 @@ void Application::messageReceived(const QByteArray& message)
     }
     const QString& command = received.command;
     const QString url = received.args.value(QStringLiteral("url"));
-    if (m_status != Initialized) {
-        // A browser sign-in answers through the program's own scheme while a copy may still be starting.
-        const bool signInAnswer =
-            command == QLatin1String("import") && !url.isEmpty() && normalizeImportUrl(url).scheme() == BuildConfig.launcherBinaryName;
-        if (!signInAnswer) {
-            qDebug() << "Received message" << message << "while still initializing. It will be ignored.";
-            return;
-        }
+    if (m_status != Initialized && !isSignInAnswer(received)) {
+        qDebug() << "Received message" << message << "while still initializing. It will be ignored.";
+        return;
     }
     qDebug() << "Received command" << command;
 

@@ -103,6 +103,17 @@ private Q_SLOTS:
         QCOMPARE(log.count(QtDebugMsg, QStringLiteral("while still initializing. It will be ignored.")), 3);
         QVERIFY(!instance(QStringLiteral("Alpha"))->launchController());
 
+        // A later copy is told why (the setup wizard may be open), so that it ends with 1 rather than
+        // believing its request taken.
+        const QString starting =
+            BuildConfig.launcherDisplayName + " is still starting up (its setup wizard may be open) and takes no requests yet";
+        QCOMPARE(m_app->checkMessage(message(QStringLiteral("activate"))), starting);
+        QCOMPARE(m_app->checkMessage(message(QStringLiteral("import"), {{"url", "https://example.org/pack.zip"}})), starting);
+        QCOMPARE(m_app->checkMessage(message(QStringLiteral("launch"), {{"id", "Alpha"}})), starting);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Refused a request of a later copy: ") + starting), 3);
+        QCOMPARE(m_app->checkMessage(message(QStringLiteral("import"), {{"url", "quorlauncher://oauth/microsoft?code=c0de1&state=s"}})),
+                 QString());
+
         // Only the answer of a browser sign-in, which comes in the program's own scheme, gets through.
         const int code = exitCodeOf([&] {
             m_app->messageReceived(message(QStringLiteral("import"), {{"url", "quorlauncher://oauth/microsoft?code=c0de1&state=s"}}));
