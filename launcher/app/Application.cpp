@@ -878,7 +878,12 @@ void Application::ShowGlobalSettings(QWidget* parent, QString open_page)
     m_settings->suspendSave();
     {
         PageDialog dialog(m_globalSettingsProvider.get(), open_page, parent);
-        connect(&dialog, &PageDialog::applied, this, &Application::globalSettingsApplied);
+        // Credentials set in the dialog count at once: the pages, actions and links that read the
+        // capabilities follow the signal.
+        connect(&dialog, &PageDialog::applied, this, [this] {
+            updateCapabilities();
+            emit globalSettingsApplied();
+        });
         dialog.exec();
     }
     m_settings->resumeSave();

@@ -526,6 +526,40 @@ private Q_SLOTS:
         m_app->settings()->reset(QStringLiteral("DataPackDownloadGeometry"));
     }
 
+    // A CurseForge key and a Microsoft client id set on the Services page count once the dialog applies,
+    // without a restart: what reads the capabilities (pages, link handling, the platforms' headers)
+    // follows at once.
+    void servicesCredentialsCountOnceApplied()
+    {
+        if (!BuildConfig.flameApiKey.isEmpty() || !BuildConfig.msaClientId.isEmpty())
+            QSKIP("This build has credentials of its own");
+        m_app->updateCapabilities();
+        QVERIFY(!m_app->capabilities().testFlag(Application::SupportsFlame));
+        QVERIFY(!Net::Environment::current()->hasFlameAPIKey());
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            dialog->findChild<QLineEdit*>(QStringLiteral("flameKey"))->setText(QStringLiteral("cf-key"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("msaClientID"))->setText(QStringLiteral("00000000-0000-0000-0000-000000000001"));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        poll.start(10);
+        m_app->ShowGlobalSettings(nullptr, QStringLiteral("apis"));
+
+        QVERIFY(m_app->capabilities().testFlag(Application::SupportsFlame));
+        QVERIFY(m_app->capabilities().testFlag(Application::SupportsMSA));
+        QVERIFY(Net::Environment::current()->hasFlameAPIKey());
+        AccountListPage accounts;
+        QVERIFY(accounts.findChild<QAction*>(QStringLiteral("actionAddMicrosoft"))->isVisible());
+
+        m_app->secrets()->set(QStringLiteral("FlameKeyOverride"), QString(), m_app->settings());
+        m_app->settings()->reset(QStringLiteral("MSAClientIDOverride"));
+        m_app->updateCapabilities();
+    }
+
     void jsonEditorGetsTheAbsolutePath()
     {
         const QString script = QDir::current().absoluteFilePath(QStringLiteral("editor.sh"));
