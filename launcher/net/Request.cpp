@@ -216,7 +216,7 @@ void Request::send()
         return;
     }
     if (!m_sink) {
-        emitFailed(tr("The request for %1 has nowhere to put its answer").arg(m_url.toString()));
+        failWith(tr("The request for %1 has nowhere to put its answer").arg(m_url.toString()));
         return;
     }
 
@@ -225,7 +225,7 @@ void Request::send()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const auto state = m_sink->init(request);
     if (!state) {
-        emitFailed(state.error());
+        failWith(state.error());
         return;
     }
     if (*state == Sink::InitState::Succeeded) {
@@ -236,7 +236,7 @@ void Request::send()
     qCDebug(m_logCategory).noquote() << logId() << "Running" << m_url.toString();
     if (!m_network) {
         m_sink->abort();
-        emitFailed(tr("No network access manager for %1").arg(m_url.toString()));
+        failWith(tr("No network access manager for %1").arg(m_url.toString()));
         return;
     }
 
@@ -292,7 +292,7 @@ QNetworkReply* Request::getReply(QNetworkRequest& request)
         return m_network->get(request);
     const QByteArray verb = verbOf(m_method);
     auto failed = [this](const QString& reason) -> QNetworkReply* {
-        emitFailed(reason);
+        failWith(reason);
         return nullptr;
     };
     auto produced = [&](auto produce) -> QNetworkReply* {
@@ -385,6 +385,12 @@ void Request::failOrUseLocalData(QNetworkReply::NetworkError error)
     m_outcome = Outcome::Failed;
 }
 
+void Request::failWith(const QString& reason)
+{
+    m_localErrorString = reason;
+    emitFailed(reason);
+}
+
 void Request::failLocally(QNetworkReply::NetworkError error, const QString& reason)
 {
     m_localError = error;
@@ -409,7 +415,7 @@ void Request::handleAutoRetry(qint64 seconds)
         return;
     }
     const QString retryAt = QLocale::system().toString(QDateTime::currentDateTime().addSecs(seconds), QLocale::ShortFormat);
-    emitFailed(tr("Request Rate Limited for %n second(s): Retry After %1", "seconds", int(seconds)).arg(retryAt));
+    failWith(tr("Request Rate Limited for %n second(s): Retry After %1", "seconds", int(seconds)).arg(retryAt));
 }
 
 bool Request::handleRedirect()
@@ -452,7 +458,7 @@ bool Request::handleRedirect()
     if (m_redirectCount > maxRedirects) {
         qCWarning(m_logCategory).noquote() << logId() << "Too many redirects for" << m_url.toString();
         m_sink->abort();
-        emitFailed(tr("Too many redirects"));
+        failWith(tr("Too many redirects"));
         return true;
     }
     send();
@@ -486,7 +492,7 @@ void Request::downloadFinished()
             if (auto written = m_sink->write(rest); !written) {
                 qCDebug(m_logCategory).noquote() << logId() << "Request failed to write:" << m_url.toString();
                 m_sink->abort();
-                emitFailed(written.error());
+                failWith(written.error());
                 return;
             }
         }
@@ -538,7 +544,7 @@ void Request::finishFinalizing(const std::expected<void, QString>& finalized)
     if (!finalized) {
         qCDebug(m_logCategory).noquote() << logId() << "Request failed to finalize:" << m_url.toString();
         m_sink->abort();
-        emitFailed(finalized.error());
+        failWith(finalized.error());
         return;
     }
     qCDebug(m_logCategory).noquote() << logId() << "Request succeeded:" << m_url.toString();

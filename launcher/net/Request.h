@@ -142,6 +142,9 @@ private:
     // The outcome of a reply error other than a cancel or a pending retry.
     void failOrUseLocalData(QNetworkReply::NetworkError error);
     void failLocally(QNetworkReply::NetworkError error, const QString& reason);
+    // Reports a failure found here or by the sink; its reason is the request's error text from then on,
+    // as the failure dialog of a job shows it.
+    void failWith(const QString& reason);
     // Lets go of the reply once a run has ended with it finished, keeping what the queries report: a job
     // of many small files would otherwise keep all its replies until it goes, which slows the network
     // layer down.

@@ -10,6 +10,7 @@
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
 #include "net/ByteArraySink.h"
+#include "net/ChecksumValidator.h"
 #include "net/HttpMetaCache.h"
 #include "net/RawHeaderProxy.h"
 
@@ -510,6 +511,31 @@ private Q_SLOTS:
         QVERIFY(runToEnd(*request));
         QVERIFY2(request->wasSuccessful(), qPrintable(request->failReason()));
         QCOMPARE(*output, text);
+    }
+
+    // The reason a sink gives is the request's error text, as a job's failure dialog shows it.
+    void sinkFailuresAreTheErrorText_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("expectedSha1");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("checksum mismatch") << "checked.jar" << QString(40, '0') << "Checksum mismatch: expected 0000";
+        QTest::newRow("file name too long") << QString(300, 'n') + ".jar" << QString() << "Failed to commit changes to ";
+    }
+    void sinkFailuresAreTheErrorText()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, expectedSha1);
+        QFETCH(QString, reason);
+        m_server.serve("/sink.jar", Reply::ok("real bytes"));
+        auto request = Request::makeFile(m_server.url("/sink.jar"), m_dir.filePath(fileName));
+        if (!expectedSha1.isEmpty())
+            request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, expectedSha1));
+        LogCapture log;
+        QVERIFY(runToEnd(*request));
+        QVERIFY(!request->wasSuccessful());
+        QVERIFY2(request->failReason().startsWith(reason), qPrintable(request->failReason()));
+        QCOMPARE(request->errorString(), request->failReason());
     }
 
     void objectNamesTellTheKind()
