@@ -248,6 +248,8 @@ void Request::send()
 
     m_startTime.start();
     m_bodyBytes = 0;
+    m_errorBody.clear();
+    m_errorBodyLeftOut = 0;
     QNetworkReply* reply = getReply(request);
     if (!reply) {
         m_sink->abort();
@@ -259,6 +261,9 @@ void Request::send()
         m_reply->deleteLater();
     }
     reply->setParent(this);
+    // Without a bound the network layer reads on as fast as the server sends, keeping in memory what
+    // this thread has not taken yet: a large download would be held whole.
+    reply->setReadBufferSize(readBufferSize);
     // Qt deletes a manager's replies with it; this one is the request's, so it has to go the same way, or its
     // end would be reported through the manager that is gone.
     connect(m_network.data(), &QObject::destroyed, reply, [reply] { delete reply; });
@@ -338,10 +343,13 @@ void Request::downloadReadyRead()
         m_reply->readAll();
         return;
     }
-    const QByteArray data = m_reply->readAll();
+    QByteArray data = m_reply->readAll();
     m_bodyBytes += data.size();
-    if (replyStatusCode() > 399)
-        m_errorBody.append(data);
+    if (replyStatusCode() > 399) {
+        data = keptOfErrorBody(data);
+        if (data.isEmpty())
+            return;
+    }
     if (auto written = m_sink->write(data); !written) {
         m_outcome = Outcome::Failed;
         m_localErrorString = written.error();
@@ -382,7 +390,19 @@ void Request::failOrUseLocalData(QNetworkReply::NetworkError error)
         qCCritical(m_logCategory).noquote() << logId() << "HTTP status:" << replyStatusCode() << errorString();
     if (!m_errorBody.isEmpty())
         qCCritical(m_logCategory).noquote() << logId() << "Response from server:" << m_errorBody;
+    if (m_errorBodyLeftOut > 0)
+        qCCritical(m_logCategory).noquote() << logId() << "The response went on for" << m_errorBodyLeftOut
+                                            << "bytes more, which were left out";
     m_outcome = Outcome::Failed;
+}
+
+QByteArray Request::keptOfErrorBody(const QByteArray& data)
+{
+    const qsizetype room = qMax<qsizetype>(0, maxErrorBody - m_errorBody.size());
+    const QByteArray kept = data.left(room);
+    m_errorBody.append(kept);
+    m_errorBodyLeftOut += data.size() - kept.size();
+    return kept;
 }
 
 void Request::failWith(const QString& reason)

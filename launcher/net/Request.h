@@ -110,6 +110,12 @@ public:
     // Whether the request was aborted; an aborted request does not run again.
     bool wasAborted() const { return m_abortedByUser; }
 
+    // How much of an error answer is kept for the log; the rest is dropped as it arrives, and the sink
+    // gets no more of it either.
+    static constexpr qsizetype maxErrorBody = 64 * 1024;
+    // How much the network layer holds of a reply that has not been read yet.
+    static constexpr qint64 readBufferSize = 1024 * 1024;
+
 public Q_SLOTS:
     bool abort() override;
 
@@ -141,6 +147,8 @@ private:
     void handleAutoRetry(qint64 seconds);
     // The outcome of a reply error other than a cancel or a pending retry.
     void failOrUseLocalData(QNetworkReply::NetworkError error);
+    // The part of an error answer's chunk that still fits the kept body.
+    QByteArray keptOfErrorBody(const QByteArray& data);
     void failLocally(QNetworkReply::NetworkError error, const QString& reason);
     // Reports a failure found here or by the sink; its reason is the request's error text from then on,
     // as the failure dialog of a job shows it.
@@ -164,7 +172,9 @@ private:
         QString errorString;
         int statusCode = -1;
     } m_releasedReply;
+    // The start of the current send's error answer, and how many of its bytes were dropped.
     QByteArray m_errorBody;
+    qint64 m_errorBodyLeftOut = 0;
     // Body bytes of the current send.
     qint64 m_bodyBytes = 0;
     // The last progress report: received, total, and milliseconds since the send.

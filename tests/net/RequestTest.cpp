@@ -7,7 +7,9 @@
 
 #include "../tasks/LogCapture.h"
 #include "NetTestSupport.h"
+#include "PeakMemory.h"
 #include "TestHttpServer.h"
+#include "TestHttpServerThread.h"
 #include "TestNetEnvironment.h"
 #include "net/ByteArraySink.h"
 #include "net/ChecksumValidator.h"
@@ -511,6 +513,71 @@ private Q_SLOTS:
         QVERIFY(runToEnd(*request));
         QVERIFY2(request->wasSuccessful(), qPrintable(request->failReason()));
         QCOMPARE(*output, text);
+    }
+
+    // An error page goes to the log in part only, however long the server goes on, and the sink gets no
+    // more of it either.
+    void errorAnswersAreKeptOnlyInPart_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("into a file") << true;
+        QTest::newRow("into memory") << false;
+    }
+    void errorAnswersAreKeptOnlyInPart()
+    {
+        QFETCH(bool, toFile);
+        constexpr qint64 size = 256 * 1024 * 1024;
+        TestHttpServerThread host;
+        QVERIFY(host.startListening());
+        host.server().serve("/broken", Reply::generated(size, 500));
+        const QUrl url = host.server().url("/broken");
+        const QString path = m_dir.filePath(QString("broken-%1.jar").arg(QTest::currentDataTag()));
+        QByteArray* kept = nullptr;
+        Request::Ptr request;
+        if (toFile)
+            request = Request::makeFile(url, path);
+        else
+            std::tie(request, kept) = Request::makeByteArray(url);
+
+        const TestSupport::PeakRise rise;
+        LogCapture log;
+        QVERIFY(runToEnd(*request, 120000));
+        if (rise.kib() < 0)
+            qInfo("The memory bound is not checked: this process cannot measure its peak afresh");
+        else
+            QVERIFY2(rise.kib() < 64 * 1024, qPrintable(QString("%1 KiB more at the peak").arg(rise.kib())));
+        QVERIFY(!request->wasSuccessful());
+        QCOMPARE(request->replyStatusCode(), 500);
+        QCOMPARE(log.count(QtCriticalMsg, QString("The response went on for %1 bytes more").arg(size - Request::maxErrorBody)), 1);
+        if (kept)
+            QCOMPARE(kept->size(), Request::maxErrorBody);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A body far larger than its memory bound goes to its file as it arrives, from a server that sends it
+    // faster than this thread takes it.
+    void largeDownloadsHoldLittleOfTheirBody()
+    {
+        constexpr qint64 size = 256 * 1024 * 1024;
+        TestHttpServerThread host;
+        QVERIFY(host.startListening());
+        host.server().serve("/large.jar", Reply::generated(size));
+        QCryptographicHash digest(QCryptographicHash::Sha512);
+        const QByteArray chunk(1024 * 1024, 'x');
+        for (qint64 done = 0; done < size; done += chunk.size())
+            digest.addData(chunk);
+        const QString path = m_dir.filePath("large.jar");
+        auto request = Request::makeFile(host.server().url("/large.jar"), path);
+        request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha512, QString::fromLatin1(digest.result().toHex())));
+
+        const TestSupport::PeakRise rise;
+        QVERIFY(runToEnd(*request, 120000));
+        QVERIFY2(request->wasSuccessful(), qPrintable(request->failReason()));
+        QCOMPARE(QFileInfo(path).size(), size);
+        if (rise.kib() < 0)
+            qInfo("The memory bound is not checked: this process cannot measure its peak afresh");
+        else
+            QVERIFY2(rise.kib() < 64 * 1024, qPrintable(QString("%1 KiB more at the peak").arg(rise.kib())));
     }
 
     // The reason a sink gives is the request's error text, as a job's failure dialog shows it.
