@@ -349,6 +349,9 @@ void Request::downloadReadyRead()
         data = keptOfErrorBody(data);
         if (data.isEmpty())
             return;
+    } else if (isLargerThanExpected()) {
+        failAsLargerThanExpected();
+        return;
     }
     if (auto written = m_sink->write(data); !written) {
         m_outcome = Outcome::Failed;
@@ -403,6 +406,36 @@ QByteArray Request::keptOfErrorBody(const QByteArray& data)
     m_errorBody.append(kept);
     m_errorBodyLeftOut += data.size() - kept.size();
     return kept;
+}
+
+bool Request::isLargerThanExpected() const
+{
+    // Only a file's body counts: redirects and error pages are not the file.
+    const int status = replyStatusCode();
+    if (m_expectedSize <= 0 || status < 200 || status > 299)
+        return false;
+    if (m_bodyBytes > m_expectedSize)
+        return true;
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && announced.toLongLong() > m_expectedSize;
+}
+
+void Request::failAsLargerThanExpected()
+{
+    qCCritical(m_logCategory).noquote() << logId() << "Larger than the" << m_expectedSize << "bytes announced:" << m_url.toString();
+    m_outcome = Outcome::Failed;
+    m_localError = QNetworkReply::UnknownContentError;
+    m_localErrorString = tr("The file is larger than announced (%1 bytes)").arg(m_expectedSize);
+    // Not read to its end; stopped once this handler has returned, as the reply may not end inside its own signal.
+    QMetaObject::invokeMethod(
+        this,
+        [reply = m_reply] {
+            if (!reply || reply->isFinished())
+                return;
+            disconnect(reply, &QNetworkReply::errorOccurred, nullptr, nullptr);
+            reply->abort();
+        },
+        Qt::QueuedConnection);
 }
 
 void Request::failWith(const QString& reason)
@@ -506,9 +539,11 @@ void Request::downloadFinished()
 
     if (m_outcome == Outcome::Running) {
         const QByteArray rest = m_reply->readAll();
-        if (!rest.isEmpty()) {
+        m_bodyBytes += rest.size();
+        if (isLargerThanExpected()) {
+            failAsLargerThanExpected();
+        } else if (!rest.isEmpty()) {
             qCDebug(m_logCategory).noquote() << logId() << "Writing extra" << rest.size() << "bytes";
-            m_bodyBytes += rest.size();
             if (auto written = m_sink->write(rest); !written) {
                 qCDebug(m_logCategory).noquote() << logId() << "Request failed to write:" << m_url.toString();
                 m_sink->abort();
@@ -516,7 +551,8 @@ void Request::downloadFinished()
                 return;
             }
         }
-        checkBodyLength();
+        if (m_outcome == Outcome::Running)
+            checkBodyLength();
     }
 
     switch (m_outcome) {

@@ -99,6 +99,9 @@ public:
     // decide where a later one goes.
     void setUrl(const QUrl& url);
     Options options() const { return m_options; }
+    // The size the pack or platform gives for the body; a larger body fails the request ("larger than
+    // announced") as soon as it shows, instead of being read to its end. 0 or less: not known.
+    void setExpectedSize(qint64 bytes) { m_expectedSize = bytes; }
     // Sets or clears AutoRetry; before the request runs.
     void enableAutoRetry(bool on) { m_options.setFlag(Option::AutoRetry, on); }
     Method method() const { return m_method; }
@@ -149,6 +152,8 @@ private:
     void failOrUseLocalData(QNetworkReply::NetworkError error);
     // The part of an error answer's chunk that still fits the kept body.
     QByteArray keptOfErrorBody(const QByteArray& data);
+    bool isLargerThanExpected() const;
+    void failAsLargerThanExpected();
     void failLocally(QNetworkReply::NetworkError error, const QString& reason);
     // Reports a failure found here or by the sink; its reason is the request's error text from then on,
     // as the failure dialog of a job shows it.
@@ -175,6 +180,7 @@ private:
     // The start of the current send's error answer, and how many of its bytes were dropped.
     QByteArray m_errorBody;
     qint64 m_errorBodyLeftOut = 0;
+    qint64 m_expectedSize = 0;
     // Body bytes of the current send.
     qint64 m_bodyBytes = 0;
     // The last progress report: received, total, and milliseconds since the send.

@@ -569,6 +569,7 @@ private Q_SLOTS:
         const QString path = m_dir.filePath("large.jar");
         auto request = Request::makeFile(host.server().url("/large.jar"), path);
         request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha512, QString::fromLatin1(digest.result().toHex())));
+        request->setExpectedSize(size);
 
         const TestSupport::PeakRise rise;
         QVERIFY(runToEnd(*request, 120000));
@@ -578,6 +579,46 @@ private Q_SLOTS:
             qInfo("The memory bound is not checked: this process cannot measure its peak afresh");
         else
             QVERIFY2(rise.kib() < 64 * 1024, qPrintable(QString("%1 KiB more at the peak").arg(rise.kib())));
+    }
+
+    // Where the pack or platform gives a file's size, a larger body fails the file as soon as it shows.
+    void bodiesLargerThanAnnouncedFail_data()
+    {
+        QTest::addColumn<qint64>("served");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<bool>("succeeds");
+        // The most that may come over before the request stops.
+        QTest::addColumn<qint64>("mostReceived");
+        constexpr qint64 mib = 1024 * 1024;
+        QTest::newRow("as announced") << qint64(1000) << qint64(1000) << true << qint64(1000);
+        QTest::newRow("smaller") << qint64(999) << qint64(1000) << true << qint64(999);
+        QTest::newRow("size not known") << qint64(4096) << qint64(0) << true << qint64(4096);
+        QTest::newRow("one byte more") << qint64(1001) << qint64(1000) << false << qint64(1001);
+        QTest::newRow("far more") << 1024 * mib << qint64(1024) << false << 64 * mib;
+    }
+    void bodiesLargerThanAnnouncedFail()
+    {
+        QFETCH(qint64, served);
+        QFETCH(qint64, announced);
+        QFETCH(bool, succeeds);
+        QFETCH(qint64, mostReceived);
+        const QString name = QString("announced-%1.jar").arg(QTest::currentDataTag()).replace(' ', '-');
+        m_server.serve("/" + name, Reply::generated(served));
+        const QString path = m_dir.filePath(name);
+        QVERIFY(writeFile(path, "old"));
+        auto request = Request::makeFile(m_server.url("/" + name), path);
+        request->setExpectedSize(announced);
+        LogCapture log;
+        QVERIFY(runToEnd(*request, 60000));
+        QCOMPARE(request->wasSuccessful(), succeeds);
+        QVERIFY2(request->getProgress() <= mostReceived, qPrintable(QString::number(request->getProgress())));
+        if (succeeds) {
+            QCOMPARE(QFileInfo(path).size(), served);
+            return;
+        }
+        QCOMPARE(request->failReason(), QString("The file is larger than announced (%1 bytes)").arg(announced));
+        QCOMPARE(request->errorString(), request->failReason());
+        QCOMPARE(readFile(path), "old");
     }
 
     // The reason a sink gives is the request's error text, as a job's failure dialog shows it.
