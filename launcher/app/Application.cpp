@@ -441,6 +441,7 @@ void Application::handOverToRunningCopy()
     // Every message counts: the user is told when any part of the request may not have arrived, or
     // why the running copy refused it.
     bool allTaken = true;
+    QStringList told;
     for (ApplicationMessage& message : messages) {
         // The running copy acts on a message only while this copy still waits for its answer.
         message.deadline = singleinstance::sharedClockMilliseconds() + handOverTimeout;
@@ -450,6 +451,10 @@ void Application::handOverToRunningCopy()
         allTaken = false;
         const QString reason =
             sent.error().isEmpty() ? QStringLiteral("Unable to redirect command to already running instance") : sent.error();
+        // A copy still starting refuses every message of the request for the same reason.
+        if (told.contains(reason))
+            continue;
+        told.append(reason);
         console::writeToStandardError(reason + QLatin1Char('\n'));
     }
     if (!allTaken)
