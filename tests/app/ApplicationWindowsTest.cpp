@@ -120,6 +120,22 @@ class ApplicationWindowsTest : public QObject {
 
     MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
 
+    // Runs the settings dialog on that page; once it shows, the answer acts on it, and OK closes it.
+    void runSettingsDialog(const QString& page, const std::function<void(PageDialog*)>& answer)
+    {
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            answer(dialog);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        poll.start(10);
+        m_app->ShowGlobalSettings(nullptr, page);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -500,21 +516,13 @@ private Q_SLOTS:
         QString title;
         QString page;
         QVariant storedWhileOpen;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
+        runSettingsDialog(QStringLiteral("proxy-settings"), [&](PageDialog* dialog) {
             title = dialog->windowTitle();
             page = dialog->findChild<PageContainer*>()->selectedPage()->id();
             m_app->settings()->set(QStringLiteral("DataPackDownloadGeometry"), QStringLiteral("AAAA"));
             storedWhileOpen =
                 QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("DataPackDownloadGeometry"));
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
-        poll.start(10);
-        m_app->ShowGlobalSettings(nullptr, QStringLiteral("proxy-settings"));
         QCOMPARE(aboutToOpen.count(), 1);
         QCOMPARE(applied.count(), 1);
         QCOMPARE(title, QStringLiteral("Settings"));
@@ -536,18 +544,10 @@ private Q_SLOTS:
         m_app->updateCapabilities();
         QVERIFY(!m_app->capabilities().testFlag(Application::SupportsFlame));
         QVERIFY(!Net::Environment::current()->hasFlameAPIKey());
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
+        runSettingsDialog(QStringLiteral("apis"), [](PageDialog* dialog) {
             dialog->findChild<QLineEdit*>(QStringLiteral("flameKey"))->setText(QStringLiteral("cf-key"));
             dialog->findChild<QLineEdit*>(QStringLiteral("msaClientID"))->setText(QStringLiteral("00000000-0000-0000-0000-000000000001"));
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
-        poll.start(10);
-        m_app->ShowGlobalSettings(nullptr, QStringLiteral("apis"));
 
         QVERIFY(m_app->capabilities().testFlag(Application::SupportsFlame));
         QVERIFY(m_app->capabilities().testFlag(Application::SupportsMSA));
