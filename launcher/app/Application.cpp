@@ -20,7 +20,6 @@
 #include "app/SetupWizard.h"
 #include "app/UpdateMarkers.h"
 #include "app/buildconfig/BuildConfig.h"
-#include "utils/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
 #include "app/platform/SecretStore.h"
 #include "app/platform/SingleInstance.h"
@@ -64,6 +63,7 @@
 #include "ui/settingspages/LauncherPage.h"
 #include "ui/settingspages/MinecraftPage.h"
 #include "ui/settingspages/ProxyPage.h"
+#include "utils/platform/Console.h"
 
 #include <QAccessible>
 #include <QCryptographicHash>
@@ -441,6 +441,7 @@ void Application::handOverToRunningCopy()
     // Every message counts: the user is told when any part of the request may not have arrived, or
     // why the running copy refused it.
     bool allTaken = true;
+    QStringList told;
     for (ApplicationMessage& message : messages) {
         // The running copy acts on a message only while this copy still waits for its answer.
         message.deadline = singleinstance::sharedClockMilliseconds() + handOverTimeout;
@@ -450,6 +451,10 @@ void Application::handOverToRunningCopy()
         allTaken = false;
         const QString reason =
             sent.error().isEmpty() ? QStringLiteral("Unable to redirect command to already running instance") : sent.error();
+        // A copy still starting refuses every message of the request for the same reason.
+        if (told.contains(reason))
+            continue;
+        told.append(reason);
         console::writeToStandardError(reason + QLatin1Char('\n'));
     }
     if (!allTaken)
@@ -768,6 +773,14 @@ void Application::subRunningInstance()
         emit updateAllowedChanged(true);
 }
 
+// A browser sign-in answers through the program's own scheme while a copy may still be starting.
+bool Application::isSignInAnswer(const ApplicationMessage& message)
+{
+    const QString url = message.args.value(QStringLiteral("url"));
+    return message.command == QLatin1String("import") && !url.isEmpty() &&
+           normalizeImportUrl(url).scheme() == BuildConfig.launcherBinaryName;
+}
+
 QString Application::checkMessage(const QByteArray& message) const
 {
     const QString refusal = refusalOf(message);
@@ -784,8 +797,12 @@ QString Application::refusalOf(const QByteArray& message) const
     // Its sender has reported failure by now, and a user who tries again would get it twice.
     if (received.deadline != 0 && singleinstance::sharedClockMilliseconds() + lateAnswerMargin > received.deadline)
         return QStringLiteral("The running copy answered the %1 request too late").arg(received.command);
-    // Until start-up ends every message is taken and dropped (messageReceived).
-    if (m_status != Initialized || received.command != QLatin1String("launch"))
+    // Until start-up ends (in the setup wizard, say) nothing is carried out: the sender is told so rather
+    // than left to believe that its request was taken.
+    if (m_status != Initialized && !isSignInAnswer(received))
+        return QStringLiteral("%1 is still starting up (its setup wizard may be open) and takes no requests yet")
+            .arg(BuildConfig.launcherDisplayName);
+    if (received.command != QLatin1String("launch"))
         return QString();
     const QString id = received.args.value(QStringLiteral("id"));
     if (id.isEmpty())
@@ -803,14 +820,9 @@ void Application::messageReceived(const QByteArray& message)
     }
     const QString& command = received.command;
     const QString url = received.args.value(QStringLiteral("url"));
-    if (m_status != Initialized) {
-        // A browser sign-in answers through the program's own scheme while a copy may still be starting.
-        const bool signInAnswer =
-            command == QLatin1String("import") && !url.isEmpty() && normalizeImportUrl(url).scheme() == BuildConfig.launcherBinaryName;
-        if (!signInAnswer) {
-            qDebug() << "Received message" << message << "while still initializing. It will be ignored.";
-            return;
-        }
+    if (m_status != Initialized && !isSignInAnswer(received)) {
+        qDebug() << "Received message" << message << "while still initializing. It will be ignored.";
+        return;
     }
     qDebug() << "Received command" << command;
 
@@ -871,7 +883,12 @@ void Application::ShowGlobalSettings(QWidget* parent, QString open_page)
     m_settings->suspendSave();
     {
         PageDialog dialog(m_globalSettingsProvider.get(), open_page, parent);
-        connect(&dialog, &PageDialog::applied, this, &Application::globalSettingsApplied);
+        // Credentials set in the dialog count at once: the pages, actions and links that read the
+        // capabilities follow the signal.
+        connect(&dialog, &PageDialog::applied, this, [this] {
+            updateCapabilities();
+            emit globalSettingsApplied();
+        });
         dialog.exec();
     }
     m_settings->resumeSave();

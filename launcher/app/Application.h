@@ -26,6 +26,7 @@
 #include <memory>
 
 class AccountList;
+struct ApplicationMessage;
 class BaseInstance;
 class BaseProfilerFactory;
 class ExternalUpdater;
@@ -205,6 +206,9 @@ public:
     Q_INVOKABLE void closeCurrentWindow();
     // One counted window closed.
     Q_INVOKABLE void on_windowClose();
+    // The answer to a later copy's message before it is acted on: empty to take it, else the reason,
+    // which is logged and which the later copy says.
+    QString checkMessage(const QByteArray& message) const;
     // A request of a later copy of the program.
     Q_INVOKABLE void messageReceived(const QByteArray& message);
     // The launch controllers' finished signal.
@@ -254,10 +258,8 @@ private:
     // The instance of that id and the account of that profile name (none for an empty name), or what the
     // user is told when there is no such instance, it cannot be launched, or no account has that name.
     std::expected<LaunchRequest, QString> resolveLaunch(const QString& id, const QString& profile) const;
-    // The answer to a later copy's message before it is acted on: empty to take it, else the reason,
-    // which is logged.
-    QString checkMessage(const QByteArray& message) const;
     QString refusalOf(const QByteArray& message) const;
+    static bool isSignInAnswer(const ApplicationMessage& message);
     void launchFromMessage(const QHash<QString, QString>& args);
     bool initLogging();
     void logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy);

@@ -238,7 +238,10 @@ void LocalPeer::receive(QLocalSocket* socket)
             socket->abort();
             socket->deleteLater();
         });
+        // Acted on once this handler has returned: what a message starts (an import with its modal dialogs)
+        // outlasts the connection, which goes meanwhile.
         if (refusal.isEmpty())
-            emit messageReceived(message);
+            QMetaObject::invokeMethod(
+                this, [this, message] { emit messageReceived(message); }, Qt::QueuedConnection);
     });
 }

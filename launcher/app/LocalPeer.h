@@ -48,7 +48,8 @@ public:
     QString lockFilePath() const;
 
 Q_SIGNALS:
-    // Once per message received in full, after it was acknowledged.
+    // Once per message received in full, after it was acknowledged, from the event loop rather than from
+    // within the connection's handlers.
     void messageReceived(const QByteArray& message);
 
 private Q_SLOTS:

@@ -604,6 +604,7 @@ void FlameCreationTask::setupDownloadJob()
         }
         qDebug() << "Will download" << file.version.downloadUrl << "to" << *target;
         auto request = Net::ApiRequest::makeFile(QUrl(file.version.downloadUrl, QUrl::TolerantMode), *target);
+        request->setExpectedSize(file.version.fileSize);
         // A Modrinth copy keeps the CurseForge digest, so it is checked against the same file.
         if (auto* check = Net::ChecksumValidator::forDigest(file.version.hashType, file.version.hash))
             request->addValidator(check);

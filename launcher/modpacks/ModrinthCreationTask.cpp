@@ -62,6 +62,7 @@ std::expected<File, QString> readFile(const QJsonObject& entry, bool& dropped)
     if (!sha512)
         return std::unexpected(sha512.error());
     file.hash = QByteArray::fromHex(sha512->toLatin1());
+    file.size = qint64(entry.value(QLatin1String("fileSize")).toDouble());
 
     const QJsonArray downloads = entry.value(QLatin1String("downloads")).toArray();
     const QString last = downloads.isEmpty() ? QString() : downloads.last().toString();
@@ -447,6 +448,7 @@ Net::Request::Ptr ModrinthCreationTask::makeRequest(const File& file, const QUrl
     if (!m_managedPackId.isEmpty())
         meta.dependent_on = m_managedPackVersionId;
     auto request = Net::ApiRequest::makeFile(url, target, {}, meta);
+    request->setExpectedSize(file.size);
     request->addValidator(new Net::ChecksumValidator(file.hashAlgorithm, QString::fromLatin1(file.hash.toHex())));
     return request;
 }

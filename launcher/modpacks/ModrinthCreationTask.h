@@ -37,6 +37,8 @@ public:
         QByteArray hash;
         QQueue<QUrl> downloads;
         bool required = true;
+        // "fileSize": the file's bytes; 0 when the index does not say.
+        qint64 size = 0;
     };
 
     // What an index holds, before the optional files are chosen.

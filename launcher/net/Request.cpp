@@ -216,7 +216,7 @@ void Request::send()
         return;
     }
     if (!m_sink) {
-        emitFailed(tr("The request for %1 has nowhere to put its answer").arg(m_url.toString()));
+        failWith(tr("The request for %1 has nowhere to put its answer").arg(m_url.toString()));
         return;
     }
 
@@ -225,7 +225,7 @@ void Request::send()
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     const auto state = m_sink->init(request);
     if (!state) {
-        emitFailed(state.error());
+        failWith(state.error());
         return;
     }
     if (*state == Sink::InitState::Succeeded) {
@@ -236,7 +236,7 @@ void Request::send()
     qCDebug(m_logCategory).noquote() << logId() << "Running" << m_url.toString();
     if (!m_network) {
         m_sink->abort();
-        emitFailed(tr("No network access manager for %1").arg(m_url.toString()));
+        failWith(tr("No network access manager for %1").arg(m_url.toString()));
         return;
     }
 
@@ -248,6 +248,8 @@ void Request::send()
 
     m_startTime.start();
     m_bodyBytes = 0;
+    m_errorBody.clear();
+    m_errorBodyLeftOut = 0;
     QNetworkReply* reply = getReply(request);
     if (!reply) {
         m_sink->abort();
@@ -259,6 +261,9 @@ void Request::send()
         m_reply->deleteLater();
     }
     reply->setParent(this);
+    // Without a bound the network layer reads on as fast as the server sends, keeping in memory what
+    // this thread has not taken yet: a large download would be held whole.
+    reply->setReadBufferSize(readBufferSize);
     // Qt deletes a manager's replies with it; this one is the request's, so it has to go the same way, or its
     // end would be reported through the manager that is gone.
     connect(m_network.data(), &QObject::destroyed, reply, [reply] { delete reply; });
@@ -292,7 +297,7 @@ QNetworkReply* Request::getReply(QNetworkRequest& request)
         return m_network->get(request);
     const QByteArray verb = verbOf(m_method);
     auto failed = [this](const QString& reason) -> QNetworkReply* {
-        emitFailed(reason);
+        failWith(reason);
         return nullptr;
     };
     auto produced = [&](auto produce) -> QNetworkReply* {
@@ -338,10 +343,16 @@ void Request::downloadReadyRead()
         m_reply->readAll();
         return;
     }
-    const QByteArray data = m_reply->readAll();
+    QByteArray data = m_reply->readAll();
     m_bodyBytes += data.size();
-    if (replyStatusCode() > 399)
-        m_errorBody.append(data);
+    if (replyStatusCode() > 399) {
+        data = keptOfErrorBody(data);
+        if (data.isEmpty())
+            return;
+    } else if (isLargerThanExpected()) {
+        failAsLargerThanExpected();
+        return;
+    }
     if (auto written = m_sink->write(data); !written) {
         m_outcome = Outcome::Failed;
         m_localErrorString = written.error();
@@ -382,7 +393,55 @@ void Request::failOrUseLocalData(QNetworkReply::NetworkError error)
         qCCritical(m_logCategory).noquote() << logId() << "HTTP status:" << replyStatusCode() << errorString();
     if (!m_errorBody.isEmpty())
         qCCritical(m_logCategory).noquote() << logId() << "Response from server:" << m_errorBody;
+    if (m_errorBodyLeftOut > 0)
+        qCCritical(m_logCategory).noquote() << logId() << "The response went on for" << m_errorBodyLeftOut
+                                            << "bytes more, which were left out";
     m_outcome = Outcome::Failed;
+}
+
+QByteArray Request::keptOfErrorBody(const QByteArray& data)
+{
+    const qsizetype room = qMax<qsizetype>(0, maxErrorBody - m_errorBody.size());
+    const QByteArray kept = data.left(room);
+    m_errorBody.append(kept);
+    m_errorBodyLeftOut += data.size() - kept.size();
+    return kept;
+}
+
+bool Request::isLargerThanExpected() const
+{
+    // Only a file's body counts: redirects and error pages are not the file.
+    const int status = replyStatusCode();
+    if (m_expectedSize <= 0 || status < 200 || status > 299)
+        return false;
+    if (m_bodyBytes > m_expectedSize)
+        return true;
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && announced.toLongLong() > m_expectedSize;
+}
+
+void Request::failAsLargerThanExpected()
+{
+    qCCritical(m_logCategory).noquote() << logId() << "Larger than the" << m_expectedSize << "bytes announced:" << m_url.toString();
+    m_outcome = Outcome::Failed;
+    m_localError = QNetworkReply::UnknownContentError;
+    m_localErrorString = tr("The file is larger than announced (%1 bytes)").arg(m_expectedSize);
+    // Not read to its end; stopped once this handler has returned, as the reply may not end inside its own signal.
+    QMetaObject::invokeMethod(
+        this,
+        [reply = m_reply] {
+            if (!reply || reply->isFinished())
+                return;
+            disconnect(reply, &QNetworkReply::errorOccurred, nullptr, nullptr);
+            reply->abort();
+        },
+        Qt::QueuedConnection);
+}
+
+void Request::failWith(const QString& reason)
+{
+    m_localErrorString = reason;
+    emitFailed(reason);
 }
 
 void Request::failLocally(QNetworkReply::NetworkError error, const QString& reason)
@@ -409,7 +468,7 @@ void Request::handleAutoRetry(qint64 seconds)
         return;
     }
     const QString retryAt = QLocale::system().toString(QDateTime::currentDateTime().addSecs(seconds), QLocale::ShortFormat);
-    emitFailed(tr("Request Rate Limited for %n second(s): Retry After %1", "seconds", int(seconds)).arg(retryAt));
+    failWith(tr("Request Rate Limited for %n second(s): Retry After %1", "seconds", int(seconds)).arg(retryAt));
 }
 
 bool Request::handleRedirect()
@@ -452,7 +511,7 @@ bool Request::handleRedirect()
     if (m_redirectCount > maxRedirects) {
         qCWarning(m_logCategory).noquote() << logId() << "Too many redirects for" << m_url.toString();
         m_sink->abort();
-        emitFailed(tr("Too many redirects"));
+        failWith(tr("Too many redirects"));
         return true;
     }
     send();
@@ -480,17 +539,20 @@ void Request::downloadFinished()
 
     if (m_outcome == Outcome::Running) {
         const QByteArray rest = m_reply->readAll();
-        if (!rest.isEmpty()) {
+        m_bodyBytes += rest.size();
+        if (isLargerThanExpected()) {
+            failAsLargerThanExpected();
+        } else if (!rest.isEmpty()) {
             qCDebug(m_logCategory).noquote() << logId() << "Writing extra" << rest.size() << "bytes";
-            m_bodyBytes += rest.size();
             if (auto written = m_sink->write(rest); !written) {
                 qCDebug(m_logCategory).noquote() << logId() << "Request failed to write:" << m_url.toString();
                 m_sink->abort();
-                emitFailed(written.error());
+                failWith(written.error());
                 return;
             }
         }
-        checkBodyLength();
+        if (m_outcome == Outcome::Running)
+            checkBodyLength();
     }
 
     switch (m_outcome) {
@@ -538,7 +600,7 @@ void Request::finishFinalizing(const std::expected<void, QString>& finalized)
     if (!finalized) {
         qCDebug(m_logCategory).noquote() << logId() << "Request failed to finalize:" << m_url.toString();
         m_sink->abort();
-        emitFailed(finalized.error());
+        failWith(finalized.error());
         return;
     }
     qCDebug(m_logCategory).noquote() << logId() << "Request succeeded:" << m_url.toString();

@@ -99,6 +99,9 @@ public:
     // decide where a later one goes.
     void setUrl(const QUrl& url);
     Options options() const { return m_options; }
+    // The size the pack or platform gives for the body; a larger body fails the request ("larger than
+    // announced") as soon as it shows, instead of being read to its end. 0 or less: not known.
+    void setExpectedSize(qint64 bytes) { m_expectedSize = bytes; }
     // Sets or clears AutoRetry; before the request runs.
     void enableAutoRetry(bool on) { m_options.setFlag(Option::AutoRetry, on); }
     Method method() const { return m_method; }
@@ -109,6 +112,12 @@ public:
     bool canAbort() const override { return true; }
     // Whether the request was aborted; an aborted request does not run again.
     bool wasAborted() const { return m_abortedByUser; }
+
+    // How much of an error answer is kept for the log; the rest is dropped as it arrives, and the sink
+    // gets no more of it either.
+    static constexpr qsizetype maxErrorBody = 64 * 1024;
+    // How much the network layer holds of a reply that has not been read yet.
+    static constexpr qint64 readBufferSize = 1024 * 1024;
 
 public Q_SLOTS:
     bool abort() override;
@@ -141,7 +150,14 @@ private:
     void handleAutoRetry(qint64 seconds);
     // The outcome of a reply error other than a cancel or a pending retry.
     void failOrUseLocalData(QNetworkReply::NetworkError error);
+    // The part of an error answer's chunk that still fits the kept body.
+    QByteArray keptOfErrorBody(const QByteArray& data);
+    bool isLargerThanExpected() const;
+    void failAsLargerThanExpected();
     void failLocally(QNetworkReply::NetworkError error, const QString& reason);
+    // Reports a failure found here or by the sink; its reason is the request's error text from then on,
+    // as the failure dialog of a job shows it.
+    void failWith(const QString& reason);
     // Lets go of the reply once a run has ended with it finished, keeping what the queries report: a job
     // of many small files would otherwise keep all its replies until it goes, which slows the network
     // layer down.
@@ -161,7 +177,10 @@ private:
         QString errorString;
         int statusCode = -1;
     } m_releasedReply;
+    // The start of the current send's error answer, and how many of its bytes were dropped.
     QByteArray m_errorBody;
+    qint64 m_errorBodyLeftOut = 0;
+    qint64 m_expectedSize = 0;
     // Body bytes of the current send.
     qint64 m_bodyBytes = 0;
     // The last progress report: received, total, and milliseconds since the send.

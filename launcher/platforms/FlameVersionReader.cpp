@@ -137,6 +137,7 @@ Result loadIndexedPackVersion(const QJsonObject& obj, bool loadChangelog)
         return std::unexpected(displayName.error());
     version.version = *displayName;
     version.downloadUrl = obj.value(QLatin1String("downloadUrl")).toString();
+    version.fileSize = qint64(obj.value(QLatin1String("fileLength")).toDouble());
     const auto fileName = required<QString>(obj, "fileName");
     if (!fileName)
         return std::unexpected(fileName.error());

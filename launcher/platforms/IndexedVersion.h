@@ -45,6 +45,8 @@ struct IndexedVersion {
     // "sha512", "sha1" or "md5".
     QString hashType;
     QString hash;
+    // In bytes, as the platform gives it; 0 when it does not.
+    qint64 fileSize = 0;
     // The file is its version's primary or only file.
     bool isPreferred = true;
     QString changelog;

@@ -122,6 +122,7 @@ std::expected<bool, QString> readFile(IndexedVersion& version, const QJsonObject
     if (!primary)
         return std::unexpected(primary.error());
     version.downloadUrl = *url;
+    version.fileSize = qint64(file.value(QLatin1String("size")).toDouble());
     // The name the file is saved under: it must stay inside the folder it goes to.
     version.fileName = FS::plainFileName(*fileName);
     version.isPreferred = *primary || onlyFile;

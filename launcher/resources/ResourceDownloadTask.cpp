@@ -90,6 +90,7 @@ void ResourceDownloadTask::addDownload()
     const QString target = m_folderModel->dir().absoluteFilePath(m_version.fileName);
     const auto meta = downloadMeta(m_folderModel->instance(), m_reason, m_dependentOn);
     auto request = Net::ApiRequest::makeFile(downloadAddress(m_version.downloadUrl), target, {}, meta);
+    request->setExpectedSize(m_version.fileSize);
     if (auto* check = Net::ChecksumValidator::forDigest(m_version.hashType, m_version.hash))
         request->addValidator(check);
     m_job->addNetAction(request);

@@ -1,5 +1,6 @@
 // Windows, launches and messages of the application object, in one process.
 
+#include "ArchiveFixtures.h"
 #include "EventLoop.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
@@ -7,13 +8,17 @@
 #include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
+#include "app/ApplicationId.h"
 #include "app/ApplicationMessage.h"
+#include "app/LauncherSecrets.h"
+#include "app/LocalPeer.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"
 #include "launch/LaunchTask.h"
 #include "launch/MinecraftTarget.h"
+#include "net/Environment.h"
 #include "settings/SettingsObject.h"
 #include "ui/framework/BasePage.h"
 #include "ui/framework/PageContainer.h"
@@ -21,21 +26,30 @@
 #include "ui/mainwindow/InstanceWindow.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/ViewLogWindow.h"
+#include "ui/settingspages/AccountListPage.h"
 
 #include "../tasks/LogCapture.h"
 #include "ModalAnswers.h"
+#include "PlatformsAtLoopback.h"
 #include "ScriptedQuestions.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileOpenEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <functional>
 
@@ -44,6 +58,42 @@ namespace {
 QByteArray message(const QString& command, const QHash<QString, QString>& args = {})
 {
     return ApplicationMessage{command, args}.serialize();
+}
+
+// A Modrinth pack of that name; a file from a host outside Modrinth makes its import ask first.
+QString writeModrinthPack(const QString& path, const QString& name, bool withForeignFile)
+{
+    QJsonArray files;
+    if (withForeignFile)
+        files.append(QJsonObject{{"path", "mods/a.jar"},
+                                 {"hashes", QJsonObject{{"sha512", QString(128, '0')}}},
+                                 {"downloads", QJsonArray{"http://127.0.0.1:9/a.jar"}}});
+    const QJsonObject index{{"formatVersion", 1}, {"game", "minecraft"}, {"versionId", "1"},
+                            {"name", name},       {"files", files},      {"dependencies", QJsonObject{{"minecraft", "1.20.1"}}}};
+    ArchiveFixtures::write(path, {ArchiveFixtures::makeFile("modrinth.index.json", QJsonDocument(index).toJson())});
+    return path;
+}
+
+// A later copy of the program handing one message over, on a thread of its own, as its waits block.
+class LaterCopy {
+public:
+    LaterCopy(const ApplicationId& channel, const QByteArray& body)
+        : m_thread(QThread::create([this, channel, body] { m_sent = LocalPeer(nullptr, channel).sendMessage(body, 5000); }))
+    {
+        m_thread->start();
+    }
+    ~LaterCopy() { m_thread->wait(); }
+    bool hasEnded() const { return m_thread->isFinished(); }
+    std::expected<void, QString> sent() const { return m_sent; }
+
+private:
+    std::expected<void, QString> m_sent = std::unexpected(QStringLiteral("not sent"));
+    std::unique_ptr<QThread> m_thread;
+};
+
+ApplicationId freshChannel()
+{
+    return ApplicationId::fromRawString(QStringLiteral("zltest") + QUuid::createUuid().toString(QUuid::Id128).left(12));
 }
 
 }  // namespace
@@ -69,6 +119,22 @@ class ApplicationWindowsTest : public QObject {
     bool launchGame(MinecraftInstance* instance) { return TinyGameLaunches::launch(m_app, instance); }
 
     MinecraftInstance* instance(const QString& id) { return qobject_cast<MinecraftInstance*>(m_app->instances()->getInstanceById(id)); }
+
+    // Runs the settings dialog on that page; once it shows, the answer acts on it, and OK closes it.
+    void runSettingsDialog(const QString& page, const std::function<void(PageDialog*)>& answer)
+    {
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            answer(dialog);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        poll.start(10);
+        m_app->ShowGlobalSettings(nullptr, page);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -102,6 +168,17 @@ private Q_SLOTS:
         m_app->messageReceived(message(QStringLiteral("launch"), {{"id", "Alpha"}}));
         QCOMPARE(log.count(QtDebugMsg, QStringLiteral("while still initializing. It will be ignored.")), 3);
         QVERIFY(!instance(QStringLiteral("Alpha"))->launchController());
+
+        // A later copy is told why (the setup wizard may be open), so that it ends with 1 rather than
+        // believing its request taken.
+        const QString starting =
+            BuildConfig.launcherDisplayName + " is still starting up (its setup wizard may be open) and takes no requests yet";
+        QCOMPARE(m_app->checkMessage(message(QStringLiteral("activate"))), starting);
+        QCOMPARE(m_app->checkMessage(message(QStringLiteral("import"), {{"url", "https://example.org/pack.zip"}})), starting);
+        QCOMPARE(m_app->checkMessage(message(QStringLiteral("launch"), {{"id", "Alpha"}})), starting);
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Refused a request of a later copy: ") + starting), 3);
+        QCOMPARE(m_app->checkMessage(message(QStringLiteral("import"), {{"url", "quorlauncher://oauth/microsoft?code=c0de1&state=s"}})),
+                 QString());
 
         // Only the answer of a browser sign-in, which comes in the program's own scheme, gets through.
         const int code = exitCodeOf([&] {
@@ -367,6 +444,71 @@ private Q_SLOTS:
         QCOMPARE(code, 0);
     }
 
+    // A player opens a pack file while the program runs: the later copy hands it over and ends, while the
+    // import it started, with its dialogs, outlasts the connection that brought it. The program lives on
+    // whether the import finishes or is aborted, and takes the next hand-over.
+    void handedOverImportOutlastsItsConnection_data()
+    {
+        QTest::addColumn<bool>("aborted");
+        QTest::newRow("import finishes") << false;
+        QTest::newRow("import aborted") << true;
+    }
+    void handedOverImportOutlastsItsConnection()
+    {
+        QFETCH(bool, aborted);
+        // The new-instance dialog's catalogues ask loopback servers only.
+        PlatformsAtLoopback platforms;
+        QVERIFY(platforms.isListening());
+        m_app->settings()->set(QStringLiteral("MetaURLOverride"), platforms.server().url(QStringLiteral("/meta/")).toString());
+        m_app->settings()->set(QStringLiteral("DownloadGameFilesDuringInstanceCreation"), false);
+        QTemporaryDir packs;
+        // A pack of its own each time, so that no earlier import makes it an update.
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        const QString pack = writeModrinthPack(packs.filePath(name + QStringLiteral(".mrpack")), name, aborted);
+        const ApplicationId channel = freshChannel();
+        LocalPeer primary(nullptr, channel);
+        QVERIFY(!primary.isClient());
+        primary.setCheck([this](const QByteArray& received) { return m_app->checkMessage(received); });
+        connect(&primary, &LocalPeer::messageReceived, m_app, &Application::messageReceived);
+        const int instancesBefore = m_app->instances()->rowCount();
+
+        const int code = exitCodeOf(
+            [&] {
+                // Start-up has ended: the window is open and requests are carried out.
+                m_app->performMainStartupAction();
+                LaterCopy later(channel, message("import", {{"url", QUrl::fromLocalFile(pack).toString()}}));
+                // The new-instance dialog is answered only once the later copy has gone with its connection.
+                QList<ModalAnswers::Handler> handlers{[&later](QWidget* dialog) {
+                    QTRY_VERIFY(later.hasEnded());
+                    qobject_cast<QDialog*>(dialog)->accept();
+                }};
+                // The import asks about the file from elsewhere; No aborts it.
+                QString asked;
+                if (aborted)
+                    handlers.append([&asked](QWidget* question) {
+                        asked = QString::fromLatin1(question->metaObject()->className());
+                        qobject_cast<QDialog*>(question)->reject();
+                    });
+                ModalAnswers answers(handlers);
+                // Boxes that show without waiting, such as one an earlier test left open, are no part of this.
+                answers.alwaysReject("QMessageBox");
+                QTRY_COMPARE_WITH_TIMEOUT(answers.answered(), handlers.size(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
+                QVERIFY2(later.sent(), qPrintable(later.sent().error()));
+                QCOMPARE(asked, aborted ? QStringLiteral("UntrustedModsDialog") : QString());
+                QTRY_COMPARE(m_app->instances()->rowCount(), instancesBefore + (aborted ? 0 : 1));
+
+                LaterCopy another(channel, message("activate"));
+                QTRY_VERIFY(another.hasEnded());
+                QVERIFY2(another.sent(), qPrintable(another.sent().error()));
+                m_app->showMainWindow()->close();
+            },
+            60000);
+        QCOMPARE(code, 0);
+        m_app->settings()->reset(QStringLiteral("DownloadGameFilesDuringInstanceCreation"));
+        m_app->settings()->reset(QStringLiteral("MetaURLOverride"));
+    }
+
     void globalSettingsDialogWritesWhenItCloses()
     {
         QSignalSpy aboutToOpen(m_app, &Application::globalSettingsAboutToOpen);
@@ -374,21 +516,13 @@ private Q_SLOTS:
         QString title;
         QString page;
         QVariant storedWhileOpen;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto* dialog = qobject_cast<PageDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            poll.stop();
+        runSettingsDialog(QStringLiteral("proxy-settings"), [&](PageDialog* dialog) {
             title = dialog->windowTitle();
             page = dialog->findChild<PageContainer*>()->selectedPage()->id();
             m_app->settings()->set(QStringLiteral("DataPackDownloadGeometry"), QStringLiteral("AAAA"));
             storedWhileOpen =
                 QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("DataPackDownloadGeometry"));
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
-        poll.start(10);
-        m_app->ShowGlobalSettings(nullptr, QStringLiteral("proxy-settings"));
         QCOMPARE(aboutToOpen.count(), 1);
         QCOMPARE(applied.count(), 1);
         QCOMPARE(title, QStringLiteral("Settings"));
@@ -398,6 +532,32 @@ private Q_SLOTS:
             QSettings(BuildConfig.launcherConfigFile, QSettings::IniFormat).value(QStringLiteral("DataPackDownloadGeometry")).toString(),
             QStringLiteral("AAAA"));
         m_app->settings()->reset(QStringLiteral("DataPackDownloadGeometry"));
+    }
+
+    // A CurseForge key and a Microsoft client id set on the Services page count once the dialog applies,
+    // without a restart: what reads the capabilities (pages, link handling, the platforms' headers)
+    // follows at once.
+    void servicesCredentialsCountOnceApplied()
+    {
+        if (!BuildConfig.flameApiKey.isEmpty() || !BuildConfig.msaClientId.isEmpty())
+            QSKIP("This build has credentials of its own");
+        m_app->updateCapabilities();
+        QVERIFY(!m_app->capabilities().testFlag(Application::SupportsFlame));
+        QVERIFY(!Net::Environment::current()->hasFlameAPIKey());
+        runSettingsDialog(QStringLiteral("apis"), [](PageDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("flameKey"))->setText(QStringLiteral("cf-key"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("msaClientID"))->setText(QStringLiteral("00000000-0000-0000-0000-000000000001"));
+        });
+
+        QVERIFY(m_app->capabilities().testFlag(Application::SupportsFlame));
+        QVERIFY(m_app->capabilities().testFlag(Application::SupportsMSA));
+        QVERIFY(Net::Environment::current()->hasFlameAPIKey());
+        AccountListPage accounts;
+        QVERIFY(accounts.findChild<QAction*>(QStringLiteral("actionAddMicrosoft"))->isVisible());
+
+        m_app->secrets()->set(QStringLiteral("FlameKeyOverride"), QString(), m_app->settings());
+        m_app->settings()->reset(QStringLiteral("MSAClientIDOverride"));
+        m_app->updateCapabilities();
     }
 
     void jsonEditorGetsTheAbsolutePath()

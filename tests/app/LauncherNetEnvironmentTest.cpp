@@ -1,7 +1,9 @@
 #include "app/LauncherNetEnvironment.h"
 
+#include "Screenshot.h"
 #include "TestHttpServer.h"
 #include "app/Application.h"
+#include "net/ChecksumValidator.h"
 #include "net/NetJob.h"
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/NetworkJobFailedDialog.h"
@@ -118,6 +120,34 @@ private Q_SLOTS:
         QTRY_COMPARE(failed.size(), 1);
         QVERIFY(!failed.first().first().toString().isEmpty());
         QCOMPARE(m_server.received().size(), requestsBefore);
+        QTRY_VERIFY(!openDialog());
+    }
+
+    // Each row says why its file failed, as the request reported it: a file that fails its check or
+    // cannot be written is no "Unknown error".
+    void rowsSayWhyTheFilesFailed()
+    {
+        m_server.serve("/mod.jar", Reply::ok("not the mod the pack names"));
+        const QDir mods(m_data.filePath(QStringLiteral("mods")));
+        auto checked = Net::Request::makeFile(m_server.url("/mod.jar"), mods.filePath(QStringLiteral("checked.jar")));
+        checked->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, QString(40, QLatin1Char('0'))));
+        auto unwritable = Net::Request::makeFile(m_server.url("/mod.jar"), mods.filePath(QString(300, QLatin1Char('n')) + ".jar"));
+        auto job = makeShared<NetJob>(QStringLiteral("Mod Download Modrinth"), launcherApplication()->network());
+        job->addNetAction(checked);
+        job->addNetAction(unwritable);
+        job->start();
+        QTRY_VERIFY(openDialog());
+        auto* rows = openDialog()->findChild<QTreeWidget*>("detailsTable");
+        QCOMPARE(rows->topLevelItemCount(), 2);
+        QStringList errors;
+        for (int row = 0; row < rows->topLevelItemCount(); ++row)
+            errors.append(rows->topLevelItem(row)->text(1));
+        errors.sort();
+        QVERIFY2(errors[0].startsWith("Checksum mismatch: expected 0000000000000000000000000000000000000000, got "), qPrintable(errors[0]));
+        QVERIFY2(errors[1].startsWith("Failed to commit changes to ") && errors[1].endsWith("File name too long"), qPrintable(errors[1]));
+        TestSupport::useBuiltInIconTheme();
+        TestSupport::grabToPng(openDialog(), QStringLiteral("network-job-failed-reasons"), openDialog()->size());
+        press(openDialog(), QDialogButtonBox::Abort);
         QTRY_VERIFY(!openDialog());
     }
 

@@ -326,15 +326,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QList<QByteArray>>("answers");
         QTest::addColumn<int>("exitCode");
+        // What standard error says, each once; the answers without a reason say that nothing was taken.
+        QTest::addColumn<QStringList>("said");
 
-        QTest::newRow("both") << QList<QByteArray>{"ack", "ack"} << 0;
-        QTest::newRow("not the last") << QList<QByteArray>{"ack", "nak"} << 1;
-        QTest::newRow("only the last") << QList<QByteArray>{"nak", "ack"} << 1;
+        const QByteArray starting = "nak" + framed("Quor Launcher is still starting up");
+        QTest::newRow("both") << QList<QByteArray>{"ack", "ack"} << 0 << QStringList{};
+        QTest::newRow("not the last") << QList<QByteArray>{"ack", "nak"} << 1 << QStringList{unableToRedirect};
+        QTest::newRow("only the last") << QList<QByteArray>{"nak", "ack"} << 1 << QStringList{unableToRedirect};
+        QTest::newRow("both refused for one reason")
+            << QList<QByteArray>{starting, starting} << 1 << QStringList{"Quor Launcher is still starting up"};
     }
     void everyMessageMustBeAcknowledged()
     {
         QFETCH(QList<QByteArray>, answers);
         QFETCH(int, exitCode);
+        QFETCH(QStringList, said);
 
         Installation installation;
         TestSupport::writeFile(installation.dir.filePath(QStringLiteral("start/pack.zip")), "zip");
@@ -360,7 +366,9 @@ private Q_SLOTS:
 
         const Result second = installation.runSecond({QStringLiteral("--dir"), installation.dataDir, QStringLiteral("pack.zip")});
         QCOMPARE(second.exitCode, exitCode);
-        QCOMPARE(second.err.contains(unableToRedirect), exitCode != 0);
+        QCOMPARE(second.err.contains(unableToRedirect), said.contains(unableToRedirect));
+        for (const QString& text : std::as_const(said))
+            QCOMPARE(second.err.count(text), 1);
         const QString url = QUrl::fromLocalFile(installation.dir.filePath(QStringLiteral("start/pack.zip"))).toString();
         // Each message carries the moment its sender stops waiting for the answer.
         static const QRegularExpression deadline(QStringLiteral(",\"deadline\":[1-9][0-9]*}$"));

@@ -450,6 +450,18 @@ private Q_SLOTS:
         QCOMPARE(instanceIds(), QStringList());
     }
 
+    // The index gives each file's size: a body beyond it fails that file as soon as it shows, however
+    // much more the server would send.
+    void aFileLargerThanItsIndexSaysFails()
+    {
+        m_service.server().serve("/files/a.jar", TestHttpServer::Reply::generated(qint64(1) << 30));
+        QVERIFY(import(index(QJsonArray{entryObject({"mods/a.jar", "mod a"}, m_service)})));
+        QVERIFY(!m_staging->wasSuccessful());
+        QCOMPARE(m_staging->failReason(),
+                 QStringLiteral("1 of 1 pack files could not be downloaded: mods/a.jar (The file is larger than announced (5 bytes))"));
+        QCOMPARE(instanceIds(), QStringList());
+    }
+
     // A loader without component only warns; a pack without mods still runs the (empty) metadata stage.
     void unsupportedLoaderAndNoMods()
     {

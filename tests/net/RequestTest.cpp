@@ -7,9 +7,12 @@
 
 #include "../tasks/LogCapture.h"
 #include "NetTestSupport.h"
+#include "PeakMemory.h"
 #include "TestHttpServer.h"
+#include "TestHttpServerThread.h"
 #include "TestNetEnvironment.h"
 #include "net/ByteArraySink.h"
+#include "net/ChecksumValidator.h"
 #include "net/HttpMetaCache.h"
 #include "net/RawHeaderProxy.h"
 
@@ -510,6 +513,137 @@ private Q_SLOTS:
         QVERIFY(runToEnd(*request));
         QVERIFY2(request->wasSuccessful(), qPrintable(request->failReason()));
         QCOMPARE(*output, text);
+    }
+
+    // An error page goes to the log in part only, however long the server goes on, and the sink gets no
+    // more of it either.
+    void errorAnswersAreKeptOnlyInPart_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("into a file") << true;
+        QTest::newRow("into memory") << false;
+    }
+    void errorAnswersAreKeptOnlyInPart()
+    {
+        QFETCH(bool, toFile);
+        constexpr qint64 size = 256 * 1024 * 1024;
+        TestHttpServerThread host;
+        QVERIFY(host.startListening());
+        host.server().serve("/broken", Reply::generated(size, 500));
+        const QUrl url = host.server().url("/broken");
+        const QString path = m_dir.filePath(QString("broken-%1.jar").arg(QTest::currentDataTag()));
+        QByteArray* kept = nullptr;
+        Request::Ptr request;
+        if (toFile)
+            request = Request::makeFile(url, path);
+        else
+            std::tie(request, kept) = Request::makeByteArray(url);
+
+        const TestSupport::PeakRise rise;
+        LogCapture log;
+        QVERIFY(runToEnd(*request, 120000));
+        if (rise.kib() < 0)
+            qInfo("The memory bound is not checked: this process cannot measure its peak afresh");
+        else
+            QVERIFY2(rise.kib() < 64 * 1024, qPrintable(QString("%1 KiB more at the peak").arg(rise.kib())));
+        QVERIFY(!request->wasSuccessful());
+        QCOMPARE(request->replyStatusCode(), 500);
+        QCOMPARE(log.count(QtCriticalMsg, QString("The response went on for %1 bytes more").arg(size - Request::maxErrorBody)), 1);
+        if (kept)
+            QCOMPARE(kept->size(), Request::maxErrorBody);
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A body far larger than its memory bound goes to its file as it arrives, from a server that sends it
+    // faster than this thread takes it.
+    void largeDownloadsHoldLittleOfTheirBody()
+    {
+        constexpr qint64 size = 256 * 1024 * 1024;
+        TestHttpServerThread host;
+        QVERIFY(host.startListening());
+        host.server().serve("/large.jar", Reply::generated(size));
+        QCryptographicHash digest(QCryptographicHash::Sha512);
+        const QByteArray chunk(1024 * 1024, 'x');
+        for (qint64 done = 0; done < size; done += chunk.size())
+            digest.addData(chunk);
+        const QString path = m_dir.filePath("large.jar");
+        auto request = Request::makeFile(host.server().url("/large.jar"), path);
+        request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha512, QString::fromLatin1(digest.result().toHex())));
+        request->setExpectedSize(size);
+
+        const TestSupport::PeakRise rise;
+        QVERIFY(runToEnd(*request, 120000));
+        QVERIFY2(request->wasSuccessful(), qPrintable(request->failReason()));
+        QCOMPARE(QFileInfo(path).size(), size);
+        if (rise.kib() < 0)
+            qInfo("The memory bound is not checked: this process cannot measure its peak afresh");
+        else
+            QVERIFY2(rise.kib() < 64 * 1024, qPrintable(QString("%1 KiB more at the peak").arg(rise.kib())));
+    }
+
+    // Where the pack or platform gives a file's size, a larger body fails the file as soon as it shows.
+    void bodiesLargerThanAnnouncedFail_data()
+    {
+        QTest::addColumn<qint64>("served");
+        QTest::addColumn<qint64>("announced");
+        QTest::addColumn<bool>("succeeds");
+        // The most that may come over before the request stops.
+        QTest::addColumn<qint64>("mostReceived");
+        constexpr qint64 mib = 1024 * 1024;
+        QTest::newRow("as announced") << qint64(1000) << qint64(1000) << true << qint64(1000);
+        QTest::newRow("smaller") << qint64(999) << qint64(1000) << true << qint64(999);
+        QTest::newRow("size not known") << qint64(4096) << qint64(0) << true << qint64(4096);
+        QTest::newRow("one byte more") << qint64(1001) << qint64(1000) << false << qint64(1001);
+        QTest::newRow("far more") << 1024 * mib << qint64(1024) << false << 64 * mib;
+    }
+    void bodiesLargerThanAnnouncedFail()
+    {
+        QFETCH(qint64, served);
+        QFETCH(qint64, announced);
+        QFETCH(bool, succeeds);
+        QFETCH(qint64, mostReceived);
+        const QString name = QString("announced-%1.jar").arg(QTest::currentDataTag()).replace(' ', '-');
+        m_server.serve("/" + name, Reply::generated(served));
+        const QString path = m_dir.filePath(name);
+        QVERIFY(writeFile(path, "old"));
+        auto request = Request::makeFile(m_server.url("/" + name), path);
+        request->setExpectedSize(announced);
+        LogCapture log;
+        QVERIFY(runToEnd(*request, 60000));
+        QCOMPARE(request->wasSuccessful(), succeeds);
+        QVERIFY2(request->getProgress() <= mostReceived, qPrintable(QString::number(request->getProgress())));
+        if (succeeds) {
+            QCOMPARE(QFileInfo(path).size(), served);
+            return;
+        }
+        QCOMPARE(request->failReason(), QString("The file is larger than announced (%1 bytes)").arg(announced));
+        QCOMPARE(request->errorString(), request->failReason());
+        QCOMPARE(readFile(path), "old");
+    }
+
+    // The reason a sink gives is the request's error text, as a job's failure dialog shows it.
+    void sinkFailuresAreTheErrorText_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("expectedSha1");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("checksum mismatch") << "checked.jar" << QString(40, '0') << "Checksum mismatch: expected 0000";
+        QTest::newRow("file name too long") << QString(300, 'n') + ".jar" << QString() << "Failed to commit changes to ";
+    }
+    void sinkFailuresAreTheErrorText()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, expectedSha1);
+        QFETCH(QString, reason);
+        m_server.serve("/sink.jar", Reply::ok("real bytes"));
+        auto request = Request::makeFile(m_server.url("/sink.jar"), m_dir.filePath(fileName));
+        if (!expectedSha1.isEmpty())
+            request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, expectedSha1));
+        LogCapture log;
+        QVERIFY(runToEnd(*request));
+        QVERIFY(!request->wasSuccessful());
+        QVERIFY2(request->failReason().startsWith(reason), qPrintable(request->failReason()));
+        QCOMPARE(request->errorString(), request->failReason());
     }
 
     void objectNamesTellTheKind()

@@ -69,6 +69,7 @@ QVariantMap fieldsOf(const IndexedVersion& version)
             {"side", int(version.side)},
             {"downloadUrl", version.downloadUrl},
             {"fileName", version.fileName},
+            {"fileSize", version.fileSize},
             {"versionType", ModPlatform::indexedVersionTypeToString(version.versionType)},
             {"hash", version.hash},
             {"hashType", version.hashType},
@@ -114,6 +115,7 @@ private Q_SLOTS:
                                                                {"side", int(ModPlatform::Side::NONE)},
                                                                {"downloadUrl", "string"},
                                                                {"fileName", "string"},
+                                                               {"fileSize", qint64(0)},
                                                                {"versionType", "Release"},
                                                                {"hash", "string"},
                                                                {"hashType", "sha1"},
@@ -145,6 +147,7 @@ private Q_SLOTS:
         QTest::newRow("tab and slash in the file name")
             << file({{"fileName", "a\tb/c.jar"}}) << "" << QVariantMap{{"fileName", "a-b-c.jar"}};
         QTest::newRow("parent folder as the file name") << file({{"fileName", ".."}}) << "" << QVariantMap{{"fileName", "--"}};
+        QTest::newRow("file length") << file({{"fileLength", 716022}}) << "" << QVariantMap{{"fileSize", qint64(716022)}};
         QTest::newRow("release type 0") << file({{"releaseType", 0}}) << "" << QVariantMap{{"versionType", "Unknown"}};
         QTest::newRow("alpha") << file({{"releaseType", 3}}) << "" << QVariantMap{{"versionType", "Alpha"}};
         QTest::newRow("hash without algo") << file({{"hashes", QJsonArray{QJsonObject{{"value", "h"}}}}}) << ""

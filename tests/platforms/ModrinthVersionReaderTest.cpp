@@ -52,7 +52,10 @@ class ModrinthVersionReaderTest : public QObject {
 private Q_SLOTS:
     void fields()
     {
-        const auto result = read(version({{"changelog", "Fixed"}, {"version_type", "ALPHA"}, {"date_published", "2023-12-31T23:59:59Z"}}));
+        QJsonObject sized = file("example.jar", true);
+        sized.insert("size", 716022);
+        const auto result = read(version(
+            {{"changelog", "Fixed"}, {"version_type", "ALPHA"}, {"date_published", "2023-12-31T23:59:59Z"}, {"files", QJsonArray{sized}}}));
         QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QCOMPARE(result->addonId, QVariant("AABBCCDD"));
         QCOMPARE(result->fileId, QVariant("v1"));
@@ -62,6 +65,7 @@ private Q_SLOTS:
         QCOMPARE(result->versionType, IndexedVersionType::Alpha);
         QCOMPARE(result->changelog, "Fixed");
         QCOMPARE(result->downloadUrl, "https://cdn.example/example.jar");
+        QCOMPARE(result->fileSize, qint64(716022));
         QCOMPARE(result->side, ModPlatform::Side::NONE);
         QVERIFY(!result->isSelected);
     }

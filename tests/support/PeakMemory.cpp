@@ -24,4 +24,18 @@ bool resetPeakMemory()
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
+PeakRise::PeakRise()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    if (resetPeakMemory())
+        m_before = peakMemory();
+#endif
+}
+
+qint64 PeakRise::kib() const
+{
+    const qint64 peak = m_before < 0 ? -1 : peakMemory();
+    return peak < 0 ? -1 : peak - m_before;
+}
+
 }  // namespace TestSupport

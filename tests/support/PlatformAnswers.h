@@ -40,14 +40,17 @@ struct ModrinthVersion {
     QStringList loaders{QStringLiteral("fabric")};
     QStringList gameVersions{QStringLiteral("1.20.1")};
     bool primary = true;
+    // The file's bytes as Modrinth gives them, which a download may not pass; 0 leaves them out.
+    qint64 size = 0;
 
     QJsonObject json() const
     {
-        const QJsonObject file{{"url", url},
-                               {"filename", fileName},
-                               {"primary", primary},
-                               {"size", 1},
-                               {"hashes", QJsonObject{{"sha512", sha512}, {"sha1", QStringLiteral("0")}}}};
+        QJsonObject file{{"url", url},
+                         {"filename", fileName},
+                         {"primary", primary},
+                         {"hashes", QJsonObject{{"sha512", sha512}, {"sha1", QStringLiteral("0")}}}};
+        if (size > 0)
+            file.insert("size", size);
         return {{"id", versionId},
                 {"project_id", projectId},
                 {"name", versionNumber},

@@ -66,6 +66,27 @@ bool notModified(const TestHttpServer::Reply& reply, const TestHttpServer::Recei
     return !modified.isEmpty() && request.header("If-Modified-Since") == modified;
 }
 
+qint64 bodySize(const TestHttpServer::Reply& reply)
+{
+    return reply.generatedSize >= 0 ? reply.generatedSize : reply.body.size();
+}
+
+// Writes a little more whenever the connection has taken what it was given.
+void sendGenerated(QTcpSocket* socket, qint64 size)
+{
+    static const QByteArray chunk(64 * 1024, 'x');
+    auto left = std::make_shared<qint64>(size);
+    const auto feed = [socket, left] {
+        while (*left > 0 && socket->bytesToWrite() < 4 * chunk.size()) {
+            const qint64 part = qMin<qint64>(*left, chunk.size());
+            socket->write(chunk.constData(), part);
+            *left -= part;
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+    feed();
+}
+
 QByteArray head(const TestHttpServer::Reply& reply, qint64 contentLength)
 {
     QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
@@ -129,6 +150,13 @@ TestHttpServer::Reply TestHttpServer::Reply::slow(const QByteArray& body, int ch
     Reply reply = ok(body);
     reply.chunkSize = chunkSize;
     reply.chunkDelayMs = chunkDelayMs;
+    return reply;
+}
+
+TestHttpServer::Reply TestHttpServer::Reply::generated(qint64 size, int code)
+{
+    Reply reply = withStatus(code);
+    reply.generatedSize = size;
     return reply;
 }
 
@@ -243,7 +271,12 @@ void TestHttpServer::handle(const QHttpServerRequest& request, QHttpServerRespon
         return;
     }
     if (received.method == "HEAD") {
-        socket->write(head(reply, reply.body.size()));
+        socket->write(head(reply, bodySize(reply)));
+        return;
+    }
+    if (reply.generatedSize >= 0) {
+        socket->write(head(reply, reply.generatedSize));
+        sendGenerated(socket, reply.generatedSize);
         return;
     }
 

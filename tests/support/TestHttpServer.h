@@ -45,6 +45,9 @@ public:
         // 304 without a body when the request's If-None-Match equals this answer's ETag, or its
         // If-Modified-Since equals its Last-Modified.
         bool conditional = true;
+        // A body of this many 'x' bytes, made as the connection takes it, instead of body: the server
+        // holds little of it at any time, however large it is.
+        qint64 generatedSize = -1;
 
         Reply& withHeader(const QByteArray& name, const QByteArray& value);
         QByteArray header(const QByteArray& name) const;
@@ -57,6 +60,7 @@ public:
         static Reply slow(const QByteArray& body, int chunkSize, int chunkDelayMs);
         static Reply late(const QByteArray& body, int delayMs);
         static Reply cutShort(const QByteArray& body, qint64 after);
+        static Reply generated(qint64 size, int code = 200);
     };
 
     // One request as the server got it.

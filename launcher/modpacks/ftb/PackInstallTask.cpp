@@ -244,6 +244,7 @@ void PackInstallTask::downloadPack()
         }
         qDebug() << "Will try to download" << file.url << "to" << *target;
         auto request = Net::Request::makeFile(address, *target);
+        request->setExpectedSize(file.size);
         if (!file.sha1.isEmpty())
             request->addValidator(new Net::ChecksumValidator(QCryptographicHash::Sha1, file.sha1));
         requests.append(request);
