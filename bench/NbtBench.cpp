@@ -1,8 +1,9 @@
 // The NBT reader and writer: the classic "bigtest.nbt" inflated, read and written 10,000 times; a
 // 5 MB inventory-heavy level.dat made here (long lists of item compounds, Int_Array UUIDs) read
-// through parseLevelDat beside inflating it alone with GZip::unzip plus a copy of the bytes; and
-// each hostile count (a count of 2^31 - 1 with 10 bytes of data) read to its error. One warm-up,
-// then the median of the runs, taken by turns.
+// through parseLevelDat beside inflating it alone with GZip::unzip plus a copy of the bytes, and the
+// reader alone on the inflated bytes, in place and through a stream; and each hostile count (a count
+// of 2^31 - 1 with 10 bytes of data) read to its error. One warm-up, then min / median / max of the
+// runs, taken by turns.
 //   NbtBench [--runs N]
 
 #include "BenchSupport.h"
@@ -23,6 +24,11 @@ using namespace nbt;
 namespace {
 
 std::unique_ptr<tag_compound> read(const QByteArray& data)
+{
+    return io::read_compound(std::string_view(data.constData(), std::size_t(data.size()))).second;
+}
+
+std::unique_ptr<tag_compound> readStream(const QByteArray& data)
 {
     std::ispanstream stream(std::span<const char>(data.constData(), std::size_t(data.size())));
     return io::read_compound(stream).second;
@@ -132,13 +138,18 @@ int main(int argc, char** argv)
     // The reference runs alone first: run after a parse, its large allocation would pay for merging the
     // freed tree's small blocks, which belongs to the parse.
     inflateAndCopy();
-    const double reference = median(timesByTurns(options.runs, {inflateAndCopy})[0]);
-    const auto readInflated = [&] { read(inflated); };
+    const QList<double> reference = timesByTurns(options.runs, {inflateAndCopy})[0];
+    const auto readInPlace = [&] { read(inflated); };
+    const auto readThroughStream = [&] { readStream(inflated); };
     parse();
-    readInflated();
-    const auto times = timesByTurns(options.runs, {parse, readInflated});
-    out() << "parseLevelDat: " << median(times[0]) << " ms (under 100 ms); GZip::unzip and a copy: " << reference << " ms; ratio "
-          << median(times[0]) / reference << "x (under 3x); the reader alone on the inflated bytes: " << median(times[1]) << " ms\n";
+    readInPlace();
+    readThroughStream();
+    const auto times = timesByTurns(options.runs, {parse, readInPlace, readThroughStream});
+    out() << "parseLevelDat: " << BenchSupport::spread(times[0])
+          << " ms (under 100 ms); GZip::unzip and a copy: " << BenchSupport::spread(reference) << " ms; ratio of the medians "
+          << median(times[0]) / median(reference)
+          << "x (under 3x)\n    the reader alone on the inflated bytes, in place: " << BenchSupport::spread(times[1])
+          << " ms; through a stream: " << BenchSupport::spread(times[2]) << " ms (min / median / max)\n";
 
     const QByteArray tenBytes(10, '\0');
     const QList<std::pair<const char*, QByteArray>> hostile{{"byte array", hex("0A 0000 07 0001 61 7FFFFFFF") + tenBytes},

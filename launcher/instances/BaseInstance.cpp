@@ -368,11 +368,13 @@ bool BaseInstance::hasCrashed() const
     return m_crashed;
 }
 
-void BaseInstance::setCrashed(bool crashed)
+void BaseInstance::setCrashed(bool crashed, bool beforeGame)
 {
-    if (crashed == m_crashed)
+    beforeGame = crashed && beforeGame;
+    if (crashed == m_crashed && beforeGame == m_failedBeforeGame)
         return;
     m_crashed = crashed;
+    m_failedBeforeGame = beforeGame;
     emit propertiesChanged();
 }
 

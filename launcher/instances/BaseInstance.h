@@ -88,8 +88,10 @@ public:
     bool isRunning() const;
     void setRunning(bool running);
     virtual bool canLaunch() const;
+    // Whether the last launch failed; and whether it failed before the game ran (no Java, missing files).
     bool hasCrashed() const;
-    void setCrashed(bool crashed);
+    bool failedBeforeGame() const { return m_failedBeforeGame; }
+    void setCrashed(bool crashed, bool beforeGame = false);
     bool hasVersionBroken() const;
     void setVersionBroken(bool broken);
 
@@ -215,6 +217,7 @@ private:
     QString m_uuid;
     Status m_status = Status::Present;
     bool m_crashed = false;
+    bool m_failedBeforeGame = false;
     bool m_versionBroken = false;
     SettingsObject* m_globalSettings;
     shared_qobject_ptr<LaunchTask> m_launchTask;

@@ -8,6 +8,7 @@
 #include "components/Component.h"
 #include "components/PackProfile.h"
 #include "instances/MinecraftInstance.h"
+#include "platforms/FlameAPI.h"
 #include "platforms/OverrideDep.h"
 #include "platforms/ResourceAPI.h"
 #include "resources/ModFolderModel.h"
@@ -185,6 +186,13 @@ Task::Ptr GetModDependenciesTask::prepareDependencyTask(const Dependency& depend
     m_pack_dependencies.append(pDep);
 
     auto tasks = makeShared<SequentialTask>(QStringLiteral("DependencyInfo: %1").arg(idText(dependency)));
+    if (provider == ResourceProvider::FLAME && !FlameAPI::hasKey()) {
+        // Nothing is sent; the dependency is named, with what it would need.
+        logWarning(
+            tr("Dependency %1 is on CurseForge and will not be installed. %2").arg(idText(dependency), FlameAPI::missingKeyReason()));
+        dropEntry(pDep);
+        return tasks;
+    }
     if (!dependency.addonId.toString().isEmpty()) {
         if (auto info = getProjectInfoTask(pDep))
             tasks->addTask(info);

@@ -801,7 +801,7 @@ QString MinecraftInstance::getStatusbarDescription()
             description += tr(", total played for %1").arg(Time::prettifyDuration(totalTimePlayed(), withoutDays));
     }
     if (hasCrashed())
-        description += tr(", has crashed.");
+        description += failedBeforeGame() ? tr(", the launch failed.") : tr(", has crashed.");
     return description;
 }
 

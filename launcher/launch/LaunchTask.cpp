@@ -108,7 +108,8 @@ void LaunchTask::emitSucceeded()
 void LaunchTask::emitFailed(QString reason)
 {
     m_instance->setRunning(false);
-    m_instance->setCrashed(true);
+    // Without a game process the game never ran: the launch itself failed.
+    m_instance->setCrashed(true, m_pid <= 0);
     Task::emitFailed(reason);
 }
 

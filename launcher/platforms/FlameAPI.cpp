@@ -1,5 +1,6 @@
 #include "platforms/FlameAPI.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -124,6 +125,17 @@ const FlameAPI& FlameAPI::get()
 {
     static const FlameAPI s_instance;
     return s_instance;
+}
+
+bool FlameAPI::hasKey()
+{
+    const Net::Environment* environment = Net::Environment::current();
+    return environment && environment->hasFlameAPIKey();
+}
+
+QString FlameAPI::missingKeyReason()
+{
+    return QCoreApplication::translate("FlameAPI", "CurseForge needs an API key: enter one in Settings, Services, under API Keys.");
 }
 
 QList<ResourceAPI::SortingMethod> FlameAPI::getSortingMethods() const

@@ -19,6 +19,11 @@ class FlameAPI : public ResourceAPI {
 public:
     static const FlameAPI& get();
 
+    // CurseForge answers nothing without an API key: whether the program has one, and what a player is
+    // told instead of asking.
+    static bool hasKey();
+    static QString missingKeyReason();
+
     QList<SortingMethod> getSortingMethods() const override;
     // The loaders CurseForge has an id for: NeoForge, Forge, Fabric and Quilt.
     bool supportsModLoader(ModLoaderType loader) const override;

@@ -39,8 +39,7 @@ void LocalResourceUpdateTask::executeTask()
     const auto old = Packwiz::V1::getIndexForMod(m_indexDir, m_project.addonId);
     if (old.isValid()) {
         Q_EMIT hasOldResource(old.name, old.fileName);
-        if (m_project.slug.isEmpty())
-            m_project.slug = old.slug;
+        keepWhatTheProjectLacks(old);
     }
 
     auto record = Packwiz::V1::createModFormat(m_indexDir, m_project, m_version);
@@ -53,4 +52,16 @@ void LocalResourceUpdateTask::executeTask()
     m_replaced = Packwiz::V1::backupModIndex(m_indexDir, record.slug);
     Packwiz::V1::updateModIndex(m_indexDir, record);
     emitSucceeded();
+}
+
+void LocalResourceUpdateTask::keepWhatTheProjectLacks(const Packwiz::V1::Mod& old)
+{
+    // An update check knows the project only by the old record: what it does not say of the project
+    // (where the mod runs, its name) stays as recorded, so that a client-only mod stays client-only.
+    if (m_project.slug.isEmpty())
+        m_project.slug = old.slug;
+    if (m_project.name.isEmpty())
+        m_project.name = old.name;
+    if (m_project.side == ModPlatform::Side::NONE && m_version.side == ModPlatform::Side::NONE)
+        m_project.side = old.side;
 }

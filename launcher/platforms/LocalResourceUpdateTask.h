@@ -37,6 +37,9 @@ protected:
     void executeTask() override;
 
 private:
+    // Fills the project's slug, name and side from the older record of the project where it has none.
+    void keepWhatTheProjectLacks(const Packwiz::V1::Mod& old);
+
     QDir m_indexDir;
     ModPlatform::IndexedPack m_project;
     ModPlatform::IndexedVersion m_version;

@@ -1,5 +1,6 @@
 #include "resources/DataPackUtils.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
 
@@ -21,54 +22,63 @@ bool validateAs(const QFileInfo& file)
     return process(pack) && pack.valid();
 }
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("DataPackUtils", text);
+}
+
+PackFiles::ReadResult unreadableMcMeta(const QString& error)
+{
+    return std::unexpected(tr("Its pack.mcmeta could not be read: %1").arg(error));
+}
+
 }  // namespace
 
-bool process(DataPack& pack)
+PackFiles::ReadResult process(DataPack& pack)
 {
     return PackFiles::readByType(
         pack.type(), [&] { return processZIP(pack); }, [&] { return processFolder(pack); }, "Invalid type for data pack parse task!");
 }
 
-bool processZIP(DataPack& pack)
+PackFiles::ReadResult processZIP(DataPack& pack)
 {
     const QString path = pack.fileinfo().filePath();
     auto data = PackFiles::read(ResourceType::ZIPFILE, path, McMeta, PackFiles::TextLimit);
     if (!data) {
         qWarning() << "Could not read pack.mcmeta from data pack at" << path << "-" << data.error();
-        return false;
+        return unreadableMcMeta(data.error());
     }
     return processMCMeta(pack, std::move(*data));
 }
 
-bool processFolder(DataPack& pack)
+PackFiles::ReadResult processFolder(DataPack& pack)
 {
     const QString path = pack.fileinfo().filePath();
     auto data = PackFiles::read(ResourceType::FOLDER, path, McMeta, PackFiles::TextLimit);
-    if (!data || !processMCMeta(pack, std::move(*data))) {
+    auto read = data ? processMCMeta(pack, std::move(*data)) : unreadableMcMeta(data.error());
+    if (!read)
         qWarning() << "Data pack at" << path << "does not have a valid pack.mcmeta";
-        return false;
-    }
-    return true;
+    return read;
 }
 
-bool processMCMeta(DataPack& pack, QByteArray&& data)
+PackFiles::ReadResult processMCMeta(DataPack& pack, QByteArray&& data)
 {
     QJsonParseError error;
     const QJsonDocument document = Json::parseUntilGarbage(data, &error);
     if (error.error != QJsonParseError::NoError) {
         qWarning() << "Failed to parse JSON:" << error.errorString();
-        return false;
+        return std::unexpected(tr("Its pack.mcmeta is not valid JSON: %1").arg(error.errorString()));
     }
     const auto packObject = Json::requireIsType<QJsonObject>(document.object(), QStringLiteral("pack"), QString());
     if (!packObject) {
         qWarning() << "Could not parse data pack:" << packObject.error();
-        return false;
+        return std::unexpected(tr("Its pack.mcmeta has no \"pack\" object."));
     }
     const QJsonObject& object = *packObject;
     pack.setPackFormat(object.value(QStringLiteral("pack_format")).toInt(), parseVersion(object.value(QStringLiteral("min_format"))),
                        parseVersion(object.value(QStringLiteral("max_format"))));
     pack.setDescription(processComponent(object.value(QStringLiteral("description"))));
-    return true;
+    return {};
 }
 
 std::pair<int, int> parseVersion(const QJsonValue& value)

@@ -10,21 +10,22 @@
 
 #include <utility>
 
+#include "resources/PackFiles.h"
 #include "resources/Resource.h"
 
 class DataPack;
 
 // Reads what a data pack or resource pack declares about itself in "pack.mcmeta" and its "pack.png".
-// Failures are logged and give false, an empty text or a null picture.
+// Failures are logged and give the reason, an empty text or a null picture.
 namespace DataPackUtils {
 
 // "pack.mcmeta" of an archive or folder pack into the record.
-bool process(DataPack& pack);
-bool processZIP(DataPack& pack);
-bool processFolder(DataPack& pack);
-// Parses "pack.mcmeta" (bytes after the first JSON value are ignored) into the record; true once it
+PackFiles::ReadResult process(DataPack& pack);
+PackFiles::ReadResult processZIP(DataPack& pack);
+PackFiles::ReadResult processFolder(DataPack& pack);
+// Parses "pack.mcmeta" (bytes after the first JSON value are ignored) into the record; done once it
 // holds a "pack" object, whatever that declares.
-bool processMCMeta(DataPack& pack, QByteArray&& data);
+PackFiles::ReadResult processMCMeta(DataPack& pack, QByteArray&& data);
 
 // A format range end: a number N gives (N, 0), an array (major, minor); anything else (0, 0).
 std::pair<int, int> parseVersion(const QJsonValue& value);

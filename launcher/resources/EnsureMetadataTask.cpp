@@ -96,6 +96,11 @@ QString EnsureMetadataTask::providerName() const
 
 void EnsureMetadataTask::executeTask()
 {
+    if (m_provider == ModPlatform::ResourceProvider::FLAME && !FlameAPI::hasKey()) {
+        // Said at once, and nothing is sent.
+        emitFailed(FlameAPI::missingKeyReason());
+        return;
+    }
     setStatus(tr("Checking if resources have metadata..."));
     const auto pending = m_resources;
     for (auto it = pending.cbegin(); it != pending.cend(); ++it) {

@@ -48,6 +48,13 @@ bool FlameCheckUpdate::abort()
 
 void FlameCheckUpdate::executeTask()
 {
+    if (!FlameAPI::hasKey()) {
+        // Nothing is sent: every resource is reported with what it needs.
+        for (Resource* resource : std::as_const(m_resources))
+            Q_EMIT checkFailed(resource, FlameAPI::missingKeyReason());
+        emitSucceeded();
+        return;
+    }
     setStatus(tr("Preparing resources for CurseForge..."));
 
     auto job = makeShared<NetJob>(QStringLiteral("Get latest versions"));

@@ -4,6 +4,6 @@
 #include "resources/DataPackUtils.h"
 
 LocalDataPackParseTask::LocalDataPackParseTask(int token, DataPack* record)
-    : PackParseTask(token, {[record] { return DataPackUtils::process(*record); }, tr("process failed"), false})
+    : PackParseTask(token, {[record] { return DataPackUtils::process(*record); }, false})
 {
 }

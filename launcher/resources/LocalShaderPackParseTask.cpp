@@ -4,6 +4,6 @@
 #include "resources/ShaderPackUtils.h"
 
 LocalShaderPackParseTask::LocalShaderPackParseTask(int token, ShaderPack& record)
-    : PackParseTask(token, {[&record] { return ShaderPackUtils::process(record); }, tr("this is not a shader pack")})
+    : PackParseTask(token, {[&record] { return ShaderPackUtils::process(record); }})
 {
 }

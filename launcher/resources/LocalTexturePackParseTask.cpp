@@ -4,6 +4,6 @@
 #include "resources/TexturePackUtils.h"
 
 LocalTexturePackParseTask::LocalTexturePackParseTask(int token, TexturePack& record)
-    : PackParseTask(token, {[&record] { return TexturePackUtils::process(record); }, tr("this is not a texture pack")})
+    : PackParseTask(token, {[&record] { return TexturePackUtils::process(record); }})
 {
 }

@@ -4,6 +4,10 @@
 #include "resources/WorldSaveUtils.h"
 
 LocalWorldSaveParseTask::LocalWorldSaveParseTask(int token, WorldSave& record)
-    : PackParseTask(token, {[&record] { return WorldSaveUtils::process(record); }, tr("this is not a world")})
+    : PackParseTask(token, {[&record]() -> PackFiles::ReadResult {
+                        if (WorldSaveUtils::process(record))
+                            return {};
+                        return std::unexpected(tr("this is not a world"));
+                    }})
 {
 }

@@ -1,6 +1,7 @@
 #include "resources/PackFiles.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +33,24 @@ std::expected<QByteArray, QString> readFolderFile(const QString& path, qsizetype
     if (data.size() > limit)
         return std::unexpected(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
     return data;
+}
+
+template <typename Result>
+Result dispatchByType(ResourceType type,
+                      const std::function<Result()>& readArchive,
+                      const std::function<Result()>& readFolder,
+                      const char* typeWarning,
+                      Result refused)
+{
+    switch (type) {
+        case ResourceType::ZIPFILE:
+            return readArchive();
+        case ResourceType::FOLDER:
+            return readFolder();
+        default:
+            qWarning() << typeWarning;
+            return refused;
+    }
 }
 
 }  // namespace
@@ -84,15 +103,16 @@ bool readByType(ResourceType type,
                 const std::function<bool()>& readFolder,
                 const char* typeWarning)
 {
-    switch (type) {
-        case ResourceType::ZIPFILE:
-            return readArchive();
-        case ResourceType::FOLDER:
-            return readFolder();
-        default:
-            qWarning() << typeWarning;
-            return false;
-    }
+    return dispatchByType<bool>(type, readArchive, readFolder, typeWarning, false);
+}
+
+ReadResult readByType(ResourceType type,
+                      const std::function<ReadResult()>& readArchive,
+                      const std::function<ReadResult()>& readFolder,
+                      const char* typeWarning)
+{
+    return dispatchByType<ReadResult>(type, readArchive, readFolder, typeWarning,
+                                      std::unexpected(QCoreApplication::translate("PackFiles", "It is neither an archive nor a folder.")));
 }
 
 }  // namespace PackFiles

@@ -34,4 +34,12 @@ bool readByType(ResourceType type,
                 const std::function<bool()>& readFolder,
                 const char* typeWarning);
 
+// Reading a pack into its record: nothing, or why the pack is none of its kind (translated), for the
+// list to show.
+using ReadResult = std::expected<void, QString>;
+ReadResult readByType(ResourceType type,
+                      const std::function<ReadResult()>& readArchive,
+                      const std::function<ReadResult()>& readFolder,
+                      const char* typeWarning);
+
 }  // namespace PackFiles

@@ -12,8 +12,8 @@ bool PackParseTask::abort()
 
 void PackParseTask::executeTask()
 {
-    if (!m_kind.read()) {
-        emitFailed(m_kind.failureReason);
+    if (auto read = m_kind.read(); !read) {
+        emitFailed(read.error());
         return;
     }
     if (m_aborted)

@@ -114,6 +114,11 @@ public:
     void destroyMetadata(const QDir& indexDir);
     bool lockUpdate() const { return m_metadata && m_metadata->updateLocked; }
 
+    // Why the entry could not be read as its kind (a broken archive, no "shaders" folder); empty when it
+    // could be, or has not been read yet. Translated.
+    QString unreadableReason() const { return m_unreadableReason; }
+    void setUnreadable(const QString& reason) { m_unreadableReason = reason; }
+
     // Looks for problems against the instance (a game version the metadata does not list).
     void updateIssues(const GameInstance* instance);
     // Translated.
@@ -147,6 +152,7 @@ protected:
     bool m_enabled = true;
     // Untranslated texts.
     QList<const char*> m_issues;
+    QString m_unreadableReason;
     bool m_is_resolving = false;
     bool m_is_resolved = false;
     int m_resolution_ticket = 0;

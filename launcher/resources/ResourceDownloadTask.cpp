@@ -53,12 +53,15 @@ ResourceDownloadTask::ResourceDownloadTask(ModPlatform::IndexedPack::Ptr project
     // Nothing is written or fetched for a file that would land outside the folder or come from elsewhere.
     if (!m_refusal.isEmpty())
         return;
+    // The metadata file comes once the file is in place: the folder lists a project by its metadata, so
+    // a download still failing (or given up) must not show the project as installed.
+    addDownload();
     if (writeMetadata) {
         m_metadataTask = makeShared<LocalResourceUpdateTask>(m_folderModel->indexDir(), *m_project, m_version, false);
         connect(m_metadataTask.get(), &LocalResourceUpdateTask::hasOldResource, this, &ResourceDownloadTask::hasOldResource);
+        connect(m_metadataTask.get(), &Task::succeeded, this, &ResourceDownloadTask::replaceOlderFile);
         addTask(m_metadataTask);
     }
-    addDownload();
     connect(this, &Task::finished, this, [this] {
         if (!wasSuccessful())
             restoreMetadata();
@@ -114,6 +117,10 @@ void ResourceDownloadTask::hasOldResource(const QString& name, const QString& fi
 void ResourceDownloadTask::downloadSucceeded()
 {
     m_job.reset();
+}
+
+void ResourceDownloadTask::replaceOlderFile()
+{
     const auto& [oldName, oldFileName] = m_oldResource;
     if (oldName.isEmpty() || oldFileName == m_version.fileName)
         return;

@@ -13,10 +13,10 @@
 
 class ResourceFolderModel;
 
-// Puts one chosen platform file into a content folder: writes its metadata file first (when wanted),
-// downloads the file with its checksum checked, then removes the older file of the same project and,
-// for shader packs, carries the old pack's settings over to the new file name. A failed or aborted
-// download puts the earlier metadata file back.
+// Puts one chosen platform file into a content folder: downloads the file with its checksum checked,
+// then writes its metadata file (when wanted), removes the older file of the same project and, for
+// shader packs, carries the old pack's settings over to the new file name. A failed or aborted download
+// leaves the metadata as it was.
 class ResourceDownloadTask : public SequentialTask {
     Q_OBJECT
 public:
@@ -35,6 +35,8 @@ public:
     const ModPlatform::IndexedVersion& getVersion() const { return m_version; }
     QString getName() const { return m_project->name; }
     QString getFilename() const { return m_version.fileName; }
+    // Why the file is fetched: "standalone", "update" or "dependency".
+    QString reason() const { return m_reason; }
 
 protected Q_SLOTS:
     void executeTask() override;
@@ -42,6 +44,8 @@ protected Q_SLOTS:
 private Q_SLOTS:
     void hasOldResource(const QString& name, const QString& fileName);
     void downloadSucceeded();
+    // After the metadata step: the older file of the project it reported goes.
+    void replaceOlderFile();
     void downloadFailed(const QString& reason);
     void downloadProgressChanged(qint64 current, qint64 total);
 

@@ -256,7 +256,8 @@ void ResourceFolderModel::applyUpdates(QSet<QString>& currentSet, QSet<QString>&
         const int row = m_resourcesIndex.value(id);
         Resource::Ptr& current = m_resources[row];
         Resource::Ptr& fresh = newResources[id];
-        if (fresh->dateTime() != current->dateTime()) {
+        // A metadata file written for a listed file (after its download) changes the record too.
+        if (fresh->dateTime() != current->dateTime() || fresh->status() != current->status()) {
             abortParseOf(*current);
             dropped.append(current);
             std::swap(current, fresh);
@@ -349,14 +350,16 @@ void ResourceFolderModel::resolveResource(const Resource::Ptr& resource)
 
     // The tasks read on the thread pool and end here, in any order; their ends are handed on in the
     // order the parses were asked for.
-    const auto setOutcome = [this, ticket](ParseOutcome outcome) {
-        if (const auto end = m_parseEnds.find(ticket); end != m_parseEnds.end())
+    const auto setOutcome = [this, ticket](ParseOutcome outcome, const QString& failure = {}) {
+        if (const auto end = m_parseEnds.find(ticket); end != m_parseEnds.end()) {
             end->outcome = outcome;
+            end->failure = failure;
+        }
     };
     connect(
         raw, &Task::succeeded, this, [setOutcome] { setOutcome(ParseOutcome::Succeeded); }, Qt::QueuedConnection);
     connect(
-        raw, &Task::failed, this, [setOutcome] { setOutcome(ParseOutcome::Failed); }, Qt::QueuedConnection);
+        raw, &Task::failed, this, [setOutcome](const QString& reason) { setOutcome(ParseOutcome::Failed, reason); }, Qt::QueuedConnection);
     connect(
         raw, &Task::finished, this,
         [this, ticket, resource] {
@@ -385,7 +388,7 @@ void ResourceFolderModel::deliverParseEnds()
         if (end.outcome == ParseOutcome::Succeeded)
             onParseSucceeded(ticket, end.resourceId);
         else if (end.outcome == ParseOutcome::Failed)
-            onParseFailed(ticket, end.resourceId);
+            onParseFailed(ticket, end.resourceId, end.failure);
         m_activeParseTasks.remove(ticket);
         Q_EMIT parseFinished();
     }
@@ -407,11 +410,19 @@ void ResourceFolderModel::onParseSucceeded(int ticket, const QString& resourceId
         emitRowChanged(*row);
 }
 
-void ResourceFolderModel::onParseFailed(int ticket, const QString& resourceId)
+void ResourceFolderModel::onParseFailed(int ticket, const QString& resourceId, const QString& reason)
 {
     const auto row = currentParseRow(ticket, resourceId);
     if (!row)
         return;
+    const Resource::Ptr& resource = m_resources.at(*row);
+    // An archive or folder is still there and goes into exports: it stays listed, so that the player sees
+    // it and can remove it. Other files are none of the kind (a shader pack's settings beside it).
+    if (resource->type() == ResourceType::ZIPFILE || resource->type() == ResourceType::FOLDER) {
+        resource->setUnreadable(reason.isEmpty() ? tr("It could not be read.") : reason);
+        emitRowChanged(*row);
+        return;
+    }
     beginRemoveRows({}, *row, *row);
     const Resource::Ptr dropped = m_resources.takeAt(*row);
     rebuildIndex();
@@ -748,6 +759,8 @@ QVariant ResourceFolderModel::data(const QModelIndex& index, int role) const
             }
             if (resource.isMoreThanOneHardLink())
                 tip += tr("\nThis resource is hard linked elsewhere. Editing it will also change the original.");
+            if (!resource.unreadableReason().isEmpty())
+                tip += tr("\nThis resource could not be read: %1").arg(resource.unreadableReason());
             return tip;
         }
         case Qt::BackgroundRole:
@@ -796,7 +809,8 @@ QVariant ResourceFolderModel::headerData(int section, Qt::Orientation, int role)
 
 QBrush ResourceFolderModel::rowBackground(int row) const
 {
-    if (showIncompatibilities() && m_resources.at(row)->hasIssues())
+    const Resource& resource = *m_resources.at(row);
+    if (!resource.unreadableReason().isEmpty() || (showIncompatibilities() && resource.hasIssues()))
         return QBrush(QColor(255, 0, 0, 40));
     return {};
 }
@@ -805,7 +819,7 @@ QList<DecorationIcon> ResourceFolderModel::icons(int row) const
 {
     const Resource::Ptr& resource = m_resources.at(row);
     QList<DecorationIcon> result;
-    if (showIncompatibilities() && resource->hasIssues())
+    if (!resource->unreadableReason().isEmpty() || (showIncompatibilities() && resource->hasIssues()))
         result.append({QIcon::fromTheme(QStringLiteral("status-bad")), QSize(16, 16)});
     if (resource->isSymLinkUnder(instDirPath()) || resource->isMoreThanOneHardLink())
         result.append({QIcon::fromTheme(QStringLiteral("status-linked")), QSize(16, 16)});

@@ -151,7 +151,8 @@ protected Q_SLOTS:
     virtual void onUpdateSucceeded();
     virtual void onUpdateFailed() {}
     virtual void onParseSucceeded(int ticket, const QString& resourceId);
-    virtual void onParseFailed(int ticket, const QString& resourceId);
+    // An archive or folder stays listed, marked unreadable with the reason; another file is left out.
+    virtual void onParseFailed(int ticket, const QString& resourceId, const QString& reason);
 
 protected:
     // A task to run before every scan; none in the base.
@@ -239,6 +240,7 @@ private:
     struct ParseEnd {
         QString resourceId;
         ParseOutcome outcome = ParseOutcome::Other;
+        QString failure;
         bool ended = false;
     };
     // Hands on the ends of parses in the order they were asked for, the first ones that have ended.

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include "resources/PackFiles.h"
 #include "resources/Resource.h"
 
 class TexturePack;
@@ -12,12 +13,13 @@ class TexturePack;
 // Reads a texture pack's "pack.txt" and "pack.png", both at the top of the archive or folder.
 namespace TexturePackUtils {
 
-bool process(TexturePack& pack);
+// Failures give the reason.
+PackFiles::ReadResult process(TexturePack& pack);
 // Only an entry named exactly "pack.txt" counts.
-bool processZIP(TexturePack& pack);
-bool processFolder(TexturePack& pack);
+PackFiles::ReadResult processZIP(TexturePack& pack);
+PackFiles::ReadResult processFolder(TexturePack& pack);
 // The bytes as UTF-8 text become the description.
-bool processPackTXT(TexturePack& pack, QByteArray&& data);
+PackFiles::ReadResult processPackTXT(TexturePack& pack, QByteArray&& data);
 // The pack's picture; a null image when there is none. May run on any thread.
 QImage processPackPNG(ResourceType type, const QString& path);
 

@@ -30,7 +30,7 @@ void InstallWorldTask::executeTask()
 
 void InstallWorldTask::extract(const std::optional<World>& world)
 {
-    const QString folderName = world ? FS::DirNameFromString(world->levelName(), {m_targetFolder}) : QString();
+    const QString folderName = world ? World::folderNameFor(world->levelName(), m_targetFolder) : QString();
     const QString target = FS::PathCombine(m_targetFolder, folderName);
     if (!world || !world->isValid() || folderName.isEmpty() || !FS::ensureFolderPathExists(target)) {
         emitFailed(tr("Failed to import world."));

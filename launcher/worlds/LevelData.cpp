@@ -13,8 +13,6 @@
 
 #include <cstring>
 #include <optional>
-#include <span>
-#include <spanstream>
 #include <sstream>
 
 namespace {
@@ -81,8 +79,7 @@ std::unique_ptr<nbt::tag_compound> parseLevelDat(const QByteArray& compressed)
     // Any standard exception, not only the reader's: this runs on pool threads, where one that
     // escaped (an allocation failure, say) would end the program.
     try {
-        std::ispanstream stream(std::span<const char>(inflated.constData(), std::size_t(inflated.size())));
-        auto [name, root] = nbt::io::read_compound(stream, endian::big);
+        auto [name, root] = nbt::io::read_compound(std::string_view(inflated.constData(), std::size_t(inflated.size())), endian::big);
         if (!name.empty())
             return nullptr;
         return std::move(root);

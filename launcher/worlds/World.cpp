@@ -131,7 +131,7 @@ bool World::rename(const QString& newName)
 bool World::renameFolder()
 {
     QDir parent = m_location.absoluteDir();
-    const QString folderName = FS::DirNameFromString(m_levelName, {parent.absolutePath()});
+    const QString folderName = folderNameFor(m_levelName, parent.absolutePath());
     if (folderName.isEmpty() || !parent.rename(m_location.absoluteFilePath(), folderName)) {
         qWarning() << "Could not rename the world folder" << m_location.absoluteFilePath() << "to" << folderName;
         return false;
@@ -146,7 +146,7 @@ bool World::install(const QString& to, const QString& name)
     // Only a world is installed: an archive without "level.dat" would otherwise be unpacked whole.
     if (!m_valid)
         return false;
-    const QString folderName = FS::DirNameFromString(m_levelName, {to});
+    const QString folderName = folderNameFor(m_levelName, to);
     if (folderName.isEmpty())
         return false;
     const QString target = FS::PathCombine(to, folderName);
@@ -178,6 +178,14 @@ bool World::install(const QString& to, const QString& name)
             copied.rename(name);
     }
     return true;
+}
+
+QString World::folderNameFor(const QString& levelName, const QString& savesFolder)
+{
+    QString name = levelName;
+    for (qsizetype i = 0; i < name.size() && name.at(i) == u'.'; ++i)
+        name[i] = u'-';
+    return FS::DirNameFromString(name, {savesFolder});
 }
 
 bool World::destroy()

@@ -55,6 +55,11 @@ public:
     // The same entry name and validity.
     bool operator==(const World& other) const;
 
+    // A folder name for a world of the level name that is free in the saves folder: characters a folder
+    // name may not hold and leading dots, which would hide the folder from the list, replaced. Empty
+    // when no name is free.
+    static QString folderNameFor(const QString& levelName, const QString& savesFolder);
+
 private:
     bool isArchive() const;
     // The level-name half of rename (with loadFromLevelDat in LevelData.cpp, beside the helpers they share).

@@ -357,7 +357,7 @@ QString WorldList::targetFor(const QString& worldName) const
 {
     if (!FS::ensureFolderPathExists(m_dir.absolutePath()))
         return {};
-    const QString folder = FS::DirNameFromString(worldName, {m_dir.absolutePath()});
+    const QString folder = World::folderNameFor(worldName, m_dir.absolutePath());
     return folder.isEmpty() ? QString() : m_dir.absoluteFilePath(folder);
 }
 

@@ -1026,7 +1026,7 @@ private Q_SLOTS:
         page.show();
         page.opened();
         QTRY_COMPARE(model->index(3, ServersModel::OnlineColumn).data().toString(), QStringLiteral("17"));
-        QTRY_COMPARE(model->index(0, ServersModel::OnlineColumn).data().toString(), QStringLiteral("-1"));
+        QTRY_COMPARE(model->index(0, ServersModel::OnlineColumn).data().toString(), QStringLiteral("No answer"));
         QCOMPARE(model->index(1, ServersModel::OnlineColumn).data().toString(), QStringLiteral("..."));
         auto* view = page.findChild<QTreeView*>(QStringLiteral("serversView"));
         view->setCurrentIndex(model->index(5, 0));

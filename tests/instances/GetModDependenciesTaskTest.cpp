@@ -175,6 +175,25 @@ private Q_SLOTS:
         QVERIFY(!info.value("b").possiblyInstalled);
     }
 
+    // A CurseForge file's dependency is not looked up without a key: it is named in a warning with what it
+    // would need, and nothing is sent.
+    void curseForgeDependencyWithoutAKey()
+    {
+        m_environment.flameKey.clear();
+        m_environment.addresses.flameApiBaseUrl = m_server.url("/v1").toString();
+        auto inst = instance();
+        QVERIFY(inst);
+        const auto selected = chosen("100", {{200, DependencyType::REQUIRED, {}}});
+        selected->pack->provider = ModPlatform::ResourceProvider::FLAME;
+        GetModDependenciesTask task(inst.get(), inst->loaderModList(), {selected});
+        QVERIFY(runToEnd(task));
+        QVERIFY(task.wasSuccessful());
+        QCOMPARE(task.warnings(), QStringList{"Dependency 200 is on CurseForge and will not be installed. CurseForge needs an API key: "
+                                              "enter one in Settings, Services, under API Keys."});
+        QVERIFY(task.pendingDependencies().isEmpty());
+        QVERIFY(m_server.received().isEmpty());
+    }
+
     // What is chosen, installed or not for this instance is never looked up.
     void skipsWithoutLookup_data()
     {

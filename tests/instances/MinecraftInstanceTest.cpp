@@ -474,17 +474,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("config");
         QTest::addColumn<bool>("crashed");
+        QTest::addColumn<bool>("beforeGame");
         QTest::addColumn<QByteArray>("game");
         QTest::addColumn<QString>("description");
         const QByteArray cached = R"({"uid": "net.minecraft", "version": "1.20.1", "cachedVersion": "1.20.1"})";
-        QTest::newRow("never played") << QByteArray() << false << cached << "Minecraft 1.20.1";
-        QTest::newRow("played before") << QByteArray("totalTimePlayed=3725\n") << false << cached
+        QTest::newRow("never played") << QByteArray() << false << false << cached << "Minecraft 1.20.1";
+        QTest::newRow("played before") << QByteArray("totalTimePlayed=3725\n") << false << false << cached
                                        << "Minecraft 1.20.1, total played for 1h 2min";
         QTest::newRow("play time hidden") << QByteArray("totalTimePlayed=3725\nOverrideGameTime=true\nShowGameTime=false\n") << false
-                                          << cached << "Minecraft 1.20.1";
-        QTest::newRow("crashed") << QByteArray() << true << cached << "Minecraft 1.20.1, has crashed.";
+                                          << false << cached << "Minecraft 1.20.1";
+        QTest::newRow("crashed") << QByteArray() << true << false << cached << "Minecraft 1.20.1, has crashed.";
+        // No Java, missing libraries: the game never ran, so it did not crash.
+        QTest::newRow("launch failed") << QByteArray() << true << true << cached << "Minecraft 1.20.1, the launch failed.";
         // As the New Instance dialog makes it offline: the list holds the version, no cached one.
-        QTest::newRow("no cached version") << QByteArray("totalTimePlayed=3725\n") << false
+        QTest::newRow("no cached version") << QByteArray("totalTimePlayed=3725\n") << false << false
                                            << QByteArray(R"({"uid": "net.minecraft", "version": "1.20.1"})")
                                            << "Minecraft 1.20.1, total played for 1h 2min";
     }
@@ -492,13 +495,14 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, config);
         QFETCH(bool, crashed);
+        QFETCH(bool, beforeGame);
         QFETCH(QByteArray, game);
         QFETCH(QString, description);
         QVERIFY(m_data.writeInstance(QStringLiteral("a"), config));
         QVERIFY(TestSupport::writeFile(m_data.path(QStringLiteral("a/tvs-pack.json")),
                                        R"({"formatVersion": 1, "components": [)" + game + "]}"));
         auto instance = m_data.open(QStringLiteral("a"));
-        instance->setCrashed(crashed);
+        instance->setCrashed(crashed, beforeGame);
         QCOMPARE(instance->getStatusbarDescription(), description);
     }
 

@@ -95,6 +95,27 @@ private Q_SLOTS:
         QCOMPARE(consoleLines(*launch).last(), QStringLiteral("step two broke"));
     }
 
+    // Only a launch whose game process had started counts as the game's crash.
+    void failureBeforeTheGameIsNoCrash_data()
+    {
+        QTest::addColumn<bool>("gameStarted");
+        QTest::newRow("no game process") << false;
+        QTest::newRow("game process started") << true;
+    }
+    void failureBeforeTheGameIsNoCrash()
+    {
+        QFETCH(bool, gameStarted);
+        QStringList finalized;
+        auto launch = newLaunch();
+        launch->appendStep(makeShared<RecordingStep>(launch.get(), "0", &finalized, QStringLiteral("no Java")));
+        if (gameStarted)
+            launch->setPid(4242);
+        launch->start();
+        QVERIFY(!launch->wasSuccessful());
+        QVERIFY(m_fixture.instance->hasCrashed());
+        QCOMPARE(m_fixture.instance->failedBeforeGame(), !gameStarted);
+    }
+
     void launchWithoutStepsSucceeds()
     {
         m_fixture.instance->setCrashed(true);

@@ -94,6 +94,44 @@ private Q_SLOTS:
         QVERIFY(mod.updateLocked);
     }
 
+    // What the new records leave out of the project stays as the older file has it; what they give wins.
+    void projectFieldsTheRecordsLackAreKept_data()
+    {
+        QTest::addColumn<int>("projectSide");
+        QTest::addColumn<int>("fileSide");
+        QTest::addColumn<int>("written");
+        using ModPlatform::Side;
+        QTest::newRow("neither says") << int(Side::NONE) << int(Side::NONE) << int(Side::CLIENT);
+        QTest::newRow("project says") << int(Side::BOTH) << int(Side::NONE) << int(Side::BOTH);
+        QTest::newRow("file says") << int(Side::NONE) << int(Side::SERVER) << int(Side::SERVER);
+    }
+    void projectFieldsTheRecordsLackAreKept()
+    {
+        QFETCH(int, projectSide);
+        QFETCH(int, fileSide);
+        QFETCH(int, written);
+        QTemporaryDir dir;
+        const QDir index(dir.path());
+        auto first = curseForgeProject("dynamic-sound-filters");
+        first.side = ModPlatform::Side::CLIENT;
+        LocalResourceUpdateTask(index, first, curseForgeFile(), false).start();
+
+        // As an update check builds it: the id and whatever the answer said.
+        auto project = curseForgeProject(QString());
+        project.name.clear();
+        project.side = ModPlatform::Side(projectSide);
+        auto version = curseForgeFile();
+        version.fileId = 4000000;
+        version.side = ModPlatform::Side(fileSide);
+        LocalResourceUpdateTask task(index, project, version, false);
+        task.start();
+        QVERIFY(task.wasSuccessful());
+        const auto mod = Packwiz::V1::getIndexForMod(index, "dynamic-sound-filters");
+        QCOMPARE(int(mod.side), written);
+        QCOMPARE(mod.name, QStringLiteral("Dynamic Sound Filters"));
+        QCOMPARE(mod.fileId, QVariant(4000000));
+    }
+
     void undoPutsTheEarlierFileBack()
     {
         QTemporaryDir dir;

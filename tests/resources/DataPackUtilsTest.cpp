@@ -142,7 +142,7 @@ private Q_SLOTS:
         for (const QString& path : paths) {
             LogCapture log;
             DataPack pack{QFileInfo(path)};
-            QCOMPARE(DataPackUtils::process(pack), read);
+            QCOMPARE(DataPackUtils::process(pack).has_value(), read);
             QCOMPARE(pack.packFormat(), format);
             QCOMPARE(pack.lowerFormat(), lower);
             QCOMPARE(pack.upperFormat(), upper);

@@ -174,7 +174,11 @@ private Q_SLOTS:
         m_environment.addresses.flameApiBaseUrl = m_server.url("/v1").toString();
         m_environment.retryLimit = 1;
     }
-    void init() { m_server.clearReceived(); }
+    void init()
+    {
+        m_server.clearReceived();
+        m_environment.flameKey = QStringLiteral("test-key");
+    }
 
     void modrinthIdentifiesByHash_data()
     {
@@ -280,6 +284,19 @@ private Q_SLOTS:
         QCOMPARE(mod.fileId, QVariant(3820994));
         QCOMPARE(mod.fileName, QStringLiteral("input.jar"));
         QCOMPARE(resource->metadata()->slug, QStringLiteral("dynamic-sound-filters"));
+    }
+
+    // CurseForge answers nothing without a key: that is said at once, and nothing is sent.
+    void curseForgeWithoutAKeySendsNothing()
+    {
+        m_environment.flameKey.clear();
+        Folder folder;
+        folder.add("a.jar", "a");
+        QList<Resource*> resources = folder.all();
+        EnsureMetadataTask task(resources, folder.index, ModPlatform::ResourceProvider::FLAME);
+        QVERIFY(hashAndRun(task));
+        QCOMPARE(task.failReason(), QStringLiteral("CurseForge needs an API key: enter one in Settings, Services, under API Keys."));
+        QVERIFY(m_server.received().isEmpty());
     }
 
     void curseForgeEmptyMatchStopsTheAnswer()

@@ -100,7 +100,30 @@ private Q_SLOTS:
         m_environment.addresses.flameApiBaseUrl = m_server.url("/v1").toString();
         m_environment.retryLimit = 0;
     }
-    void init() { m_server.clearReceived(); }
+    void init()
+    {
+        m_server.clearReceived();
+        m_environment.flameKey = QStringLiteral("test-key");
+    }
+
+    // CurseForge answers nothing without a key: every resource is reported with what it needs, and nothing
+    // is sent.
+    void withoutAKeyNothingIsSent()
+    {
+        m_environment.flameKey.clear();
+        CheckedModsFolder folder;
+        const QList<Resource*> resources = modsOf(folder, {100, 200});
+        QCOMPARE(resources.size(), 2);
+        Check check(folder, resources);
+        Reports reports(*check.task);
+        QVERIFY(runToEnd(*check.task));
+        QVERIFY(check.task->wasSuccessful());
+        QCOMPARE(reports.list.size(), 2);
+        for (const auto& report : reports.list)
+            QCOMPARE(report.reason, QStringLiteral("CurseForge needs an API key: enter one in Settings, Services, under API Keys."));
+        QVERIFY(check.task->getUpdates().empty());
+        QVERIFY(m_server.received().isEmpty());
+    }
 
     void checksEveryResource()
     {

@@ -171,6 +171,34 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.mods.filePath("newer.jar")));
     }
 
+    // Modrinth's answer names no side: the updated metadata keeps the recorded one, so that a client-only
+    // mod is not exported as needed on servers.
+    void anUpdateKeepsTheRecordedSide()
+    {
+        CheckedModsFolder folder;
+        auto record = modrinthRecord("menu", "menu 1");
+        record.side = ModPlatform::Side::CLIENT;
+        QVERIFY(folder.add(record, "menu 1"));
+        QList<Resource*> resources = folder.scan();
+        QCOMPARE(resources.size(), 1);
+        m_server.serve(
+            "/v2/version_files/update",
+            Reply::ok(PlatformAnswers::text(QJsonObject{{sha512Of("menu 1"), newerVersion(m_server, "menu", "menu 2").json()}})));
+        m_server.serve("/files/menu-2.0.jar", Reply::ok("menu 2"));
+
+        Check check(folder, {ModLoaderType::Fabric}, resources);
+        QVERIFY(runToEnd(check.task));
+        auto updates = check.task.getUpdates();
+        QCOMPARE(updates.size(), size_t(1));
+        QVERIFY(runToEnd(*updates[0].download));
+        QVERIFY2(updates[0].download->wasSuccessful(), qPrintable(updates[0].download->failReason()));
+
+        const auto written = Packwiz::V1::getIndexForMod(folder.model.indexDir(), "menu");
+        QCOMPARE(written.fileName, QStringLiteral("menu-2.0.jar"));
+        QCOMPARE(written.side, ModPlatform::Side::CLIENT);
+        QCOMPARE(written.versionNumber, QStringLiteral("2.0"));
+    }
+
     // Each resource lists its loaders; "resolvedBy" names the pass whose answer knows the resource
     // ("" for none); each request is "<loader>:<number of hashes>", "-" for a pass without loaders.
     void loaderWalk_data()

@@ -153,7 +153,8 @@ private Q_SLOTS:
         QCOMPARE(hideable, expected);
     }
 
-    // Rows show the pack format after their parse; entries that are not packs of the kind leave the list.
+    // Rows show the pack format after their parse; an archive that is no pack of the kind stays listed,
+    // marked with the reason.
     void parsedRows()
     {
         const QString packs = folder(QStringLiteral("resourcepacks"));
@@ -168,11 +169,16 @@ private Q_SLOTS:
         QSignalSpy finished(&model, &ResourceFolderModel::updateFinished);
         QVERIFY(model.startWatching());
         QVERIFY(settle(model, finished));
-        QTRY_COMPARE(model.rowCount(), 3);
+        QTRY_COMPARE(model.rowCount(), 4);
+        QTRY_VERIFY(!model.hasPendingParseTasks());
+        QCOMPARE(model.find(QStringLiteral("NotAPack.zip"))->unreadableReason(),
+                 QStringLiteral("Its pack.mcmeta could not be read: File not found"));
 
         QMap<QString, QString> formats;
-        for (int row = 0; row < model.rowCount(); ++row)
-            formats.insert(model.data(model.index(row, 7)).toString(), model.data(model.index(row, 3)).toString());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.at(row).unreadableReason().isEmpty())
+                formats.insert(model.data(model.index(row, 7)).toString(), model.data(model.index(row, 3)).toString());
+        }
         QCOMPARE(formats, (QMap<QString, QString>{{"Leaves.zip", "15 (1.20 - 1.20.1)"},
                                                   {"Ranged.zip", "[65 - 65.2] (25w31a - 25w33a)"},
                                                   {"Loose", "3 (1.11 - 1.12.2)"}}));
@@ -222,10 +228,13 @@ private Q_SLOTS:
         QVERIFY(model.startWatching());
         QCOMPARE(model.watched(), QStringList{QDir(shaders).absolutePath()});
         QVERIFY(settle(model, finished));
-        // The metadata file and the broken pack are no shader packs.
-        QTRY_COMPARE(model.rowCount(), 1);
-        QCOMPARE(model.at(0).name(), QStringLiteral("sildurs"));
-        QVERIFY(model.at(0).valid());
+        // The metadata file is no shader pack; the broken pack stays listed, marked.
+        QTRY_COMPARE(model.rowCount(), 2);
+        QTRY_VERIFY(!model.hasPendingParseTasks());
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.find(QStringLiteral("Sildurs.zip"))->name(), QStringLiteral("sildurs"));
+        QVERIFY(model.find(QStringLiteral("Sildurs.zip"))->valid());
+        QCOMPARE(model.find(QStringLiteral("Broken.zip"))->unreadableReason(), QStringLiteral("It holds no \"shaders\" folder."));
         QVERIFY(model.stopWatching());
         QVERIFY(model.watched().isEmpty());
     }

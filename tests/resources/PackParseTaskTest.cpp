@@ -69,40 +69,80 @@ class PackParseTaskTest : public QObject {
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
+    // Each kind says why an archive or folder of another kind is none of its own; a plain file fails after
+    // the type warning. "%1" stands for the folder.
     void failures_data()
     {
         QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("typeWarning");
-        QTest::newRow("shader pack") << Kind::Shader << "this is not a shader pack"
-                                     << "Invalid type for shader pack parse task!";
-        QTest::newRow("texture pack") << Kind::Texture << "this is not a texture pack"
-                                      << "Invalid type for resource pack parse task!";
-        QTest::newRow("world save") << Kind::World << "this is not a world"
-                                    << "Invalid type for world save parse task!";
-        QTest::newRow("data pack") << Kind::Data << "process failed"
-                                   << "Invalid type for data pack parse task!";
+        const QString neither = QStringLiteral("It is neither an archive nor a folder.");
+        const QString shaders = QStringLiteral("It holds no \"shaders\" folder.");
+        const char* shaderType = "Invalid type for shader pack parse task!";
+        QTest::newRow("shader pack archive") << Kind::Shader << "archive" << shaders << shaderType;
+        QTest::newRow("shader pack folder") << Kind::Shader << "folder" << shaders << shaderType;
+        QTest::newRow("shader pack file") << Kind::Shader << "plain" << neither << shaderType;
+        const char* textureType = "Invalid type for resource pack parse task!";
+        QTest::newRow("texture pack archive") << Kind::Texture << "archive"
+                                              << "Its pack.txt could not be read: File not found" << textureType;
+        QTest::newRow("texture pack folder") << Kind::Texture << "folder"
+                                             << "Its pack.txt could not be read: %1/pack.txt is not a file" << textureType;
+        QTest::newRow("texture pack file") << Kind::Texture << "plain" << neither << textureType;
+        const char* worldType = "Invalid type for world save parse task!";
+        QTest::newRow("world save archive") << Kind::World << "archive"
+                                            << "this is not a world" << worldType;
+        QTest::newRow("world save folder") << Kind::World << "folder"
+                                           << "this is not a world" << worldType;
+        QTest::newRow("world save file") << Kind::World << "plain"
+                                         << "this is not a world" << worldType;
+        const char* dataType = "Invalid type for data pack parse task!";
+        QTest::newRow("data pack archive") << Kind::Data << "archive"
+                                           << "Its pack.mcmeta could not be read: File not found" << dataType;
+        QTest::newRow("data pack folder") << Kind::Data << "folder"
+                                          << "Its pack.mcmeta could not be read: %1/pack.mcmeta is not a file" << dataType;
+        QTest::newRow("data pack file") << Kind::Data << "plain" << neither << dataType;
     }
-    // An archive and a folder of the wrong kind fail alike; a plain file fails after the type warning.
     void failures()
     {
         QFETCH(Kind, kind);
+        QFETCH(QString, entry);
         QFETCH(QString, reason);
         QFETCH(QString, typeWarning);
-        const QString archive = m_dir.filePath(QStringLiteral("other.zip"));
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("other.zip"));
         QVERIFY(ModJars::write(archive, {{"readme.md", "nothing to see"}}));
-        const QString folder = m_dir.filePath(QStringLiteral("other"));
+        const QString folder = dir.filePath(QStringLiteral("other"));
         QVERIFY(TestSupport::writeFile(folder + QStringLiteral("/readme.md")));
-        const QString plain = m_dir.filePath(QStringLiteral("notes.txt"));
+        const QString plain = dir.filePath(QStringLiteral("notes.txt"));
         QVERIFY(TestSupport::writeFile(plain));
-        for (const QString& path : {archive, folder, plain}) {
-            LogCapture log;
-            Parse parse = parseOf(kind, path);
-            QVERIFY(TestSupport::runToEnd(*parse.task));
-            QCOMPARE(parse.task->failReason(), reason);
-            QCOMPARE(log.count(QtWarningMsg, typeWarning), path == plain ? 1 : 0);
-            QCOMPARE(parse.task->token(), 7);
-        }
+        const QString path = entry == "archive" ? archive : entry == "folder" ? folder : plain;
+        LogCapture log;
+        Parse parse = parseOf(kind, path);
+        QVERIFY(TestSupport::runToEnd(*parse.task));
+        QCOMPARE(parse.task->failReason(), reason.contains("%1") ? reason.arg(folder) : reason);
+        QCOMPARE(log.count(QtWarningMsg, typeWarning), path == plain ? 1 : 0);
+        QCOMPARE(parse.task->token(), 7);
+    }
+
+    // A data pack's pack.mcmeta that is there but says nothing usable: the reason tells which.
+    void unreadableMcMeta_data()
+    {
+        QTest::addColumn<QByteArray>("mcmeta");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not JSON") << QByteArray("{pack") << "Its pack.mcmeta is not valid JSON: ";
+        QTest::newRow("no pack object") << QByteArray(R"({"pack_format": 15})") << "Its pack.mcmeta has no \"pack\" object.";
+    }
+    void unreadableMcMeta()
+    {
+        QFETCH(QByteArray, mcmeta);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("broken.zip"));
+        QVERIFY(ModJars::write(archive, {{"pack.mcmeta", mcmeta}}));
+        Parse parse = parseOf(Kind::Data, archive);
+        QVERIFY(TestSupport::runToEnd(*parse.task));
+        QVERIFY2(parse.task->failReason().startsWith(reason), qPrintable(parse.task->failReason()));
     }
 
     // Success is the reader's word only: an empty pack.txt parses, though the pack is not valid.

@@ -108,10 +108,11 @@ private Q_SLOTS:
         m_environment.addresses.modrinthCdnHost.clear();
     }
 
-    void downloadsAfterWritingTheMetadata()
+    // The folder lists a project by its metadata file: it is written only once the file is in place.
+    void writesTheMetadataOnceTheFileIsInPlace()
     {
         Instance dir;
-        std::atomic_bool metadataFirst = false;
+        std::atomic_bool metadataFirst = true;
         const QString indexFile = dir.indexFile();
         m_server.serve("/files/sodium-0.5.jar", [&](const TestHttpServer::Received&) {
             metadataFirst = QFile::exists(indexFile);
@@ -123,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(task.getVersion().fileId, QVariant("OihdIimA"));
         QVERIFY(runToEnd(task));
         QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
-        QVERIFY(metadataFirst);
+        QVERIFY(!metadataFirst);
         QCOMPARE(readFile(dir.mods.filePath("sodium-0.5.jar")), NewJar);
         QCOMPARE(Packwiz::V1::getIndexForMod(dir.index, "sodium").fileName, QStringLiteral("sodium-0.5.jar"));
     }
@@ -238,7 +239,8 @@ private Q_SLOTS:
         QCOMPARE(dir.mods.entryList(QDir::Files), oldJar ? QStringList{"sodium-0.4.jar"} : QStringList());
     }
 
-    void abortedDownloadPutsTheMetadataBack()
+    // While the file comes, and after the download is given up, the folder's metadata is the old one.
+    void abortedDownloadLeavesTheMetadataAsItWas()
     {
         Instance dir;
         QVERIFY(dir.withOldJar("sodium-0.4.jar"));
@@ -248,7 +250,7 @@ private Q_SLOTS:
         QSignalSpy finished(&task, &Task::finished);
         task.start();
         QTRY_COMPARE(m_server.hits("/files/sodium-0.5.jar"), 1);
-        QVERIFY(readFile(dir.indexFile()) != metadata);
+        QCOMPARE(readFile(dir.indexFile()), metadata);
         QVERIFY(task.abort());
         QVERIFY(finished.size() == 1 || finished.wait());
         QCOMPARE(readFile(dir.indexFile()), metadata);

@@ -80,10 +80,10 @@ protected:
         parseEnds.append(resourceId);
         ResourceFolderModel::onParseSucceeded(ticket, resourceId);
     }
-    void onParseFailed(int ticket, const QString& resourceId) override
+    void onParseFailed(int ticket, const QString& resourceId, const QString& reason) override
     {
         parseEnds.append(resourceId);
-        ResourceFolderModel::onParseFailed(ticket, resourceId);
+        ResourceFolderModel::onParseFailed(ticket, resourceId, reason);
     }
     Task* createPreUpdateTask() override
     {
@@ -311,29 +311,45 @@ private Q_SLOTS:
         QTRY_COMPARE(model->parseEnds, asked);
         QCOMPARE(parsed.count(), 3);
         QVERIFY(!model->hasPendingParseTasks());
-        QCOMPARE(model->rowCount(), 2);
-        QVERIFY(!rowOf(*model, asked.at(1)).isValid());
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->find(asked.at(1))->unreadableReason(), QStringLiteral("unreadable"));
+        QVERIFY(model->find(asked.at(0))->unreadableReason().isEmpty());
     }
 
-    void failedParseRemovesTheRowUntilTheNextScan()
+    // An archive that cannot be read stays on disk and goes into exports: it stays listed, marked with the
+    // reason, so that it can be removed; a changed one is read again. Another file that is none of the
+    // kind (a shader pack's settings beside it) is left out until the next scan.
+    void failedParseKeepsTheRowMarkedUnreadable()
     {
         Fixture fixture;
         QVERIFY(fixture.add("a.jar"));
+        QVERIFY(fixture.add("a.jar.txt"));
         auto model = fixture.model();
         model->parseOutcome = ControlledTask::Outcome::Fail;
         QSignalSpy parsed(model.get(), &ResourceFolderModel::parseFinished);
         QVERIFY(loaded(*model));
-        QTRY_COMPARE(model->rowCount(), 0);
-        QTRY_COMPARE(parsed.count(), 1);
+        QTRY_COMPARE(parsed.count(), 2);
         QVERIFY(!model->hasPendingParseTasks());
-        QVERIFY(QFile::exists(fixture.mods.filePath("a.jar")));
+        QCOMPARE(model->rowCount(), 1);
+        QVERIFY(!model->find("a.jar.txt"));
+        const QModelIndex name = model->index(0, 1);
+        // A reader that gives no reason still has its row said unreadable.
+        QCOMPARE(name.data(Qt::ToolTipRole).toString(), "a.jar\nThis resource could not be read: It could not be read.");
+        QVERIFY(name.data(Qt::BackgroundRole).value<QBrush>().style() != Qt::NoBrush);
+        QCOMPARE(iconNames(*model, name), QStringList{"status-bad"});
 
         model->parseOutcome = ControlledTask::Outcome::Succeed;
+        QFile changed(fixture.mods.filePath("a.jar"));
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        QVERIFY(changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        changed.close();
         QVERIFY(updated(*model));
-        QCOMPARE(model->rowCount(), 1);
-        QTRY_COMPARE(parsed.count(), 2);
-        QCOMPARE(model->parses, 2);
-        QCOMPARE(model->rowCount(), 1);
+        QTRY_COMPARE(parsed.count(), 4);
+        QCOMPARE(model->parses, 4);
+        QCOMPARE(model->rowCount(), 2);
+        QVERIFY(model->find("a.jar")->unreadableReason().isEmpty());
+        for (int row = 0; row < model->rowCount(); ++row)
+            QVERIFY(!model->index(row, 1).data(Qt::ToolTipRole).toString().contains("could not be read"));
     }
 
     void failingPreUpdateTaskEndsTheUpdate()
@@ -518,6 +534,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(fixture.mods.filePath("a.jar.disabled")));
         QVERIFY(!fixture.index.exists("a.pw.toml"));
         QTRY_COMPARE(model->rowCount(), 1);
+    }
+
+    // A download writes the metadata file once its file is in place: the next scan takes it up for the
+    // listed file, whose date has not changed, and drops it again once the metadata goes.
+    void metadataWrittenForAListedFileIsTakenUp()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.add("a.jar"));
+        auto model = fixture.model();
+        QVERIFY(loaded(*model));
+        QCOMPARE(model->find("a.jar")->status(), ResourceStatus::NO_METADATA);
+
+        fixture.addMetadata("a", "a.jar");
+        QVERIFY(updated(*model));
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->find("a.jar")->status(), ResourceStatus::INSTALLED);
+        QVERIFY(model->find("a.jar")->metadata());
+
+        Packwiz::V1::deleteModIndex(fixture.index, "a");
+        QVERIFY(updated(*model));
+        QCOMPARE(model->find("a.jar")->status(), ResourceStatus::NO_METADATA);
     }
 
     void deletingEntriesOrTheirMetadata()

@@ -38,7 +38,7 @@ private Q_SLOTS:
         ArchiveFixtures::write(path, entries);
         ShaderPack pack{QFileInfo(path)};
         QVERIFY(!pack.valid());
-        QCOMPARE(ShaderPackUtils::process(pack), valid);
+        QCOMPARE(ShaderPackUtils::process(pack).has_value(), valid);
         QCOMPARE(pack.packFormat(), valid ? ShaderPackFormat::VALID : ShaderPackFormat::INVALID);
         QCOMPARE(ShaderPackUtils::validate(QFileInfo(path)), valid);
     }

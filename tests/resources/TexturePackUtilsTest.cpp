@@ -57,7 +57,7 @@ private Q_SLOTS:
         QVERIFY(ModJars::write(path, entries));
         LogCapture log;
         TexturePack pack{QFileInfo(path)};
-        QCOMPARE(TexturePackUtils::process(pack), read);
+        QCOMPARE(TexturePackUtils::process(pack).has_value(), read);
         QCOMPARE(pack.valid(), valid);
         QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Could not read pack.txt from texture pack at")), read ? 0 : 1);
         QCOMPARE(TexturePackUtils::validate(QFileInfo(path)), valid);

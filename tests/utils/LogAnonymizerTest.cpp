@@ -79,6 +79,14 @@ private Q_SLOTS:
                                        << "--username Steve --accessToken <TOKEN> --version 1.20";
         QTest::newRow("authorization header") << "Authorization: Bearer abc123"
                                               << "Authorization: Bearer <TOKEN>";
+        // A name at a line's end masks nothing of the next line; its value on the same line is masked.
+        QTest::newRow("game argument at a line end") << "--accessToken\nSteve joined --accessToken\tabc"
+                                                     << "--accessToken\nSteve joined --accessToken\t<TOKEN>";
+        QTest::newRow("authorization at a line end") << "Authorization: Bearer\r\nHost: example.org"
+                                                     << "Authorization: Bearer\r\nHost: example.org";
+        // Unix paths are told by their case.
+        QTest::newRow("not a unix home") << "/srv/users/carol/world and /srv/HOME/dave/x"
+                                         << "/srv/users/carol/world and /srv/HOME/dave/x";
         QTest::newRow("web token") << "token eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2lnbmF0dXJl here"
                                    << "token <TOKEN> here";
         QTest::newRow("nothing private") << "[12:00:00] [main/INFO]: Loading 42 mods"

@@ -1,10 +1,12 @@
 // A world's level data: the summary read from real and made-up "level.dat" files with every
 // fallback and its warning, the seed of the world-generation settings file, damaged real files that
-// never crash nor throw, and the level-name update of a rename, which changes nothing on failure.
+// never crash nor throw, tiny files that would build huge trees, level names in the game's modified
+// UTF-8, and the level-name update of a rename, which changes nothing on failure.
 
 #include "../tasks/LogCapture.h"
 #include "FileFixtures.h"
 #include "ImmutableFile.h"
+#include "PeakMemory.h"
 #include "WorldFixtures.h"
 #include "utils/GZip.h"
 #include "worlds/LevelData.h"
@@ -53,6 +55,23 @@ QByteArray inflatedReal(const QString& name)
 }
 
 void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+QByteArray hex(QByteArray text)
+{
+    return QByteArray::fromHex(text.replace(' ', ""));
+}
+
+QByteArray bigEndian32(quint32 number)
+{
+    return hex(QByteArray::number(number, 16).rightJustified(8, '0'));
+}
+
+// Level data whose "Data" holds the level name as the bytes given, the way the game stores it.
+QByteArray levelDatWithNameBytes(const QByteArray& name)
+{
+    const QByteArray length = hex(QByteArray::number(name.size(), 16).rightJustified(4, '0'));
+    return gzipped(hex("0A 0000 0A 0004") + "Data" + hex("08 0009") + "LevelName" + length + name + hex("00 00"));
+}
 
 }  // namespace
 
@@ -262,6 +281,60 @@ private Q_SLOTS:
         QVERIFY(valid > 0);  // flips inside names and numbers still read
     }
 
+    // Each tag costs tens of bytes of memory for as little as one byte of data: a file of a few
+    // kilobytes must not build gigabytes.
+    void tinyFilesThatWouldBuildHugeTreesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("levelData");
+        const int many = 20'000'000;
+        QTest::newRow("twenty million empty compounds")
+            << gzipped(hex("0A 0000 09 0001 78 0A") + bigEndian32(many) + QByteArray(many, '\0') + hex("00"));
+        // Each an entry of one byte and its compound's end: the entries count too.
+        QTest::newRow("compounds of one byte each")
+            << gzipped(hex("0A 0000 09 0001 78 0A") + bigEndian32(many / 4) + hex("01 0000 07 00").repeated(many / 4) + hex("00"));
+        QTest::newRow("empty lists") << gzipped(hex("0A 0000 09 0001 78 09") + bigEndian32(many / 5) +
+                                                hex("00 00000000").repeated(many / 5) + hex("00"));
+    }
+
+    void tinyFilesThatWouldBuildHugeTreesAreRefused()
+    {
+        QFETCH(QByteArray, levelData);
+        QVERIFY(levelData.size() < 200'000);
+        const bool reset = TestSupport::resetPeakMemory();
+        const qint64 before = TestSupport::peakMemory();
+        LogCapture log;
+        World world{QFileInfo(worldWith(levelData))};
+        world.loadMetadata();
+        QVERIFY(!world.isValid());
+        QCOMPARE(log.count(QtWarningMsg, QStringLiteral("Too many tags (more than 1000000)")), 1);
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's quarantine holds freed memory and counts as resident.
+        if (reset)
+            QVERIFY2(TestSupport::peakMemory() - before < 256 * 1024, qPrintable(QString::number(TestSupport::peakMemory() - before)));
+#endif
+    }
+
+    // The game keeps a character outside the basic plane as two three-byte surrogates and NUL as C0 80.
+    void levelNamesInTheGamesModifiedUtf8()
+    {
+        const QString folder = worldWith(levelDatWithNameBytes(hex("41 EDA0BD EDB880 42")), QStringLiteral("Faces"));
+        World world = readWorld(folder);
+        QVERIFY(world.isValid());
+        QCOMPARE(world.levelName(), QString::fromUtf8("A\xF0\x9F\x98\x80"
+                                                      "B"));
+
+        const QString newName = QString::fromUtf8("\xF0\x9F\x98\x81 Two");
+        QVERIFY(world.rename(newName));
+        const QDir saves(QFileInfo(folder).absolutePath());
+        const QStringList folders = saves.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 1);
+        const QString renamed = saves.filePath(folders.first());
+        QByteArray inflated;
+        QVERIFY(GZip::unzip(TestSupport::readFile(renamed + QStringLiteral("/level.dat")), inflated));
+        QVERIFY(inflated.contains(hex("0009") + "LevelName" + hex("000A EDA0BD EDB881 2054776F")));
+        QCOMPARE(readWorld(renamed).levelName(), newName);
+    }
+
     void renameRewritesOnlyTheName()
     {
         const QByteArray original = realNbt(realLevelData[1]);
@@ -293,7 +366,9 @@ private Q_SLOTS:
             << QString::fromUtf16(u"Before\0After", 12) << std::string("Before") << QString::fromUtf16(u"Before-After", 12);
         QTest::newRow("a slash") << "a/b" << std::string("a/b") << "a-b";
         QTest::newRow("the current name") << "World" << std::string("World") << "World(1)";
-        QTest::newRow("dot dot") << ".." << std::string("..") << "..(1)";
+        // A leading dot would hide the folder, from the world list too.
+        QTest::newRow("dot dot") << ".." << std::string("..") << "--";
+        QTest::newRow("a leading dot") << ".hidden" << std::string(".hidden") << "-hidden";
     }
 
     void renameNames()

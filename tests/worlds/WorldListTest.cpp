@@ -360,6 +360,7 @@ private Q_SLOTS:
         QTest::newRow("question mark") << QByteArray("Why?");
         QTest::newRow("tab") << QByteArray("Tab\there");
         QTest::newRow("line break") << QByteArray("Line\nbreak");
+        QTest::newRow("a leading dot") << QByteArray(".hidden");
     }
     void worldNamesOfAnyCharacters()
     {

@@ -215,10 +215,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folderName");
         QTest::newRow("slash") << "a/b"
                                << "a-b";
+        // A leading dot would hide the folder, from the world list too.
         QTest::newRow("dot dot") << ".."
-                                 << "..(1)";
+                                 << "--";
         QTest::newRow("dot") << "."
-                             << ".(1)";
+                             << "-";
+        QTest::newRow("a leading dot") << ".hidden"
+                                       << "-hidden";
     }
 
     void levelNamesBecomeFolderNames()

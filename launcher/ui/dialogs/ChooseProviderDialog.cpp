@@ -6,15 +6,25 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 
-ChooseProviderDialog::ChooseProviderDialog(QWidget* parent, bool singleChoice, bool allowSkipping)
+ChooseProviderDialog::ChooseProviderDialog(QWidget* parent,
+                                           bool singleChoice,
+                                           bool allowSkipping,
+                                           const QList<ModPlatform::ResourceProvider>& providers)
     : QDialog(parent), ui(new Ui::ChooseProviderDialog), m_providers(new QButtonGroup)
 {
     ui->setupUi(this);
     // The description names a file from the folder: shown as it is written.
     ui->explanationLabel->setTextFormat(Qt::PlainText);
-    addProvider(ModPlatform::ResourceProvider::MODRINTH);
-    addProvider(ModPlatform::ResourceProvider::FLAME);
-    m_providers->button(int(ModPlatform::ResourceProvider::MODRINTH))->click();
+    for (const auto provider : providers)
+        addProvider(provider);
+    if (!providers.isEmpty())
+        m_providers->button(int(providers.first()))->click();
+    if (providers.size() < 2) {
+        ui->tryOthersCheckbox->setChecked(false);
+        ui->tryOthersCheckbox->hide();
+        // The box held the first focus; without it, Return would skip the mod instead of confirming.
+        ui->confirmOneButton->setFocus();
+    }
 
     connect(ui->skipOneButton, &QPushButton::clicked, this, &ChooseProviderDialog::skipOne);
     connect(ui->skipAllButton, &QPushButton::clicked, this, &ChooseProviderDialog::skipAll);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 #include "platforms/ResourceProvider.h"
 
@@ -24,7 +25,12 @@ public:
     };
 
     // Without the single choice the "for all" buttons are offered; without skipping the skip buttons go.
-    ChooseProviderDialog(QWidget* parent, bool singleChoice = false, bool allowSkipping = true);
+    // Only the providers given are offered, the first chosen; with one there is no other to try.
+    ChooseProviderDialog(QWidget* parent,
+                         bool singleChoice = false,
+                         bool allowSkipping = true,
+                         const QList<ModPlatform::ResourceProvider>& providers = {ModPlatform::ResourceProvider::MODRINTH,
+                                                                                  ModPlatform::ResourceProvider::FLAME});
     ~ChooseProviderDialog() override;
 
     void setDescription(const QString& description);

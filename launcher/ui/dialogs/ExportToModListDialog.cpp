@@ -3,6 +3,7 @@
 #include "filesystem/FileIO.h"
 #include "filesystem/Paths.h"
 #include "platforms/Markdown.h"
+#include "ui/dialogs/CustomMessageBox.h"
 #include "ui/framework/WebLinks.h"
 #include "utils/StringUtils.h"
 
@@ -274,7 +275,13 @@ void ExportToModListDialog::done(int result)
                                                         tr("File") + QStringLiteral(" (*.txt *.html *.md *.json *.csv)"));
     if (output.isEmpty())
         return;
-    if (auto written = FS::write(output, m_finalText->toPlainText().toUtf8()); !written)
+    if (auto written = FS::write(output, m_finalText->toPlainText().toUtf8()); !written) {
         qCritical() << "Failed to save mod list file :" << written.error();
+        // The dialog stays open with the list, so that another place can be chosen.
+        CustomMessageBox::selectable(this, tr("Error"), tr("The mod list was not saved to %1:\n%2").arg(output, written.error()),
+                                     QMessageBox::Critical, QMessageBox::Ok, QMessageBox::NoButton, nullptr, Qt::PlainText)
+            ->exec();
+        return;
+    }
     QDialog::done(result);
 }

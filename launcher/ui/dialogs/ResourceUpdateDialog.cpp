@@ -52,6 +52,14 @@ std::vector<ModPlatform::IndexedVersionType> settingReleaseTypes()
     return types;
 }
 
+// CurseForge answers nothing without a key: it is not offered then.
+QList<Provider> offeredProviders()
+{
+    if (FlameAPI::hasKey())
+        return {Provider::MODRINTH, Provider::FLAME};
+    return {Provider::MODRINTH};
+}
+
 Provider otherProvider(Provider provider)
 {
     return provider == Provider::MODRINTH ? Provider::FLAME : Provider::MODRINTH;
@@ -146,14 +154,15 @@ bool ResourceUpdateDialog::ensureMetadata()
             onMetadataEnsured(resource);
             continue;
         }
-        if (skipRest || resource->type() == ResourceType::FOLDER)
+        // Nothing is asked about a file that could not even be read; it is named as not checked.
+        if (skipRest || resource->type() == ResourceType::FOLDER || !resource->unreadableReason().isEmpty())
             continue;
         if (confirmRest) {
             listOf(remembered.chosen).append(resource);
             tryOthers.insert(resource->internalId(), remembered.tryOthers);
             continue;
         }
-        ChooseProviderDialog chooser(this, false, true);
+        ChooseProviderDialog chooser(this, false, true, offeredProviders());
         chooser.setDescription(
             tr("The resource '%1' does not have a metadata yet. We need to generate it in order to track relevant information on how "
                "to update this mod. To do this, please select a mod provider which we can use to check for updates for this mod.")
@@ -405,6 +414,21 @@ void ResourceUpdateDialog::sortRows()
     root->sortChildren(0, Qt::AscendingOrder);
     for (int i = 0; i < root->childCount(); ++i)
         root->child(i)->sortChildren(0, Qt::DescendingOrder);
+}
+
+QStringList ResourceUpdateDialog::notChecked() const
+{
+    QSet<const Resource*> answered(m_modrinthToUpdate.cbegin(), m_modrinthToUpdate.cend());
+    answered.unite(QSet<const Resource*>(m_flameToUpdate.cbegin(), m_flameToUpdate.cend()));
+    for (const auto& failed : m_failedCheckUpdate)
+        answered.remove(std::get<0>(failed));
+    QStringList names;
+    for (const Resource* candidate : m_candidates) {
+        if (!answered.contains(candidate))
+            names.append(candidate->name());
+    }
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 QList<ResourceDownloadTask::Ptr> ResourceUpdateDialog::getTasks() const

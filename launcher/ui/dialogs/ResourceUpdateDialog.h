@@ -55,6 +55,9 @@ public:
     void checkCandidates();
     bool aborted() const { return m_aborted; }
     bool noUpdates() const { return m_noUpdates; }
+    // The names of the candidates that no platform answered for: skipped or without metadata, locked, or
+    // whose check failed, in alphabetical order. They are not up to date as far as anyone knows.
+    QStringList notChecked() const;
     // The downloads of the rows still checked, in the tree's order.
     QList<ResourceDownloadTask::Ptr> getTasks() const;
 

@@ -187,7 +187,8 @@ void ResourceModel::startSearch(bool allowLookup)
     if (isSearching())
         return;
     m_heldLookup = allowLookup;
-    if (!readyToSearch())
+    m_searchHeld = !readyToSearch();
+    if (m_searchHeld)
         return;
     if (allowLookup && m_searchTerm.startsWith(QLatin1Char('#')) && m_searchTerm.size() > 1) {
         lookUpProject(m_searchTerm.mid(1));
@@ -204,6 +205,7 @@ void ResourceModel::lookUpProject(const QString& id)
     auto [job, record] = m_api->getProjectTask(id, true, false);
     if (!job) {
         searchRequestFailed(tr("The project %1 cannot be looked up.").arg(id), -1);
+        Q_EMIT searchEnded();
         return;
     }
     connect(job.get(), &Task::succeeded, this,
@@ -226,6 +228,7 @@ void ResourceModel::connectSearchEnd(const NetJob::Ptr& job, bool lookup)
 
 void ResourceModel::runSearchJob(const Task::Ptr& job)
 {
+    connect(job.get(), &Task::finished, this, &ResourceModel::searchEnded);
     m_currentSearchJob = job;
     m_currentSearchJob->start();
 }

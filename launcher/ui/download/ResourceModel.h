@@ -71,6 +71,8 @@ public:
     std::optional<ResourceAPI::SortingMethod> getCurrentSortingMethodByIndex() const;
     Task::Ptr currentSearchJob() const { return m_currentSearchJob; }
     bool isSearching() const { return m_currentSearchJob && m_currentSearchJob->isRunning(); }
+    // A search asked for waits for what the kind needs first (the game's version list).
+    bool isSearchHeld() const { return m_searchHeld; }
 
     // The user's choice: marks the version (an element of the project's own list) as selected and
     // keeps a prepared download of it.
@@ -90,6 +92,8 @@ public:
 Q_SIGNALS:
     void versionListUpdated(const QModelIndex& index);
     void projectInfoUpdated(const QModelIndex& index);
+    // A search has ended, however, or could not be started.
+    void searchEnded();
 
 public Q_SLOTS:
     // Sets the term; starts nothing.
@@ -159,6 +163,7 @@ private:
     QString m_searchTerm;
     int m_currentSortIndex = 0;
     bool m_heldLookup = true;
+    bool m_searchHeld = false;
     ResourceFolderModel* m_packsFolder;
     const ResourceAPI* m_api;
     Task::Ptr m_currentSearchJob;

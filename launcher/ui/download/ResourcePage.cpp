@@ -500,6 +500,9 @@ void ResourcePage::openProject(const QVariant& projectID)
     const Task::Ptr job = m_model->currentSearchJob();
     if (job && job->isRunning())
         connect(job.get(), &Task::finished, this, &ResourcePage::showSingleProject);
+    else if (m_model->isSearchHeld())
+        // The look-up starts once the kind has what it waits for (the game's version list).
+        connect(m_model, &ResourceModel::searchEnded, this, &ResourcePage::showSingleProject, Qt::SingleShotConnection);
     else
         showSingleProject();
 }

@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "components/PackProfile.h"
 #include "instances/MinecraftInstance.h"
+#include "resources/ResourceDownloadTask.h"
 #include "resources/ResourceFolderModel.h"
 #include "settings/SettingsObject.h"
 #include "tasks/ConcurrentTask.h"
@@ -40,6 +41,24 @@ QMessageBox* plainBox(QWidget* parent,
 {
     const auto defaultButton = buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::NoButton;
     return CustomMessageBox::selectable(parent, title, text, icon, buttons, defaultButton, nullptr, Qt::PlainText);
+}
+
+// What went wrong, by file: a dependency that could not be installed is named, since the mods that need
+// it are installed all the same. Failures of other kinds keep the run's own reason.
+QString failureText(const QList<Task::Ptr>& tasks, const QString& reason)
+{
+    QStringList lines;
+    for (const Task::Ptr& task : tasks) {
+        const auto* download = qobject_cast<const ResourceDownloadTask*>(task.get());
+        if (!download || !task->isFinished() || task->wasSuccessful() || task->failReason().isEmpty())
+            continue;
+        if (download->reason() == QLatin1String("dependency"))
+            lines.append(tr("The dependency '%1' could not be installed: %2\nThe mods that need it may not work without it.")
+                             .arg(download->getName(), task->failReason()));
+        else
+            lines.append(tr("'%1' could not be installed: %2").arg(download->getName(), task->failReason()));
+    }
+    return lines.isEmpty() ? reason : lines.join(QStringLiteral("\n\n"));
 }
 
 int countRows(const QModelIndexList& selection)
@@ -122,16 +141,31 @@ void ResourcePageFlows::update(const QModelIndexList& selection,
     if (review.aborted())
         return;
     if (review.noUpdates()) {
-        QString message = tr("'%1' is up-to-date! :)").arg(candidates.first()->name());
-        if (candidates.size() > 1)
-            message = anySelected ? m_kind.allSelectedUpToDate : m_kind.allUpToDate;
-        plainBox(m_page, tr("Update checker"), message, QMessageBox::NoIcon, QMessageBox::Ok)->exec();
+        plainBox(m_page, tr("Update checker"), noUpdatesMessage(candidates, anySelected, review.notChecked()), QMessageBox::NoIcon,
+                 QMessageBox::Ok)
+            ->exec();
         return;
     }
     if (review.exec() != QDialog::Accepted)
         return;
     const auto downloads = review.getTasks();
     runTasks(m_kind.updateTaskName, {downloads.begin(), downloads.end()});
+}
+
+QString ResourcePageFlows::noUpdatesMessage(const QList<Resource*>& candidates, bool anySelected, const QStringList& notChecked) const
+{
+    // Only what a platform answered for is up to date; the others are named.
+    if (notChecked.isEmpty()) {
+        if (candidates.size() > 1)
+            return anySelected ? m_kind.allSelectedUpToDate : m_kind.allUpToDate;
+        return tr("'%1' is up-to-date! :)").arg(candidates.first()->name());
+    }
+    if (candidates.size() == 1)
+        return tr("'%1' was not checked for updates.").arg(candidates.first()->name());
+    const QString names = notChecked.join(QLatin1Char('\n'));
+    if (notChecked.size() == candidates.size())
+        return tr("None of them was checked for updates:\n%1").arg(names);
+    return tr("No updates were found, but these were not checked:\n%1").arg(names);
 }
 
 void ResourcePageFlows::download()
@@ -186,8 +220,9 @@ void ResourcePageFlows::runTasks(const QString& name, const QList<Task::Ptr>& ta
     // A hand-edited width of 0 or less would start nothing and hold the progress dialog open for ever.
     const int width = std::max(1, settings()->get(QStringLiteral("NumberOfConcurrentDownloads")).toInt());
     ConcurrentTask task(name, width);
-    connect(&task, &Task::failed, m_page,
-            [this](const QString& reason) { plainBox(m_page, tr("Error"), reason, QMessageBox::Critical, QMessageBox::Ok)->show(); });
+    connect(&task, &Task::failed, m_page, [this, &tasks](const QString& reason) {
+        plainBox(m_page, tr("Error"), failureText(tasks, reason), QMessageBox::Critical, QMessageBox::Ok)->show();
+    });
     connect(&task, &Task::succeeded, m_page, [this, &task] {
         const QStringList warnings = task.warnings();
         if (!warnings.isEmpty())

@@ -12,6 +12,7 @@
 
 class ExternalResourcesPage;
 class MinecraftInstance;
+class Resource;
 class ResourceFolderModel;
 
 // The download, update, change-version and metadata-reset commands of a content page, the same on
@@ -43,6 +44,8 @@ private:
     bool handleNoModLoader();
     QSet<ModLoaderType> loaders() const;
     bool refusedForMetadata();
+    // What the update checker says when it found nothing to update.
+    QString noUpdatesMessage(const QList<Resource*>& candidates, bool anySelected, const QStringList& notChecked) const;
     bool confirmedWhileRunning(const QString& question, const QString& title);
 
     ExternalResourcesPage* m_page;

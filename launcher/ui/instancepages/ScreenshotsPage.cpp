@@ -214,8 +214,12 @@ void ScreenshotsPage::on_actionView_Folder_triggered()
 
 void ScreenshotsPage::on_actionDelete_triggered()
 {
-    const QModelIndexList files = selectedFiles();
-    const int count = int(files.size());
+    // Read before asking, as for an upload: a shot removed or renamed while the question is open takes
+    // its index with it. The listed entry itself goes, never what a link points at.
+    QStringList paths;
+    for (const QModelIndex& index : selectedFiles())
+        paths.append(m_model->filePath(index));
+    const int count = int(paths.size());
     const QString text = count > 1
                              ? tr("You are about to delete %n screenshots.\n"
                                   "These screenshots will be sent to your %1 if possible - if not they will be permanently deleted!\n\n"
@@ -230,10 +234,6 @@ void ScreenshotsPage::on_actionDelete_triggered()
                                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (box->exec() != QMessageBox::Yes)
         return;
-    // The listed entry itself goes, never what a link points at.
-    QStringList paths;
-    for (const QModelIndex& index : files)
-        paths.append(m_model->filePath(index));
     for (const QString& path : paths) {
         if (!FS::trash(path))
             FS::deletePath(path);

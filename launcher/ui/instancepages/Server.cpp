@@ -2,6 +2,7 @@
 
 #include "worlds/nbt/nbt_tags.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace {
@@ -27,10 +28,21 @@ std::string utf8(const QString& text)
     return text.trimmed().toStdString();
 }
 
+std::shared_ptr<const nbt::tag_compound> tagsBeside(const nbt::tag_compound& element)
+{
+    static const std::string fields[] = {"acceptTextures", "icon", "ip", "name"};
+    auto others = std::make_shared<nbt::tag_compound>();
+    for (const auto& [key, value] : element) {
+        if (std::find(std::begin(fields), std::end(fields), key) == std::end(fields))
+            others->insert(key, nbt::value(value));
+    }
+    return others->size() > 0 ? std::move(others) : nullptr;
+}
+
 }  // namespace
 
 Server::Server(const nbt::tag_compound& element)
-    : name(text(element, "name")), address(text(element, "ip")), acceptTextures(policy(element))
+    : name(text(element, "name")), address(text(element, "ip")), acceptTextures(policy(element)), otherTags(tagsBeside(element))
 {
     if (!element.has_key("icon"))
         return;
@@ -41,6 +53,10 @@ Server::Server(const nbt::tag_compound& element)
 
 void Server::serialize(nbt::tag_compound& element) const
 {
+    if (otherTags) {
+        for (const auto& [key, value] : *otherTags)
+            element.insert(key, nbt::value(value));
+    }
     if (acceptTextures != AcceptsTextures::Ask)
         element.insert("acceptTextures", nbt::tag_byte(static_cast<signed char>(acceptTextures == AcceptsTextures::Always ? 1 : 0)));
     if (!icon.isEmpty())

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace nbt {
 class tag_compound;
 }
@@ -19,7 +21,7 @@ struct Server {
     explicit Server(const nbt::tag_compound& element);
 
     // The entry's tags, added to an empty compound: texts trimmed, the policy only when it is not Ask,
-    // the icon only when there is one.
+    // the icon only when there is one, and every other tag of the entry as it was read.
     void serialize(nbt::tag_compound& element) const;
 
     QString name;
@@ -29,7 +31,12 @@ struct Server {
     // The server's icon image as stored, in whatever format it has.
     QByteArray icon;
 
-    // Not stored: the players online when the last query of this row finished, and whether it has.
+    // Not stored: the players online when the last query of this row finished (-1 when the server did
+    // not answer), and whether it has.
     int playerCount = 0;
     bool statusKnown = false;
+
+    // The tags of the entry that the fields above do not hold (the game's "hidden" and
+    // "preventsChatReports", among others), shared between copies; null for a new entry.
+    std::shared_ptr<const nbt::tag_compound> otherTags;
 };

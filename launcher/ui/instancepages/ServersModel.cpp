@@ -16,7 +16,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <spanstream>
 #include <sstream>
 
 ServersModel::ServersModel(QString gameRoot, QObject* parent)
@@ -56,7 +55,9 @@ QVariant ServersModel::data(const QModelIndex& index, int role) const
             case AddressColumn:
                 return server->address;
             case OnlineColumn:
-                return server->statusKnown ? QVariant(server->playerCount) : QVariant(QStringLiteral("..."));
+                if (!server->statusKnown)
+                    return QStringLiteral("...");
+                return server->playerCount < 0 ? QVariant(tr("No answer")) : QVariant(server->playerCount);
             default:
                 return {};
         }
@@ -218,8 +219,7 @@ QString ServersModel::readFile(QList<Server>& servers) const
     if (!bytes)
         return bytes.error();
     try {
-        std::ispanstream stream(std::span<const char>(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-        const auto [rootName, root] = nbt::io::read_compound(stream, endian::big);
+        const auto [rootName, root] = nbt::io::read_compound(std::string_view(bytes->constData(), std::size_t(bytes->size())), endian::big);
         if (!rootName.empty())
             return QStringLiteral("the root tag has the name \"%1\"").arg(QString::fromStdString(rootName));
         if (!root->has_key("servers", nbt::tag_type::List))
@@ -247,6 +247,7 @@ void ServersModel::load()
     const QString problem = readFile(servers);
     // A file that cannot be taken may still be the game's: it is kept, and nothing is written over it.
     m_loaded = problem.isEmpty();
+    m_loadError = problem;
     if (m_loaded)
         m_servers = std::move(servers);
     else

@@ -63,6 +63,8 @@ public:
 
     // Whether the last load read the file, or found none: only then is it ever written.
     bool isLoaded() const { return m_loaded; }
+    // Why the last load could not take the file; empty when it could or none was tried.
+    const QString& loadError() const { return m_loadError; }
     bool isDirty() const { return m_dirty; }
     bool isWatching() const;
 
@@ -91,6 +93,7 @@ private:
     QString m_gameRoot;
     QList<Server> m_servers;
     bool m_loaded = false;
+    QString m_loadError;
     bool m_locked = false;
     bool m_observed = false;
     bool m_dirty = false;

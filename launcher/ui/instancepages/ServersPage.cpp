@@ -7,6 +7,7 @@
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/instancepages/ServersModel.h"
 
+#include <QDir>
 #include <QMenu>
 
 ServersPage::ServersPage(MinecraftInstance* instance, QWidget* parent)
@@ -77,16 +78,25 @@ QMenu* ServersPage::createPopupMenu()
 
 void ServersPage::updateState()
 {
+    // Edits of a list whose file could not be read could never be saved: it is shown, not changed.
+    const QString& loadError = m_model->loadError();
+    ui->loadErrorLabel->setVisible(!loadError.isEmpty());
+    ui->loadErrorLabel->setText(tr("The server list %1 could not be read (%2). It is left as it is, and the list cannot be changed "
+                                   "here until the file can be read.")
+                                    .arg(QDir::toNativeSeparators(m_model->filePath()), loadError));
+    const bool changeable = !m_instanceRunning && loadError.isEmpty();
+
     const Server* server = m_model->serverAt(m_currentServer);
-    const bool editing = server && selectedRows().size() <= 1 && !m_instanceRunning;
+    const bool single = server && selectedRows().size() <= 1 && !m_instanceRunning;
+    const bool editing = single && changeable;
     for (QWidget* field :
          {static_cast<QWidget*>(ui->nameLine), static_cast<QWidget*>(ui->addressLine), static_cast<QWidget*>(ui->resourceComboBox)})
         field->setEnabled(editing);
     ui->actionMove_Up->setEnabled(editing);
     ui->actionMove_Down->setEnabled(editing);
-    ui->actionJoin->setEnabled(editing);
-    ui->actionRemove->setEnabled(!m_instanceRunning && !selectedRows().isEmpty());
-    ui->actionAdd->setEnabled(!m_instanceRunning);
+    ui->actionJoin->setEnabled(single);
+    ui->actionRemove->setEnabled(changeable && !selectedRows().isEmpty());
+    ui->actionAdd->setEnabled(changeable);
 
     // Filled by the page, not edited: only the user's edits reach the model.
     ui->addressLine->setText(server ? server->address : QString());

@@ -1,5 +1,7 @@
 #include "worlds/nbt/stream_writer.h"
 
+#include "worlds/nbt/modified_utf8.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -14,12 +16,22 @@ void stream_writer::write_tag(const std::string& key, const tag& t)
 
 void stream_writer::write_string(const std::string& str)
 {
-    if (str.size() > max_string_len) {
-        m_os.setstate(std::ios::failbit);
-        throw std::length_error("String is too long for NBT (" + std::to_string(str.size()) + " > " + std::to_string(max_string_len) + ")");
+    if (needs_modified_utf8(str)) {
+        write_bytes(encode_modified_utf8(str));
+        return;
     }
-    write_num(static_cast<std::uint16_t>(str.size()));
-    m_os.write(str.data(), std::streamsize(str.size()));
+    write_bytes(str);
+}
+
+void stream_writer::write_bytes(const std::string& bytes)
+{
+    if (bytes.size() > max_string_len) {
+        m_os.setstate(std::ios::failbit);
+        throw std::length_error("String is too long for NBT (" + std::to_string(bytes.size()) + " > " + std::to_string(max_string_len) +
+                                ")");
+    }
+    write_num(static_cast<std::uint16_t>(bytes.size()));
+    m_os.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 void stream_writer::check_size(std::size_t size, std::size_t limit, const char* text)

@@ -25,6 +25,7 @@ public:
     void write_tag(const std::string& key, const tag& t);
     void write_payload(const tag& t) { t.write_payload(*this); }
     void write_type(tag_type type) { write_num(static_cast<std::int8_t>(type)); }
+    // Length and bytes, encoded as modified UTF-8; std::length_error past 65535 encoded bytes.
     void write_string(const std::string& str);
 
     template <class T>
@@ -40,6 +41,8 @@ public:
     void check_size(std::size_t size, std::size_t limit, const char* text);
 
 private:
+    void write_bytes(const std::string& bytes);
+
     std::ostream& m_os;
     endian::endian m_endian;
 };

@@ -28,17 +28,17 @@ constexpr array_texts texts_of()
         return {"Error reading length of tag_long_array", "Error reading contents of tag_long_array", "Long array is too large for NBT"};
 }
 
-// The declared count may be far larger than the data: bytes are taken in pieces of this size, so
-// memory grows only with what the stream really holds.
-constexpr std::size_t byte_chunk = 64 * 1024;
+// Read from a stream, whose length is unknown, elements come in chunks of this many bytes, so memory
+// grows only with what the stream really holds.
+constexpr std::size_t stream_chunk = 64 * 1024;
 
 std::int32_t read_count(io::stream_reader& reader, const char* error)
 {
     std::int32_t count = 0;
     reader.read_num(count);
     if (count < 0)
-        reader.get_istr().setstate(std::ios::failbit);
-    if (!reader.get_istr())
+        reader.fail();
+    if (reader.failed())
         throw io::input_error(error);
     return count;
 }
@@ -49,27 +49,21 @@ template <class T>
 void tag_array<T>::read_payload(io::stream_reader& reader)
 {
     constexpr array_texts texts = texts_of<T>();
-    const std::int32_t count = read_count(reader, texts.length);
-    std::istream& is = reader.get_istr();
+    const std::size_t count = std::size_t(read_count(reader, texts.length));
     m_data.clear();
-    if constexpr (sizeof(T) == 1) {
-        for (std::size_t left = std::size_t(count); left > 0;) {
-            const std::size_t chunk = std::min(left, byte_chunk);
-            const std::size_t start = m_data.size();
-            m_data.resize(start + chunk);
-            is.read(reinterpret_cast<char*>(m_data.data() + start), std::streamsize(chunk));
-            if (!is)
-                throw io::input_error(texts.contents);
-            left -= chunk;
-        }
-    } else {
-        for (std::int32_t i = 0; i < count; ++i) {
-            T element;
-            reader.read_num(element);
-            if (!is)
-                throw io::input_error(texts.contents);
-            m_data.push_back(element);
-        }
+    if (count > reader.bytes_left() / sizeof(T)) {
+        reader.fail();
+        throw io::input_error(texts.contents);
+    }
+    const std::size_t chunk = reader.from_stream() ? stream_chunk / sizeof(T) : count;
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t taken = std::min(left, chunk);
+        const std::size_t start = m_data.size();
+        m_data.resize(start + taken);
+        reader.read_nums(m_data.data() + start, taken);
+        if (reader.failed())
+            throw io::input_error(texts.contents);
+        left -= taken;
     }
 }
 

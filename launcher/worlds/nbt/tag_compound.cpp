@@ -91,15 +91,6 @@ bool tag_compound::has_key(const std::string& key, tag_type type) const
     return it != m_tags.end() && it->second.get_type() == type;
 }
 
-void tag_compound::sort_read_entries()
-{
-    if (std::is_sorted(m_tags.begin(), m_tags.end(), entry_less) &&
-        std::adjacent_find(m_tags.begin(), m_tags.end(), [](const auto& a, const auto& b) { return a.first == b.first; }) == m_tags.end())
-        return;
-    std::stable_sort(m_tags.begin(), m_tags.end(), entry_less);
-    m_tags.erase(std::unique(m_tags.begin(), m_tags.end(), [](const auto& a, const auto& b) { return a.first == b.first; }), m_tags.end());
-}
-
 void tag_compound::read_payload(io::stream_reader& reader)
 {
     m_tags.clear();
@@ -115,7 +106,13 @@ void tag_compound::read_payload(io::stream_reader& reader)
             m_tags.reserve(4);
         m_tags.emplace_back(std::move(key), value(reader.read_payload(type)));
     }
-    sort_read_entries();
+    // The game writes its entries in hash order; of a repeated name the first read stays.
+    const auto out_of_order = [](const entry_type& a, const entry_type& b) { return !(a.first < b.first); };
+    if (std::adjacent_find(m_tags.begin(), m_tags.end(), out_of_order) == m_tags.end())
+        return;
+    std::stable_sort(m_tags.begin(), m_tags.end(), entry_less);
+    m_tags.erase(std::unique(m_tags.begin(), m_tags.end(), [](const entry_type& a, const entry_type& b) { return a.first == b.first; }),
+                 m_tags.end());
 }
 
 void tag_compound::write_payload(io::stream_writer& writer) const

@@ -57,8 +57,6 @@ private:
     // The first entry not sorted before the name.
     iterator lower_bound(const std::string& key);
     const_iterator find(const std::string& key) const;
-    // Sorts entries read in the file's order; of a repeated name the first read stays.
-    void sort_read_entries();
 
     std::vector<entry_type> m_tags;
 };

@@ -116,8 +116,8 @@ void tag_list::read_payload(io::stream_reader& reader)
     std::int32_t count = 0;
     reader.read_num(count);
     if (count < 0)
-        reader.get_istr().setstate(std::ios::failbit);
-    if (!reader.get_istr())
+        reader.fail();
+    if (reader.failed())
         throw io::input_error("Error reading length of tag_list");
 
     // A list of End holds nothing, whatever its count says.
@@ -125,8 +125,9 @@ void tag_list::read_payload(io::stream_reader& reader)
         reset(tag_type::Null);
         return;
     }
-    // Not reserved by the count: it comes from the file and may be far larger than the data.
     reset(type);
+    // The count comes from the file and may be far larger than the data: room only for what fits.
+    m_tags.reserve(reader.room_for(std::size_t(count), io::min_payload_size(type)));
     for (std::int32_t i = 0; i < count; ++i)
         m_tags.emplace_back(reader.read_payload(type));
 }

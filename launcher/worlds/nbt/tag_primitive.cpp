@@ -11,7 +11,7 @@ template <class T>
 void tag_primitive<T>::read_payload(io::stream_reader& reader)
 {
     reader.read_num(m_value);
-    if (!reader.get_istr())
+    if (reader.failed())
         throw io::input_error(std::string("Error reading tag_") + detail::type_name(type));
 }
 

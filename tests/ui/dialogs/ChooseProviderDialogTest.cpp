@@ -93,6 +93,21 @@ private Q_SLOTS:
         QCOMPARE(visible, shown);
     }
 
+    // Offered one provider (CurseForge without a key), the dialog has no other to try.
+    void oneProvider()
+    {
+        ChooseProviderDialog dialog(nullptr, false, true, {Provider::MODRINTH});
+        dialog.show();
+        QCOMPARE(dialog.findChildren<QRadioButton*>().size(), 1);
+        QVERIFY(radio(dialog, "Modrinth")->isChecked());
+        QVERIFY(!dialog.findChild<QCheckBox*>("tryOthersCheckbox")->isVisible());
+        QCOMPARE(dialog.focusWidget(), button(dialog, "Confirm"));
+        QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Return); });
+        QCOMPARE(dialog.exec(), 1);
+        QVERIFY(!dialog.getResponse().tryOthers);
+        QCOMPARE(dialog.getResponse().chosen, Provider::MODRINTH);
+    }
+
     void answers_data()
     {
         QTest::addColumn<QString>("provider");

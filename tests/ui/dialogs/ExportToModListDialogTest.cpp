@@ -1,6 +1,7 @@
 // The mod-list export: the format's example line in the template, the switch to the custom template on
 // editing, the placeholders, the preview (whose links open only as web pages) and the saved file.
 
+#include "FileFixtures.h"
 #include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "UrlSpy.h"
@@ -162,6 +163,34 @@ private Q_SLOTS:
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), finalOf(dialog).toUtf8());
         QVERIFY(finalOf(dialog).contains(QString::fromUtf8("Élytra ✓")));
+    }
+
+    // A file that cannot be written is said, with the reason, and the dialog stays open with the list.
+    void failedSaveIsSaidAndKeepsTheDialog()
+    {
+        QTemporaryDir folder;
+        QVERIFY(TestSupport::writeFile(folder.filePath(QStringLiteral("file")), "not a folder"));
+        const QString path = folder.filePath(QStringLiteral("file/mods.md"));
+        ExportToModListDialog dialog(QStringLiteral("Pack"), m_mods);
+        dialog.show();
+        QString said;
+        ModalAnswers answers({[&](QWidget* widget) {
+                                  auto* chooser = qobject_cast<QFileDialog*>(widget);
+                                  QVERIFY(chooser);
+                                  chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+                                  static_cast<QDialog*>(chooser)->accept();
+                              },
+                              [&](QWidget* widget) {
+                                  TestSupport::grabToPng(widget, QStringLiteral("export-mod-list-not-saved"));
+                                  ModalAnswers::click(QMessageBox::Ok, &said)(widget);
+                              }});
+        dialog.accept();
+        QCOMPARE(answers.answered(), 2);
+        QVERIFY2(said.startsWith(QStringLiteral("The mod list was not saved to %1:\n").arg(path)), qPrintable(said));
+        QVERIFY2(said.size() > path.size() + 30, qPrintable(said));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!QFileInfo::exists(path));
     }
 };
 

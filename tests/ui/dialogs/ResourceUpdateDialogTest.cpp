@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -376,6 +378,40 @@ private Q_SLOTS:
             paths.append(request.url.path());
         QCOMPARE(paths, (QStringList{"/v2/version_files", "/v1/fingerprints", "/v1/fingerprints"}));
         QCOMPARE(body.count("Mod name:"), 2);
+    }
+
+    // Without a CurseForge key nothing goes to CurseForge: a file without metadata is offered Modrinth only,
+    // and a CurseForge mod is reported as needing the key.
+    void withoutACurseForgeKey()
+    {
+        m_platforms->setFlameAPIKey(QString());
+        const auto restore = qScopeGuard([this] { m_platforms->setFlameAPIKey("test-key"); });
+        if (m_platforms->hasFlameAPIKey())
+            QSKIP("This build has a CurseForge key of its own.");
+        installFlame("flamed.jar", "Flamed");
+        writeJar(mods(), "loose.jar", "Loose");
+        server().serve("/v2/version_files", Reply::ok("{}"));
+        QStringList offered;
+        bool tryOthersShown = true;
+        QString body;
+        ModalAnswers modal({[&](QWidget* widget) {
+                                for (QRadioButton* radio : widget->findChildren<QRadioButton*>())
+                                    offered.append(radio->text());
+                                tryOthersShown = widget->findChild<QCheckBox*>("tryOthersCheckbox")->isVisible();
+                                TestSupport::grabToPng(widget, "update-review-choose-provider-no-key", {}, ResourcePages::reviewFolder());
+                                choose("Confirm")(widget);
+                            },
+                            scrollBox(true, nullptr), scrollBox(true, &body)});
+        auto dialog = review(mods());
+        dialog->checkCandidates();
+        QCOMPARE(offered, QStringList{"Modrinth"});
+        QVERIFY(!tryOthersShown);
+        QVERIFY2(body.contains("Mod name: Flamed\nReason: CurseForge needs an API key: enter one in Settings, Services, under API Keys."),
+                 qPrintable(body));
+        for (const auto& request : server().received())
+            QVERIFY2(!request.url.path().startsWith("/v1/"), qPrintable(request.url.toString()));
+        QVERIFY(dialog->noUpdates());
+        QCOMPARE(dialog->notChecked(), (QStringList{"Flamed", "Loose"}));
     }
 
     // Ticking the option disables exactly the resources listed in the box; the review still opens.

@@ -10,9 +10,11 @@
 
 #include "DownloadServices.h"
 #include "GameMetadataFixture.h"
+#include "PlatformAnswers.h"
 #include "Screenshot.h"
 #include "SearchAnswers.h"
 #include "TestResourcePage.h"
+#include "platforms/Packwiz.h"
 #include "ui/download/DataPackResourceModel.h"
 #include "ui/download/FlameTexturePackModel.h"
 #include "ui/download/ResourcePackResourceModel.h"
@@ -148,6 +150,35 @@ private Q_SLOTS:
         QCOMPARE(A::modrinthFacets(server()).first(), R"([["project_type:resourcepack"]])");
         QTest::ignoreMessage(QtCriticalMsg, fallback);
         QVERIFY(!model.createVersionsArguments({}).mcVersions);
+    }
+
+    // "Change Version" asks for one project; while the game's version list still loads the look-up waits,
+    // and so does the page: it shows the project once found, and never says meanwhile that it was not.
+    void changeVersionWaitsForTheLookUp()
+    {
+        server().serve("/meta/index.json", Reply::late("{}", 1500));
+        QJsonObject project = PlatformAnswers::modrinthProject(QStringLiteral("faithful-id"), QStringLiteral("faithful"));
+        project.insert("project_type", "resourcepack");
+        server().serve("/v2/project/faithful-id", Reply::ok(PlatformAnswers::text(project)));
+        server().serve("/v2/project/faithful-id/version", Reply::ok("[]"));
+        QPointer<ResourceDownloadDialog> dialog = texturePackDialog();
+        auto metadata = std::make_shared<Packwiz::V1::Mod>();
+        metadata->name = QStringLiteral("Faithful");
+        metadata->provider = ModPlatform::ResourceProvider::MODRINTH;
+        metadata->projectId = QStringLiteral("faithful-id");
+        dialog->setResourceMetadata(metadata);
+
+        auto* page = dynamic_cast<QWidget*>(dialog->getPages().first());
+        auto* description = page->findChild<QTextBrowser*>(QStringLiteral("packDescription"));
+        auto* view = page->findChild<QListView*>(QStringLiteral("packView"));
+        QVERIFY(description && view);
+        QCOMPARE(server().hits("/v2/project/faithful-id"), 0);
+        QVERIFY(description->toPlainText() != "The resource was not found");
+        QTRY_VERIFY_WITH_TIMEOUT(server().hits("/v2/project/faithful-id") > 0, 6000);
+        QTRY_VERIFY(view->currentIndex().isValid());
+        QCOMPARE(view->currentIndex().data(ResourceModel::TitleRole).toString(), "faithful");
+        QVERIFY(description->toPlainText() != "The resource was not found");
+        delete dialog;
     }
 
     void texturePackVersions()

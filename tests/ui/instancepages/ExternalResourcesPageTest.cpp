@@ -310,6 +310,41 @@ private Q_SLOTS:
         QVERIFY(modTree->columnWidth(3) >= static_cast<const QAbstractItemView*>(modTree)->sizeHintForColumn(3));
     }
 
+    // A pack that cannot be read stays listed, marked, with the reason in its tooltip, and can be removed.
+    void unreadablePacksAreListed()
+    {
+        QVERIFY(writePack(packsDir(), "Good"));
+        QVERIFY(TestSupport::writeFile(packsDir().filePath("Broken.zip"), "not an archive"));
+        QVERIFY(ModJars::write(packsDir().filePath("NoMeta.zip"), {{"assets/readme.txt", "no pack.mcmeta"}}));
+        ResourceFolderModel& shaders = *m_instance->shaderPackList();
+        empty(shaders.dir());
+        QVERIFY(ModJars::write(shaders.dir().filePath("NotShaders.zip"), {{"textures/a.png", "x"}}));
+        auto page = packPage();
+        QCOMPARE(packs().rowCount(), 3);
+        QVERIFY(reload(shaders));
+        QCOMPARE(shaders.rowCount(), 1);
+
+        const auto tipOf = [](ResourceFolderModel& model, const QString& file) {
+            const int row = model.find(file) ? int(model.allResources().indexOf(model.find(file).get())) : -1;
+            return model.index(row, 1).data(Qt::ToolTipRole).toString();
+        };
+        QVERIFY(!tipOf(packs(), "Good").contains("could not be read"));
+        QVERIFY2(
+            tipOf(packs(), "Broken.zip").startsWith("Broken.zip\nThis resource could not be read: Its pack.mcmeta could not be read: "),
+            qPrintable(tipOf(packs(), "Broken.zip")));
+        QCOMPARE(tipOf(packs(), "NoMeta.zip"),
+                 "NoMeta.zip\nThis resource could not be read: Its pack.mcmeta could not be read: File not found");
+        QCOMPARE(tipOf(shaders, "NotShaders.zip"), "NotShaders.zip\nThis resource could not be read: It holds no \"shaders\" folder.");
+        select(*page, packs(), {"Broken.zip"});
+        TestSupport::grabToPng(page.get(), "resourcepacks-page-unreadable", QSize(1042, 501), reviewFolder());
+
+        action(*page, "actionRemoveItem")->trigger();
+        QTRY_COMPARE(packFiles(), (QStringList{"Good", "NoMeta.zip"}));
+        QVERIFY(reload(packs()));
+        QCOMPARE(packs().rowCount(), 2);
+        empty(shaders.dir());
+    }
+
     void screenshots()
     {
         const auto iconPack = [this](const QString& name, int format, const QByteArray& description, QColor colour) {

@@ -302,6 +302,55 @@ private Q_SLOTS:
         QCOMPARE(ResourceUpdateDialog::lastArguments().candidates, selected.isEmpty() ? installed.size() : selected.size());
     }
 
+    // Only what a platform answered for is called up to date: a mod it does not know (whose failure the
+    // player let pass) or one whose updates are locked is named as not checked.
+    void upToDateNamesWhatWasNotChecked_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("unknown");
+        QTest::addColumn<QStringList>("locked");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the one mod unknown") << QStringList{"Alpha"} << QStringList{"Alpha"} << QStringList()
+                                             << "'Alpha' was not checked for updates.";
+        QTest::newRow("one of two unknown") << QStringList{"Alpha", "Beta"} << QStringList{"Beta"} << QStringList()
+                                            << "No updates were found, but these were not checked:\nBeta";
+        QTest::newRow("one of two locked") << QStringList{"Alpha", "Beta"} << QStringList() << QStringList{"Alpha"}
+                                           << "No updates were found, but these were not checked:\nAlpha";
+        QTest::newRow("none known") << QStringList{"Alpha", "Beta"} << QStringList{"Alpha", "Beta"} << QStringList()
+                                    << "None of them was checked for updates:\nAlpha\nBeta";
+    }
+    void upToDateNamesWhatWasNotChecked()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, unknown);
+        QFETCH(QStringList, locked);
+        QFETCH(QString, message);
+        const Kind& of = kinds()["mods"];
+        ResourceFolderModel* model = of.model(m_instance);
+        for (const QString& name : installed) {
+            install(of, name);
+            auto record = Packwiz::V1::getIndexForMod(model->indexDir(), name.toLower());
+            if (unknown.contains(name))
+                m_answers.remove(record.hash);
+            if (locked.contains(name)) {
+                record.updateLocked = true;
+                Packwiz::V1::updateModIndex(model->indexDir(), record);
+            }
+        }
+        auto page = shownPage(of);
+
+        QString said;
+        QList<ModalAnswers::Handler> handlers;
+        // The check's failures are listed first, and the player goes on without them.
+        if (!unknown.isEmpty())
+            handlers.append(ModalAnswers::accept());
+        handlers.append(ModalAnswers::click(QMessageBox::Ok, &said));
+        ModalAnswers modal(handlers);
+        action(*page, "actionUpdateItem")->trigger();
+        QCOMPARE(modal.answered(), handlers.size());
+        QCOMPARE(said, message);
+    }
+
     // A name from outside is shown as it is written.
     void namesArePlainText()
     {
@@ -604,6 +653,44 @@ private Q_SLOTS:
         }
         flowsOf(*page)->runTasks("Download Resource Pack", downloads);
         QCOMPARE(files(of), QStringList({"One.zip", "Two.zip"}));
+    }
+
+    // A dependency whose download fails is named, since the mod that needs it is installed all the same;
+    // only the file that came is listed.
+    void aDependencyThatFailsIsNamed()
+    {
+        const Kind& of = kinds()["mods"];
+        auto page = shownPage(of);
+        QTemporaryDir scratch;
+        QVERIFY(of.write(QDir(scratch.path()), "Sodium.jar", "sodium"));
+        server().serve("/files/Sodium.jar", Reply::ok(TestSupport::readFile(scratch.filePath("Sodium.jar"))));
+        server().serve("/files/FabricAPI.jar", Reply::withStatus(404, "gone"));
+        QList<Task::Ptr> downloads;
+        for (const auto& [file, name, reason] :
+             {std::tuple{"Sodium.jar", "Sodium", "standalone"}, std::tuple{"FabricAPI.jar", "Fabric API", "dependency"}}) {
+            auto project = std::make_shared<ModPlatform::IndexedPack>();
+            project->name = name;
+            project->slug = QString(name).toLower().remove(' ');
+            project->addonId = project->slug + "-id";
+            project->provider = ModPlatform::ResourceProvider::MODRINTH;
+            ModPlatform::IndexedVersion version;
+            version.fileName = file;
+            version.downloadUrl = server().url(QStringLiteral("/files/") + file).toString();
+            version.addonId = project->addonId;
+            version.fileId = project->slug + "-1";
+            downloads.append(makeShared<ResourceDownloadTask>(project, version, of.model(m_instance), true, reason));
+        }
+        flowsOf(*page)->runTasks("Download Mods", downloads);
+        QTRY_VERIFY(ModalAnswers::shownBox("Error"));
+        const QString said = ModalAnswers::shownBox("Error")->text();
+        ModalAnswers::shownBox("Error")->close();
+        QVERIFY2(said.startsWith("The dependency 'Fabric API' could not be installed: "), qPrintable(said));
+        QVERIFY2(said.endsWith("\nThe mods that need it may not work without it."), qPrintable(said));
+        QVERIFY2(!said.contains("Sodium"), qPrintable(said));
+        QCOMPARE(files(of), QStringList{"Sodium.jar"});
+        QVERIFY(reload(*of.model(m_instance)));
+        QCOMPARE(of.model(m_instance)->rowCount(), 1);
+        QVERIFY(!QFile::exists(of.model(m_instance)->indexDir().filePath("fabricapi.pw.toml")));
     }
 
     void changeVersionDialog()

@@ -128,6 +128,8 @@ private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
+        // The trash is the process's own: each test looks at what it alone sent there.
+        QDir(QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Trash"))).removeRecursively();
         m_env.reset();
         m_env = std::make_unique<TestNetEnvironment>();
         m_env->retryLimit = 0;
@@ -240,6 +242,37 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(shot("a.png")));
         QVERIFY(QFile::exists(QDir(trashFiles()).filePath("a.png")));
         QTRY_COMPARE(names(*page), QStringList({"b"}));
+    }
+
+    // A shot that goes or is renamed while the question is open: the answer acts on the paths read before
+    // asking, and the other shot still goes.
+    void aShotChangedWhileAskingIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("renamedTo");
+        QTest::newRow("removed") << QString();
+        QTest::newRow("renamed") << "c.png";
+    }
+    void aShotChangedWhileAskingIsLeftAlone()
+    {
+        QFETCH(QString, renamedTo);
+        QVERIFY(writeShot("a.png", 1));
+        QVERIFY(writeShot("b.png", 2));
+        auto page = shownPage(2);
+        QVERIFY(page);
+        select(*page, {"a", "b"});
+        ModalAnswers answers({[&](QWidget* box) {
+            QVERIFY(renamedTo.isEmpty() ? QFile::remove(shot("b.png")) : QFile::rename(shot("b.png"), shot(renamedTo)));
+            // The folder model lets go of the row, and of the index the page took, before the answer.
+            QTRY_VERIFY(!names(*page).contains("b"));
+            ModalAnswers::click(QMessageBox::Yes)(box);
+        }});
+        action(*page, "actionDelete")->trigger();
+        QCOMPARE(answers.answered(), 1);
+        QVERIFY(!QFile::exists(shot("a.png")));
+        QVERIFY(QFile::exists(QDir(trashFiles()).filePath("a.png")));
+        QVERIFY(!QFile::exists(QDir(trashFiles()).filePath("b.png")));
+        if (!renamedTo.isEmpty())
+            QVERIFY(QFile::exists(shot(renamedTo)));
     }
 
     void theDeleteKeyWithNothingSelectedAsksAndDeletesNothing()

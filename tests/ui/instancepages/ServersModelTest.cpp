@@ -171,14 +171,16 @@ private Q_SLOTS:
             QCOMPARE(int(back.at("acceptTextures").downcast<nbt::tag_byte>().get()), written);
     }
 
-    // A save writes the whole file from the records: what the list does not know is gone, and icon
+    // A save writes the entries from the records and keeps every other tag of an entry as it was read
+    // (the game's "hidden" marks its direct-connect entries); tags beside the list are gone, and icon
     // bytes go back as they came, image or not.
-    void keepsOnlyWhatItKnows()
+    void keepsTheEntriesTagsItDoesNotEdit()
     {
         nbt::tag_compound element = entry("Kept", "example.org");
         element.insert("hidden", nbt::tag_byte(1));
+        element.insert("preventsChatReports", nbt::tag_byte(1));
         element.insert("icon", "AAAA");
-        nbt::tag_compound root = serversFile({element});
+        nbt::tag_compound root = serversFile({element, entry("Second", "example.com")});
         root.insert("extra", nbt::tag_int(3));
         const QString folder = gameFolder(nbtFile(root) + "trailing bytes");
         ServersModel model(folder, nullptr);
@@ -188,13 +190,59 @@ private Q_SLOTS:
         QCOMPARE(model.index(0, 0).data(Qt::DecorationRole).userType(), QMetaType::QIcon);
 
         model.setServerAddress(0, "example.net");
+        QCOMPARE(model.insertServer(0, server("New", "example.edu")), 0);
+        QVERIFY(model.moveServerDown(0));
         model.saveIfDirty();
         const auto saved = readBack(fileOf(folder));
         QVERIFY(!saved->has_key("extra"));
-        const nbt::tag_compound& back = saved->at("servers").at(0).downcast<nbt::tag_compound>();
-        QVERIFY(!back.has_key("hidden"));
-        QCOMPARE(back.at("icon").downcast<nbt::tag_string>().get(), "AAAA");
-        QCOMPARE(back.at("ip").downcast<nbt::tag_string>().get(), "example.net");
+        const nbt::tag_list& list = saved->at("servers").downcast<nbt::tag_list>();
+        QCOMPARE(list.size(), std::size_t(3));
+        nbt::tag_compound edited = element;
+        edited.put("ip", "example.net");
+        QVERIFY(list.at(0).downcast<nbt::tag_compound>() == edited);
+        QVERIFY(list.at(1).downcast<nbt::tag_compound>() == entry("New", "example.edu"));
+        QVERIFY(list.at(2).downcast<nbt::tag_compound>() == entry("Second", "example.com"));
+    }
+
+    // The game's own files, saved after an edit that was undone, read back tag for tag as they were.
+    void realFilesKeepEveryTagThroughASave_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("abbie") << "servers.abbie.dat";
+        QTest::newRow("section sign") << "servers.vanillaish-section-sign.dat";
+        QTest::newRow("six, five of them hidden") << "servers.purple-mtr-icon.dat";
+    }
+    void realFilesKeepEveryTagThroughASave()
+    {
+        QFETCH(QString, file);
+        const QByteArray original = realFile(file);
+        const QString folder = gameFolder(original);
+        ServersModel model(folder, nullptr);
+        model.load();
+        const QString name = model.serverAt(0)->name;
+        model.setServerName(0, "Changed");
+        model.setServerName(0, name);
+        model.saveIfDirty();
+        QVERIFY(!model.isDirty());
+        QVERIFY(*readBack(fileOf(folder)) == *readBack(original));
+    }
+
+    // The game writes names in modified UTF-8: a character outside the basic plane as two surrogates.
+    void namesInTheGamesModifiedUtf8()
+    {
+        const QByteArray name = QByteArray::fromHex("41 eda0bd edb880 42");
+        const QByteArray file = QByteArray::fromHex("0a 0000 09 0007") + "servers" + QByteArray::fromHex("0a 00000001 08 0004") + "name" +
+                                QByteArray::fromHex("0008") + name + QByteArray::fromHex("08 0002") + "ip" + QByteArray::fromHex("0009") +
+                                "127.0.0.1" + QByteArray::fromHex("00 00");
+        const QString folder = gameFolder(file);
+        ServersModel model(folder, nullptr);
+        model.load();
+        QVERIFY(model.isLoaded());
+        QCOMPARE(model.serverAt(0)->name, QString::fromUtf8("A\xF0\x9F\x98\x80"
+                                                            "B"));
+        model.setServerAddress(0, "127.0.0.2");
+        model.saveIfDirty();
+        QVERIFY(fileOf(folder).contains(QByteArray::fromHex("08 0004") + "name" + QByteArray::fromHex("0008") + name));
     }
 
     // A file that is there but cannot be taken may be the game's own: it is never written over.
@@ -221,6 +269,7 @@ private Q_SLOTS:
         LogCapture log;
         model.load();
         QVERIFY(!model.isLoaded());
+        QVERIFY(!model.loadError().isEmpty());
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(log.count(QtWarningMsg, "cannot be read and is left as it is"), 1);
 
@@ -319,7 +368,7 @@ private Q_SLOTS:
         LogCapture log;
         model.queryServersStatus();
         QTRY_COMPARE(online(model, 0), "7");
-        QTRY_COMPARE(online(model, 1), "-1");
+        QTRY_COMPARE(online(model, 1), "No answer");
         QCOMPARE(online(model, 2), "...");
         // Aborted, the first query's ping of the late server still reports.
         model.queryServersStatus();
@@ -327,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(online(model, 0), "...");
         QTRY_COMPARE(online(model, 2), "3");
         QTRY_COMPARE(online(model, 0), "7");
-        QTRY_COMPARE(online(model, 1), "-1");
+        QTRY_COMPARE(online(model, 1), "No answer");
         QTRY_COMPARE(late.connections(), 2);
     }
 

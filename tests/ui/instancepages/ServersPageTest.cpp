@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -285,7 +286,7 @@ private Q_SLOTS:
                                server("Dead", QStringLiteral("127.0.0.1:%1").arg(StatusServer::closedPort()))});
         ServersModel* list = model(*page);
         QTRY_COMPARE(list->index(0, ServersModel::OnlineColumn).data().toString(), "7");
-        QTRY_COMPARE(list->index(1, ServersModel::OnlineColumn).data().toString(), "-1");
+        QTRY_COMPARE(list->index(1, ServersModel::OnlineColumn).data().toString(), "No answer");
         LogCapture log;
         page->closed();
         page->opened();
@@ -296,11 +297,41 @@ private Q_SLOTS:
         QTRY_COMPARE(list->index(0, ServersModel::OnlineColumn).data().toString(), "7");
     }
 
+    // Edits could never be saved over a file that is there but cannot be read: the page says so and
+    // keeps the list as it is, until the file can be read.
+    void unreadableFileKeepsTheListAsItIs()
+    {
+        const QByteArray unreadable = TestSupport::readFile(TestSupport::fixturePath("real/nbt/servers.purple-mtr-icon.dat")).left(700);
+        QVERIFY(TestSupport::writeFile(serversFile(), unreadable));
+        auto page = std::make_unique<ServersPage>(m_instance);
+        page->resize(900, 600);
+        page->show();
+        page->opened();
+        auto* notice = page->findChild<QLabel*>("loadErrorLabel");
+        QVERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(QDir::toNativeSeparators(serversFile())), qPrintable(notice->text()));
+        QVERIFY(notice->text().contains("could not be read"));
+        QVERIFY(notice->text().contains("cannot be changed"));
+        QCOMPARE(enabledActions(*page), QStringList{"actionRefresh"});
+        QVERIFY(!line(*page, "nameLine")->isEnabled());
+        const QImage picture = TestSupport::grabToPng(page.get(), "servers-page-unreadable", page->size());
+        QVERIFY(!picture.isNull());
+        QCOMPARE(FS::read(serversFile()).value_or(QByteArray()), unreadable);
+
+        // Readable again, the list is taken up when the page is shown next.
+        QVERIFY(FS::write(serversFile(), TestSupport::readFile(TestSupport::fixturePath("real/nbt/servers.abbie.dat"))));
+        page->closed();
+        page->opened();
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(model(*page)->rowCount(), 1);
+        QCOMPARE(enabledActions(*page), (QStringList{"actionAdd", "actionRefresh"}));
+    }
+
     void screenshot()
     {
         auto page = shownPage(three);
         select(*page, {1}, 1);
-        QTRY_COMPARE(model(*page)->index(2, ServersModel::OnlineColumn).data().toString(), "-1");
+        QTRY_COMPARE(model(*page)->index(2, ServersModel::OnlineColumn).data().toString(), "No answer");
         const QImage picture = TestSupport::grabToPng(page.get(), "servers-page", page->size());
         QVERIFY(!picture.isNull());
     }

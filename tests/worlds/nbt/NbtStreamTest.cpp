@@ -1,6 +1,7 @@
-// The binary form: known byte vectors in both byte orders, every reader error with its text, the
-// nesting limit, the writer's refusals, counts that claim far more than the data holds, a tree at
-// the nesting limit on a small thread stack, and real files written by the game and other libraries.
+// The binary form: known byte vectors in both byte orders, every reader error with its text, read from
+// a stream and from bytes in place alike, the nesting limit and the tag budget, the writer's refusals,
+// counts that claim far more than the data holds, strings in the game's modified UTF-8, a tree at the
+// nesting limit on a small thread stack, and real files written by the game and other libraries.
 
 #include "FileFixtures.h"
 #include "PeakMemory.h"
@@ -25,9 +26,9 @@ Q_DECLARE_METATYPE(nbt::tag_compound)
 
 namespace {
 
-QByteArray hex(const char* text)
+QByteArray hex(QByteArray text)
 {
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+    return QByteArray::fromHex(text.replace(' ', ""));
 }
 
 std::string bytesOf(const QByteArray& data)
@@ -47,6 +48,41 @@ std::unique_ptr<tag_compound> readRoot(const QByteArray& data, std::string* name
     if (name)
         *name = rootName;
     return std::move(root);
+}
+
+// The same data read in place, without a stream.
+std::unique_ptr<tag_compound> readInPlace(const QByteArray& data)
+{
+    return io::read_compound(std::string_view(data.constData(), std::size_t(data.size()))).second;
+}
+
+// The error text of the reading; empty when it reads.
+template <class Read>
+QString errorOf(Read read)
+{
+    try {
+        read();
+    } catch (const io::input_error& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QString errorInPlace(const QByteArray& data)
+{
+    return errorOf([&] { readInPlace(data); });
+}
+
+QString errorThroughStream(std::istream& stream)
+{
+    return errorOf([&] { io::read_compound(stream); });
+}
+
+// A root compound holding the list "x" of `count` compounds, each made of the entry bytes and an End.
+QByteArray listOfCompounds(int count, const QByteArray& entry = {})
+{
+    QByteArray element = entry + hex("00");
+    return hex("0A 0000 09 0001 78 0A") + hex(QByteArray::number(count, 16).rightJustified(8, '0')) + element.repeated(count) + hex("00");
 }
 
 QByteArray written(const tag& t, const std::string& name = "", endian::endian order = endian::big)
@@ -121,12 +157,9 @@ private Q_SLOTS:
         const qint64 before = TestSupport::peakMemory();
         QElapsedTimer timer;
         timer.start();
-        QString thrown;
-        try {
-            readRoot(data);
-        } catch (const io::input_error& e) {
-            thrown = QString::fromUtf8(e.what());
-        }
+        std::istringstream stream(bytesOf(data));
+        const QString thrown = errorThroughStream(stream);
+        QCOMPARE(errorInPlace(data), error);
         QVERIFY2(timer.elapsed() < 100, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(thrown, error);
         if (reset)
@@ -168,6 +201,7 @@ private Q_SLOTS:
         std::istringstream stream(bytesOf(wire));
         auto [name, root] = io::read_compound(stream);
         QVERIFY(*root == tree);
+        QVERIFY(*readInPlace(wire) == tree);
         QCOMPARE(qint64(stream.tellg()), qint64(wire.size()));  // nothing of the data is left over
         QCOMPARE(written(tree).toHex(' '), writtenBack.toHex(' '));
         for (const auto& [key, val] : *root) {
@@ -213,15 +247,76 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(bool, streamFailed);
         std::istringstream stream(bytesOf(data));
-        QString thrown;
-        try {
-            io::read_compound(stream);
-        } catch (const io::input_error& e) {
-            thrown = QString::fromUtf8(e.what());
-        }
-        QCOMPARE(thrown, error);
+        QCOMPARE(errorThroughStream(stream), error);
         if (streamFailed)
             QVERIFY(stream.fail());
+        QCOMPARE(errorInPlace(data), error);
+    }
+
+    // A tag costs tens of bytes of memory for as little as one byte of data: what one file may build
+    // is bounded, however it is read.
+    void tagBudget_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("error");
+        const int budget = int(io::stream_reader::max_tags);
+        // The list is a tag too.
+        QTest::newRow("the whole budget") << listOfCompounds(budget - 1) << QString();
+        QTest::newRow("one empty compound more") << listOfCompounds(budget) << "Too many tags (more than 1000000)";
+        // Two tags each: the entries count as the list's elements do.
+        QTest::newRow("compounds of one byte") << listOfCompounds(budget / 2, hex("01 0000 07")) << "Too many tags (more than 1000000)";
+    }
+
+    void tagBudget()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, error);
+        QCOMPARE(errorInPlace(data), error);
+        std::istringstream stream(bytesOf(data));
+        QCOMPARE(errorThroughStream(stream), error);
+    }
+
+    // The game's strings: NUL as C0 80, a character outside the basic plane as two surrogates. The tree
+    // holds UTF-8, and every string, names too, is written back as it was read.
+    void modifiedUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("a face outside the basic plane") << hex("41 EDA0BD EDB880 42") << hex("41 F09F9880 42");
+        QTest::newRow("two of them side by side") << hex("EDA0BD EDB880 EDA0BD EDB881") << hex("F09F9880 F09F9881");
+        QTest::newRow("the last plane") << hex("EDAFBF EDBFBF") << hex("F48FBFBF");
+        QTest::newRow("NUL") << hex("61 C080 62") << hex("61 00 62");
+        QTest::newRow("a lone high surrogate") << hex("EDA0BD 78") << hex("EDA0BD 78");
+        QTest::newRow("a lone low surrogate") << hex("78 EDB880") << hex("78 EDB880");
+        QTest::newRow("section sign and CJK") << hex("C2A7 33 E995BF") << hex("C2A7 33 E995BF");
+        QTest::newRow("plain text") << QByteArray("Bananrama") << QByteArray("Bananrama");
+    }
+
+    void modifiedUtf8()
+    {
+        QFETCH(QByteArray, wire);
+        QFETCH(QByteArray, text);
+        const QByteArray length = hex(QByteArray::number(wire.size(), 16).rightJustified(4, '0'));
+        // The text as a root name, an entry name and a string value.
+        const QByteArray data = hex("0A") + length + wire + hex("08") + length + wire + length + wire + hex("00");
+        std::string rootName;
+        const auto root = readRoot(data, &rootName);
+        QCOMPARE(QByteArray::fromStdString(rootName).toHex(' '), text.toHex(' '));
+        QCOMPARE(root->size(), std::size_t(1));
+        QCOMPARE(QByteArray::fromStdString(root->begin()->first).toHex(' '), text.toHex(' '));
+        QCOMPARE(QByteArray::fromStdString(root->begin()->second.downcast<tag_string>().get()).toHex(' '), text.toHex(' '));
+        QVERIFY(*readInPlace(data) == *root);
+        QCOMPARE(written(*root, rootName).toHex(' '), data.toHex(' '));
+    }
+
+    // What other tools may write: plain UTF-8 and raw zero bytes read as they are and go out in the
+    // game's form.
+    void writesTheGamesFormOfPlainUtf8()
+    {
+        const QByteArray data = hex("0A 0000 08 0001 73 0006 F09F9880 0078 00");
+        const auto root = readInPlace(data);
+        QCOMPARE(QByteArray::fromStdString(root->at("s").downcast<tag_string>().get()).toHex(' '), hex("F09F9880 0078").toHex(' '));
+        QCOMPARE(written(*root).toHex(' '), hex("0A 0000 08 0001 73 0009 EDA0BD EDB880 C080 78 00").toHex(' '));
     }
 
     void nestingBelowTheLimitReads()
@@ -249,6 +344,20 @@ private Q_SLOTS:
                  }()),
                  QStringLiteral("String is too long for NBT (65536 > 65535)"));
         QVERIFY(tooLong.fail());
+
+        // The limit holds for the written form: a NUL takes two bytes there.
+        std::ostringstream tooLongEncoded;
+        std::string withNul(65535, 'x');
+        withNul[7] = '\0';
+        QCOMPARE(QString::fromStdString([&] {
+                     try {
+                         io::write_tag("", tag_string(withNul), tooLongEncoded);
+                     } catch (const std::length_error& e) {
+                         return std::string(e.what());
+                     }
+                     return std::string();
+                 }()),
+                 QStringLiteral("String is too long for NBT (65536 > 65535)"));
 
         tag_list mixed{1, 2};
         mixed[1] = value(tag_short(2));
