@@ -83,7 +83,8 @@ endfunction()
 
 # quor_add_test(<Name> [SOURCES <extra sources>...] [LIBS <libraries>...])
 # One Qt Test program from <Name>.cpp in the calling folder, run headless by CTest
-# inside a folder of its own that also serves as HOME, XDG base folders and TMPDIR.
+# inside a folder of its own that also serves as HOME, XDG base folders and TMPDIR. The folder is emptied
+# at every start (RunInFreshFolder.sh), so that a run never finds what an earlier one left.
 function(quor_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} "${name}.cpp" ${ARG_SOURCES})
@@ -93,8 +94,10 @@ function(quor_add_test name)
         target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/shell/NoTranslationsServer.cpp")
     endif()
     set(work "${CMAKE_CURRENT_BINARY_DIR}/work/${name}")
+    # Made here too, for running the program by hand from its folder.
     file(MAKE_DIRECTORY "${work}/home" "${work}/tmp")
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${work}")
+    add_test(NAME ${name} COMMAND "${PROJECT_SOURCE_DIR}/cmake/RunInFreshFolder.sh" "${work}" "$<TARGET_FILE:${name}>"
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set(environment "QT_QPA_PLATFORM=offscreen;HOME=${work}/home;XDG_DATA_HOME=${work}/home/.local/share;XDG_CONFIG_HOME=${work}/home/.config;XDG_CACHE_HOME=${work}/home/.cache;TMPDIR=${work}/tmp;QUOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUOR_BINARY_DIR=${PROJECT_BINARY_DIR}")
     if(QUOR_SANITIZE)
         # libarchive's zip writer leaks a compression state after a failed write; leaks are not checked.

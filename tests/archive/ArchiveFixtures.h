@@ -115,10 +115,14 @@ QList<DamagedCase> damagedCases(const QString& folder);
 // Data rows of a test over the damaged archives, written into folder: one "path" column.
 void addDamagedRows(const QString& folder);
 
-// Runs the task, aborting it at its first progress report; true when the abort took and the task
-// ended aborted.
+// How a run aborted at its first progress report went.
+enum class AbortOutcome { Taken, TooLate, Failed };
+
+// Runs the task, aborting it at its first progress report (and at the next ones while the abort does
+// not take): Taken when it took and the task ended aborted; TooLate when the run had ended before any
+// report reached the task, as it can on a loaded machine, and the task succeeded.
 template <typename T>
-bool runAbortingAtFirstProgress(T& task)
+AbortOutcome runAbortingAtFirstProgress(T& task)
 {
     bool aborted = false;
     const auto connection = QObject::connect(&task, &T::progress, &task, [&] {
@@ -128,7 +132,20 @@ bool runAbortingAtFirstProgress(T& task)
     QSignalSpy abortedSpy(&task, &T::aborted);
     const bool ended = TestSupport::runToEnd(task);
     QObject::disconnect(connection);
-    return ended && aborted && abortedSpy.count() == 1;
+    if (ended && !aborted && abortedSpy.isEmpty() && task.wasSuccessful())
+        return AbortOutcome::TooLate;
+    return ended && aborted && abortedSpy.count() == 1 ? AbortOutcome::Taken : AbortOutcome::Failed;
+}
+
+// Calls attempt, which runs a new task through runAbortingAtFirstProgress, until its abort is not too
+// late (five times at most); the last outcome.
+template <typename Attempt>
+AbortOutcome retryWhileTooLate(Attempt attempt)
+{
+    AbortOutcome outcome = AbortOutcome::TooLate;
+    for (int tries = 0; tries < 5 && outcome == AbortOutcome::TooLate; ++tries)
+        outcome = attempt();
+    return outcome;
 }
 
 // Lowers the largest file this process may write while it lives, so writes fail as on a full disk.

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <archive_entry.h>
 
@@ -150,11 +151,19 @@ private slots:
     {
         const QString root = largeFolder();
         const QString output = nextOutput();
-        ExportToZipTask task(output, QDir(root), listed(root), QString(), true);
-        QVERIFY(!task.abort());
-        QVERIFY(runAbortingAtFirstProgress(task));
+        bool abortedOutsideARun = false;
+        const AbortOutcome outcome = retryWhileTooLate([&] {
+            // What a run that ended before its abort wrote goes first.
+            QFile::remove(output);
+            ExportToZipTask task(output, QDir(root), listed(root), QString(), true);
+            abortedOutsideARun |= task.abort();
+            const AbortOutcome run = runAbortingAtFirstProgress(task);
+            abortedOutsideARun |= task.abort();
+            return run;
+        });
+        QCOMPARE(outcome, AbortOutcome::Taken);
         QVERIFY(!QFileInfo::exists(output));
-        QVERIFY(!task.abort());
+        QVERIFY(!abortedOutsideARun);
     }
 
     void destroyedWhileRunning()
@@ -163,7 +172,8 @@ private slots:
         const QString output = nextOutput();
         auto* task = new ExportToZipTask(output, QDir(root), listed(root), QString(), true);
         task->start();
-        QTest::qWait(5);
+        // Without taking events, so that the task has not taken its run's end, however far the run got.
+        QThread::msleep(5);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("disposed while running"));
         delete task;
         QVERIFY(!QFileInfo::exists(output));

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace ArchiveFixtures;
 using TVSZip::ExtractZipTask;
@@ -168,9 +169,16 @@ private slots:
     // and takes back what it wrote.
     void abortTakesBackTheFiles()
     {
+        const QString path = archive(tenLargeFiles());
         QTemporaryDir target;
-        ExtractZipTask task(archive(tenLargeFiles()), QDir(target.path()));
-        QVERIFY(runAbortingAtFirstProgress(task));
+        const AbortOutcome outcome = retryWhileTooLate([&] {
+            // What a run that ended before its abort extracted goes first.
+            QDir(target.path()).removeRecursively();
+            QDir().mkpath(target.path());
+            ExtractZipTask task(path, QDir(target.path()));
+            return runAbortingAtFirstProgress(task);
+        });
+        QCOMPARE(outcome, AbortOutcome::Taken);
         QCOMPARE(contentsBelow(target.path()), QStringList());
     }
 
@@ -191,7 +199,8 @@ private slots:
         QTemporaryDir target;
         auto* task = new ExtractZipTask(archive(tenLargeFiles()), QDir(target.path()));
         task->start();
-        QTest::qWait(5);
+        // Without taking events, so that the task has not taken its run's end, however far the run got.
+        QThread::msleep(5);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("disposed while running"));
         delete task;
         QCOMPARE(contentsBelow(target.path()), QStringList());

@@ -5,10 +5,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <memory>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator interface; GCC ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -38,6 +44,18 @@ qint64 residentBytes()
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// The heap memory allocated and not yet freed, in bytes. Unlike the resident size it leaves out what the
+// allocator keeps after a free: AddressSanitizer holds freed memory back for a while to catch late uses.
+qint64 heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
 }
 
 void appendAll(LogModel& model, const QStringList& lines)
@@ -193,7 +211,7 @@ private Q_SLOTS:
         LogModel model;
         model.setMaxLines(100000);
         model.setStopOnOverflow(stop);
-        const qint64 residentBefore = residentBytes();
+        const qint64 heapBefore = heapInUse();
         // 200 MB of text in pieces of 64 Ki characters, each in memory of its own.
         const int pieces = 1600;
         for (int i = 0; i < pieces; ++i)
@@ -203,7 +221,7 @@ private Q_SLOTS:
         for (const QString& line : held)
             characters += line.size();
         QVERIFY2(characters <= qsizetype(100000) * 256 + 1024, qPrintable(QString::number(characters)));
-        QVERIFY2(residentBytes() - residentBefore < 128 * 1024 * 1024, qPrintable(QString::number(residentBytes() - residentBefore)));
+        QVERIFY2(heapInUse() - heapBefore < 128 * 1024 * 1024, qPrintable(QString::number(heapInUse() - heapBefore)));
         QCOMPARE(model.isOverFlow(), stop);
         if (stop)
             QCOMPARE(held.last(), QStringLiteral("OVERFLOW"));

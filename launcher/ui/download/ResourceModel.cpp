@@ -434,8 +434,10 @@ void ResourceModel::loadVersions(const QModelIndex& index, const ModPlatform::In
         if (self)
             self->versionRequestSucceeded(versions, id, index);
     };
-    callbacks.onFail = [](const QString& reason, int) {
-        showError(tr("A network error occurred. Could not load project versions: %1").arg(reason));
+    // A model gone with its dialog has no one left to tell.
+    callbacks.onFail = [self = QPointer(this)](const QString& reason, int) {
+        if (self)
+            showError(tr("A network error occurred. Could not load project versions: %1").arg(reason));
     };
     if (auto job = m_api->getProjectVersions(createVersionsArguments(index), callbacks))
         runInfoJob(job);

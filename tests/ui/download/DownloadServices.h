@@ -30,6 +30,7 @@ public:
         environment.flameKey = QStringLiteral("test-key");
         // A failed request is not repeated, so that the requests a test counts are the model's own.
         environment.retryLimit = 0;
+        environment.holdAnswer = false;
         environment.concurrentDownloads = 6;
         QPixmapCache::clear();
         return true;

@@ -265,8 +265,12 @@ private Q_SLOTS:
         QCOMPARE(search.loaders, kind == 2 ? QSet<ModLoaderType>{ModLoaderType::DataPack} : QSet<ModLoaderType>{});
         QVERIFY(!search.versions && !search.side && !search.categoryIds && !search.openSource && search.disclosures.isEmpty());
 
+        // Both answers taken, so that none is still on its way when the test's server goes.
+        QSignalSpy versions(model.get(), &ResourceModel::versionListUpdated);
+        QSignalSpy details(model.get(), &ResourceModel::projectInfoUpdated);
         model->loadEntry(model->index(0));
-        QTRY_COMPARE(server().hits("/v2/project/p1/version"), 1);
+        QTRY_VERIFY(versions.size() == 1 && details.size() == 1);
+        QCOMPARE(server().hits("/v2/project/p1/version"), 1);
         const QString loaders = A::query(server().received("/v2/project/p1/version").first().url, "loaders");
         QCOMPARE(loaders, kind == 2 ? R"(["datapack"])" : QString());
         ResourceAPI::VersionSearchArgs files;

@@ -393,6 +393,24 @@ private Q_SLOTS:
         QCOMPARE(successor->searchState(), State::Idle);
     }
 
+    // A row's version list that fails after its dialog closed tells nobody: the job outlives the model.
+    void versionFailureForDestroyedModel()
+    {
+        server().serve("/v2/project/gone/version", Reply::withStatus(500, "down"));
+        m_services.environment.holdAnswer = true;
+        auto model = modrinthModel();
+        IndexedPack gone = pack("gone");
+        gone.extraDataLoaded = true;
+        model->addRows({gone});
+        model->loadEntry(model->index(0));
+        QVERIFY(QTest::qWaitFor([this] { return m_services.environment.hasHeldQuestion(); }));
+        model.reset();
+        Boxes boxes;
+        // The job fails here, at the user's No.
+        m_services.environment.answerHeld(false);
+        QCOMPARE(boxes.texts, QStringList());
+    }
+
     void roles()
     {
         auto model = modrinthModel();
