@@ -224,6 +224,9 @@ private Q_SLOTS:
         m_net->addressOverrides.clear();
         QCOMPARE(controller->failReason(), QStringLiteral("Required libraries are missing"));
         QVERIFY(console().contains(QStringLiteral("Missing libraries:\n  ") + mainJar));
+        QVERIFY2(console().contains(QStringLiteral("Download them with \"Download all\" on the Version page of the instance, or launch it "
+                                                   "once with a Microsoft account")),
+                 qPrintable(console()));
     }
 
     void noAccounts()

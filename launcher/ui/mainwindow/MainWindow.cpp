@@ -1247,6 +1247,8 @@ void MainWindow::on_actionCreateInstanceShortcut_triggered()
 void MainWindow::on_actionClearMetadata_triggered()
 {
     HttpMetaCache* cache = application()->metacache();
+    if (!confirmClearingTheCache(cache->baseFolders()))
+        return;
     if (!cache->evictAll())
         CustomMessageBox::selectable(this, tr("Error"),
                                      tr("Metadata cache clear Failed!\nTo clear the metadata cache manually, press Folders -> Launcher "
@@ -1254,6 +1256,24 @@ void MainWindow::on_actionClearMetadata_triggered()
                                      QMessageBox::Warning)
             ->show();
     cache->SaveNow();
+}
+
+bool MainWindow::confirmClearingTheCache(const QStringList& folders)
+{
+    const QDir data(application()->dataRoot());
+    QStringList shown;
+    for (const QString& folder : folders)
+        shown.append(QStringLiteral("  ") + QDir::toNativeSeparators(data.relativeFilePath(folder)) + QLatin1Char('/'));
+    // The game's libraries are among them: what an offline account cannot fetch again.
+    QMessageBox* question = CustomMessageBox::selectable(
+        this, tr("Clear Metadata Cache"),
+        tr("Everything in these folders of the launcher's data folder will be deleted:\n\n%1\n\nThat is the metadata, the game's "
+           "libraries and asset indexes, downloaded packs and mods kept for reuse and the translations, including translation files "
+           "you placed there. What an instance needs is downloaded again at its next launch with a Microsoft account; an offline "
+           "account cannot launch instances whose files are gone until then.\n\nClear the cache?")
+            .arg(shown.join(QLatin1Char('\n'))),
+        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, nullptr, Qt::PlainText);
+    return question->exec() == QMessageBox::Yes;
 }
 
 void MainWindow::refreshInstances()

@@ -600,6 +600,33 @@ private Q_SLOTS:
         QTRY_COMPARE(news->text(), QStringLiteral("Slow news"));
     }
 
+    // Clearing the cache deletes the game's libraries too, which an offline account cannot fetch again: it asks first.
+    void clearingTheCacheAsksFirst_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("answered no") << false;
+        QTest::newRow("answered yes") << true;
+    }
+    void clearingTheCacheAsksFirst()
+    {
+        QFETCH(bool, agreed);
+        const QString libraries = launcherApplication()->metacache()->getBasePath(QStringLiteral("libraries"));
+        QCOMPARE(QFileInfo(libraries).absoluteFilePath(), QFileInfo(m_data.path(QStringLiteral("libraries"))).absoluteFilePath());
+        const QString library = libraries + QStringLiteral("/org/example/a/1.0/a-1.0.jar");
+        QVERIFY(TestSupport::writeFile(library, "jar"));
+        MainWindow* window = openWindow();
+        QString question;
+        ModalAnswers modal({ModalAnswers::click(agreed ? QMessageBox::Yes : QMessageBox::No, &question)});
+        action(window, "actionClearMetadata")->trigger();
+        QCOMPARE(modal.answered(), 1);
+        QVERIFY2(question.startsWith(QStringLiteral("Everything in these folders of the launcher's data folder will be deleted:\n\n")),
+                 qPrintable(question));
+        for (const char* folder : {"  assets/indexes/\n", "  cache/\n", "  libraries/\n", "  meta/\n", "  translations/\n"})
+            QVERIFY2(question.contains(QLatin1String(folder)), folder);
+        QVERIFY(!question.contains(QStringLiteral("cache/FlamePacks")));
+        QCOMPARE(QFileInfo::exists(library), !agreed);
+    }
+
     // Delete and undo
 
     void deleteSendsToTheTrashAndUndoRestores()
