@@ -484,7 +484,9 @@ void MainWindow::retranslateUi()
     const QString name = m_build.launcherDisplayName;
     if (m_helpMenuButton && m_helpMenuButton->toolTip().contains(QLatin1String("%1")))
         m_helpMenuButton->setToolTip(m_helpMenuButton->toolTip().arg(name));
-    for (QAction* action : ui.helpMenu->actions()) {
+    QList<QAction*> named = ui.helpMenu->actions();
+    named.append(ui.actionExportInstanceZip);
+    for (QAction* action : std::as_const(named)) {
         if (action->text().contains(QLatin1String("%1")))
             action->setText(action->text().arg(name));
         if (action->toolTip().contains(QLatin1String("%1")))
@@ -1541,8 +1543,9 @@ void MainWindow::importModrinthLink(const QUrl& url)
     const QString project = ModrinthAPI::getModpackIdFromUrl(url);
     if (project.isEmpty()) {
         showMessage(this, tr("Error"),
-                    tr("Unsupported Modrinth link.\n\nZelth Launcher currently only supports modpack links such as "
-                       "modrinth://modpack/fabulously-optimized."),
+                    tr("Unsupported Modrinth link.\n\n%1 currently only supports modpack links such as "
+                       "modrinth://modpack/fabulously-optimized.")
+                        .arg(m_build.launcherDisplayName),
                     QMessageBox::Critical);
         return;
     }

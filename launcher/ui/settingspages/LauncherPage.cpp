@@ -53,6 +53,7 @@ LauncherPage::LauncherPage(QWidget* parent) : LauncherPage(launcherApplication()
 LauncherPage::LauncherPage(ExternalUpdater* updater, QWidget* parent) : QWidget(parent), ui(new Ui::LauncherPage), m_updater(updater)
 {
     ui->setupUi(this);
+    GuiUtil::nameTheProgram(ui->labelJavaDir);
     ui->sortingModeGroup->setId(ui->sortByNameBtn, ByName);
     ui->sortingModeGroup->setId(ui->sortLastLaunchedBtn, ByLastLaunch);
     ui->sortingModeGroup->setId(ui->sortByPlaytimeBtn, ByPlaytime);
@@ -75,6 +76,7 @@ void LauncherPage::retranslate()
 {
     const int channel = ui->modUpdateChannelComboBox->currentIndex();
     ui->retranslateUi(this);
+    GuiUtil::nameTheProgram(ui->labelJavaDir);
     ui->modUpdateChannelComboBox->setCurrentIndex(channel);
 }
 

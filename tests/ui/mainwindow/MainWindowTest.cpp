@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(action(window, "actionAbout")->text(), QStringLiteral("&About Quor Launcher"));
         QCOMPARE(action(window, "actionAbout")->toolTip(), QStringLiteral("View information about Quor Launcher."));
         QCOMPARE(action(window, "actionKillInstance")->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
-        QCOMPARE(action(window, "actionExportInstanceZip")->text(), QStringLiteral("Zelth Launcher (zip)"));
+        QCOMPARE(action(window, "actionExportInstanceZip")->text(), QStringLiteral("Quor Launcher (zip)"));
         QCOMPARE(texts(window->menuBar()->actions()), (QStringList{"&File", "&Edit", "&View", "F&olders", "&Accounts", "&Help"}));
 
         QMenu* helpButtonMenu = action(window, "actionHelpButton")->menu();
@@ -1071,7 +1071,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QStringList>("boxes");
         const QString modrinth = QStringLiteral(
-            "Error: Unsupported Modrinth link.\n\nZelth Launcher currently only supports modpack links such as "
+            "Error: Unsupported Modrinth link.\n\nQuor Launcher currently only supports modpack links such as "
             "modrinth://modpack/fabulously-optimized.");
         const QString missing = QStringLiteral("Error: Invalid import link: missing 'url' parameter.");
         const QString notHttp = QStringLiteral("Error: Invalid import link: URL must be http(s).");
