@@ -20,7 +20,6 @@
 #include "app/SetupWizard.h"
 #include "app/UpdateMarkers.h"
 #include "app/buildconfig/BuildConfig.h"
-#include "utils/platform/Console.h"
 #include "app/platform/QuitOnSignal.h"
 #include "app/platform/SecretStore.h"
 #include "app/platform/SingleInstance.h"
@@ -64,6 +63,7 @@
 #include "ui/settingspages/LauncherPage.h"
 #include "ui/settingspages/MinecraftPage.h"
 #include "ui/settingspages/ProxyPage.h"
+#include "utils/platform/Console.h"
 
 #include <QAccessible>
 #include <QCryptographicHash>
@@ -871,6 +871,8 @@ void Application::ShowGlobalSettings(QWidget* parent, QString open_page)
     m_settings->suspendSave();
     {
         PageDialog dialog(m_globalSettingsProvider.get(), open_page, parent);
+        // A client id or key entered on the Services page offers its service from the next window on.
+        connect(&dialog, &PageDialog::applied, this, &Application::updateCapabilities);
         connect(&dialog, &PageDialog::applied, this, &Application::globalSettingsApplied);
         dialog.exec();
     }
