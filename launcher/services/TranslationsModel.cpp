@@ -320,8 +320,10 @@ void TranslationsModel::downloadIndex()
         return;
     qDebug() << "Downloading Translations Index...";
     d->indexJob = startDownload(QStringLiteral("Translations Index"), indexFileName, indexFileName, nullptr, 0);
-    if (!d->indexJob)
+    if (!d->indexJob) {
+        emit indexFetchFailed(tr("This build names no translations server."));
         return;
+    }
     connect(d->indexJob.get(), &NetJob::failed, this, &TranslationsModel::indexFailed);
     connect(d->indexJob.get(), &NetJob::succeeded, this, &TranslationsModel::indexReceived);
     d->indexJob->start();
@@ -332,6 +334,7 @@ void TranslationsModel::indexReceived()
     qDebug() << "Got translations index!";
     d->indexJob.reset();
     reloadLocalFiles();
+    emit indexFetched();
     if (d->noLanguageSet) {
         const QString localeName = systemLocaleName();
         selectLanguage(findLanguage(localeName) != d->languages.cend() ? localeName : getSystemLanguage());
@@ -347,6 +350,7 @@ void TranslationsModel::indexFailed(const QString& reason)
 {
     qCritical() << "Translations Index Download Failed:" << reason;
     d->indexJob.reset();
+    emit indexFetchFailed(reason);
 }
 
 void TranslationsModel::updateLanguage(const QString& key)

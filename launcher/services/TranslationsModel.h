@@ -64,6 +64,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+Q_SIGNALS:
+    // The index download ended; a failure says why, in the user's words.
+    void indexFetched();
+    void indexFetchFailed(const QString& reason);
+
 private Q_SLOTS:
     void indexReceived();
     void indexFailed(const QString& reason);

@@ -27,7 +27,7 @@ namespace GuiUtil {
 
 QString trashName()
 {
-    return QObject::tr("Recycle Bin");
+    return QObject::tr("Trash");
 }
 
 void nameTheProgram(QWidget* widget)

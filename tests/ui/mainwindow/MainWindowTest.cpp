@@ -646,7 +646,7 @@ private Q_SLOTS:
         deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes, &question)});
         QCOMPARE(question,
                  QStringLiteral("You are about to delete \"Nether\" and its 2 registered shortcut(s).\nThe instance will be sent to "
-                                "your Recycle Bin if possible. If this fails the instance will be permanently deleted!\n\nAre "
+                                "your Trash if possible. If this fails the instance will be permanently deleted!\n\nAre "
                                 "you sure?"));
         QVERIFY(!QFileInfo::exists(instancePath(QStringLiteral("N"))));
         QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("Desktop/One.desktop"))));
@@ -739,7 +739,7 @@ private Q_SLOTS:
         QString second;
         deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes),
                                 ModalAnswers::click(deleteForGood ? QMessageBox::Yes : QMessageBox::No, &second)});
-        QVERIFY(second.startsWith(QStringLiteral("\"Tundra\" could not be moved to your Recycle Bin.")));
+        QVERIFY(second.startsWith(QStringLiteral("\"Tundra\" could not be moved to your Trash.")));
         QCOMPARE(QFileInfo::exists(instancePath(QStringLiteral("T"))), !deleteForGood);
         QCOMPARE(list()->getInstanceGroup(QStringLiteral("T")), deleteForGood ? QString() : QStringLiteral("G"));
         QVERIFY(!action(window, "actionUndoTrashInstance")->isEnabled());
