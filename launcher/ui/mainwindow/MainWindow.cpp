@@ -860,6 +860,11 @@ void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
         selectionBad();
         return;
     }
+    // The tile shown in the side panel is the one the actions act on: it is selected too, also when it became
+    // current because the tile before it went away.
+    QItemSelectionModel* selection = m_instanceView->selectionModel();
+    if (!selection->isSelected(current))
+        selection->select(current, QItemSelectionModel::ClearAndSelect);
     BaseInstance* instance = m_selectedInstance;
     ui.instanceToolBar->setEnabled(true);
     setInstanceActionsEnabled(true);
@@ -1169,6 +1174,8 @@ void MainWindow::on_actionDeleteInstance_triggered()
         list->deleteInstance(id);
     else if (result == InstanceList::TrashResult::Failed)
         deleteAfterFailedTrash(instance, id);
+    // Its tile goes once the folder is seen gone; until then it must not hand the selection on to the next one.
+    m_instanceView->selectionModel()->clear();
     settings()->set(QStringLiteral("SelectedInstance"), QString());
     selectionBad();
 }

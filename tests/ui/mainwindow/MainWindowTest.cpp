@@ -661,6 +661,36 @@ private Q_SLOTS:
         QCOMPARE(list()->getInstanceGroup(QStringLiteral("N")), QStringLiteral("G"));
     }
 
+    // Once the tile is gone, the side panel and the actions speak of the tile that is highlighted, or of none.
+    void theSelectionShownIsTheOneActedOn_data()
+    {
+        QTest::addColumn<bool>("fromTheWindow");
+        QTest::newRow("deleted in the window") << true;
+        QTest::newRow("folder removed outside") << false;
+    }
+    void theSelectionShownIsTheOneActedOn()
+    {
+        QFETCH(bool, fromTheWindow);
+        for (const char* id : {"A", "B", "C"})
+            QVERIFY(addInstance(QString::fromLatin1(id), QString(), QStringLiteral("G")));
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("B"));
+        if (fromTheWindow)
+            deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes)});
+        else
+            QVERIFY(FS::deletePath(instancePath(QStringLiteral("B"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!list()->getInstanceById(QStringLiteral("B")), 10000);
+        QCoreApplication::processEvents();
+
+        const QModelIndexList highlighted = child<InstanceView>(window, "instanceView")->selectionModel()->selectedIndexes();
+        const QString shown = window->selectedInstance() ? window->selectedInstance()->id() : QString();
+        QCOMPARE(highlighted.isEmpty() ? QString() : highlighted.first().data(InstanceList::InstanceIDRole).toString(), shown);
+        QCOMPARE(nameLabelText(window), shown.isEmpty() ? QStringLiteral("No Instance Selected") : shown);
+        QCOMPARE(action(window, "actionDeleteInstance")->isEnabled(), !shown.isEmpty());
+        // Deleting deselects; a tile that vanished by itself hands the selection to the next one.
+        QCOMPARE(shown.isEmpty(), fromTheWindow);
+    }
+
     void deleteShowsTheNameAsPlainText()
     {
         QVERIFY(addInstance(QStringLiteral("X"), QStringLiteral("<b>x</b>")));
