@@ -117,10 +117,18 @@ TranslationsModel::TranslationsModel(SettingsObject* settings, const QString& pa
     d->selectedLanguage = settings->get(QStringLiteral("Language")).toString();
     FS::ensureFolderPathExists(path);
     reloadLocalFiles();
+    if (!QFileInfo::exists(d->dir.absoluteFilePath(indexFileName)))
+        downloadIndex();
     // No language chosen yet: the built-in one is shown and selected (so that the language pages have a
-    // row to start from) until the index, once received, picks the system's.
+    // row to start from) until the index, once received, picks the system's. A chosen one is in force from
+    // the start, with or without a connection; one that only the index names gets its formats now and its
+    // translation once the index and its file are there.
     if (d->selectedLanguage.isEmpty())
         selectLanguage(QString());
+    else if (findLanguage(d->selectedLanguage) != d->languages.cend())
+        selectLanguage(d->selectedLanguage);
+    else
+        applyLocale(d->selectedLanguage);
 
     d->noticeTimer.setSingleShot(true);
     d->noticeTimer.setInterval(noticeDelayMs);
@@ -141,21 +149,19 @@ TranslationsModel::~TranslationsModel()
 void TranslationsModel::translationDirChanged(const QString& path)
 {
     qDebug() << "Dir changed:" << path;
-    if (!d->noLanguageSet)
-        reloadLocalFiles();
+    reloadLocalFiles();
     selectLanguage(selectedLanguage());
 }
 
 void TranslationsModel::reloadLocalFiles()
 {
     QMap<QString, Language> languages{{g_defaultLangCode, Language(g_defaultLangCode)}};
+    // A translator's PO file is listed without the index too.
     const QString indexPath = d->dir.absoluteFilePath(indexFileName);
-    if (!QFileInfo::exists(indexPath)) {
-        downloadIndex();
-        return;
+    if (QFileInfo::exists(indexPath)) {
+        if (const QString error = readIndex(indexPath, languages); !error.isEmpty())
+            qCritical() << "Translations Download Failed:" << error;
     }
-    if (const QString error = readIndex(indexPath, languages); !error.isEmpty())
-        qCritical() << "Translations Download Failed:" << error;
 
     const QFileInfoList files =
         d->dir.entryInfoList({QStringLiteral("tvs_*.qm"), QStringLiteral("*.po")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -435,8 +441,7 @@ bool TranslationsModel::selectLanguage(QString key)
         found = findLanguage(key);
     }
     removeTranslators();
-    const bool useSystemLocale = d->settings && d->settings->get(QStringLiteral("UseSystemLocale")).toBool();
-    QLocale::setDefault(useSystemLocale ? QLocale::system() : QLocale(key));
+    applyLocale(key);
     if (key == g_defaultLangCode) {
         d->selectedLanguage = key;
         return true;
@@ -511,6 +516,12 @@ void TranslationsModel::setUseSystemLocale(bool useSystemLocale)
     if (d->settings)
         d->settings->set(QStringLiteral("UseSystemLocale"), useSystemLocale);
     QLocale::setDefault(useSystemLocale ? QLocale::system() : QLocale(d->selectedLanguage));
+}
+
+void TranslationsModel::applyLocale(const QString& key)
+{
+    const bool useSystemLocale = d->settings && d->settings->get(QStringLiteral("UseSystemLocale")).toBool();
+    QLocale::setDefault(useSystemLocale ? QLocale::system() : QLocale(key));
 }
 
 int TranslationsModel::rowCount(const QModelIndex& parent) const

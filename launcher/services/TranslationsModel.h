@@ -87,6 +87,8 @@ private:
     QList<Language>::const_iterator findLanguage(const QString& key) const;
     NetJob::Ptr startDownload(const QString& name, const QString& cachePath, const QString& file, Net::Validator* validator, qint64 size);
     void removeTranslators();
+    // The default locale of the language, or the system's while "UseSystemLocale" is set.
+    void applyLocale(const QString& key);
 
     std::unique_ptr<Private> d;
 };
