@@ -309,7 +309,7 @@ void AutoInstallJava::failOrUseChosenJava(const QString& reason)
         return;
     }
     // The automatic choice failed; the player's own Java is better than no game.
-    emit logLine(reason, MessageLevel::Warning);
+    emit logLine(tr("No Java could be set up automatically: %1").arg(reason), MessageLevel::Warning);
     useDefaultJava(tr("Using the Java chosen in the settings: %1").arg(chosen));
 }
 

@@ -250,6 +250,7 @@ private Q_SLOTS:
             QVERIFY2(consoleLines(*again).value(0).startsWith(note), qPrintable(consoleLines(*again).join(u'\n')));
         } else {
             QCOMPARE(lines.last(), QStringLiteral("Using the Java chosen in the settings: %1").arg(chosen));
+            QVERIFY(lines.at(lines.size() - 2).startsWith(QStringLiteral("No Java could be set up automatically: ")));
             QVERIFY(!m_fixture.settings()->get(QStringLiteral("OverrideJavaLocation")).toBool());
             QCOMPARE(m_fixture.settings()->get(QStringLiteral("JavaPath")).toString(), chosen);
         }
