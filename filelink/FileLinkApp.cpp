@@ -25,7 +25,7 @@ FileLinkApp::FileLinkApp(int& argc, char** argv) : QCoreApplication(argc, argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QCoreApplication::translate("FileLinkApp", "a batch MKLINK program for windows to be used with zelthlauncher"));
+        QCoreApplication::translate("FileLinkApp", "a helper that creates file links for %1").arg(BuildConfig.launcherDisplayName));
     const QCommandLineOption serverOption({QStringLiteral("s"), QStringLiteral("server")},
                                           QStringLiteral("Join the specified server on launch"), QStringLiteral("pipe name"));
     const QCommandLineOption hardOption({QStringLiteral("H"), QStringLiteral("hard")}, QStringLiteral("use hard links instead of symbolic"),

@@ -2,6 +2,7 @@
 
 #include "accounts/AuthEnvironment.h"
 #include "accounts/AuthServices.h"
+#include "net/NetUtils.h"
 #include "net/RawHeaderProxy.h"
 #include "utils/Json.h"
 
@@ -113,7 +114,11 @@ void MSADeviceCodeStep::deviceAuthorizationFinished(QByteArray* answer)
         return;
     if (!m_request->wasSuccessful() || m_request->error() != QNetworkReply::NoError) {
         qWarning() << "Device authorization failed:" << m_request->error() << m_request->errorString();
-        emit finished(AccountTaskState::Expired, tr("Device authorization failed: %1").arg(m_request->errorString()));
+        // A service that could not be reached did not say anything about the session.
+        const QNetworkReply::NetworkError error = m_request->error();
+        const bool unreachable = error != QNetworkReply::NoError && !Net::isApplicationError(error);
+        emit finished(unreachable ? AccountTaskState::Offline : AccountTaskState::Expired,
+                      tr("Device authorization failed: %1").arg(m_request->errorString()));
         return;
     }
     const DeviceAuthorizationResponse response = parseDeviceAuthorizationResponse(*answer);

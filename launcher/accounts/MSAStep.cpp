@@ -193,8 +193,11 @@ void MSAStep::onTokenRequestFailed(const OAuthTokenAnswer& answer)
 void MSAStep::onRequestFailed(QAbstractOAuth::Error error)
 {
     AccountTaskState state = AccountTaskState::Expired;
-    if (m_oauth2.status() == QAbstractOAuth::Status::Granted || m_silent)
-        state = error == QAbstractOAuth::Error::NetworkError ? AccountTaskState::Offline : AccountTaskState::Errored;
+    // A service that could not be reached did not say anything about the session.
+    if (error == QAbstractOAuth::Error::NetworkError)
+        state = AccountTaskState::Offline;
+    else if (m_oauth2.status() == QAbstractOAuth::Status::Granted || m_silent)
+        state = AccountTaskState::Errored;
     const QString message = m_silent ? tr("Failed to refresh token.") : tr("Microsoft user authentication failed.");
     qWarning() << message;
     emit finished(state, message);

@@ -1,6 +1,7 @@
 #include "app/JavaWizardPage.h"
 
 #include "app/Application.h"
+#include "app/buildconfig/BuildConfig.h"
 #include "settings/SettingsObject.h"
 #include "ui/settingspages/JavaWizardWidget.h"
 
@@ -44,8 +45,7 @@ bool JavaWizardPage::validatePage()
 void JavaWizardPage::retranslate()
 {
     setTitle(tr("Java"));
-    setSubTitle(
-        tr("Please select how much memory to allocate to instances and if Zelth Launcher should manage Java automatically or "
-           "manually."));
+    setSubTitle(tr("Please select how much memory to allocate to instances and if %1 should manage Java automatically or manually.")
+                    .arg(BuildConfig.launcherDisplayName));
     m_javaWidget->retranslate();
 }

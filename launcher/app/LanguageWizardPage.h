@@ -3,8 +3,9 @@
 #include "app/BaseWizardPage.h"
 
 class LanguageSelectionWidget;
+class QLabel;
 
-// Asks for the interface language; stores "Language".
+// Asks for the interface language; stores "Language". Says when the list of languages could not be fetched.
 class LanguageWizardPage : public BaseWizardPage {
     Q_OBJECT
 
@@ -21,4 +22,5 @@ protected:
 
 private:
     LanguageSelectionWidget* m_languageWidget = nullptr;
+    QLabel* m_fetchFailure = nullptr;
 };

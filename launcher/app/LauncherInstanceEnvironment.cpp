@@ -3,6 +3,7 @@
 #include "accounts/MinecraftAccount.h"
 #include "app/Application.h"
 #include "app/DialogQuestions.h"
+#include "app/LauncherPaths.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/BaseProfilerFactory.h"
 #include "modpacks/BlockedMod.h"
@@ -55,6 +56,11 @@ QList<InstanceEnvironment::ProfilerChoice> LauncherInstanceEnvironment::profiler
         choices.append({it.key(), it.value()->name(), it.value()->check(&error)});
     }
     return choices;
+}
+
+QStringList LauncherInstanceEnvironment::dataFolderArguments() const
+{
+    return LauncherPaths::dataFolderArguments(m_application->dataRoot(), m_application->root(), LauncherPaths::perUserDataPath());
 }
 
 namespace {

@@ -30,6 +30,7 @@ public:
     void launch(MinecraftInstance* instance, bool offline, const shared_qobject_ptr<MinecraftAccount>& account) override;
     AccountList* accounts() const override;
     QList<ProfilerChoice> profilers() const override;
+    QStringList dataFolderArguments() const override;
 
 private:
     Application* m_application;

@@ -28,6 +28,16 @@ DataDirectoryChoice chooseDataDirectory(const QString& dirOption,
     return {QDir(perUserPath).absolutePath(), QStringLiteral("Persistent data path"), false, true};
 }
 
+QStringList dataFolderArguments(const QString& dataPath, const QString& rootPath, const QString& perUserPath)
+{
+    const QString plain = chooseDataDirectory(QString(), QString(), rootPath, perUserPath).path;
+    const QString data = QDir(dataPath).absolutePath();
+    const QString canonical = QFileInfo(data).canonicalFilePath();
+    if (QDir::cleanPath(plain) == QDir::cleanPath(data) || (!canonical.isEmpty() && QFileInfo(plain).canonicalFilePath() == canonical))
+        return {};
+    return {QStringLiteral("--dir"), data};
+}
+
 QString perUserDataPath()
 {
     // A Snap package's own data location changes with each revision; this folder stays across updates.

@@ -22,6 +22,10 @@ DataDirectoryChoice chooseDataDirectory(const QString& dirOption,
                                         const QString& rootPath,
                                         const QString& perUserPath);
 
+// "--dir" and the data folder when a start without "--dir" and without "%1_DATA_DIR" would choose another
+// folder, else nothing: what a shortcut needs to open the data folder it was made in.
+QStringList dataFolderArguments(const QString& dataPath, const QString& rootPath, const QString& perUserPath);
+
 // The per-user data folder: the parent of the application-data location, named after the program; inside a
 // Snap package the folder of "SNAP_USER_COMMON" when that is set.
 QString perUserDataPath();

@@ -54,23 +54,23 @@ bool UpdateMarkers::handle() const
         const QString text =
             tr("This installation has a update lock file present at: %1\n\nTimestamp: %2\nUpdating from version %3 to %4\nTarget install "
                "path: %5\nData Path: %6\nThis likely means that a update attempt failed. Please ensure your installation is in working "
-               "order before proceeding.\nCheck the Zelth Launcher updater log at: \n%7\nfor details on the last update attempt.\n\nTo "
+               "order before proceeding.\nCheck the %8 updater log at: \n%7\nfor details on the last update attempt.\n\nTo "
                "delete this lock and proceed select \"Ignore\" below.")
                 .arg(QFileInfo(lockMarker).absoluteFilePath(), info.timestamp.toString(Qt::ISODate), info.from, info.to, info.target,
-                     info.dataPath, updateLogPath);
+                     info.dataPath, updateLogPath, BuildConfig.launcherDisplayName);
         if (!ignoreMarker(lockMarker, tr("Update In Progress"), text, updateLog))
             return false;
     }
     if (QFileInfo::exists(failMarker)) {
         const QString text = tr("An update attempt failed\n\nPlease ensure your installation is in working order before proceeding.\nCheck "
-                                "the Zelth Launcher updater log at: \n%1\nfor details on the last update attempt.")
-                                 .arg(updateLogPath);
+                                "the %2 updater log at: \n%1\nfor details on the last update attempt.")
+                                 .arg(updateLogPath, BuildConfig.launcherDisplayName);
         if (!ignoreMarker(failMarker, tr("Update Failed"), text, updateLog))
             return false;
     }
     if (QFileInfo::exists(successMarker)) {
-        const QString text = tr("Update succeeded\n\nYou are now running %1 .\nCheck the Zelth Launcher updater log at: \n%2\nfor details.")
-                                 .arg(BuildConfig.printableVersionString(), updateLogPath);
+        const QString text = tr("Update succeeded\n\nYou are now running %1 .\nCheck the %3 updater log at: \n%2\nfor details.")
+                                 .arg(BuildConfig.printableVersionString(), updateLogPath, BuildConfig.launcherDisplayName);
         QMessageBox* box = markerBox(QMessageBox::Information, tr("Update Succeeded"), text, updateLog);
         box->setStandardButtons(QMessageBox::Ok);
         box->setDefaultButton(QMessageBox::Ok);

@@ -23,3 +23,8 @@ QList<InstanceEnvironment::ProfilerChoice> InstanceEnvironment::profilers() cons
 {
     return {};
 }
+
+QStringList InstanceEnvironment::dataFolderArguments() const
+{
+    return {};
+}

@@ -75,6 +75,10 @@ public:
     // The program's profilers in ascending order of their keys; none where the program keeps none.
     virtual QList<ProfilerChoice> profilers() const;
 
+    // What a new start of the program needs to open this data folder: "--dir" and the folder when a plain
+    // start would open another one (as a shortcut on the desktop starts it), else nothing.
+    virtual QStringList dataFolderArguments() const;
+
     // The environment set by setCurrent, else the running application object when it is one, else null.
     static InstanceEnvironment* current();
     static void setCurrent(InstanceEnvironment* environment);

@@ -78,7 +78,10 @@ bool createInstanceShortcut(const Shortcut& shortcut, const QString& filePath)
     if (!writeIconFile(shortcut, iconPath))
         return false;
 
-    const QStringList args = QStringList{QStringLiteral("--launch"), shortcut.instance->uuid()} + shortcut.extraArgs;
+    // The data folder goes last: what finds the instance's own shortcuts reads the first arguments.
+    const InstanceEnvironment* environment = InstanceEnvironment::current();
+    const QStringList args = QStringList{QStringLiteral("--launch"), shortcut.instance->uuid()} + shortcut.extraArgs +
+                             (environment ? environment->dataFolderArguments() : QStringList());
     const QString created = FS::createShortcut(filePath, QCoreApplication::applicationFilePath(), args, shortcut.name, iconPath);
     if (created.isEmpty()) {
         QFile::remove(iconPath);

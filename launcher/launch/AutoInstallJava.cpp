@@ -43,11 +43,15 @@ void AutoInstallJava::executeTask()
     const bool automaticSwitch = global && global->get(QStringLiteral("AutomaticJavaSwitch")).toBool();
     const bool automaticDownload = global && global->get(QStringLiteral("AutomaticJavaDownload")).toBool();
     const bool ownJava = settings->get(QStringLiteral("OverrideJavaLocation")).toBool();
+    m_instanceOverridesJava = ownJava;
     const bool ownJavaExists = ownJava && QFileInfo::exists(settings->get(QStringLiteral("JavaPath")).toString());
     const bool automaticUpdate = global && global->get(QStringLiteral("AutomaticJavaUpdate")).toBool();
     const bool chosenAutomatically = automaticUpdate && automaticDownload && settings->get(QStringLiteral("AutomaticJava")).toBool();
     m_automaticUpdate = automaticUpdate && automaticDownload && chosenAutomatically;
     if (!automaticSwitch || (!m_automaticUpdate && ownJavaExists)) {
+        // An earlier launch's automatic choice still stands over the player's.
+        if (automaticSwitch && settings->get(QStringLiteral("AutomaticJava")).toBool())
+            noteChosenJavaNotUsed(settings->get(QStringLiteral("JavaPath")).toString());
         emitSucceeded();
         return;
     }
@@ -147,7 +151,7 @@ void AutoInstallJava::useManagedRuntime()
             setJavaPathFromPartial();
             return;
         }
-        emitFailed(reason);
+        failOrUseChosenJava(reason);
     });
     if (!load->isRunning())
         load->start();
@@ -236,7 +240,7 @@ void AutoInstallJava::downloadJava(const Meta::Version::Ptr& version, const QStr
     connect(download.get(), &Task::failed, this, [this, folder = *folder](const QString& reason) {
         FS::deletePath(folder);
         if (isRunning())
-            emitFailed(reason);
+            failOrUseChosenJava(reason);
     });
     connect(download.get(), &Task::aborted, this, [folder = *folder] { FS::deletePath(folder); });
     connect(download.get(), &Task::succeeded, this, [this, runtime] {
@@ -274,7 +278,39 @@ void AutoInstallJava::setJavaPath(const QString& path)
     settings->set(QStringLiteral("JavaPath"), path);
     settings->set(QStringLiteral("AutomaticJava"), true);
     emit logLine(tr("Compatible Java found at: %1.").arg(path), MessageLevel::Launcher);
+    noteChosenJavaNotUsed(path);
     emitSucceeded();
+}
+
+void AutoInstallJava::noteChosenJavaNotUsed(const QString& used)
+{
+    const QString chosen = chosenJava();
+    if (chosen.isEmpty() || QFileInfo(chosen).canonicalFilePath() == QFileInfo(used).canonicalFilePath())
+        return;
+    emit logLine(tr("This launch uses the Java at %1, not the one chosen in the settings (%2): automatic Java selection picks a Java "
+                    "that suits the game. To always use your choice, untick \"Auto-detect Java version\" on the Java page of the "
+                    "settings.")
+                     .arg(used, chosen),
+                 MessageLevel::Warning);
+}
+
+QString AutoInstallJava::chosenJava() const
+{
+    SettingsObject* global = m_instance->globalSettings();
+    return global ? FS::ResolveExecutable(global->get(QStringLiteral("JavaPath")).toString()) : QString();
+}
+
+void AutoInstallJava::failOrUseChosenJava(const QString& reason)
+{
+    // An instance with a Java of its own would not launch with the global one.
+    const QString chosen = m_instanceOverridesJava ? QString() : chosenJava();
+    if (chosen.isEmpty()) {
+        emitFailed(reason);
+        return;
+    }
+    // The automatic choice failed; the player's own Java is better than no game.
+    emit logLine(tr("No Java could be set up automatically: %1").arg(reason), MessageLevel::Warning);
+    useDefaultJava(tr("Using the Java chosen in the settings: %1").arg(chosen));
 }
 
 void AutoInstallJava::useDefaultJava(const QString& warning)

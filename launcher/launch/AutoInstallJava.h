@@ -41,6 +41,12 @@ private:
     // Makes the task the one the step waits on and shows its progress as the step's.
     void setCurrentTask(const Task::Ptr& task);
     void useDefaultJava(const QString& warning);
+    // The Java of the global settings, resolved; empty when none is chosen or it cannot be found.
+    QString chosenJava() const;
+    // Says so when the launch goes with another Java than the chosen one.
+    void noteChosenJavaNotUsed(const QString& used);
+    // A failure of the managed runtime's way falls back on the chosen Java when there is one.
+    void failOrUseChosenJava(const QString& reason);
 
     LaunchProfile::Ptr profile() const;
     QList<int> compatibleMajors() const;
@@ -54,4 +60,5 @@ private:
     qsizetype m_majorJavaVersionIndex = 0;
     const QString m_supportedArch;
     bool m_automaticUpdate = false;
+    bool m_instanceOverridesJava = false;
 };

@@ -24,8 +24,10 @@ void EnsureOfflineLibraries::executeTask()
     }
     emit logLine(QStringLiteral("Missing libraries:"), MessageLevel::Error);
     emit logLines(missing, MessageLevel::Error);
-    emit logLine(tr("\nThis instance cannot be launched because some libraries are missing or have not been downloaded yet. Please try "
-                    "again in online mode with a working Internet connection"),
+    // An offline account cannot sign in to fetch them: say what gets them.
+    emit logLine(tr("\nThis instance cannot be launched because some libraries are missing or have not been downloaded yet. Download "
+                    "them with \"Download all\" on the Version page of the instance, or launch it once with a Microsoft account while "
+                    "connected to the Internet."),
                  MessageLevel::Fatal);
     emitFailed(QStringLiteral("Required libraries are missing"));
 }

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountData.h"
 #include "accounts/AccountList.h"
+#include "accounts/AuthEnvironment.h"
 #include "accounts/AuthFlow.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "instances/MinecraftInstance.h"
@@ -123,9 +124,14 @@ void LaunchController::decideAccount()
     m_accountToUse = row >= 0 ? accounts->at(row) : accounts->defaultAccount();
 
     if (accounts->count() == 0) {
-        const auto answer = ask(m_parentWidget, UserQuestions::Icon::Information, tr("No Accounts"),
-                                tr("To play, add an account (Microsoft or Offline). Open the account manager now?"),
-                                UserQuestions::Yes | UserQuestions::No);
+        // Only what can be added is offered: Microsoft sign-in needs a client id.
+        const AuthEnvironment* auth = AuthEnvironment::current();
+        const bool microsoft = auth && !auth->getMSAClientID().isEmpty();
+        const QString text = microsoft ? tr("To play, add an account (Microsoft or Offline). Open the account manager now?")
+                                       : tr("To play, add an offline account. Signing in with Microsoft needs a Microsoft client ID, "
+                                            "which goes into Settings, on the Services page.\n\nOpen the account manager now?");
+        const auto answer =
+            ask(m_parentWidget, UserQuestions::Icon::Information, tr("No Accounts"), text, UserQuestions::Yes | UserQuestions::No);
         if (answer.button == UserQuestions::Yes)
             environment()->showAccountSettings(m_parentWidget);
     }

@@ -75,6 +75,7 @@ void LaunchTask::finalizeSteps(bool successful, const QString& error)
     const bool aborted = m_state == State::Aborted;
     if (!aborted)
         m_state = State::Finished;
+    m_ending = true;
     for (int i = m_currentStep; i >= 0; --i)
         m_steps.at(i)->finalize();
     if (successful) {
@@ -223,7 +224,10 @@ LogModel& LaunchTask::logModel()
 
 void LaunchTask::appendLine(MessageLevel level, const QString& line)
 {
-    logModel().append(level, censorPrivateInfo(line));
+    if (m_ending)
+        logModel().appendEvenIfSuspended(level, censorPrivateInfo(line));
+    else
+        logModel().append(level, censorPrivateInfo(line));
 }
 
 void LaunchTask::onLogLines(const QStringList& lines, MessageLevel level)

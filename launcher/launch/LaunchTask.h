@@ -63,6 +63,9 @@ public:
     // The game process's id; -1 while none runs.
     void setPid(qint64 pid) { m_pid = pid; }
     qint64 pid() const { return m_pid; }
+    // The game's process has ended: the launch's remaining lines (its end and why) reach the console even
+    // while the user has paused it.
+    void gameEnded() { m_ending = true; }
 
     bool canAbort() const override;
 
@@ -112,6 +115,7 @@ private:
     int m_currentStep = -1;
     State m_state = State::NotStarted;
     qint64 m_pid = -1;
+    bool m_ending = false;
     // The local offset from UTC of one quarter hour, the one of the latest event.
     qint64 m_offsetBlock = std::numeric_limits<qint64>::min();
     int m_offsetSeconds = 0;

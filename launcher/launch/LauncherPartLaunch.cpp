@@ -43,7 +43,12 @@ LauncherPartLaunch::LauncherPartLaunch(LaunchTask* parent) : LaunchStep(parent),
             }
         });
     }
-    connect(&m_process, &LoggedProcess::log, this, &LaunchStep::logLines);
+    connect(&m_process, &LoggedProcess::log, this, [this](const QStringList& lines, MessageLevel level) {
+        // What comes once the process is gone is its end: its last output and how it ended.
+        if (m_process.QProcess::state() == QProcess::NotRunning)
+            m_parent->gameEnded();
+        emit logLines(lines, level);
+    });
     connect(&m_process, &LoggedProcess::stateChanged, this, &LauncherPartLaunch::on_state);
 }
 

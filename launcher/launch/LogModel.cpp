@@ -41,7 +41,19 @@ QVariant LogModel::data(const QModelIndex& index, int role) const
 
 void LogModel::append(MessageLevel level, QString line)
 {
-    if (m_suspended || m_characterOverflow)
+    if (m_suspended)
+        return;
+    store(level, std::move(line));
+}
+
+void LogModel::appendEvenIfSuspended(MessageLevel level, QString line)
+{
+    store(level, std::move(line));
+}
+
+void LogModel::store(MessageLevel level, QString line)
+{
+    if (m_characterOverflow)
         return;
     if (line.size() > maxLineLength) {
         const qsizetype length = line.size();

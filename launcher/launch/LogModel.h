@@ -24,6 +24,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     void append(MessageLevel level, QString line);
+    // As append, also while suspended: for the lines nobody may miss, as the end of a launch.
+    void appendEvenIfSuspended(MessageLevel level, QString line);
     void clear();
     QString toPlainText() const;
 
@@ -64,6 +66,7 @@ private:
         QString line;
     };
 
+    void store(MessageLevel level, QString line);
     const Entry& entryAt(int row) const;
     // Removes the oldest lines, their text freed at once.
     void dropOldest(int count);

@@ -224,6 +224,21 @@ QString HttpMetaCache::getBasePath(const QString& base) const
     return m_entries.value(base).basePath;
 }
 
+QStringList HttpMetaCache::baseFolders() const
+{
+    QStringList folders;
+    for (const EntryMap& base : m_entries)
+        folders.append(QDir::cleanPath(base.basePath));
+    folders.sort();
+    folders.removeDuplicates();
+    QStringList outermost;
+    for (const QString& folder : std::as_const(folders)) {
+        if (outermost.isEmpty() || !folder.startsWith(outermost.last() + QLatin1Char('/')))
+            outermost.append(folder);
+    }
+    return outermost;
+}
+
 QString HttpMetaCache::cleanRelativePath(const QString& path)
 {
     const QString cleaned = FS::RemoveInvalidPathChars(path, QLatin1Char('-'));

@@ -33,6 +33,8 @@ public:
     void addStandardBases(const QDir& dataDir);
     // Empty for an unknown base.
     QString getBasePath(const QString& base) const;
+    // The folders evictAll empties, sorted, without those that lie inside another.
+    QStringList baseFolders() const;
 
     // The entry to download through, never null: the stored one when its file is still what the index
     // remembers and it has not expired, else a new stale one. The path is cleaned first: forbidden

@@ -117,10 +117,18 @@ TranslationsModel::TranslationsModel(SettingsObject* settings, const QString& pa
     d->selectedLanguage = settings->get(QStringLiteral("Language")).toString();
     FS::ensureFolderPathExists(path);
     reloadLocalFiles();
+    if (!QFileInfo::exists(d->dir.absoluteFilePath(indexFileName)))
+        downloadIndex();
     // No language chosen yet: the built-in one is shown and selected (so that the language pages have a
-    // row to start from) until the index, once received, picks the system's.
+    // row to start from) until the index, once received, picks the system's. A chosen one is in force from
+    // the start, with or without a connection; one that only the index names gets its formats now and its
+    // translation once the index and its file are there.
     if (d->selectedLanguage.isEmpty())
         selectLanguage(QString());
+    else if (findLanguage(d->selectedLanguage) != d->languages.cend())
+        selectLanguage(d->selectedLanguage);
+    else
+        applyLocale(d->selectedLanguage);
 
     d->noticeTimer.setSingleShot(true);
     d->noticeTimer.setInterval(noticeDelayMs);
@@ -141,21 +149,19 @@ TranslationsModel::~TranslationsModel()
 void TranslationsModel::translationDirChanged(const QString& path)
 {
     qDebug() << "Dir changed:" << path;
-    if (!d->noLanguageSet)
-        reloadLocalFiles();
+    reloadLocalFiles();
     selectLanguage(selectedLanguage());
 }
 
 void TranslationsModel::reloadLocalFiles()
 {
     QMap<QString, Language> languages{{g_defaultLangCode, Language(g_defaultLangCode)}};
+    // A translator's PO file is listed without the index too.
     const QString indexPath = d->dir.absoluteFilePath(indexFileName);
-    if (!QFileInfo::exists(indexPath)) {
-        downloadIndex();
-        return;
+    if (QFileInfo::exists(indexPath)) {
+        if (const QString error = readIndex(indexPath, languages); !error.isEmpty())
+            qCritical() << "Translations Download Failed:" << error;
     }
-    if (const QString error = readIndex(indexPath, languages); !error.isEmpty())
-        qCritical() << "Translations Download Failed:" << error;
 
     const QFileInfoList files =
         d->dir.entryInfoList({QStringLiteral("tvs_*.qm"), QStringLiteral("*.po")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -320,8 +326,10 @@ void TranslationsModel::downloadIndex()
         return;
     qDebug() << "Downloading Translations Index...";
     d->indexJob = startDownload(QStringLiteral("Translations Index"), indexFileName, indexFileName, nullptr, 0);
-    if (!d->indexJob)
+    if (!d->indexJob) {
+        emit indexFetchFailed(tr("This build names no translations server."));
         return;
+    }
     connect(d->indexJob.get(), &NetJob::failed, this, &TranslationsModel::indexFailed);
     connect(d->indexJob.get(), &NetJob::succeeded, this, &TranslationsModel::indexReceived);
     d->indexJob->start();
@@ -332,6 +340,7 @@ void TranslationsModel::indexReceived()
     qDebug() << "Got translations index!";
     d->indexJob.reset();
     reloadLocalFiles();
+    emit indexFetched();
     if (d->noLanguageSet) {
         const QString localeName = systemLocaleName();
         selectLanguage(findLanguage(localeName) != d->languages.cend() ? localeName : getSystemLanguage());
@@ -347,6 +356,7 @@ void TranslationsModel::indexFailed(const QString& reason)
 {
     qCritical() << "Translations Index Download Failed:" << reason;
     d->indexJob.reset();
+    emit indexFetchFailed(reason);
 }
 
 void TranslationsModel::updateLanguage(const QString& key)
@@ -431,8 +441,7 @@ bool TranslationsModel::selectLanguage(QString key)
         found = findLanguage(key);
     }
     removeTranslators();
-    const bool useSystemLocale = d->settings && d->settings->get(QStringLiteral("UseSystemLocale")).toBool();
-    QLocale::setDefault(useSystemLocale ? QLocale::system() : QLocale(key));
+    applyLocale(key);
     if (key == g_defaultLangCode) {
         d->selectedLanguage = key;
         return true;
@@ -507,6 +516,12 @@ void TranslationsModel::setUseSystemLocale(bool useSystemLocale)
     if (d->settings)
         d->settings->set(QStringLiteral("UseSystemLocale"), useSystemLocale);
     QLocale::setDefault(useSystemLocale ? QLocale::system() : QLocale(d->selectedLanguage));
+}
+
+void TranslationsModel::applyLocale(const QString& key)
+{
+    const bool useSystemLocale = d->settings && d->settings->get(QStringLiteral("UseSystemLocale")).toBool();
+    QLocale::setDefault(useSystemLocale ? QLocale::system() : QLocale(key));
 }
 
 int TranslationsModel::rowCount(const QModelIndex& parent) const

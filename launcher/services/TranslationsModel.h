@@ -64,6 +64,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+Q_SIGNALS:
+    // The index download ended; a failure says why, in the user's words.
+    void indexFetched();
+    void indexFetchFailed(const QString& reason);
+
 private Q_SLOTS:
     void indexReceived();
     void indexFailed(const QString& reason);
@@ -82,6 +87,8 @@ private:
     QList<Language>::const_iterator findLanguage(const QString& key) const;
     NetJob::Ptr startDownload(const QString& name, const QString& cachePath, const QString& file, Net::Validator* validator, qint64 size);
     void removeTranslators();
+    // The default locale of the language, or the system's while "UseSystemLocale" is set.
+    void applyLocale(const QString& key);
 
     std::unique_ptr<Private> d;
 };

@@ -131,20 +131,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "Device authorization failed: required fields missing";
+        // A service that could not be reached tells nothing about the session.
+        QTest::addColumn<AccountTaskState>("state");
+        const auto expired = AccountTaskState::Expired;
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "Device authorization failed: required fields missing" << expired;
         QTest::newRow("no user code") << 200 << QByteArray(R"({"device_code": "d", "verification_uri": "u", "expires_in": 900})")
-                                      << "Device authorization failed: required fields missing";
+                                      << "Device authorization failed: required fields missing" << expired;
         QTest::newRow("refused") << 200 << QByteArray(R"({"error": "invalid_client", "error_description": "Unknown client"})")
-                                 << "Device authorization failed: Unknown client";
+                                 << "Device authorization failed: Unknown client" << expired;
         QTest::newRow("refused without description")
-            << 200 << QByteArray(R"({"error": "invalid_client"})") << "Device authorization failed: invalid_client";
-        QTest::newRow("unreachable") << 0 << QByteArray() << "Device authorization failed: Connection refused";
+            << 200 << QByteArray(R"({"error": "invalid_client"})") << "Device authorization failed: invalid_client" << expired;
+        QTest::newRow("unreachable") << 0 << QByteArray() << "Device authorization failed: Connection refused" << AccountTaskState::Offline;
     }
     void failedDeviceCodeRequests()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
+        QFETCH(AccountTaskState, state);
         if (status == 0)
             m_services->net.addresses.msaLoginUrl = AuthServicesMock::closedAddress();
         else
@@ -154,7 +158,7 @@ private Q_SLOTS:
         QSignalSpy finished(&step, &AuthStep::finished);
         step.perform();
         QVERIFY(finished.wait(10000));
-        QCOMPARE(reportOf(finished).first, AccountTaskState::Expired);
+        QCOMPARE(reportOf(finished).first, state);
         QCOMPARE(reportOf(finished).second, message);
     }
 

@@ -259,6 +259,8 @@ private Q_SLOTS:
             << true << 200 << QByteArray(R"({"token_type": "Bearer"})") << AccountTaskState::Errored << "Failed to refresh token.";
         QTest::newRow("OAuth error in a successful answer") << true << 200 << expiredGrant << AccountTaskState::Expired << expired;
         QTest::newRow("code exchange refused") << false << 400 << expiredGrant << AccountTaskState::Expired << expired;
+        QTest::newRow("code exchange unreachable")
+            << false << 0 << QByteArray() << AccountTaskState::Offline << "Microsoft user authentication failed.";
         QTest::newRow("code exchange cut off") << false << 200 << QByteArray(R"({"access_token": )") << AccountTaskState::Expired
                                                << "Microsoft user authentication failed.";
     }

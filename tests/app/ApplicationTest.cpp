@@ -577,9 +577,10 @@ private Q_SLOTS:
                                                      "Target install path: /opt/ql\nData Path: \n")
                                           .arg(QDir::current().absoluteFilePath(QStringLiteral(".zelth_launcher_update.lock")))));
             QVERIFY(lockText.contains(logPath));
+            QVERIFY(lockText.contains(QStringLiteral("Check the Quor Launcher updater log at: \n") + logPath));
         }
         if (markers == QStringList{"success"})
-            QCOMPARE(successText, QStringLiteral("Update succeeded\n\nYou are now running %1 .\nCheck the Zelth Launcher updater log at: "
+            QCOMPARE(successText, QStringLiteral("Update succeeded\n\nYou are now running %1 .\nCheck the Quor Launcher updater log at: "
                                                  "\n%2\nfor details.")
                                       .arg(BuildConfig.printableVersionString(), logPath));
     }

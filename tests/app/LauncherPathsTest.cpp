@@ -15,6 +15,18 @@ void touch(const QString& path)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
+// Files ("portable.txt") and folders ("UserData/") beside the program.
+void placeBesideProgram(const QString& program, const QStringList& entries)
+{
+    QDir().mkpath(program);
+    for (const QString& entry : entries) {
+        if (entry.endsWith(QLatin1Char('/')))
+            QDir().mkpath(QDir(program).filePath(entry));
+        else
+            touch(QDir(program).filePath(entry));
+    }
+}
+
 }  // namespace
 
 class LauncherPathsTest : public QObject {
@@ -65,13 +77,7 @@ private Q_SLOTS:
         QTemporaryDir start;
         const QString program = start.filePath(QStringLiteral("program"));
         const QString user = start.filePath(QStringLiteral("user"));
-        QDir().mkpath(program);
-        for (const QString& entry : besideProgram) {
-            if (entry.endsWith(QLatin1Char('/')))
-                QDir().mkpath(QDir(program).filePath(entry));
-            else
-                touch(QDir(program).filePath(entry));
-        }
+        placeBesideProgram(program, besideProgram);
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(start.path()));
         const auto choice = LauncherPaths::chooseDataDirectory(dirOption, environment, program, user);
@@ -81,6 +87,36 @@ private Q_SLOTS:
         QCOMPARE(choice.path, QDir::cleanPath(QDir(start.path()).absoluteFilePath(expected)));
         QCOMPARE(choice.reason, reason);
         QCOMPARE(choice.portable, portable);
+    }
+
+    // A shortcut names its data folder unless a start without "--dir" opens that folder anyway.
+    void dataFolderArgumentsForShortcuts_data()
+    {
+        QTest::addColumn<QString>("data");  // "<program>" and "<user>" stand for those folders
+        QTest::addColumn<QStringList>("besideProgram");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("per-user folder") << "<user>" << QStringList{} << false;
+        QTest::newRow("per-user folder, spelt otherwise") << "<user>/../user/" << QStringList{} << false;
+        QTest::newRow("a folder of its own") << "elsewhere" << QStringList{} << true;
+        QTest::newRow("portable folder") << "<program>" << QStringList{"portable.txt"} << false;
+        QTest::newRow("per-user folder of a portable program") << "<user>" << QStringList{"portable.txt"} << true;
+        QTest::newRow("user data beside the program") << "<program>/UserData" << QStringList{"UserData/"} << false;
+    }
+    void dataFolderArgumentsForShortcuts()
+    {
+        QFETCH(QString, data);
+        QFETCH(QStringList, besideProgram);
+        QFETCH(bool, named);
+        QTemporaryDir start;
+        const QString program = start.filePath(QStringLiteral("program"));
+        const QString user = start.filePath(QStringLiteral("user"));
+        QVERIFY(QDir().mkpath(user) && QDir().mkpath(start.filePath(QStringLiteral("elsewhere"))));
+        placeBesideProgram(program, besideProgram);
+        data.replace(QStringLiteral("<program>"), program).replace(QStringLiteral("<user>"), user);
+        const QString dataPath = QDir(start.path()).absoluteFilePath(data);
+        const QStringList arguments = LauncherPaths::dataFolderArguments(dataPath, program, user);
+        const QStringList expected = named ? QStringList{QStringLiteral("--dir"), QDir(dataPath).absolutePath()} : QStringList();
+        QCOMPARE(arguments, expected);
     }
 
     void perUserFolderIsNamedAfterTheProgram()

@@ -1,5 +1,6 @@
 #include "FileFixtures.h"
 #include "ModalAnswers.h"
+#include "Screenshot.h"
 #include "app/Application.h"
 #include "app/AutoJavaWizardPage.h"
 #include "app/JavaWizardPage.h"
@@ -15,11 +16,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QHostInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -150,6 +155,47 @@ private Q_SLOTS:
                  pages.isEmpty() ? 0 : 1);
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             QCOMPARE(settings->get(it.key()).toString(), it.value());
+    }
+
+    // Refresh on the language page says when the list of languages could not be fetched.
+    void languageRefreshSaysWhyItFailed_data()
+    {
+        QTest::addColumn<bool>("server");  // a loopback address where nothing listens, or none at all
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no server in this build") << false << "This build names no translations server.";
+        QTest::newRow("server not answering") << true << "";
+    }
+    void languageRefreshSaysWhyItFailed()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, reason);
+        QString address;
+        if (server) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            address = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+        }
+        auto* app = launcherApplication();
+        app->setTranslationFilesUrl(address);
+        const auto noServerAgain = qScopeGuard([app] { app->setTranslationFilesUrl(QString()); });
+        load(settledWith({{"Language", ""}}));
+        QString shown;
+        ModalAnswers answers({[&](QWidget* widget) {
+            auto* wizard = qobject_cast<QWizard*>(widget);
+            const auto close = qScopeGuard([wizard] { wizard->reject(); });
+            auto* failure = wizard->currentPage()->findChild<QLabel*>(QStringLiteral("fetchFailure"));
+            QVERIFY(failure);
+            wizard->button(QWizard::CustomButton1)->click();
+            QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 10000);
+            shown = failure->text();
+            TestSupport::grabToPng(
+                wizard,
+                QStringLiteral("setup-wizard-language-refresh-failed-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'),
+                wizard->size());
+        }});
+        QVERIFY(app->createSetupWizard());
+        QVERIFY2(shown.startsWith(QStringLiteral("The list of languages could not be downloaded: ") + reason), qPrintable(shown));
+        QVERIFY(shown.length() > QStringLiteral("The list of languages could not be downloaded: \n").length() + 10);
     }
 
     void finishedWizardCountsAsCompleted()

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -98,14 +99,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<QString>("target");
-        QTest::newRow("instance") << QStringList() << "instance";
-        QTest::newRow("world") << QStringList{"--world", "My World $HOME `x` \"q\" 100%"} << "world";
-        QTest::newRow("server") << QStringList{"--server", "play.example.org:25565", "--profile", "Some One"} << "server";
+        QTest::addColumn<QStringList>("dataFolder");  // what a start needs to open the data folder
+        QTest::newRow("instance") << QStringList() << "instance" << QStringList();
+        QTest::newRow("world") << QStringList{"--world", "My World $HOME `x` \"q\" 100%"} << "world" << QStringList();
+        QTest::newRow("server") << QStringList{"--server", "play.example.org:25565", "--profile", "Some One"} << "server" << QStringList();
+        QTest::newRow("instance of a data folder of its own") << QStringList() << "instance" << QStringList{"--dir", "/data/My Games"};
+        QTest::newRow("world of a data folder of its own")
+            << QStringList{"--world", "New World"} << "world" << QStringList{"--dir", "/data/My Games"};
     }
     void desktopShortcut()
     {
         QFETCH(QStringList, extra);
         QFETCH(QString, target);
+        QFETCH(QStringList, dataFolder);
+        m_data.environment().dataArguments = dataFolder;
+        const auto plainAgain = qScopeGuard([this] { m_data.environment().dataArguments.clear(); });
         auto made = shortcut();
         made.extraArgs = extra;
         made.targetString = target;
@@ -119,7 +127,9 @@ private Q_SLOTS:
         const auto entry = DesktopEntryReading::readEntry(file);
         QCOMPARE(entry.value("Name"), QStringLiteral("My:Pack"));
         QCOMPARE(DesktopEntryReading::execArguments(entry),
-                 QStringList({QCoreApplication::applicationFilePath(), "--launch", m_instance->uuid()}) + extra);
+                 QStringList({QCoreApplication::applicationFilePath(), "--launch", m_instance->uuid()}) + extra + dataFolder);
+        // Deleting the instance still finds it as one of its own.
+        QVERIFY(FS::isShortcutTo(file, QCoreApplication::applicationFilePath(), {QStringLiteral("--launch"), m_instance->uuid()}));
         const QString icon = root() + QStringLiteral("/icon.ico");
         QCOMPARE(DesktopEntryReading::unescapeValue(entry.value("Icon")), icon);
         QCOMPARE(QImage(icon, "ICO").size(), QSize(64, 64));

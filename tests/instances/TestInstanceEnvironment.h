@@ -65,8 +65,10 @@ public:
     }
     void showWarning(const QString& title, const QString& text) override { warnings.append(title + QLatin1Char('|') + text); }
     QList<ProfilerChoice> profilers() const override { return profilerChoices; }
+    QStringList dataFolderArguments() const override { return dataArguments; }
 
     SettingsObject* globalSettings = nullptr;
+    QStringList dataArguments;
     IconList* iconList = nullptr;
     Meta::Index* index = nullptr;
 

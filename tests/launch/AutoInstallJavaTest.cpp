@@ -217,6 +217,45 @@ private Q_SLOTS:
         QVERIFY(!launch->failReason().isEmpty());
     }
 
+    // A Java the player chose in the global settings is never passed over in silence: the launch says which
+    // Java it uses instead, and falls back on the chosen one when the automatic way fails.
+    void javaChosenInTheSettings_data()
+    {
+        QTest::addColumn<bool>("metadataUp");
+        QTest::newRow("runtime downloaded") << true;
+        QTest::newRow("metadata down") << false;
+    }
+    void javaChosenInTheSettings()
+    {
+        QFETCH(bool, metadataUp);
+        setAutomatic(true, true);
+        const QString chosen = JavaTests::writeScript(m_fixture.data.path(QStringLiteral("chosen/java")), "exit 0\n");
+        global()->set(QStringLiteral("JavaPath"), chosen);
+        if (metadataUp)
+            serveMetadata({serveRuntime(javaName)});
+        else
+            takeMetadataDown();
+        auto launch = m_fixture.runStep<AutoInstallJava>();
+        QVERIFY2(launch->wasSuccessful(), qPrintable(launch->failReason()));
+        const QStringList lines = consoleLines(*launch);
+        if (metadataUp) {
+            verifyChosen(*launch, runtimeJava());
+            const QString note =
+                QStringLiteral("This launch uses the Java at %1, not the one chosen in the settings (%2)").arg(runtimeJava(), chosen);
+            QVERIFY2(lines.last().startsWith(note), qPrintable(lines.join(u'\n')));
+            // The next launch keeps that choice, and says so again.
+            global()->set(QStringLiteral("AutomaticJavaUpdate"), false);
+            auto again = m_fixture.runStep<AutoInstallJava>();
+            QVERIFY(again->wasSuccessful());
+            QVERIFY2(consoleLines(*again).value(0).startsWith(note), qPrintable(consoleLines(*again).join(u'\n')));
+        } else {
+            QCOMPARE(lines.last(), QStringLiteral("Using the Java chosen in the settings: %1").arg(chosen));
+            QVERIFY(lines.at(lines.size() - 2).startsWith(QStringLiteral("No Java could be set up automatically: ")));
+            QVERIFY(!m_fixture.settings()->get(QStringLiteral("OverrideJavaLocation")).toBool());
+            QCOMPARE(m_fixture.settings()->get(QStringLiteral("JavaPath")).toString(), chosen);
+        }
+    }
+
     void unknownDownloadTypeFails()
     {
         setAutomatic(true, true);

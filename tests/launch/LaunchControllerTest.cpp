@@ -1,4 +1,5 @@
 #include "accounts/AccountList.h"
+#include "accounts/AuthEnvironment.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"
 #include "launch/LaunchEnvironment.h"
@@ -56,6 +57,23 @@ public:
     QStringList windowPages;
     QStringList chooseMessages;
     QList<QStringList> nameQuestions;
+};
+
+// The sign-in's settings, of which the launch reads only the Microsoft client id.
+class ClientIdEnvironment : public AuthEnvironment {
+public:
+    explicit ClientIdEnvironment(const QString& clientId) : m_clientId(clientId) { setCurrent(this); }
+    ~ClientIdEnvironment() override { setCurrent(nullptr); }
+
+    QNetworkAccessManager* network() const override { return nullptr; }
+    QString getMSAClientID() const override { return m_clientId; }
+    bool isPortable() const override { return false; }
+    QString launcherBinaryName() const override { return QStringLiteral("quorlauncher"); }
+    QString loginCallbackUrl() const override { return QString(); }
+    QMetaObject::Connection connectOAuthReply(QObject*, std::function<void(const QVariantMap&)>) override { return {}; }
+
+private:
+    QString m_clientId;
 };
 
 QString systemJava()
@@ -224,10 +242,27 @@ private Q_SLOTS:
         m_net->addressOverrides.clear();
         QCOMPARE(controller->failReason(), QStringLiteral("Required libraries are missing"));
         QVERIFY(console().contains(QStringLiteral("Missing libraries:\n  ") + mainJar));
+        QVERIFY2(console().contains(QStringLiteral("Download them with \"Download all\" on the Version page of the instance, or launch it "
+                                                   "once with a Microsoft account")),
+                 qPrintable(console()));
     }
 
+    // The question offers only the accounts this build can add.
+    void noAccounts_data()
+    {
+        QTest::addColumn<QString>("clientId");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("with a Microsoft client id") << "6a3fb1e2-41c7-4d0e-9b52-0c8e7d9f1a23"
+                                                    << "To play, add an account (Microsoft or Offline). Open the account manager now?";
+        QTest::newRow("without") << ""
+                                 << "To play, add an offline account. Signing in with Microsoft needs a Microsoft client ID, which "
+                                    "goes into Settings, on the Services page.\n\nOpen the account manager now?";
+    }
     void noAccounts()
     {
+        QFETCH(QString, clientId);
+        QFETCH(QString, text);
+        const ClientIdEnvironment auth(clientId);
         QVERIFY(prepare());
         m_launch->list.removeAccount(m_launch->list.index(0));
         ScriptedQuestions questions({ScriptedQuestions::button(UserQuestions::No)});
@@ -235,8 +270,7 @@ private Q_SLOTS:
         QCOMPARE(controller->failReason(), QStringLiteral("No account selected for launch"));
         QCOMPARE(questions.asked().size(), 1);
         QCOMPARE(questions.asked().first().title, QStringLiteral("No Accounts"));
-        QCOMPARE(questions.asked().first().text,
-                 QStringLiteral("To play, add an account (Microsoft or Offline). Open the account manager now?"));
+        QCOMPARE(questions.asked().first().text, text);
         QCOMPARE(m_launch->accountSettingsShown, 0);
     }
 

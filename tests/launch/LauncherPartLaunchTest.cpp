@@ -191,6 +191,53 @@ private Q_SLOTS:
         QCOMPARE(console.filter(QStringLiteral("Left out environment variables")),
                  QStringList{QStringLiteral("Left out environment variables whose names cannot be passed to the game: \"\", \"A=B\"")});
     }
+
+    // "Keep updating" unticked while the game runs drops its lines, but never how the game ended.
+    void pausedConsoleStillShowsTheEnd_data()
+    {
+        QTest::addColumn<bool>("kill");
+        QTest::addColumn<QStringList>("end");
+        QTest::newRow("game ends by itself") << false << QStringList{"Process exited with code 3.", "Game crashed."};
+        QTest::newRow("game killed") << true << QStringList{"Process was killed by user."};
+    }
+    void pausedConsoleStillShowsTheEnd()
+    {
+        QFETCH(bool, kill);
+        QFETCH(QStringList, end);
+        auto instance = RealGame::open(m_data, QStringLiteral("real"), QStringLiteral("1.20.1"), QByteArray(), {});
+        QVERIFY(instance);
+        const QString playing = m_data.path(QStringLiteral("playing"));
+        const QString java = JavaTests::writeScript(m_data.path(QStringLiteral("java")),
+                                                    "while IFS= read -r line; do [ \"$line\" = launch ] && break; done\n"
+                                                    "echo 'said while paused'\n: > '" +
+                                                        playing.toUtf8() + "'\n" + (kill ? "exec sleep 60\n" : "exit 3\n"));
+        m_data.global()->set(QStringLiteral("JavaPath"), java);
+        instance->settings()->set(QStringLiteral("JavaPath"), java);
+        QVERIFY(QDir().mkpath(instance->gameRoot()));
+
+        auto launch = LaunchTask::create(instance.get());
+        auto game = makeShared<LauncherPartLaunch>(launch.get());
+        game->setWorkingDirectory(instance->gameRoot());
+        auto session = std::make_shared<AuthSession>();
+        session->player_name = QStringLiteral("Steve");
+        game->setAuthSession(session);
+        launch->appendStep(game);
+        const auto console = launch->getLogModel();
+        connect(launch.get(), &LaunchTask::readyForLaunch, launch.get(), [&] {
+            console->suspend(true);
+            launch->proceed();
+        });
+        launch->start();
+        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(playing) || launch->isFinished(); }, 30000));
+        if (kill)
+            QVERIFY(launch->abort());
+        QVERIFY(QTest::qWaitFor([&] { return launch->isFinished(); }, 30000));
+
+        QVERIFY(console->suspended());
+        const QStringList lines = LaunchTests::consoleLines(*launch);
+        QVERIFY2(!lines.contains(QStringLiteral("said while paused")), qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.mid(lines.size() - end.size()), end);
+    }
 };
 
 QTEST_MAIN(LauncherPartLaunchTest)

@@ -280,14 +280,73 @@ private Q_SLOTS:
         QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("Loading Application Language File failed.")), 1);
     }
 
+    // A translator's file is listed and used as it is, whether the index was ever downloaded or not.
+    void aDroppedPoFileIsListedAndTakesEffect_data()
+    {
+        QTest::addColumn<bool>("index");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("greeting");
+        QTest::newRow("with the index") << true << "xx"
+                                        << "Hi there";
+        QTest::newRow("without the index") << false << "xx"
+                                           << "Hi there";
+        QTest::newRow("no language chosen yet, without the index") << false << ""
+                                                                   << "Hello";
+    }
     void aDroppedPoFileIsListedAndTakesEffect()
     {
-        QVERIFY(write(QStringLiteral("index_v2.json"), indexOf({})));
-        m_settings->set(QStringLiteral("Language"), QStringLiteral("xx"));
+        QFETCH(bool, index);
+        QFETCH(QString, language);
+        QFETCH(QString, greeting);
+        if (index)
+            QVERIFY(write(QStringLiteral("index_v2.json"), indexOf({})));
+        m_settings->set(QStringLiteral("Language"), language);
         QCOMPARE(keys(), QStringList{QStringLiteral("en_US")});
         QVERIFY(write(QStringLiteral("xx.po"), poHeader + "msgctxt \"Test\"\nmsgid \"Hello\"\nmsgstr \"Hi there\"\n"));
         QTRY_COMPARE(keys(), (QStringList{"en_US", "xx"}));
-        QTRY_COMPARE(hello(), QStringLiteral("Hi there"));
+        QTRY_COMPARE(hello(), greeting);
+
+        // The next start lists it at once.
+        m_model.reset();
+        QCOMPARE(keys(), (QStringList{"en_US", "xx"}));
+        QCOMPARE(hello(), greeting);
+    }
+
+    // The chosen language, its translation and its formats are in force from the start, with no answer from
+    // the server; the system's formats (German here) only when asked for.
+    void aChosenLanguageIsInForceFromTheStart_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("systemFormats");
+        QTest::addColumn<QString>("greeting");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("built-in language") << "en_US" << false << "Hello"
+                                           << "en_US";
+        QTest::newRow("downloaded before") << "de" << false << "Hallo"
+                                           << "de_DE";
+        QTest::newRow("not downloaded yet") << "pt" << false << "Hello"
+                                            << "pt_BR";
+        QTest::newRow("system formats") << "en_US" << true << "Hello"
+                                        << "de_DE";
+        QTest::newRow("in no list yet") << "fr" << false << "Hello"
+                                        << "fr_FR";
+    }
+    void aChosenLanguageIsInForceFromTheStart()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, systemFormats);
+        QFETCH(QString, greeting);
+        QFETCH(QString, locale);
+        QVERIFY(write(QStringLiteral("index_v2.json"), indexOf({{"de", member("de.qm", germanQm)}, {"pt", member("pt.qm", germanQm)}})));
+        QVERIFY(write(QStringLiteral("tvs_de.qm"), germanQm));
+        m_settings->set(QStringLiteral("Language"), language);
+        m_settings->set(QStringLiteral("UseSystemLocale"), systemFormats);
+        model();
+        QCOMPARE(hello(), greeting);
+        QCOMPARE(QLocale().name(), locale);
+        const QDateTime played(QDate(2026, 12, 28), QTime(12, 56));
+        QCOMPARE(QLocale().toString(played, QLocale::ShortFormat), QLocale(locale).toString(played, QLocale::ShortFormat));
+        QCOMPARE(model()->selectedLanguage(), language);
     }
 
     void anUnknownKeyFallsBackToTheBuiltInLanguage()

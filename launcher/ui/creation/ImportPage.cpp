@@ -36,6 +36,7 @@ QString textOf(const QJsonObject& object, const char* key)
 ImportPage::ImportPage(NewInstanceDialog* dialog, QWidget* parent) : QWidget(parent), ui(new Ui::ImportPage), m_dialog(dialog)
 {
     ui->setupUi(this);
+    GuiUtil::nameTheProgram(ui->label_2);
     ui->modpackEdit->setValidator(new UrlValidator(ui->modpackEdit));
     connect(ui->modpackEdit, &QLineEdit::textChanged, this, &ImportPage::updateState);
 }
@@ -53,6 +54,7 @@ void ImportPage::openedImpl()
 void ImportPage::retranslate()
 {
     ui->retranslateUi(this);
+    GuiUtil::nameTheProgram(ui->label_2);
 }
 
 void ImportPage::setUrl(const QString& url)

@@ -1,6 +1,7 @@
 #include "ui/framework/GuiUtil.h"
 
 #include "app/Application.h"
+#include "app/buildconfig/BuildConfig.h"
 #include "filesystem/FileIO.h"
 #include "net/NetJob.h"
 #include "services/PasteUpload.h"
@@ -26,7 +27,17 @@ namespace GuiUtil {
 
 QString trashName()
 {
-    return QObject::tr("Recycle Bin");
+    return QObject::tr("Trash");
+}
+
+void nameTheProgram(QWidget* widget)
+{
+    const QString name = BuildConfig.launcherDisplayName;
+    const QVariant text = widget->property("text");
+    if (text.typeId() == QMetaType::QString && text.toString().contains(QLatin1String("%1")))
+        widget->setProperty("text", text.toString().arg(name));
+    if (widget->toolTip().contains(QLatin1String("%1")))
+        widget->setToolTip(widget->toolTip().arg(name));
 }
 
 namespace {

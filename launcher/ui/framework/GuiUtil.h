@@ -20,6 +20,10 @@ namespace GuiUtil {
 // What the user's desktop calls its trash.
 QString trashName();
 
+// The build's display name in place of the "%1" of the widget's text and tool tip: forms cannot name the
+// program themselves. Called again after each retranslation of the form.
+void nameTheProgram(QWidget* widget);
+
 // Uploads the log to the paste service of "PastebinType" and "PastebinCustomAPIBase" after asking the user,
 // under a progress dialog. The value holds the link (also put on the clipboard) after an upload; no link when
 // the user declined or the upload failed (a failure has been shown). The error says why the upload could not

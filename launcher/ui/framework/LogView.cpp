@@ -1,6 +1,7 @@
 #include "ui/framework/LogView.h"
 
 #include <QAbstractItemModel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -28,26 +29,38 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_defaultFormat = std::make_unique<QTextCharFormat>(currentCharFormat());
     document()->setUndoRedoEnabled(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &LogView::scrolled);
+    // The end moves when lines arrive, the window narrows or wrapping changes; a following view goes with it.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_followBottom)
+            followLater();
+    });
 }
 
 LogView::~LogView() = default;
+
+auto LogView::selfChange()
+{
+    ++m_selfChanges;
+    return qScopeGuard([this] { --m_selfChanges; });
+}
 
 void LogView::setModel(QAbstractItemModel* model)
 {
     if (m_model) {
         disconnect(m_model, &QAbstractItemModel::modelReset, this, &LogView::repopulate);
         disconnect(m_model, &QAbstractItemModel::rowsInserted, this, &LogView::rowsInserted);
-        disconnect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, &LogView::rowsAboutToBeInserted);
         disconnect(m_model, &QAbstractItemModel::rowsRemoved, this, &LogView::rowsRemoved);
     }
     m_model = model;
     if (m_model) {
         connect(m_model, &QAbstractItemModel::modelReset, this, &LogView::repopulate);
         connect(m_model, &QAbstractItemModel::rowsInserted, this, &LogView::rowsInserted);
-        connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, &LogView::rowsAboutToBeInserted);
         connect(m_model, &QAbstractItemModel::rowsRemoved, this, &LogView::rowsRemoved);
         connect(m_model, &QObject::destroyed, this, &LogView::modelDestroyed);
     }
+    // A view given a model shows its newest lines, as a console opened on a running launch should.
+    m_followBottom = true;
     repopulate();
 }
 
@@ -97,12 +110,41 @@ void LogView::findNext(const QString& what, bool reverse)
 
 void LogView::scrollToBottom()
 {
+    m_followBottom = true;
     m_scrollPending = false;
+    followNow();
+}
+
+void LogView::scrolled(int value)
+{
+    if (m_selfChanges > 0)
+        return;
+    // Within one step of the end still counts as there.
+    m_followBottom = verticalScrollBar()->maximum() - value <= 1;
+}
+
+void LogView::followLater()
+{
+    if (m_scrollPending)
+        return;
+    m_scrollPending = true;
+    QMetaObject::invokeMethod(this, &LogView::followNow, Qt::QueuedConnection);
+}
+
+void LogView::followNow()
+{
+    m_scrollPending = false;
+    if (!m_followBottom)
+        return;
+    const auto done = selfChange();
     verticalScrollBar()->setSliderPosition(verticalScrollBar()->maximum());
 }
 
 void LogView::repopulate()
 {
+    const auto done = selfChange();
+    // A reader scrolled up keeps the place when the same rows are drawn again, in other colours.
+    const int readAt = verticalScrollBar()->value();
     m_formats.clear();
     document()->clear();
     m_renderedRows = 0;
@@ -112,6 +154,8 @@ void LogView::repopulate()
         return;
     m_renderedRows = m_model->rowCount();
     renderRows(QModelIndex(), 0, m_renderedRows - 1);
+    if (!m_followBottom)
+        verticalScrollBar()->setValue(readAt);
 }
 
 int LogView::formatOf(const QModelIndex& index)
@@ -177,6 +221,7 @@ void LogView::renderPendingRows()
 
 void LogView::renderRows(const QModelIndex& parent, int first, int last)
 {
+    const auto done = selfChange();
     if (m_formats.size() > MaxCachedFormats)
         m_formats.clear();
     // One edit block: the document reports one change for the whole batch. Lines of the same format go
@@ -200,19 +245,8 @@ void LogView::renderRows(const QModelIndex& parent, int first, int last)
     if (!lines.isEmpty())
         cursor.insertText(lines, m_formats[linesFormat].format);
     cursor.endEditBlock();
-
-    if (m_followBottom && !m_scrollPending) {
-        m_scrollPending = true;
-        QMetaObject::invokeMethod(this, &LogView::scrollToBottom, Qt::QueuedConnection);
-    }
-}
-
-void LogView::rowsAboutToBeInserted(const QModelIndex&, int, int)
-{
-    const QScrollBar* bar = verticalScrollBar();
-    const int value = bar->value();
-    const int maximum = bar->maximum();
-    m_followBottom = m_followBottom ? maximum - value <= 1 : value == maximum;
+    if (m_followBottom)
+        followLater();
 }
 
 // Every shown row is one block, so the rows a capped model drops are the leading blocks; without this
@@ -239,6 +273,7 @@ void LogView::rowsRemoved(const QModelIndex& parent, int first, int last)
 
 void LogView::removeBlocks(int first, int last)
 {
+    const auto done = selfChange();
     QTextCursor cursor(document()->findBlockByNumber(first));
     const QTextBlock afterLast = document()->findBlockByNumber(last + 1);
     cursor.beginEditBlock();

@@ -484,7 +484,9 @@ void MainWindow::retranslateUi()
     const QString name = m_build.launcherDisplayName;
     if (m_helpMenuButton && m_helpMenuButton->toolTip().contains(QLatin1String("%1")))
         m_helpMenuButton->setToolTip(m_helpMenuButton->toolTip().arg(name));
-    for (QAction* action : ui.helpMenu->actions()) {
+    QList<QAction*> named = ui.helpMenu->actions();
+    named.append(ui.actionExportInstanceZip);
+    for (QAction* action : std::as_const(named)) {
         if (action->text().contains(QLatin1String("%1")))
             action->setText(action->text().arg(name));
         if (action->toolTip().contains(QLatin1String("%1")))
@@ -858,6 +860,11 @@ void MainWindow::instanceChanged(const QModelIndex& current, const QModelIndex&)
         selectionBad();
         return;
     }
+    // The tile shown in the side panel is the one the actions act on: it is selected too, also when it became
+    // current because the tile before it went away.
+    QItemSelectionModel* selection = m_instanceView->selectionModel();
+    if (!selection->isSelected(current))
+        selection->select(current, QItemSelectionModel::ClearAndSelect);
     BaseInstance* instance = m_selectedInstance;
     ui.instanceToolBar->setEnabled(true);
     setInstanceActionsEnabled(true);
@@ -1167,6 +1174,8 @@ void MainWindow::on_actionDeleteInstance_triggered()
         list->deleteInstance(id);
     else if (result == InstanceList::TrashResult::Failed)
         deleteAfterFailedTrash(instance, id);
+    // Its tile goes once the folder is seen gone; until then it must not hand the selection on to the next one.
+    m_instanceView->selectionModel()->clear();
     settings()->set(QStringLiteral("SelectedInstance"), QString());
     selectionBad();
 }
@@ -1247,6 +1256,8 @@ void MainWindow::on_actionCreateInstanceShortcut_triggered()
 void MainWindow::on_actionClearMetadata_triggered()
 {
     HttpMetaCache* cache = application()->metacache();
+    if (!confirmClearingTheCache(cache->baseFolders()))
+        return;
     if (!cache->evictAll())
         CustomMessageBox::selectable(this, tr("Error"),
                                      tr("Metadata cache clear Failed!\nTo clear the metadata cache manually, press Folders -> Launcher "
@@ -1254,6 +1265,24 @@ void MainWindow::on_actionClearMetadata_triggered()
                                      QMessageBox::Warning)
             ->show();
     cache->SaveNow();
+}
+
+bool MainWindow::confirmClearingTheCache(const QStringList& folders)
+{
+    const QDir data(application()->dataRoot());
+    QStringList shown;
+    for (const QString& folder : folders)
+        shown.append(QStringLiteral("  ") + QDir::toNativeSeparators(data.relativeFilePath(folder)) + QLatin1Char('/'));
+    // The game's libraries are among them: what an offline account cannot fetch again.
+    QMessageBox* question = CustomMessageBox::selectable(
+        this, tr("Clear Metadata Cache"),
+        tr("Everything in these folders of the launcher's data folder will be deleted:\n\n%1\n\nThat is the metadata, the game's "
+           "libraries and asset indexes, downloaded packs and mods kept for reuse and the translations, including translation files "
+           "you placed there. What an instance needs is downloaded again at its next launch with a Microsoft account; an offline "
+           "account cannot launch instances whose files are gone until then.\n\nClear the cache?")
+            .arg(shown.join(QLatin1Char('\n'))),
+        QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, nullptr, Qt::PlainText);
+    return question->exec() == QMessageBox::Yes;
 }
 
 void MainWindow::refreshInstances()
@@ -1521,8 +1550,9 @@ void MainWindow::importModrinthLink(const QUrl& url)
     const QString project = ModrinthAPI::getModpackIdFromUrl(url);
     if (project.isEmpty()) {
         showMessage(this, tr("Error"),
-                    tr("Unsupported Modrinth link.\n\nZelth Launcher currently only supports modpack links such as "
-                       "modrinth://modpack/fabulously-optimized."),
+                    tr("Unsupported Modrinth link.\n\n%1 currently only supports modpack links such as "
+                       "modrinth://modpack/fabulously-optimized.")
+                        .arg(m_build.launcherDisplayName),
                     QMessageBox::Critical);
         return;
     }

@@ -194,6 +194,8 @@ private:
     void editInstance(BaseInstance* instance);
     // False, after telling the user, when the instance is gone or has started since the question.
     bool stillDeletable(const QPointer<BaseInstance>& instance);
+    // Whether the user agrees to empty the cache's folders, which the question lists.
+    bool confirmClearingTheCache(const QStringList& folders);
     // Removes the instance's folder when the trash refused it, as far as the user agrees.
     void deleteAfterFailedTrash(const QPointer<BaseInstance>& instance, const QString& id);
     void storeWindowState();

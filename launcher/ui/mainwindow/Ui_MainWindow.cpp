@@ -260,7 +260,7 @@ void Ui_MainWindow::retranslateUi(QMainWindow*)
     setTexts(actionCopyInstance, "Cop&y...", "Copy the selected instance.");
     actionCopyInstance->setShortcut(QKeySequence(tr("Ctrl+D")));
     setTexts(actionExportInstance, "E&xport...", "Export the selected instance to supported formats.");
-    setTexts(actionExportInstanceZip, "Zelth Launcher (zip)");
+    setTexts(actionExportInstanceZip, "%1 (zip)");
     setTexts(actionExportInstanceMrPack, "Modrinth (mrpack)");
     setTexts(actionExportInstanceFlamePack, "CurseForge (zip)");
     setTexts(actionCreateInstanceShortcut, "Create Shortcut", "Creates a shortcut on a selected folder to launch the selected instance.");

@@ -41,7 +41,8 @@ AccountListPage::AccountListPage(QWidget* parent) : QMainWindow(parent), ui(new 
     // The welcome names a button that is there: without a client id "Add Microsoft" is hidden.
     ui->listView->setEmptyString(
         microsoft ? tr("Welcome!\nIf you're new here, you can select the \"Add Microsoft\" button to link your Microsoft account.")
-                  : tr("Welcome!\nIf you're new here, you can select the \"Add Offline\" button to add an offline account."));
+                  : tr("Welcome!\nIf you're new here, you can select the \"Add Offline\" button to add an offline account.\n\n"
+                       "Signing in with Microsoft needs a Microsoft client ID, which goes into Settings, on the Services page."));
     if (!microsoft) {
         ui->actionAddMicrosoft->setVisible(false);
         ui->actionAddMicrosoft->setToolTip(tr("No Microsoft Authentication client ID was set."));

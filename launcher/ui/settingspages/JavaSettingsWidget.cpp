@@ -15,6 +15,7 @@
 #include "meta/VersionList.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
+#include "ui/framework/SpinBoxWheelFilter.h"
 #include "ui/framework/VersionSelectDialog.h"
 #include "ui/java/InstallDialog.h"
 #include "ui/settingspages/MemorySpinBox.h"
@@ -72,6 +73,7 @@ JavaSettingsWidget::JavaSettingsWidget(MinecraftInstance* instance, QWidget* par
     : QWidget(parent), m_instance(instance), m_javaDownloader(javaDownloader), ui(std::make_unique<Ui_JavaSettingsWidget>())
 {
     ui->setupUi(this);
+    SpinBoxWheelFilter::install(this);
 
     if (m_instance) {
         ui->javaDownloadBtn->setVisible(m_javaDownloader);

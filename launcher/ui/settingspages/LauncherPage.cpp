@@ -7,6 +7,7 @@
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/CustomMessageBox.h"
 #include "ui/framework/GuiUtil.h"
+#include "ui/framework/SpinBoxWheelFilter.h"
 #include "utils/Json.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ LauncherPage::LauncherPage(QWidget* parent) : LauncherPage(launcherApplication()
 LauncherPage::LauncherPage(ExternalUpdater* updater, QWidget* parent) : QWidget(parent), ui(new Ui::LauncherPage), m_updater(updater)
 {
     ui->setupUi(this);
+    SpinBoxWheelFilter::install(this);
+    GuiUtil::nameTheProgram(ui->labelJavaDir);
     ui->sortingModeGroup->setId(ui->sortByNameBtn, ByName);
     ui->sortingModeGroup->setId(ui->sortLastLaunchedBtn, ByLastLaunch);
     ui->sortingModeGroup->setId(ui->sortByPlaytimeBtn, ByPlaytime);
@@ -75,6 +78,7 @@ void LauncherPage::retranslate()
 {
     const int channel = ui->modUpdateChannelComboBox->currentIndex();
     ui->retranslateUi(this);
+    GuiUtil::nameTheProgram(ui->labelJavaDir);
     ui->modUpdateChannelComboBox->setCurrentIndex(channel);
 }
 

@@ -11,6 +11,7 @@
 #include "platforms/ModrinthLoaders.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"
+#include "ui/framework/SpinBoxWheelFilter.h"
 #include "ui/settingspages/CustomCommands.h"
 #include "ui/settingspages/EnvironmentVariables.h"
 #include "ui/settingspages/JavaSettingsWidget.h"
@@ -62,6 +63,7 @@ MinecraftSettingsWidget::MinecraftSettingsWidget(MinecraftInstance* instance, QW
     : QWidget(parent), m_instance(instance), m_ui(std::make_unique<Ui_MinecraftSettingsWidget>())
 {
     m_ui->setupUi(this);
+    SpinBoxWheelFilter::install(this);
     if (m_instance) {
         setupInstanceMode();
     } else {

@@ -73,6 +73,9 @@ class CreateShortcutDialogTest : public QObject {
         return DesktopEntryReading::execArguments(DesktopEntryReading::readEntry(desktop.filePath(entries.first()))).mid(1);
     }
 
+    // The test's data folder is not the one a plain start opens: every shortcut made here names it.
+    static QStringList ownDataFolder() { return {QStringLiteral("--dir"), QDir(launcherApplication()->dataRoot()).absolutePath()}; }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -120,7 +123,7 @@ private Q_SLOTS:
         dialog.createShortcut();
         QCOMPARE(told, QStringLiteral("Created a shortcut to this server on your desktop!"));
         QCOMPARE(desktopEntryArguments(),
-                 (QStringList{"--launch", instance->uuid(), "--server", "play.example.org", "--profile", "Steve"}));
+                 (QStringList{"--launch", instance->uuid(), "--server", "play.example.org", "--profile", "Steve"} + ownDataFolder()));
         QVERIFY(QFileInfo::exists(instance->instanceRoot() + QStringLiteral("/icon.ico")));
     }
 
@@ -151,7 +154,7 @@ private Q_SLOTS:
         ModalAnswers answers({ModalAnswers::click(QMessageBox::Ok)});
         dialog.createShortcut();
         QByteArray text;
-        QCOMPARE(desktopEntryArguments(&text), (QStringList{"--launch", instance->uuid(), "--world", stranger}));
+        QCOMPARE(desktopEntryArguments(&text), (QStringList{"--launch", instance->uuid(), "--world", stranger} + ownDataFolder()));
         const QList<QByteArray> lines = text.trimmed().split('\n');
         QVERIFY2(std::all_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith('[') || line.contains('='); }),
                  text.constData());
@@ -162,7 +165,7 @@ private Q_SLOTS:
         QDir().mkpath(FS::getDesktopDir());
         ModalAnswers again({ModalAnswers::click(QMessageBox::Ok)});
         dialog.createShortcut();
-        QCOMPARE(desktopEntryArguments(), (QStringList{"--launch", instance->uuid()}));
+        QCOMPARE(desktopEntryArguments(), (QStringList{"--launch", instance->uuid()} + ownDataFolder()));
     }
 
     void accountsInUseAreMarkedButPassedByName()

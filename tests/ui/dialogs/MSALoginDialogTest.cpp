@@ -1,6 +1,7 @@
 #include "ui/dialogs/MSALoginDialog.h"
 
 #include "AccountDialogsSupport.h"
+#include "Screenshot.h"
 #include "UrlSpy.h"
 
 #include <QDialogButtonBox>
@@ -171,35 +172,49 @@ private Q_SLOTS:
         QCOMPARE(polls(), afterCancel);
     }
 
-    // Each line of a reason in red; what the services say shows as text, never as markup.
+    // Each line of a reason in red; what the services say shows as text, never as markup. Without a connection
+    // the headline says that the service could not be reached, not that a session expired.
     void reasons_data()
     {
-        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("description");  // none: nothing listens where the sign-in host is reached
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("headline");
+        const QString expired = QStringLiteral("Failed to authenticate. The session has expired.");
         QTest::newRow("lines") << "a\n\nb"
-                               << "<font color='red'>Device authorization failed: a</font><br /><br /><font color='red'>b</font><br />";
+                               << "<font color='red'>Device authorization failed: a</font><br /><br /><font color='red'>b</font><br />"
+                               << expired;
         QTest::newRow("markup") << "<a href='file:///x'>y</a>"
-                                << "<font color='red'>Device authorization failed: &lt;a href='file:///x'&gt;y&lt;/a&gt;</font><br />";
+                                << "<font color='red'>Device authorization failed: &lt;a href='file:///x'&gt;y&lt;/a&gt;</font><br />"
+                                << expired;
         QTest::newRow("trailing line feed") << "c\n"
-                                            << "<font color='red'>Device authorization failed: c</font><br /><br />";
+                                            << "<font color='red'>Device authorization failed: c</font><br /><br />" << expired;
+        QTest::newRow("unreachable") << ""
+                                     << "<font color='red'>Device authorization failed: Connection refused</font><br />"
+                                     << "Failed to contact the authentication server.";
     }
     void reasons()
     {
         QFETCH(QString, description);
         QFETCH(QString, shown);
-        m_services->server.serve(devicePath, AuthServicesMock::json(200, errorAnswer(description)));
+        QFETCH(QString, headline);
+        if (description.isEmpty())
+            m_services->net.addresses.msaLoginUrl = AuthServicesMock::closedAddress();
+        else
+            m_services->server.serve(devicePath, AuthServicesMock::json(200, errorAnswer(description)));
         QString status;
-        QString headline;
+        QString shownHeadline;
         whenModal(this, [&] {
             auto* dialog = modal<MSALoginDialog>();
             QTRY_VERIFY_WITH_TIMEOUT(label(dialog, "status")->text().startsWith(QLatin1String("<font")), 10000);
             status = label(dialog, "status")->text();
-            headline = label(dialog, "loadingLabel")->text();
+            shownHeadline = label(dialog, "loadingLabel")->text();
+            if (description.isEmpty())
+                TestSupport::grabToPng(dialog, QStringLiteral("msa-login-unreachable"), dialog->size());
             clickCancel(dialog);
         });
         MSALoginDialog::newAccount(nullptr);
         QCOMPARE(status, shown);
-        QCOMPARE(headline, QStringLiteral("Failed to authenticate. The session has expired."));
+        QCOMPARE(shownHeadline, headline);
     }
 
     // One failed flow leaves the dialog open; after both failed Cancel rejects it.

@@ -174,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(!formatOfLine(view, 3).hasProperty(QTextFormat::BackgroundBrush));
     }
 
-    // The view follows only while the user stays within one step of the bottom.
+    // The view follows while the user stays within one step of the bottom, and again once back there.
     void followsTheBottom()
     {
         LineModel model;
@@ -185,22 +185,65 @@ private Q_SLOTS:
         view.show();
         QScrollBar* bar = view.verticalScrollBar();
         QVERIFY(bar->maximum() > 10);
-        QCOMPARE(bar->value(), 0);
-
-        view.scrollToBottom();
-        model.appendTexts(numbered(200, 5));
         QTRY_COMPARE(bar->value(), bar->maximum());
 
         bar->setValue(bar->maximum() - 1);
-        model.appendTexts(numbered(205, 5));
+        model.appendTexts(numbered(200, 5));
         QTRY_COMPARE(bar->value(), bar->maximum());
 
         bar->setValue(bar->maximum() - 2);
         const int keptAt = bar->value();
-        model.appendTexts(numbered(210, 5));
+        model.appendTexts(numbered(205, 5));
         QCoreApplication::processEvents();
         QCOMPARE(bar->value(), keptAt);
         QVERIFY(bar->maximum() > keptAt + 2);
+        // Redrawing every line for the colours leaves a reader where they were.
+        view.setColorLines(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), keptAt);
+
+        bar->setValue(bar->maximum());
+        model.appendTexts(numbered(210, 5));
+        QTRY_VERIFY(view.toPlainText().endsWith(QStringLiteral("line 214\n")));
+        QTRY_COMPARE(bar->value(), bar->maximum());
+    }
+
+    // A console opened on a running launch: the view is built and given the launch's lines before its window
+    // shows, then the game's output streams in, a batch a turn, the last one after the window's layout settled.
+    void consoleOfARunningLaunchFollowsItsOutput_data()
+    {
+        QTest::addColumn<int>("linesBefore");
+        QTest::addColumn<int>("batch");
+        QTest::newRow("a few lines, then lines one by one") << 3 << 1;
+        QTest::newRow("more than fit, then batches") << 120 << 40;
+    }
+    void consoleOfARunningLaunchFollowsItsOutput()
+    {
+        QFETCH(int, linesBefore);
+        QFETCH(int, batch);
+        LogModel model;
+        for (const QString& line : numbered(0, linesBefore))
+            model.append(MessageLevel::Launcher, line);
+        QWidget window;
+        LogView view(&window);
+        view.setModel(&model);
+        window.resize(400, 300);
+        view.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int next = linesBefore;
+        for (int turn = 0; turn < 30; ++turn) {
+            for (int i = 0; i < batch; ++i)
+                model.append(MessageLevel::StdOut, QStringLiteral("line %1").arg(next++));
+            QCoreApplication::processEvents();
+        }
+        model.append(MessageLevel::Launcher, QStringLiteral("Process exited with code 0."));
+        QScrollBar* bar = view.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        const QTextBlock last = view.document()->lastBlock().previous();
+        QCOMPARE(last.text(), QStringLiteral("Process exited with code 0."));
+        QVERIFY(view.cursorForPosition(QPoint(5, view.viewport()->height() - 5)).block().blockNumber() >= last.blockNumber() - 1);
     }
 
     void findWrapsAround_data()

@@ -176,10 +176,10 @@ private Q_SLOTS:
         QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
         QTest::addColumn<bool>("removed");
         const QString two =
-            "You are about to remove 2 items.\nThese items will be sent to your Recycle Bin if possible - if not they will be "
+            "You are about to remove 2 items.\nThese items will be sent to your Trash if possible - if not they will be "
             "permanently gone!\n\nAre you sure?";
         const QString folder =
-            "You are about to remove the folder \"Folder\".\nThis folder will be sent to your Recycle Bin if possible - if "
+            "You are about to remove the folder \"Folder\".\nThis folder will be sent to your Trash if possible - if "
             "not it will be permanently gone!\n\nAre you sure?";
         using B = QMessageBox::StandardButton;
         QTest::newRow("one file") << QStringList{"Alpha.zip"} << false << false << QStringList() << QList<B>() << true;

@@ -255,9 +255,8 @@ private Q_SLOTS:
         QString question;
         ModalAnswers answers({ModalAnswers::click(QMessageBox::Yes, &question)});
         child<QPushButton>(*page, "btnDelete")->click();
-        QCOMPARE(question,
-                 QStringLiteral("You are about to delete \"logs/new.log\".\nThis log will be sent to your Recycle Bin if possible - if "
-                                "not it will be permanently gone!\n\nAre you sure?"));
+        QCOMPARE(question, QStringLiteral("You are about to delete \"logs/new.log\".\nThis log will be sent to your Trash if possible - if "
+                                          "not it will be permanently gone!\n\nAre you sure?"));
         QVERIFY(!QFileInfo::exists(game("logs/new.log")));
         const QString trash =
             QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Trash/files"));

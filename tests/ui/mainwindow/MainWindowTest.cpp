@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(action(window, "actionAbout")->text(), QStringLiteral("&About Quor Launcher"));
         QCOMPARE(action(window, "actionAbout")->toolTip(), QStringLiteral("View information about Quor Launcher."));
         QCOMPARE(action(window, "actionKillInstance")->shortcut(), QKeySequence(QStringLiteral("Ctrl+K")));
-        QCOMPARE(action(window, "actionExportInstanceZip")->text(), QStringLiteral("Zelth Launcher (zip)"));
+        QCOMPARE(action(window, "actionExportInstanceZip")->text(), QStringLiteral("Quor Launcher (zip)"));
         QCOMPARE(texts(window->menuBar()->actions()), (QStringList{"&File", "&Edit", "&View", "F&olders", "&Accounts", "&Help"}));
 
         QMenu* helpButtonMenu = action(window, "actionHelpButton")->menu();
@@ -600,6 +600,33 @@ private Q_SLOTS:
         QTRY_COMPARE(news->text(), QStringLiteral("Slow news"));
     }
 
+    // Clearing the cache deletes the game's libraries too, which an offline account cannot fetch again: it asks first.
+    void clearingTheCacheAsksFirst_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::newRow("answered no") << false;
+        QTest::newRow("answered yes") << true;
+    }
+    void clearingTheCacheAsksFirst()
+    {
+        QFETCH(bool, agreed);
+        const QString libraries = launcherApplication()->metacache()->getBasePath(QStringLiteral("libraries"));
+        QCOMPARE(QFileInfo(libraries).absoluteFilePath(), QFileInfo(m_data.path(QStringLiteral("libraries"))).absoluteFilePath());
+        const QString library = libraries + QStringLiteral("/org/example/a/1.0/a-1.0.jar");
+        QVERIFY(TestSupport::writeFile(library, "jar"));
+        MainWindow* window = openWindow();
+        QString question;
+        ModalAnswers modal({ModalAnswers::click(agreed ? QMessageBox::Yes : QMessageBox::No, &question)});
+        action(window, "actionClearMetadata")->trigger();
+        QCOMPARE(modal.answered(), 1);
+        QVERIFY2(question.startsWith(QStringLiteral("Everything in these folders of the launcher's data folder will be deleted:\n\n")),
+                 qPrintable(question));
+        for (const char* folder : {"  assets/indexes/\n", "  cache/\n", "  libraries/\n", "  meta/\n", "  translations/\n"})
+            QVERIFY2(question.contains(QLatin1String(folder)), folder);
+        QVERIFY(!question.contains(QStringLiteral("cache/FlamePacks")));
+        QCOMPARE(QFileInfo::exists(library), !agreed);
+    }
+
     // Delete and undo
 
     void deleteSendsToTheTrashAndUndoRestores()
@@ -619,7 +646,7 @@ private Q_SLOTS:
         deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes, &question)});
         QCOMPARE(question,
                  QStringLiteral("You are about to delete \"Nether\" and its 2 registered shortcut(s).\nThe instance will be sent to "
-                                "your Recycle Bin if possible. If this fails the instance will be permanently deleted!\n\nAre "
+                                "your Trash if possible. If this fails the instance will be permanently deleted!\n\nAre "
                                 "you sure?"));
         QVERIFY(!QFileInfo::exists(instancePath(QStringLiteral("N"))));
         QVERIFY(!QFileInfo::exists(m_data.path(QStringLiteral("Desktop/One.desktop"))));
@@ -632,6 +659,36 @@ private Q_SLOTS:
         QVERIFY(!action(window, "actionUndoTrashInstance")->isEnabled());
         QTRY_VERIFY(instance(QStringLiteral("N")));
         QCOMPARE(list()->getInstanceGroup(QStringLiteral("N")), QStringLiteral("G"));
+    }
+
+    // Once the tile is gone, the side panel and the actions speak of the tile that is highlighted, or of none.
+    void theSelectionShownIsTheOneActedOn_data()
+    {
+        QTest::addColumn<bool>("fromTheWindow");
+        QTest::newRow("deleted in the window") << true;
+        QTest::newRow("folder removed outside") << false;
+    }
+    void theSelectionShownIsTheOneActedOn()
+    {
+        QFETCH(bool, fromTheWindow);
+        for (const char* id : {"A", "B", "C"})
+            QVERIFY(addInstance(QString::fromLatin1(id), QString(), QStringLiteral("G")));
+        MainWindow* window = openWindow();
+        window->setSelectedInstanceById(QStringLiteral("B"));
+        if (fromTheWindow)
+            deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes)});
+        else
+            QVERIFY(FS::deletePath(instancePath(QStringLiteral("B"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!list()->getInstanceById(QStringLiteral("B")), 10000);
+        QCoreApplication::processEvents();
+
+        const QModelIndexList highlighted = child<InstanceView>(window, "instanceView")->selectionModel()->selectedIndexes();
+        const QString shown = window->selectedInstance() ? window->selectedInstance()->id() : QString();
+        QCOMPARE(highlighted.isEmpty() ? QString() : highlighted.first().data(InstanceList::InstanceIDRole).toString(), shown);
+        QCOMPARE(nameLabelText(window), shown.isEmpty() ? QStringLiteral("No Instance Selected") : shown);
+        QCOMPARE(action(window, "actionDeleteInstance")->isEnabled(), !shown.isEmpty());
+        // Deleting deselects; a tile that vanished by itself hands the selection to the next one.
+        QCOMPARE(shown.isEmpty(), fromTheWindow);
     }
 
     void deleteShowsTheNameAsPlainText()
@@ -712,7 +769,7 @@ private Q_SLOTS:
         QString second;
         deleteSelected(window, {ModalAnswers::click(QMessageBox::Yes),
                                 ModalAnswers::click(deleteForGood ? QMessageBox::Yes : QMessageBox::No, &second)});
-        QVERIFY(second.startsWith(QStringLiteral("\"Tundra\" could not be moved to your Recycle Bin.")));
+        QVERIFY(second.startsWith(QStringLiteral("\"Tundra\" could not be moved to your Trash.")));
         QCOMPARE(QFileInfo::exists(instancePath(QStringLiteral("T"))), !deleteForGood);
         QCOMPARE(list()->getInstanceGroup(QStringLiteral("T")), deleteForGood ? QString() : QStringLiteral("G"));
         QVERIFY(!action(window, "actionUndoTrashInstance")->isEnabled());
@@ -1044,7 +1101,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QStringList>("boxes");
         const QString modrinth = QStringLiteral(
-            "Error: Unsupported Modrinth link.\n\nZelth Launcher currently only supports modpack links such as "
+            "Error: Unsupported Modrinth link.\n\nQuor Launcher currently only supports modpack links such as "
             "modrinth://modpack/fabulously-optimized.");
         const QString missing = QStringLiteral("Error: Invalid import link: missing 'url' parameter.");
         const QString notHttp = QStringLiteral("Error: Invalid import link: URL must be http(s).");

@@ -248,7 +248,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("welcome");
         QTest::newRow("no client id")
-            << "" << false << "Welcome!\nIf you're new here, you can select the \"Add Offline\" button to add an offline account.";
+            << "" << false
+            << "Welcome!\nIf you're new here, you can select the \"Add Offline\" button to add an offline account.\n\nSigning in with "
+               "Microsoft needs a Microsoft client ID, which goes into Settings, on the Services page.";
         QTest::newRow("a client id") << "0123abcd-ef01-4234-8567-89abcdef0123" << true
                                      << "Welcome!\nIf you're new here, you can select the \"Add Microsoft\" button to link your Microsoft "
                                         "account.";
@@ -280,6 +282,8 @@ private Q_SLOTS:
         QVERIFY(contextMenuEntries(page).contains(QStringLiteral("Add &Offline")));
         // The welcome of the empty list names the button that is there.
         QCOMPARE(view(page)->currentEmptyString(), welcome);
+        TestSupport::grabToPng(&page, QStringLiteral("accounts-page-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'),
+                               QSize(700, 450));
     }
 
     void theToolBarCannotBeHidden()

@@ -19,10 +19,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 using SettingsPages::child;
 using Reply = TestHttpServer::Reply;
@@ -358,6 +362,47 @@ private Q_SLOTS:
         QTRY_VERIFY(!processRuns(pid));
         QTest::qWait(100);
         QCOMPARE(answers.answered(), 0);
+    }
+
+    // The wheel over a memory box scrolls the page until the box has the focus; only then it changes the value.
+    void theWheelScrollsThePageUntilABoxIsFocused()
+    {
+        global()->set(QStringLiteral("MinMemAlloc"), 512);
+        JavaPage page(nullptr, false);
+        page.resize(640, 300);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto* box = child<QSpinBox>(&page, "minMemSpinBox");
+        QScrollArea* area = nullptr;
+        for (QWidget* parent = box->parentWidget(); parent && !area; parent = parent->parentWidget())
+            area = qobject_cast<QScrollArea*>(parent);
+        QVERIFY(area);
+        QScrollBar* bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        area->ensureWidgetVisible(box);
+        const int scrolledTo = bar->value();
+        QVERIFY(scrolledTo < bar->maximum());
+        const auto wheelOverTheBox = [box] {
+            QWidget* under = box->childAt(box->rect().center());
+            QWidget* target = under ? under : box;
+            const QPointF at = target->mapFrom(box, QPointF(box->rect().center()));
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            // As from the mouse, as QTest sends its events: only such a wheel goes on to the parents when ignored.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            qApp->notify(target, &wheel);
+        };
+
+        wheelOverTheBox();
+        QCOMPARE(box->value(), 512);
+        QVERIFY(!box->hasFocus());
+        QVERIFY2(bar->value() > scrolledTo, qPrintable(QStringLiteral("%1 -> %2").arg(scrolledTo).arg(bar->value())));
+
+        box->setFocus(Qt::MouseFocusReason);
+        QVERIFY(box->hasFocus());
+        wheelOverTheBox();
+        QCOMPARE(box->value(), 384);
     }
 
     void screenshots()
