@@ -192,6 +192,17 @@ class MainWindowTest : public QObject {
         }
         return nullptr;
     }
+    // Chooses the entry of the group's menu, as a right click on its header and a click on the entry do.
+    static void chooseGroupEntry(MainWindow* window, const QString& group, const QString& text)
+    {
+        QMenu* menu = contextMenuAt(window, groupHeader(window, group));
+        QVERIFY(menu);
+        QAction* entry = menuEntry(menu, text);
+        QVERIFY(entry);
+        entry->trigger();
+        menu->close();
+        QTRY_VERIFY(!child<QMenu>(window, "instanceContextMenu"));
+    }
 
     // Answers a message box with the button and notes "<title>: <text>", marked when it is not plain text.
     static ModalAnswers::Handler noteBox(QStringList& seen, QMessageBox::StandardButton button = QMessageBox::Ok)
@@ -1422,7 +1433,7 @@ private Q_SLOTS:
                                 title = widget->windowTitle();
                                 ModalAnswers::click(QMessageBox::Ok, &shown)(widget);
                             }});
-        window->renameGroup(QStringLiteral("Modded"));
+        chooseGroupEntry(window, QStringLiteral("Modded"), QStringLiteral("&Rename group"));
         QCOMPARE(modal.answered(), warning.isEmpty() ? 1 : 2);
         QCOMPARE(shown, warning);
         if (!warning.isEmpty())
@@ -1451,14 +1462,14 @@ private Q_SLOTS:
             format = qobject_cast<QMessageBox*>(widget)->textFormat();
             ModalAnswers::click(QMessageBox::No, &question)(widget);
         }});
-        window->deleteGroup(QStringLiteral("<i>G</i>"));
+        chooseGroupEntry(window, QStringLiteral("<i>G</i>"), QStringLiteral("&Delete group"));
         QCOMPARE(no.answered(), 1);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(question, QStringLiteral("Are you sure you want to delete the group '<i>G</i>'?"));
         QCOMPARE(list()->getInstanceGroup(QStringLiteral("A")), QStringLiteral("<i>G</i>"));
 
         ModalAnswers yes({ModalAnswers::click(QMessageBox::Yes)});
-        window->deleteGroup(QStringLiteral("<i>G</i>"));
+        chooseGroupEntry(window, QStringLiteral("<i>G</i>"), QStringLiteral("&Delete group"));
         QCOMPARE(yes.answered(), 1);
         QVERIFY(list()->getGroups().isEmpty());
         QVERIFY(instance(QStringLiteral("A")));
@@ -1470,7 +1481,7 @@ private Q_SLOTS:
         QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("G")));
         MainWindow* window = openWindow();
         ModalAnswers rejected({ModalAnswers::reject()});
-        window->setGroupIcon(QStringLiteral("G"));
+        chooseGroupEntry(window, QStringLiteral("G"), QStringLiteral("Change group &icon"));
         QCOMPARE(rejected.answered(), 1);
         QVERIFY(list()->getGroupIconKey(QStringLiteral("G")).isEmpty());
 
@@ -1481,7 +1492,7 @@ private Q_SLOTS:
             icons->setCurrentIndex(found.value(0));
             qobject_cast<QDialog*>(widget)->accept();
         }});
-        window->setGroupIcon(QStringLiteral("G"));
+        chooseGroupEntry(window, QStringLiteral("G"), QStringLiteral("Change group &icon"));
         QCOMPARE(picked.answered(), 1);
         QCOMPARE(list()->getGroupIconKey(QStringLiteral("G")), QStringLiteral("diamond"));
     }
