@@ -29,21 +29,13 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <functional>
+
 namespace {
-
-Application* application()
-{
-    return launcherApplication();
-}
-
-SettingsObject* settings()
-{
-    return application()->settings();
-}
 
 InstanceList* instanceList()
 {
-    return application()->instances();
+    return launcherApplication()->instances();
 }
 
 }  // namespace
@@ -73,18 +65,28 @@ void InstanceActions::connectActions()
     on(m_ui.actionExportInstanceFlamePack, &InstanceActions::exportCurseForgePack);
     on(m_ui.actionCreateInstanceShortcut, &InstanceActions::createShortcut);
     on(m_ui.actionClearMetadata, &InstanceActions::clearMetadata);
-    on(m_ui.actionViewSelectedInstFolder, &InstanceActions::viewInstanceFolder);
-    on(m_ui.actionViewInstanceDataFolder, &InstanceActions::viewInstanceFolder);
-    on(m_ui.actionViewInstanceDotMinecraftFolder, &InstanceActions::viewGameFolder);
-    on(m_ui.actionViewInstanceModsFolder, &InstanceActions::viewModsFolder);
-    on(m_ui.actionViewInstanceModConfigsFolder, &InstanceActions::viewConfigsFolder);
-    on(m_ui.actionViewInstanceScreenshotsFolder, &InstanceActions::viewScreenshotsFolder);
+
+    // The selected instance's folders; all but the instance folder itself are made when missing.
+    const auto opens = [this](QAction* action, std::function<QString(const BaseInstance&)> folder, bool create) {
+        QObject::connect(action, &QAction::triggered, m_window, [this, folder, create] {
+            if (const BaseInstance* instance = m_window->selectedInstance())
+                DesktopServices::openPath(folder(*instance), create);
+        });
+    };
+    opens(m_ui.actionViewSelectedInstFolder, &BaseInstance::instanceRoot, false);
+    opens(m_ui.actionViewInstanceDataFolder, &BaseInstance::instanceRoot, false);
+    opens(m_ui.actionViewInstanceDotMinecraftFolder, &BaseInstance::gameRoot, true);
+    opens(m_ui.actionViewInstanceModsFolder, &BaseInstance::modsRoot, true);
+    opens(m_ui.actionViewInstanceModConfigsFolder, &BaseInstance::instanceConfigFolder, true);
+    opens(
+        m_ui.actionViewInstanceScreenshotsFolder,
+        [](const BaseInstance& instance) { return FS::PathCombine(instance.gameRoot(), QStringLiteral("screenshots")); }, true);
 }
 
 void InstanceActions::edit(BaseInstance* instance)
 {
     if (instance->canEdit()) {
-        application()->showInstanceWindow(qobject_cast<MinecraftInstance*>(instance));
+        launcherApplication()->showInstanceWindow(qobject_cast<MinecraftInstance*>(instance));
         return;
     }
     m_window->showMessage(tr("Instance not editable"),
@@ -99,24 +101,24 @@ void InstanceActions::activate(const QModelIndex& index)
     BaseInstance* instance = instanceList()->getInstanceById(index.data(InstanceList::InstanceIDRole).toString());
     if (!instance)
         return;
-    if (settings()->get(QStringLiteral("EditInstanceOnDoubleClick")).toBool())
+    if (launcherApplication()->settings()->get(QStringLiteral("EditInstanceOnDoubleClick")).toBool())
         edit(instance);
     else
-        application()->launch(qobject_cast<MinecraftInstance*>(instance));
+        launcherApplication()->launch(qobject_cast<MinecraftInstance*>(instance));
 }
 
 void InstanceActions::launch()
 {
     BaseInstance* instance = m_window->selectedInstance();
     if (instance && !instance->isRunning())
-        application()->launch(qobject_cast<MinecraftInstance*>(instance));
+        launcherApplication()->launch(qobject_cast<MinecraftInstance*>(instance));
 }
 
 void InstanceActions::kill()
 {
     BaseInstance* instance = m_window->selectedInstance();
     if (instance && instance->isRunning())
-        application()->kill(instance);
+        launcherApplication()->kill(instance);
 }
 
 void InstanceActions::editSelected()
@@ -244,7 +246,7 @@ void InstanceActions::deleteSelected()
         deleteAfterFailedTrash(instance, id);
     // Its tile goes once the folder is seen gone; until then it must not hand the selection on to the next one.
     m_view->selectionModel()->clear();
-    settings()->set(QStringLiteral("SelectedInstance"), QString());
+    launcherApplication()->settings()->set(QStringLiteral("SelectedInstance"), QString());
     m_window->selectionBad();
 }
 
@@ -319,7 +321,7 @@ void InstanceActions::createShortcut()
 
 void InstanceActions::clearMetadata()
 {
-    HttpMetaCache* cache = application()->metacache();
+    HttpMetaCache* cache = launcherApplication()->metacache();
     if (!confirmClearingTheCache(cache->baseFolders()))
         return;
     if (!cache->evictAll())
@@ -333,7 +335,7 @@ void InstanceActions::clearMetadata()
 
 bool InstanceActions::confirmClearingTheCache(const QStringList& folders)
 {
-    const QDir data(application()->dataRoot());
+    const QDir data(launcherApplication()->dataRoot());
     QStringList shown;
     for (const QString& folder : folders)
         shown.append(QStringLiteral("  ") + QDir::toNativeSeparators(data.relativeFilePath(folder)) + QLatin1Char('/'));
@@ -347,34 +349,4 @@ bool InstanceActions::confirmClearingTheCache(const QStringList& folders)
             .arg(shown.join(QLatin1Char('\n'))),
         QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, nullptr, Qt::PlainText);
     return question->exec() == QMessageBox::Yes;
-}
-
-void InstanceActions::viewInstanceFolder()
-{
-    if (BaseInstance* instance = m_window->selectedInstance())
-        DesktopServices::openPath(instance->instanceRoot(), false);
-}
-
-void InstanceActions::viewGameFolder()
-{
-    if (BaseInstance* instance = m_window->selectedInstance())
-        DesktopServices::openPath(instance->gameRoot(), true);
-}
-
-void InstanceActions::viewModsFolder()
-{
-    if (BaseInstance* instance = m_window->selectedInstance())
-        DesktopServices::openPath(instance->modsRoot(), true);
-}
-
-void InstanceActions::viewConfigsFolder()
-{
-    if (BaseInstance* instance = m_window->selectedInstance())
-        DesktopServices::openPath(instance->instanceConfigFolder(), true);
-}
-
-void InstanceActions::viewScreenshotsFolder()
-{
-    if (BaseInstance* instance = m_window->selectedInstance())
-        DesktopServices::openPath(FS::PathCombine(instance->gameRoot(), QStringLiteral("screenshots")), true);
 }

@@ -48,11 +48,6 @@ private:
     void clearMetadata();
     // Whether the user agrees to empty the cache's folders, which the question lists.
     bool confirmClearingTheCache(const QStringList& folders);
-    void viewInstanceFolder();
-    void viewGameFolder();
-    void viewModsFolder();
-    void viewConfigsFolder();
-    void viewScreenshotsFolder();
 
     MainWindow* m_window;
     Ui_MainWindow& m_ui;

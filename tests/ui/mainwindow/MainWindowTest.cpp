@@ -1043,6 +1043,44 @@ private Q_SLOTS:
         QCOMPARE(shown.mid(0, warnings.size()), warnings);
     }
 
+    void theSelectedInstancesFoldersOpen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("instance") << "actionViewSelectedInstFolder"
+                                  << "";
+        QTest::newRow("instance, from its menu") << "actionViewInstanceDataFolder"
+                                                 << "";
+        QTest::newRow("game") << "actionViewInstanceDotMinecraftFolder"
+                              << "minecraft";
+        QTest::newRow("mods") << "actionViewInstanceModsFolder"
+                              << "minecraft/mods";
+        QTest::newRow("configs") << "actionViewInstanceModConfigsFolder"
+                                 << "minecraft/config";
+        QTest::newRow("screenshots") << "actionViewInstanceScreenshotsFolder"
+                                     << "minecraft/screenshots";
+    }
+
+    // Each entry opens its folder of the selected instance, made first when it is missing.
+    void theSelectedInstancesFoldersOpen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, folder);
+        QVERIFY(addInstance(QStringLiteral("F")));
+        MainWindow* window = openWindow();
+        m_urls.opened.clear();
+        action(window, qPrintable(entry))->trigger();
+        QVERIFY(m_urls.opened.isEmpty());
+
+        window->setSelectedInstanceById(QStringLiteral("F"));
+        action(window, qPrintable(entry))->trigger();
+        const QString path =
+            QDir::cleanPath(QFileInfo(instance(QStringLiteral("F"))->instanceRoot()).absoluteFilePath() + QLatin1Char('/') + folder);
+        QCOMPARE(m_urls.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(QFileInfo(path).isDir());
+        m_urls.opened.clear();
+    }
+
     void curseForgeExportRefusesSnapshots_data()
     {
         QTest::addColumn<QByteArray>("components");
