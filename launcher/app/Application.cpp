@@ -456,6 +456,7 @@ void Application::performMainStartupAction()
         startUpdater();
 
     FS::deletePath(FS::PathCombine(m_settings->get(QStringLiteral("InstanceDir")).toString(), QStringLiteral(".tmp")));
+    qDebug() << "<> Temporary folder of the instances cleared.";
 
     if (!m_options.urlsToImport.isEmpty()) {
         QList<QUrl> shown = m_options.urlsToImport;

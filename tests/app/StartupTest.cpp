@@ -437,7 +437,10 @@ private Q_SLOTS:
         // The lines of each load beyond the one finding the instance are written when the rules ask for them.
         writeText(dir.filePath(QStringLiteral("qtlogging.ini")), "[Rules]\nlauncher.instance.load.debug=true\n");
 
-        QCOMPARE(startAndStop({QStringLiteral("--dir"), dir.path()}, dir.path()).exitCode, 128 + SIGTERM);
+        // The folder is cleared just after the main window is shown.
+        ProgramRun run({QStringLiteral("--dir"), dir.path()}, dir.path());
+        run.setReadyText(QStringLiteral("<> Temporary folder of the instances cleared."));
+        QCOMPARE(run.run(SIGTERM).exitCode, 128 + SIGTERM);
         const QString log = logOf(dir.path());
         QVERIFY(log.contains(QStringLiteral("Found instance ID \"Alpha\"")));
         QVERIFY(!log.contains(QStringLiteral("NoConfig")));
@@ -519,6 +522,8 @@ private Q_SLOTS:
 
         const QString launched = QStringLiteral("Launching instance Alpha: mode offline, target none");
         const QString cleanUp = QStringLiteral("<> Importing from url:");
+        // The temporary folder is cleared just after the main window is shown.
+        const QString cleared = QStringLiteral("<> Temporary folder of the instances cleared.");
         // The program ends with its last game: 0 when the game succeeded, 1 when it did not.
         QTest::newRow("game succeeds, no window")
             << QStringList{"--launch", "Alpha", "-o", "Steve", "-I", "pack.zip"} << "0"
@@ -533,7 +538,7 @@ private Q_SLOTS:
         QTest::newRow("unknown instance") << QStringList{"--launch", "Nope"} << "0"
                                           << "" << 1 << QStringList{noSuchInstance} << QStringList{"launching", mainWindowShown};
         QTest::newRow("unknown instance and an import")
-            << QStringList{"--launch", "Nope", "-I", "pack.zip"} << "0" << mainWindowShown << 128 + SIGTERM
+            << QStringList{"--launch", "Nope", "-I", "pack.zip"} << "0" << cleared << 128 + SIGTERM
             << QStringList{noSuchInstance, mainWindowShown, cleanUp} << QStringList{"launching"};
         QTest::newRow("type that cannot launch")
             << QStringList{"--launch", "Other"} << "0"
@@ -547,7 +552,7 @@ private Q_SLOTS:
                                          << QStringList{"Critical: Cannot launch \"Alpha\": no account has the profile name \"Nobody\""}
                                          << QStringList{"Launching instance", mainWindowShown};
         QTest::newRow("unknown profile and the main window")
-            << QStringList{"--launch", "Alpha", "-a", "Nobody", "--show-window"} << "0" << mainWindowShown << 128 + SIGTERM
+            << QStringList{"--launch", "Alpha", "-a", "Nobody", "--show-window"} << "0" << cleared << 128 + SIGTERM
             << QStringList{"no account has the profile name", mainWindowShown} << QStringList{"Launching instance"};
         // The launch itself starts on the event loop, after the rest of the start-up action.
         QTest::newRow("launch and main window")
@@ -560,7 +565,7 @@ private Q_SLOTS:
                                               << "<> Showing window of instance" << 128 + SIGTERM
                                               << QStringList{"<> Showing window of instance  \"Beta\""}
                                               << QStringList{mainWindowShown, cleanUp};
-        QTest::newRow("unknown instance window") << QStringList{"--show", "Nope"} << "hold" << mainWindowShown << 128 + SIGTERM
+        QTest::newRow("unknown instance window") << QStringList{"--show", "Nope"} << "hold" << cleared << 128 + SIGTERM
                                                  << QStringList{mainWindowShown} << QStringList{"<> Showing window"};
     }
     void startupActionFollowsLaunchAndShow()
@@ -664,7 +669,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         writeText(dir.filePath(QStringLiteral("pack.zip")), "zip");
         for (QString& argument : imports)
-            argument = argument.arg(dir.path());
+            argument.replace(QStringLiteral("%1"), dir.path());
         const QString dataDir = dir.filePath(QStringLiteral("data"));
         const Result result = startAndStop(QStringList{QStringLiteral("--dir"), dataDir} + imports, dir.path());
         QCOMPARE(result.exitCode, exitCode);
