@@ -138,8 +138,10 @@ void LinkDispatch::lookUpCurseForgeFile(const QUrl& url, LinkImport& link)
     // Without a key the service answers nothing: that is said at once, and nothing is sent.
     const Net::Environment* network = Net::Environment::current();
     if (!network || !network->hasFlameAPIKey()) {
-        m_window->showMessage(tr("Error"), tr("CurseForge is not available in this build: it has no CurseForge API key."),
-                              QMessageBox::Critical);
+        m_window->showMessage(
+            tr("Error"),
+            tr("CurseForge is not available in this build: it has no CurseForge API key. A key can be set in Settings, Services."),
+            QMessageBox::Critical);
         return;
     }
     link.extraInfo.insert(QStringLiteral("pack_id"), addonIds.first());

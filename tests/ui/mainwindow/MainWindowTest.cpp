@@ -1321,7 +1321,7 @@ private Q_SLOTS:
             QVERIFY(!request.hasHeader("x-api-key"));
     }
 
-    // A build without a CurseForge key says so at once and asks the service nothing.
+    // A build without a CurseForge key says so at once, names where a key is set, and asks the service nothing.
     void curseForgeLinkWithoutAKeySendsNothing()
     {
         TestHttpServer curseForge;
@@ -1332,7 +1332,10 @@ private Q_SLOTS:
         MainWindow* window = openWindow();
         QStringList seen;
         dispatch(window, {QUrl(QStringLiteral("curseforge://install?addonId=1&fileId=2"))}, {noteBox(seen)});
-        QCOMPARE(seen, QStringList{"Error: CurseForge is not available in this build: it has no CurseForge API key."});
+        QCOMPARE(
+            seen,
+            QStringList{
+                "Error: CurseForge is not available in this build: it has no CurseForge API key. A key can be set in Settings, Services."});
         QCOMPARE(curseForge.received().size(), 0);
     }
 
