@@ -4,11 +4,12 @@
 
 #include "accounts/AccountList.h"
 #include "app/ApplicationId.h"
-#include "app/ApplicationMessage.h"
 #include "app/CommandLineOptions.h"
 #include "app/DataMigration.h"
 #include "app/DialogUpdaterPrompts.h"
 #include "app/GlobalSettings.h"
+#include "app/HandOver.h"
+#include "app/LaunchRequest.h"
 #include "app/LauncherInstanceEnvironment.h"
 #include "app/LauncherLaunchEnvironment.h"
 #include "app/LauncherLog.h"
@@ -18,11 +19,11 @@
 #include "app/LauncherSecrets.h"
 #include "app/LocalPeer.h"
 #include "app/SetupWizard.h"
+#include "app/StartupInformation.h"
 #include "app/UpdateMarkers.h"
 #include "app/buildconfig/BuildConfig.h"
 #include "app/platform/QuitOnSignal.h"
 #include "app/platform/SecretStore.h"
-#include "app/platform/SingleInstance.h"
 #include "filesystem/DesktopServices.h"
 #include "filesystem/FileIO.h"
 #include "filesystem/FileOps.h"
@@ -36,7 +37,6 @@
 #include "launch/JVisualVMFactory.h"
 #include "launch/LaunchController.h"
 #include "launch/LogModel.h"
-#include "launch/MinecraftTarget.h"
 #include "meta/Index.h"
 #include "net/HttpMetaCache.h"
 #include "services/ExternalUpdater.h"
@@ -80,12 +80,6 @@
 
 namespace {
 
-// How long a later copy waits for the running copy's answer to each message.
-constexpr int handOverTimeout = 2000;
-// A message is acted on only with this much time left before its sender stops waiting, so that the
-// answer reaches the sender in time.
-constexpr qint64 lateAnswerMargin = 100;
-
 // Without a display nobody could close a message box, and start-up would hang.
 bool hasDisplay()
 {
@@ -102,16 +96,6 @@ void restrictToOwner(const QString& path)
     if (const auto restricted = FS::Platform::restrictToOwner(path); !restricted)
         qWarning().noquote()
             << QStringLiteral("The permissions of the settings file \"%1\" are left as they are: %2").arg(path, restricted.error());
-}
-
-// The server to join, else the world to join, else none.
-std::shared_ptr<MinecraftTarget> targetToJoin(const QString& server, const QString& world)
-{
-    if (!server.isEmpty())
-        return std::make_shared<MinecraftTarget>(MinecraftTarget::parse(server, false));
-    if (!world.isEmpty())
-        return std::make_shared<MinecraftTarget>(MinecraftTarget::parse(world, true));
-    return nullptr;
 }
 
 }  // namespace
@@ -221,7 +205,7 @@ void Application::startUp()
     if (canAsk)
         DataMigration::offerFromOlderInstallations(m_dataPath);
 
-    logStartupInformation(workingDirBefore, choice.reason);
+    StartupInformation::log(m_options, workingDirBefore, choice.reason, m_rootPath, updaterEnabled());
     if (m_options.liveCheck)
         writeLiveCheck();
 
@@ -300,32 +284,6 @@ bool Application::enterDataDirectory()
         return false;
     }
     return true;
-}
-
-void Application::logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy)
-{
-    qInfo().noquote() << BuildConfig.launcherDisplayName + QStringLiteral(", ") +
-                             QString(BuildConfig.launcherCopyright).replace(QLatin1Char('\n'), QStringLiteral(", "));
-    qInfo() << "Version                    :" << BuildConfig.printableVersionString();
-    qInfo() << "Platform                   :" << BuildConfig.buildPlatform;
-    qInfo() << "Git commit                 :" << BuildConfig.gitCommit;
-    qInfo() << "Git refspec                :" << BuildConfig.gitRefspec;
-    qInfo() << "Compiled for               :" << BuildConfig.systemID();
-    qInfo() << "Compiled by                :" << BuildConfig.compilerID();
-    qInfo() << "Build Artifact             :" << BuildConfig.buildArtifact;
-    qInfo() << "Updates Enabled            :" << (updaterEnabled() ? "Yes" : "No");
-    qInfo() << "Work dir before adjustment :" << workingDirBefore;
-    qInfo() << "Work dir after adjustment  :" << QDir::currentPath();
-    qInfo() << "Adjusted by                :" << adjustedBy;
-    qInfo() << "Binary path                :" << QCoreApplication::applicationDirPath();
-    qInfo() << "Application root path      :" << m_rootPath;
-    if (!m_options.instanceToLaunch.isEmpty())
-        qInfo() << "ID of instance to launch   :" << m_options.instanceToLaunch;
-    if (!m_options.serverToJoin.isEmpty())
-        qInfo() << "Address of server to join  :" << m_options.serverToJoin;
-    else if (!m_options.worldToJoin.isEmpty())
-        qInfo() << "Name of the world to join  :" << m_options.worldToJoin;
-    qInfo() << "<> Paths set.";
 }
 
 void Application::writeLiveCheck()
@@ -435,29 +393,7 @@ void Application::reportMissingCredentials()
 
 void Application::handOverToRunningCopy()
 {
-    for (const QString& path : std::as_const(m_options.missingImports))
-        console::writeToStandardError(CommandLineOptions::missingImportText(path) + QLatin1Char('\n'));
-    QList<ApplicationMessage> messages = m_options.messagesForRunningCopy();
-    // Every message counts: the user is told when any part of the request may not have arrived, or
-    // why the running copy refused it.
-    bool allTaken = true;
-    QStringList told;
-    for (ApplicationMessage& message : messages) {
-        // The running copy acts on a message only while this copy still waits for its answer.
-        message.deadline = singleinstance::sharedClockMilliseconds() + handOverTimeout;
-        const auto sent = m_peerInstance->sendMessage(message.serialize(), handOverTimeout);
-        if (sent)
-            continue;
-        allTaken = false;
-        const QString reason =
-            sent.error().isEmpty() ? QStringLiteral("Unable to redirect command to already running instance") : sent.error();
-        // A copy still starting refuses every message of the request for the same reason.
-        if (told.contains(reason))
-            continue;
-        told.append(reason);
-        console::writeToStandardError(reason + QLatin1Char('\n'));
-    }
-    if (!allTaken)
+    if (!HandOver::send(*m_peerInstance, m_options))
         std::exit(1);
     m_status = Succeeded;
 }
@@ -537,7 +473,7 @@ void Application::performMainStartupAction()
 bool Application::launchFromCommandLine()
 {
     const QString& id = m_options.instanceToLaunch;
-    const auto request = resolveLaunch(id, m_options.profileToUse);
+    const auto request = LaunchRequest::resolve(*m_instances, *m_accounts, id, m_options.profileToUse);
     if (!request) {
         qCritical().noquote() << request.error();
         return false;
@@ -550,28 +486,7 @@ bool Application::launchFromCommandLine()
     if (request->account)
         qDebug() << "   Launching with account" << m_options.profileToUse;
     return launch(request->instance, m_options.offline ? LaunchMode::Offline : LaunchMode::Normal,
-                  targetToJoin(m_options.serverToJoin, m_options.worldToJoin), request->account, m_options.offlineName);
-}
-
-std::expected<Application::LaunchRequest, QString> Application::resolveLaunch(const QString& id, const QString& profile) const
-{
-    BaseInstance* found = m_instances->getInstanceById(id);
-    auto* instance = qobject_cast<MinecraftInstance*>(found);
-    if (!instance) {
-        // The list leaves out folders whose instance type it cannot launch.
-        const bool listedFolder =
-            found || (FS::plainFileName(id) == id &&
-                      QFileInfo::exists(FS::PathCombine(m_instances->rootDirOf(id), id, QStringLiteral("instance.cfg"))));
-        if (listedFolder)
-            return std::unexpected(QStringLiteral("Cannot launch \"%1\": instances of its type cannot be launched").arg(id));
-        return std::unexpected(QStringLiteral("Cannot launch \"%1\": no instance has that ID").arg(id));
-    }
-    if (profile.isEmpty())
-        return LaunchRequest{instance, nullptr};
-    MinecraftAccountPtr account = m_accounts->getAccountByProfileName(profile);
-    if (!account)
-        return std::unexpected(QStringLiteral("Cannot launch \"%1\": no account has the profile name \"%2\"").arg(id, profile));
-    return LaunchRequest{instance, account};
+                  LaunchRequest::targetToJoin(m_options.serverToJoin, m_options.worldToJoin), request->account, m_options.offlineName);
 }
 
 void Application::showFatalErrorMessage(const QString& title, const QString& content)
@@ -774,103 +689,30 @@ void Application::subRunningInstance()
         emit updateAllowedChanged(true);
 }
 
-// A browser sign-in answers through the program's own scheme while a copy may still be starting.
-bool Application::isSignInAnswer(const ApplicationMessage& message)
-{
-    const QString url = message.args.value(QStringLiteral("url"));
-    return message.command == QLatin1String("import") && !url.isEmpty() &&
-           normalizeImportUrl(url).scheme() == BuildConfig.launcherBinaryName;
-}
-
 QString Application::checkMessage(const QByteArray& message) const
 {
-    const QString refusal = refusalOf(message);
+    const QString refusal = HandOver::refusalOf(*this, message);
     if (!refusal.isEmpty())
         qWarning().noquote() << "Refused a request of a later copy:" << refusal;
     return refusal;
 }
 
-QString Application::refusalOf(const QByteArray& message) const
-{
-    ApplicationMessage received;
-    if (const auto parsed = received.parse(message); !parsed)
-        return QStringLiteral("The running copy cannot read the request: %1").arg(parsed.error());
-    // Its sender has reported failure by now, and a user who tries again would get it twice.
-    if (received.deadline != 0 && singleinstance::sharedClockMilliseconds() + lateAnswerMargin > received.deadline)
-        return QStringLiteral("The running copy answered the %1 request too late").arg(received.command);
-    // Until start-up ends (in the setup wizard, say) nothing is carried out: the sender is told so rather
-    // than left to believe that its request was taken.
-    if (m_status != Initialized && !isSignInAnswer(received))
-        return QStringLiteral("%1 is still starting up (its setup wizard may be open) and takes no requests yet")
-            .arg(BuildConfig.launcherDisplayName);
-    if (received.command != QLatin1String("launch"))
-        return QString();
-    const QString id = received.args.value(QStringLiteral("id"));
-    if (id.isEmpty())
-        return QStringLiteral("Launch command called without an instance ID");
-    const auto request = resolveLaunch(id, received.args.value(QStringLiteral("profile")));
-    return request ? QString() : request.error();
-}
-
 void Application::messageReceived(const QByteArray& message)
 {
-    ApplicationMessage received;
-    if (const auto parsed = received.parse(message); !parsed) {
-        qWarning() << "Received invalid message:" << parsed.error();
-        return;
-    }
-    const QString& command = received.command;
-    const QString url = received.args.value(QStringLiteral("url"));
-    if (m_status != Initialized && !isSignInAnswer(received)) {
-        qDebug() << "Received message" << message << "while still initializing. It will be ignored.";
-        return;
-    }
-    qDebug() << "Received command" << command;
-
-    if (command == QLatin1String("activate")) {
-        showMainWindow(false);
-    } else if (command == QLatin1String("import")) {
-        if (url.isEmpty()) {
-            qWarning() << "Received" << command << "message without a zip path/URL.";
-            return;
-        }
-        if (!m_mainWindow)
-            showMainWindow(false);
-        m_mainWindow->processURLs({normalizeImportUrl(url)});
-    } else if (command == QLatin1String("launch")) {
-        launchFromMessage(received.args);
-    } else {
-        qWarning() << "Received invalid message" << message;
-    }
+    HandOver::carryOut(*this, message);
 }
 
-void Application::launchFromMessage(const QHash<QString, QString>& args)
+void Application::importUrls(const QList<QUrl>& urls)
 {
-    const QString id = args.value(QStringLiteral("id"));
-    const QString server = args.value(QStringLiteral("server"));
-    const QString world = args.value(QStringLiteral("world"));
-    const QString profile = args.value(QStringLiteral("profile"));
-    if (id.isEmpty()) {
-        qWarning() << "Launch command called without an instance ID...";
-        return;
-    }
-    const auto request = resolveLaunch(id, profile);
-    if (!request) {
-        qWarning().noquote() << request.error();
-        return;
-    }
-    const bool offline = args.value(QStringLiteral("offline_enabled")) == QLatin1String("true");
-    launch(request->instance, offline ? LaunchMode::Offline : LaunchMode::Normal, targetToJoin(server, world), request->account,
-           args.value(QStringLiteral("offline_name")));
+    if (!m_mainWindow)
+        showMainWindow(false);
+    m_mainWindow->processURLs(urls);
 }
 
 bool Application::event(QEvent* event)
 {
-    if (event->type() == QEvent::FileOpen) {
-        if (!m_mainWindow)
-            showMainWindow(false);
-        m_mainWindow->processURLs({static_cast<QFileOpenEvent*>(event)->url()});
-    }
+    if (event->type() == QEvent::FileOpen)
+        importUrls({static_cast<QFileOpenEvent*>(event)->url()});
     return QApplication::event(event);
 }
 

@@ -22,11 +22,9 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include <expected>
 #include <memory>
 
 class AccountList;
-struct ApplicationMessage;
 class BaseInstance;
 class BaseProfilerFactory;
 class ExternalUpdater;
@@ -211,6 +209,8 @@ public:
     QString checkMessage(const QByteArray& message) const;
     // A request of a later copy of the program.
     Q_INVOKABLE void messageReceived(const QByteArray& message);
+    // Hands the links and files to the main window, which opens when none is open.
+    void importUrls(const QList<QUrl>& urls);
     // The launch controllers' finished signal.
     Q_INVOKABLE void controllerFinished();
     void addRunningInstance();
@@ -246,23 +246,10 @@ protected:
 private:
     bool parseCommandLine();
     bool enterDataDirectory();
-    // The instance and account a launch names.
-    struct LaunchRequest {
-        MinecraftInstance* instance = nullptr;
-        shared_qobject_ptr<MinecraftAccount> account;
-    };
-
     void handOverToRunningCopy();
     // Launches what --launch names; false, with the reason logged, when nothing was launched.
     bool launchFromCommandLine();
-    // The instance of that id and the account of that profile name (none for an empty name), or what the
-    // user is told when there is no such instance, it cannot be launched, or no account has that name.
-    std::expected<LaunchRequest, QString> resolveLaunch(const QString& id, const QString& profile) const;
-    QString refusalOf(const QByteArray& message) const;
-    static bool isSignInAnswer(const ApplicationMessage& message);
-    void launchFromMessage(const QHash<QString, QString>& args);
     bool initLogging();
-    void logStartupInformation(const QString& workingDirBefore, const QString& adjustedBy);
     void writeLiveCheck();
     void reportMissingCredentials();
     // Counts a window opened by this object; onClosed runs when it announces its closing.

@@ -1,29 +1,30 @@
 #pragma once
 
 #include "app/buildconfig/BuildConfig.h"
-#include "platforms/IndexedVersion.h"
-#include "platforms/ResourceType.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QMessageBox>
 #include <QModelIndex>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 
+class AccountsMenu;
 class BaseInstance;
 class EditableLabel;
+class InstanceActions;
+class InstanceContextMenu;
 class InstanceProxyModel;
 class InstanceTask;
 class InstanceView;
 class KonamiCode;
-class MinecraftAccount;
-class NewsChecker;
+class LinkDispatch;
+class NewsBar;
 class QLabel;
 class QToolButton;
 class SettingsObject;
@@ -58,8 +59,8 @@ public:
     void setSelectedInstanceById(const QString& id);
     void setInstanceActionsEnabled(bool enabled);
     void updateInstanceToolIcon(const QString& key);
-    // After an inline rename: moves the folder as the renaming mode says and selects the instance again.
-    void handleInstanceRename(const QString& oldName, const QString& newName);
+    // Shows a message over the window without waiting for it; the text as it is, never as markup.
+    void showMessage(const QString& title, const QString& text, QMessageBox::Icon icon);
     // Runs the task behind a progress dialog and shows its failure or its warnings; true on success.
     bool runModalTask(Task* task);
     // Creates the instance the task makes, through the instance list's staging.
@@ -80,9 +81,6 @@ public Q_SLOTS:
     void on_actionREDDIT_triggered();
     void on_actionMATRIX_triggered();
     void on_actionDISCORD_triggered();
-    void on_actionCopyInstance_triggered();
-    void on_actionChangeInstGroup_triggered();
-    void on_actionChangeInstIcon_triggered();
     void on_actionViewLauncherRootFolder_triggered();
     void on_actionViewInstanceFolder_triggered();
     void on_actionViewCentralModsFolder_triggered();
@@ -94,61 +92,28 @@ public Q_SLOTS:
     void on_actionViewJavaFolder_triggered();
     void on_actionViewTemplateFolder_triggered();
     void on_actionViewSkinsFolder_triggered();
-    void on_actionViewSelectedInstFolder_triggered();
-    void on_actionViewInstanceDataFolder_triggered();
-    void on_actionViewInstanceDotMinecraftFolder_triggered();
-    void on_actionViewInstanceModsFolder_triggered();
-    void on_actionViewInstanceModConfigsFolder_triggered();
-    void on_actionViewInstanceScreenshotsFolder_triggered();
     void refreshInstances();
     void checkForUpdates();
     void on_actionSettings_triggered();
-    void on_actionManageSkins_triggered();
-    void on_actionManageAccounts_triggered();
     void on_actionReportBug_triggered();
-    void on_actionClearMetadata_triggered();
     void on_actionOpenWiki_triggered();
-    void on_actionMoreNews_triggered();
-    void newsButtonClicked();
-    void on_actionLaunchInstance_triggered();
-    void on_actionKillInstance_triggered();
-    void on_actionDeleteInstance_triggered();
-    void undoTrashInstance();
-    void on_actionExportInstance_triggered();
-    void on_actionExportInstanceZip_triggered();
-    void on_actionExportInstanceMrPack_triggered();
-    void on_actionExportInstanceFlamePack_triggered();
-    void on_actionRenameInstance_triggered();
-    void on_actionEditInstance_triggered();
-    void on_actionCreateInstanceShortcut_triggered();
     void taskEnd();
     void iconUpdated(QString key);
     void updateMainToolBar();
     void updateLaunchButton();
     void updateThemeMenu();
-    void instanceActivated(QModelIndex index);
     void instanceChanged(const QModelIndex& current, const QModelIndex& previous);
     void instanceSelectRequest(QString id);
     void instanceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void selectionBad();
     // Runs the task in the background and deletes it when it has ended, however it ended.
     void startTask(Task* task);
-    void defaultAccountChanged();
-    void changeActiveAccount();
-    void repopulateAccountsMenu();
-    void updateNewsLabel();
     void konamiTriggered();
     void globalSettingsClosed();
     void setStatusBarVisibility(bool visible);
     void lockToolbars(bool locked);
     void refreshCurrentInstance();
     void updatesAllowedChanged(bool allowed);
-    void deleteGroup(const QString& group);
-    void renameGroup(const QString& group);
-    void setGroupIcon(const QString& group);
-    void removeGroupIcon(const QString& group);
-    // The grid's menu: the instance actions over a tile, the group actions over a group, else creation.
-    void showInstanceContextMenu(const QPoint& pos);
 
 protected:
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -156,59 +121,24 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // What one link carries from step to step of its import.
-    struct LinkImport {
-        // The CurseForge file of an install link.
-        ModPlatform::IndexedVersion version;
-        // For the new-instance dialog: "pack_id" and "pack_version_id".
-        QMap<QString, QString> extraInfo;
-        QUrl download;
-    };
-    void importModrinthLink(const QUrl& url);
-    // Sets the download of an install link to its CurseForge file.
-    void lookUpCurseForgeFile(const QUrl& url, LinkImport& link);
-    // The archive an import link names, once the user agreed; empty otherwise.
-    QUrl confirmedImportAddress(const QUrl& url);
-    void passSignInAnswer(const QUrl& url);
-    void downloadAndImport(LinkImport& link);
-    void importLocalFile(const QString& localPath, LinkImport& link);
-    void installIntoInstance(const QString& path, ModPlatform::ResourceType kind, LinkImport& link);
-
     void buildInstanceTools();
     void attachMenus();
     // Every shortcut of a menu action works whether the menu bar is shown or not: the window holds them too.
     void holdMenuShortcuts();
-    void setUpNews();
     void setUpInstanceView();
     void setUpStatusBar();
-    void setUpAccounts();
     void renameFromNameLabel(const QString& text);
 
-    // The text of an account in the menus and on the accounts button.
-    QString accountEntryText(const MinecraftAccount& account) const;
-    // A Microsoft default account that no sign-in or refresh is busy with: one whose skins can be managed.
-    bool canManageSkins() const;
-    void showNewsDialog(bool articleListHidden);
     void setCurrentIcon(const QString& key);
     void openBuildLink(const QString& address);
-    void editInstance(BaseInstance* instance);
-    // False, after telling the user, when the instance is gone or has started since the question.
-    bool stillDeletable(const QPointer<BaseInstance>& instance);
-    // Whether the user agrees to empty the cache's folders, which the question lists.
-    bool confirmClearingTheCache(const QStringList& folders);
-    // Removes the instance's folder when the trash refused it, as far as the user agrees.
-    void deleteAfterFailedTrash(const QPointer<BaseInstance>& instance, const QString& id);
     void storeWindowState();
     void rememberSelection(const QString& id);
     void saveRememberedSelection();
-    // Lays the grid out again after a group header changed.
-    void refreshGroupHeaders();
 
     Ui_MainWindow ui;
     Config m_build;
     InstanceView* m_instanceView = nullptr;
     InstanceProxyModel* m_proxyModel = nullptr;
-    QToolButton* m_newsButton = nullptr;
     QLabel* m_statusLeft = nullptr;
     QLabel* m_statusCenter = nullptr;
     QToolButton* m_changeIconButton = nullptr;
@@ -218,7 +148,11 @@ private:
     EditableLabel* m_nameLabel = nullptr;
     QToolButton* m_helpMenuButton = nullptr;
     KonamiCode* m_konamiDetector = nullptr;
-    NewsChecker* m_newsChecker = nullptr;
+    std::unique_ptr<NewsBar> m_newsBar;
+    std::unique_ptr<InstanceContextMenu> m_contextMenu;
+    std::unique_ptr<InstanceActions> m_instanceActions;
+    std::unique_ptr<LinkDispatch> m_links;
+    std::unique_ptr<AccountsMenu> m_accountsMenu;
     // Guarded: the instance list may drop the instance during any nested event loop.
     QPointer<BaseInstance> m_selectedInstance;
     QString m_currentIconKey;

@@ -192,6 +192,17 @@ class MainWindowTest : public QObject {
         }
         return nullptr;
     }
+    // Chooses the entry of the group's menu, as a right click on its header and a click on the entry do.
+    static void chooseGroupEntry(MainWindow* window, const QString& group, const QString& text)
+    {
+        QMenu* menu = contextMenuAt(window, groupHeader(window, group));
+        QVERIFY(menu);
+        QAction* entry = menuEntry(menu, text);
+        QVERIFY(entry);
+        entry->trigger();
+        menu->close();
+        QTRY_VERIFY(!child<QMenu>(window, "instanceContextMenu"));
+    }
 
     // Answers a message box with the button and notes "<title>: <text>", marked when it is not plain text.
     static ModalAnswers::Handler noteBox(QStringList& seen, QMessageBox::StandardButton button = QMessageBox::Ok)
@@ -1032,6 +1043,44 @@ private Q_SLOTS:
         QCOMPARE(shown.mid(0, warnings.size()), warnings);
     }
 
+    void theSelectedInstancesFoldersOpen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("instance") << "actionViewSelectedInstFolder"
+                                  << "";
+        QTest::newRow("instance, from its menu") << "actionViewInstanceDataFolder"
+                                                 << "";
+        QTest::newRow("game") << "actionViewInstanceDotMinecraftFolder"
+                              << "minecraft";
+        QTest::newRow("mods") << "actionViewInstanceModsFolder"
+                              << "minecraft/mods";
+        QTest::newRow("configs") << "actionViewInstanceModConfigsFolder"
+                                 << "minecraft/config";
+        QTest::newRow("screenshots") << "actionViewInstanceScreenshotsFolder"
+                                     << "minecraft/screenshots";
+    }
+
+    // Each entry opens its folder of the selected instance, made first when it is missing.
+    void theSelectedInstancesFoldersOpen()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, folder);
+        QVERIFY(addInstance(QStringLiteral("F")));
+        MainWindow* window = openWindow();
+        m_urls.opened.clear();
+        action(window, qPrintable(entry))->trigger();
+        QVERIFY(m_urls.opened.isEmpty());
+
+        window->setSelectedInstanceById(QStringLiteral("F"));
+        action(window, qPrintable(entry))->trigger();
+        const QString path =
+            QDir::cleanPath(QFileInfo(instance(QStringLiteral("F"))->instanceRoot()).absoluteFilePath() + QLatin1Char('/') + folder);
+        QCOMPARE(m_urls.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(QFileInfo(path).isDir());
+        m_urls.opened.clear();
+    }
+
     void curseForgeExportRefusesSnapshots_data()
     {
         QTest::addColumn<QByteArray>("components");
@@ -1272,7 +1321,7 @@ private Q_SLOTS:
             QVERIFY(!request.hasHeader("x-api-key"));
     }
 
-    // A build without a CurseForge key says so at once and asks the service nothing.
+    // A build without a CurseForge key says so at once, names where a key is set, and asks the service nothing.
     void curseForgeLinkWithoutAKeySendsNothing()
     {
         TestHttpServer curseForge;
@@ -1283,7 +1332,10 @@ private Q_SLOTS:
         MainWindow* window = openWindow();
         QStringList seen;
         dispatch(window, {QUrl(QStringLiteral("curseforge://install?addonId=1&fileId=2"))}, {noteBox(seen)});
-        QCOMPARE(seen, QStringList{"Error: CurseForge is not available in this build: it has no CurseForge API key."});
+        QCOMPARE(
+            seen,
+            QStringList{
+                "Error: CurseForge is not available in this build: it has no CurseForge API key. A key can be set in Settings, Services."});
         QCOMPARE(curseForge.received().size(), 0);
     }
 
@@ -1422,7 +1474,7 @@ private Q_SLOTS:
                                 title = widget->windowTitle();
                                 ModalAnswers::click(QMessageBox::Ok, &shown)(widget);
                             }});
-        window->renameGroup(QStringLiteral("Modded"));
+        chooseGroupEntry(window, QStringLiteral("Modded"), QStringLiteral("&Rename group"));
         QCOMPARE(modal.answered(), warning.isEmpty() ? 1 : 2);
         QCOMPARE(shown, warning);
         if (!warning.isEmpty())
@@ -1451,14 +1503,14 @@ private Q_SLOTS:
             format = qobject_cast<QMessageBox*>(widget)->textFormat();
             ModalAnswers::click(QMessageBox::No, &question)(widget);
         }});
-        window->deleteGroup(QStringLiteral("<i>G</i>"));
+        chooseGroupEntry(window, QStringLiteral("<i>G</i>"), QStringLiteral("&Delete group"));
         QCOMPARE(no.answered(), 1);
         QCOMPARE(format, Qt::PlainText);
         QCOMPARE(question, QStringLiteral("Are you sure you want to delete the group '<i>G</i>'?"));
         QCOMPARE(list()->getInstanceGroup(QStringLiteral("A")), QStringLiteral("<i>G</i>"));
 
         ModalAnswers yes({ModalAnswers::click(QMessageBox::Yes)});
-        window->deleteGroup(QStringLiteral("<i>G</i>"));
+        chooseGroupEntry(window, QStringLiteral("<i>G</i>"), QStringLiteral("&Delete group"));
         QCOMPARE(yes.answered(), 1);
         QVERIFY(list()->getGroups().isEmpty());
         QVERIFY(instance(QStringLiteral("A")));
@@ -1470,7 +1522,7 @@ private Q_SLOTS:
         QVERIFY(addInstance(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("G")));
         MainWindow* window = openWindow();
         ModalAnswers rejected({ModalAnswers::reject()});
-        window->setGroupIcon(QStringLiteral("G"));
+        chooseGroupEntry(window, QStringLiteral("G"), QStringLiteral("Change group &icon"));
         QCOMPARE(rejected.answered(), 1);
         QVERIFY(list()->getGroupIconKey(QStringLiteral("G")).isEmpty());
 
@@ -1481,7 +1533,7 @@ private Q_SLOTS:
             icons->setCurrentIndex(found.value(0));
             qobject_cast<QDialog*>(widget)->accept();
         }});
-        window->setGroupIcon(QStringLiteral("G"));
+        chooseGroupEntry(window, QStringLiteral("G"), QStringLiteral("Change group &icon"));
         QCOMPARE(picked.answered(), 1);
         QCOMPARE(list()->getGroupIconKey(QStringLiteral("G")), QStringLiteral("diamond"));
     }
