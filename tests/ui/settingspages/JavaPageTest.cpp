@@ -131,7 +131,10 @@ private Q_SLOTS:
 
         QString title;
         ModalAnswers answers({closeKeepingTitle(&title)});
+        // The server has no metadata: the retry question and the lists' error boxes come whenever their
+        // loads fail, also before the dialog is seen, and only the dialog takes the answer.
         answers.alwaysReject("NetworkJobFailedDialog");
+        answers.alwaysReject("QMessageBox");
         child<QPushButton>(&page, "downloadJavaButton")->click();
         QCOMPARE(title, QStringLiteral("Install Java"));
         QTRY_COMPARE_WITH_TIMEOUT(listed(&page), QStringList{java}, 10000);
