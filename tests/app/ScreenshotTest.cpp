@@ -9,9 +9,9 @@
 // folder in the temporary folder.
 
 #include "../resources/ModJars.h"
+#include "../servers/FakeMcLookups.h"
 #include "../ui/creation/CatalogueFixtures.h"
 #include "../ui/download/TestResourceModel.h"
-#include "../ui/instancepages/FakeMcLookups.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "GameMetadataFixture.h"
