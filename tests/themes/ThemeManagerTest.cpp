@@ -18,16 +18,21 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -235,6 +240,57 @@ private Q_SLOTS:
         QVERIFY(qApp->styleSheet().isEmpty());
         QCOMPARE(QApplication::style()->objectName(), QStringLiteral("fusion"));
         QCOMPARE(themes->getLogColors().foreground, DarkTheme().logColorScheme().foreground);
+    }
+
+    // Switched while the windows are open, every widget that keeps no colours of its own takes the new
+    // theme's, however deep it sits: nested group boxes with buttons, fields and text views.
+    void aLiveSwitchRecoloursEveryWidget_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("glass to dark") << "vitrel_quor"
+                                       << "dark";
+        QTest::newRow("glass to bright") << "vitrel_quor"
+                                         << "bright";
+        QTest::newRow("dark to bright") << "dark"
+                                        << "bright";
+    }
+    void aLiveSwitchRecoloursEveryWidget()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const auto themes = manager();
+        themes->setApplicationTheme(from, false);
+        QWidget window;
+        auto* layout = new QGridLayout(&window);
+        for (int box = 0; box < 6; ++box) {
+            auto* group = new QGroupBox(QStringLiteral("Group %1").arg(box));
+            auto* inner = new QVBoxLayout(group);
+            auto* nested = new QGroupBox;
+            auto* nestedLayout = new QVBoxLayout(nested);
+            nestedLayout->addWidget(new QPushButton(QStringLiteral("Open Folder")));
+            nestedLayout->addWidget(new QTextEdit(QStringLiteral("[INFO] A harmless message...")));
+            inner->addWidget(nested);
+            inner->addWidget(new QLineEdit(QStringLiteral("instances")));
+            inner->addWidget(new QPushButton(QStringLiteral("Browse")));
+            layout->addWidget(group, box / 3, box % 3);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        themes->setApplicationTheme(to, false);
+        QApplication::processEvents();
+        const QPalette theme = themes->getTheme(to)->colorScheme();
+        QStringList stale;
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Text}) {
+                if (widget->palette().color(role) != theme.color(role)) {
+                    stale.append(QStringLiteral("%1 %2").arg(QString::fromLatin1(widget->metaObject()->className())).arg(int(role)));
+                    break;
+                }
+            }
+        }
+        QVERIFY2(stale.isEmpty(), qPrintable(stale.join(QStringLiteral(", "))));
     }
 
     void everyPromisedIconPaintsInEveryTheme_data()
