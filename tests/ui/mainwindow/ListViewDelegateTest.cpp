@@ -2,13 +2,19 @@
 
 #include "GridTestSupport.h"
 #include "instances/BaseInstance.h"
+#include "themes/BrightTheme.h"
+#include "themes/DarkTheme.h"
+#include "themes/VitrelQuorTheme.h"
 #include "ui/mainwindow/NoReturnTextEdit.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
@@ -200,6 +206,45 @@ private Q_SLOTS:
         option.rect = QRect(10, 20, 100, 90);
         delegate.updateEditorGeometry(edit, option, model->index(0, 0));
         QCOMPARE(edit->geometry(), QRect(10, 73, 100, 37));
+    }
+
+    // The rename editor over a tile shows a short typed name on one line, whole, in each built-in theme.
+    void renameEditorShowsTheTypedName_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("glass") << "glass";
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("bright") << "bright";
+    }
+    void renameEditorShowsTheTypedName()
+    {
+        QFETCH(QString, theme);
+        const std::unique_ptr<ITheme> look = theme == QLatin1String("glass")  ? std::unique_ptr<ITheme>(new VitrelQuorTheme)
+                                             : theme == QLatin1String("dark") ? std::unique_ptr<ITheme>(new DarkTheme)
+                                                                              : std::unique_ptr<ITheme>(new BrightTheme);
+        // The other tests measure in the look they started with.
+        const auto restore = qScopeGuard([style = QApplication::style()->name(), palette = QApplication::palette()] {
+            qApp->setStyleSheet(QString());
+            QApplication::setStyle(style);
+            QApplication::setPalette(palette);
+        });
+        look->apply(false);
+        auto model = tileModel({{QStringLiteral("Pocket Test"), QString()}});
+        auto view = gridOver(model.get());
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->setCurrentIndex(model->index(0, 0));
+        view->edit(model->index(0, 0));
+        auto* edit = view->viewport()->findChild<QTextEdit*>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("Pocket Edition"));
+        QApplication::processEvents();
+        QCOMPARE(edit->toPlainText(), QStringLiteral("Pocket Edition"));
+        const QTextLayout* line = edit->document()->firstBlock().layout();
+        QCOMPARE(line->lineCount(), 1);
+        // The margin below the line may be cut; the line itself is not.
+        const qreal bottom = edit->document()->documentMargin() + line->lineAt(0).height();
+        QVERIFY2(bottom <= edit->viewport()->height(), qPrintable(QStringLiteral("%1 of %2").arg(bottom).arg(edit->viewport()->height())));
+        QTest::keyClick(edit, Qt::Key_Escape);
     }
 
     void returnCommitsAndClosesTheEditor()
