@@ -313,6 +313,32 @@ private Q_SLOTS:
         QVERIFY(opaquePixels(icon, 24) > 36);
     }
 
+    // The coloured theme's dark lines stay outlined on a dark window: a pale rim shows around its shapes there.
+    void colouredIconsKeepTheirOutlineOnDark_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"copy", "delete", "launch", "about", "accounts"})
+            QTest::newRow(name) << name;
+    }
+    void colouredIconsKeepTheirOutlineOnDark()
+    {
+        QFETCH(QString, name);
+        static const auto themes = manager();
+        QIcon::setThemeName(QStringLiteral("sv_colored"));
+        QImage picture(32, 32, QImage::Format_RGB32);
+        picture.fill(QColor(0x313131));
+        QPainter painter(&picture);
+        QIcon::fromTheme(name).paint(&painter, picture.rect());
+        painter.end();
+        int rim = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                rim += pixel.hsvSaturationF() < 0.1 && pixel.valueF() > 0.55 ? 1 : 0;
+            }
+        QVERIFY2(rim >= 20, qPrintable(QString::number(rim)));
+    }
+
     void eachThemeDrawsItsOwnShare_data()
     {
         QTest::addColumn<QString>("theme");
