@@ -257,7 +257,7 @@ void WorldListPage::on_actionRemove_triggered()
     const QString text = worlds.size() == 1 ? tr("You are about to delete \"%1\".\n"
                                                  "The world may be gone forever (A LONG TIME).\n\n"
                                                  "Are you sure?")
-                                                  .arg(worlds.first().data(WorldList::LevelNameRole).toString())
+                                                  .arg(worlds.first().data(Qt::DisplayRole).toString())
                                             : tr("You are about to delete %n world(s).\n"
                                                  "These worlds may be gone forever (A LONG TIME).\n\n"
                                                  "Are you sure?",
@@ -287,7 +287,7 @@ void WorldListPage::on_actionData_Packs_triggered()
     SettingsObject* settings = launcherApplication()->settings();
 
     auto* dialog = new QDialog(this);
-    dialog->setWindowTitle(tr("Data packs for %1").arg(world.data(WorldList::LevelNameRole).toString()));
+    dialog->setWindowTitle(tr("Data packs for %1").arg(world.data(Qt::DisplayRole).toString()));
     dialog->setWindowModality(Qt::WindowModal);
     const QSize area = window()->size();
     dialog->resize(std::max(400, area.width() / 2), std::max(400, area.height() * 3 / 4));
