@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -208,17 +209,23 @@ private Q_SLOTS:
         QCOMPARE(edit->geometry(), QRect(10, 73, 100, 37));
     }
 
-    // The rename editor over a tile shows a short typed name on one line, whole, in each built-in theme.
+    // The rename editor over a tile shows the typed name whole in each built-in theme: a short one on one
+    // line, a long one on as many lines as it wraps to, from its first.
     void renameEditorShowsTheTypedName_data()
     {
         QTest::addColumn<QString>("theme");
-        QTest::newRow("glass") << "glass";
-        QTest::newRow("dark") << "dark";
-        QTest::newRow("bright") << "bright";
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("lines");
+        for (const char* theme : {"glass", "dark", "bright"}) {
+            QTest::addRow("%s, short", theme) << theme << "Pocket Edition" << 1;
+            QTest::addRow("%s, long", theme) << theme << "Pocket_Edition_For_The_Long_Weekend" << 3;
+        }
     }
     void renameEditorShowsTheTypedName()
     {
         QFETCH(QString, theme);
+        QFETCH(QString, typed);
+        QFETCH(int, lines);
         const std::unique_ptr<ITheme> look = theme == QLatin1String("glass")  ? std::unique_ptr<ITheme>(new VitrelQuorTheme)
                                              : theme == QLatin1String("dark") ? std::unique_ptr<ITheme>(new DarkTheme)
                                                                               : std::unique_ptr<ITheme>(new BrightTheme);
@@ -236,13 +243,14 @@ private Q_SLOTS:
         view->edit(model->index(0, 0));
         auto* edit = view->viewport()->findChild<QTextEdit*>();
         QVERIFY(edit);
-        QTest::keyClicks(edit, QStringLiteral("Pocket Edition"));
+        QTest::keyClicks(edit, typed);
         QApplication::processEvents();
-        QCOMPARE(edit->toPlainText(), QStringLiteral("Pocket Edition"));
-        const QTextLayout* line = edit->document()->firstBlock().layout();
-        QCOMPARE(line->lineCount(), 1);
-        // The margin below the line may be cut; the line itself is not.
-        const qreal bottom = edit->document()->documentMargin() + line->lineAt(0).height();
+        QCOMPARE(edit->toPlainText(), typed);
+        const QTextLayout* layout = edit->document()->firstBlock().layout();
+        QVERIFY(layout->lineCount() >= lines);
+        // Nothing scrolled away above, and the margin below the last line may be cut, the line itself not.
+        QCOMPARE(edit->verticalScrollBar()->value(), 0);
+        const qreal bottom = edit->document()->documentMargin() + layout->boundingRect().height();
         QVERIFY2(bottom <= edit->viewport()->height(), qPrintable(QStringLiteral("%1 of %2").arg(bottom).arg(edit->viewport()->height())));
         QTest::keyClick(edit, Qt::Key_Escape);
     }
