@@ -45,6 +45,8 @@ private Q_SLOTS:
         QTest::newRow("dark placeholder") << "dark" << active << int(QPalette::PlaceholderText) << QColor(0x808080);
         QTest::newRow("dark disabled window") << "dark" << disabled << int(QPalette::Window) << QColor(0x313131);
         QTest::newRow("dark disabled text") << "dark" << disabled << int(QPalette::Text) << QColor(0x989898);
+        QTest::newRow("dark light shade") << "dark" << active << int(QPalette::Light) << QColor(0x454545);
+        QTest::newRow("dark dark shade") << "dark" << active << int(QPalette::Dark) << QColor(0x1e1e1e);
         QTest::newRow("bright window") << "bright" << active << int(QPalette::Window) << QColor(0xffffff);
         QTest::newRow("bright highlight") << "bright" << active << int(QPalette::Highlight) << QColor(0x89cf54);
         QTest::newRow("bright disabled text") << "bright" << disabled << int(QPalette::Text) << QColor(0x808080);
