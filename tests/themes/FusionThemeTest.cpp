@@ -50,6 +50,7 @@ private Q_SLOTS:
         QTest::newRow("bright window") << "bright" << active << int(QPalette::Window) << QColor(0xffffff);
         QTest::newRow("bright highlight") << "bright" << active << int(QPalette::Highlight) << QColor(0x89cf54);
         QTest::newRow("bright disabled text") << "bright" << disabled << int(QPalette::Text) << QColor(0x808080);
+        QTest::newRow("bright dark shade") << "bright" << active << int(QPalette::Dark) << QColor(0x9f9f9f);
         QTest::newRow("glass window") << "vitrel_quor" << active << int(QPalette::Window) << QColor(0xe4f4fc);
         QTest::newRow("glass visited link") << "vitrel_quor" << active << int(QPalette::LinkVisited) << QColor(0x009488);
         QTest::newRow("glass dark") << "vitrel_quor" << active << int(QPalette::Dark) << QColor(0x589cc4);
