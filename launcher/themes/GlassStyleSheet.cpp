@@ -86,7 +86,7 @@ QMenu::right-arrow {
 }
 
 /* A checked entry: its icon sits in an emerald frame, or, without an icon, an emerald mark stands before it. */
-QMenu::icon:checked {
+QMenu::icon:checked, QMenu::indicator:checked {
     background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
         stop: 0 #A6FFCE,
         stop: 0.48 #35D488,
@@ -94,19 +94,15 @@ QMenu::icon:checked {
         stop: 1 #4AE6A2);
     border: 1px solid #0E8F56;
     border-radius: 4px;
+}
+
+QMenu::icon:checked {
     padding: 2px;
 }
 
 QMenu::indicator:checked {
     width: 14px;
     height: 14px;
-    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
-        stop: 0 #A6FFCE,
-        stop: 0.48 #35D488,
-        stop: 0.50 #12B56C,
-        stop: 1 #4AE6A2);
-    border: 1px solid #0E8F56;
-    border-radius: 4px;
     image: url(:/quor_check.svg);
 }
 

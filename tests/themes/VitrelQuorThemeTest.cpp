@@ -68,7 +68,7 @@ private Q_SLOTS:
     {
         VitrelQuorTheme glass;
         glass.apply(false);
-        QCOMPARE(qApp->styleSheet().size(), 18511);
+        QCOMPARE(qApp->styleSheet().size(), 18340);
         QCOMPARE(qApp->styleSheet(), glass.appStyleSheet());
         QVERIFY(glass.appStyleSheet().startsWith(QStringLiteral("/*")));
         QVERIFY(glass.appStyleSheet().contains(QStringLiteral("QSplitter::handle:hover {\n    background: #2AA9EB;\n}")));
