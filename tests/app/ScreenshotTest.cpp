@@ -1085,15 +1085,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    // Qt's offscreen screen is 800 by 600 pixels, smaller than the window: popups would be pushed away
-    // from their buttons. The pictures are taken on a screen that holds the window.
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = QDir::current().absoluteFilePath(QStringLiteral("offscreen-screen.json"));
-        const QJsonObject screen{{"name", "OffscreenScreen"}, {"x", 0},  {"y", 0}, {"width", 1600}, {"height", 1000}, {"logicalDpi", 96},
-                                 {"logicalBaseDpi", 96},      {"dpr", 1}};
-        if (TestSupport::writeFile(config, QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson()))
-            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    }
+    TestSupport::useScreenThatHoldsTheWindows();
     Application app(argc, argv);
     ScreenshotTest test;
     return QTest::qExec(&test, argc, argv);

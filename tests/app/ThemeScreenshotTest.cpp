@@ -63,17 +63,6 @@ QByteArray packMeta(const QByteArray& description)
     return R"({"pack": {"pack_format": 34, "description": ")" + description + R"("}})";
 }
 
-// A landscape of these colours, as a screenshot of the game.
-QByteArray landscape(QColor sky, QColor ground)
-{
-    QImage image(480, 270, QImage::Format_RGB32);
-    image.fill(sky);
-    QPainter painter(&image);
-    painter.fillRect(0, 180, 480, 90, ground);
-    painter.end();
-    return TestSupport::encodedImage(image);
-}
-
 // The window with the popup menu drawn where it opened.
 QImage withPopup(QWidget* window, QMenu* menu)
 {
@@ -146,9 +135,9 @@ class ThemeScreenshotTest : public QObject {
                                 {{QStringLiteral("pack.mcmeta"), packMeta(description)}}))
                 return false;
         return TestSupport::writeFile(game.filePath(QStringLiteral("screenshots/2024-05-01_12.00.00.png")),
-                                      landscape(QColor(120, 180, 240), QColor(70, 140, 60))) &&
+                                      TestSupport::landscape(QColor(120, 180, 240), QColor(70, 140, 60))) &&
                TestSupport::writeFile(game.filePath(QStringLiteral("screenshots/2024-05-02_18.30.00.png")),
-                                      landscape(QColor(240, 150, 90), QColor(60, 90, 50)));
+                                      TestSupport::landscape(QColor(240, 150, 90), QColor(60, 90, 50)));
     }
 
     // The page's list with the row that names the text selected; false when no row does.
@@ -330,14 +319,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    // A screen that holds the windows, so that popups open at their buttons.
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = QDir::current().absoluteFilePath(QStringLiteral("offscreen-screen.json"));
-        const QJsonObject screen{{"name", "OffscreenScreen"}, {"x", 0},  {"y", 0}, {"width", 1600}, {"height", 1000}, {"logicalDpi", 96},
-                                 {"logicalBaseDpi", 96},      {"dpr", 1}};
-        if (TestSupport::writeFile(config, QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson()))
-            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    }
+    TestSupport::useScreenThatHoldsTheWindows();
     Application app(argc, argv);
     ThemeScreenshotTest test;
     return QTest::qExec(&test, argc, argv);
