@@ -63,15 +63,6 @@ QByteArray packMeta(const QByteArray& description)
     return R"({"pack": {"pack_format": 34, "description": ")" + description + R"("}})";
 }
 
-// The window with the popup menu drawn where it opened.
-QImage withPopup(QWidget* window, QMenu* menu)
-{
-    QImage picture = window->grab().toImage();
-    QPainter painter(&picture);
-    painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), menu->grab());
-    return picture;
-}
-
 // Widgets whose colours come from none of the theme's: what a live switch left of the theme before.
 QStringList foreignColours(QWidget* top, const QPalette& theme)
 {
@@ -180,7 +171,7 @@ class ThemeScreenshotTest : public QObject {
         menu->popup(button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
         QTRY_VERIFY(menu->isVisible());
         QApplication::processEvents();
-        QVERIFY(withPopup(window, menu).save(QDir(pictureFolder()).filePath(theme + QStringLiteral("-accounts-menu.png"))));
+        QVERIFY(TestSupport::withPopup(window, menu).save(QDir(pictureFolder()).filePath(theme + QStringLiteral("-accounts-menu.png"))));
         menu->close();
     }
 

@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -26,6 +28,14 @@ QImage grabToPng(QWidget* widget, const QString& name, QSize size, const QString
     const QDir folder(folderPath.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots") : folderPath);
     folder.mkpath(QStringLiteral("."));
     picture.save(folder.filePath(name + QStringLiteral(".png")));
+    return picture;
+}
+
+QImage withPopup(QWidget* window, QMenu* menu)
+{
+    QImage picture = window->grab().toImage();
+    QPainter painter(&picture);
+    painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), menu->grab());
     return picture;
 }
 

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+class QMenu;
 class QWidget;
 
 namespace TestSupport {
@@ -12,6 +13,9 @@ namespace TestSupport {
 // writes "<name>.png" into the folder (by default "screenshots" beside the test program) and returns
 // the picture.
 QImage grabToPng(QWidget* widget, const QString& name, QSize size = QSize(), const QString& folder = QString());
+
+// The window's picture with the open popup menu drawn where it opened.
+QImage withPopup(QWidget* window, QMenu* menu);
 
 // Qt's offscreen screen is 800 by 600 pixels, smaller than the windows: popups would be pushed away from their
 // buttons. Before the application object exists, gives the offscreen platform a screen of 1600 by 1000 that
