@@ -330,6 +330,8 @@ private Q_SLOTS:
         settings->set("DataPackDownloadGeometry", "");
         auto page = shownPage();
         select(*page, {"Rush"});
+        // The title names the level, read off the GUI thread after the row appears.
+        QTRY_COMPARE(view(*page)->selectionModel()->selectedRows().value(0).data(WorldList::LevelNameRole).toString(), "Shulker Rush II");
         QVERIFY(!QFileInfo::exists(world("Rush/datapacks")));
         action(*page, "actionData_Packs")->trigger();
         QPointer<QDialog> dialog = page->findChild<QDialog*>();
