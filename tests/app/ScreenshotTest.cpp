@@ -29,7 +29,7 @@
 #include "accounts/AuthFlow.h"
 #include "app/Application.h"
 #include "app/DialogUpdaterPrompts.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "components/Component.h"
 #include "components/PackProfile.h"
 #include "instances/InstanceList.h"

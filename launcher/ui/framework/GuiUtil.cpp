@@ -1,7 +1,7 @@
 #include "ui/framework/GuiUtil.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/FileIO.h"
 #include "net/NetJob.h"
 #include "services/PasteUpload.h"
