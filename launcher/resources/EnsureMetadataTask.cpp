@@ -228,8 +228,8 @@ void EnsureMetadataTask::runProjectStage()
         return;
     }
     connect(projectTask.get(), &Task::finished, this, [this] {
-        finishUp();
         m_currentTask.reset();
+        writeMetadata();
     });
     // A failed job emits failed before finished, so the task has failed by the time the files are answered.
     connect(projectTask.get(), &Task::failed, this, &EnsureMetadataTask::emitFailed);
@@ -378,23 +378,46 @@ void EnsureMetadataTask::updateMetadata(ModPlatform::IndexedPack& pack, ModPlatf
     version.fileName = resource->fileinfo().fileName();
     if (version.fileName.endsWith(DisabledSuffix))
         version.fileName.chop(DisabledSuffix.size());
-
-    auto write = makeShared<LocalResourceUpdateTask>(m_indexDir, pack, version, m_updateLock);
-    // The write ends within its start, while the project record is still alive.
-    connect(write.get(), &Task::finished, this, [this, &pack, resource] { updateMetadataCallback(pack, resource); });
-    m_updateMetadataTasks.insert(QString::fromLatin1(ModPlatform::ProviderCapabilities::name(m_provider)) + pack.addonId.toString(), write);
-    write->start();
+    m_writes.append({pack, version, resource});
 }
 
-void EnsureMetadataTask::updateMetadataCallback(ModPlatform::IndexedPack& pack, Resource* resource)
+void EnsureMetadataTask::writeMetadata()
 {
-    auto metadata = Packwiz::V1::getIndexForMod(m_indexDir, pack.slug);
-    if (!metadata.isValid()) {
-        qCritical() << "Failed to generate metadata at last step!";
+    if (m_writes.isEmpty()) {
+        finishUp();
+        return;
+    }
+    QList<LocalResourceBatchUpdateTask::Entry> entries;
+    entries.reserve(m_writes.size());
+    for (const PendingWrite& write : std::as_const(m_writes))
+        entries.append({write.pack, write.version});
+    auto batch = makeShared<LocalResourceBatchUpdateTask>(m_indexDir, std::move(entries), m_updateLock);
+    connect(batch.get(), &Task::finished, this, [this, raw = batch.get()] { metadataWritten(*raw); });
+    m_currentTask = batch;
+    batch->start();
+}
+
+void EnsureMetadataTask::metadataWritten(const LocalResourceBatchUpdateTask& batch)
+{
+    const QList<PendingWrite> writes = std::exchange(m_writes, {});
+    // A batch that did not run through (aborted, or its folder could not be made) leaves every file unwritten.
+    const QString notWritten = batch.wasSuccessful() ? QString() : batch.failReason();
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        const auto written = batch.wasSuccessful() ? batch.results().value(i) : std::unexpected(notWritten);
+        updateMetadataCallback(writes.at(i).resource, written);
+    }
+    m_currentTask.reset();
+    finishUp();
+}
+
+void EnsureMetadataTask::updateMetadataCallback(Resource* resource, const LocalResourceBatchUpdateTask::Result& written)
+{
+    if (!written) {
+        qCritical().noquote() << "Failed to generate metadata at last step!" << written.error();
         emitFail(resource);
         return;
     }
-    resource->setMetadata(std::make_shared<Packwiz::V1::Mod>(std::move(metadata)));
+    resource->setMetadata(std::make_shared<Packwiz::V1::Mod>(*written));
     emitReady(resource);
 }
 
