@@ -156,6 +156,36 @@ private Q_SLOTS:
         QCOMPARE(page->helpPage(), QStringLiteral("Screenshots-management"));
     }
 
+    // Thumbnails are made for what the view shows and what is near it; scrolled away and back, they come again.
+    void thumbnailsFollowTheView()
+    {
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(writeShot(QStringLiteral("shot%1.png").arg(i, 3, 10, QLatin1Char('0')), i));
+        auto page = shownPage(300);
+        QVERIFY(page);
+        QListView* list = view(*page);
+        auto* model = qobject_cast<FilterModel*>(list->model());
+        QVERIFY(model);
+        const auto iconKey = [list](int row) {
+            return list->model()->index(row, 0, list->rootIndex()).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+        };
+        QTRY_VERIFY(model->jobsStarted() > 0);
+        const qint64 placeholder = iconKey(299);
+        QTRY_VERIFY(iconKey(0) != placeholder);
+        QVERIFY2(model->jobsStarted() < 100, qPrintable(QString::number(model->jobsStarted())));
+
+        // Laid out in batches: the last row has its place once the layout is through.
+        const QModelIndex last = list->model()->index(299, 0, list->rootIndex());
+        QTRY_VERIFY(list->visualRect(last).isValid());
+        list->scrollTo(last);
+        QTRY_VERIFY(iconKey(299) != placeholder);
+        QTRY_COMPARE(iconKey(0), placeholder);
+        QVERIFY2(model->thumbnailsHeld() < 100, qPrintable(QString::number(model->thumbnailsHeld())));
+
+        list->scrollToTop();
+        QTRY_VERIFY(iconKey(0) != placeholder);
+    }
+
     void enabledActionsFollowTheSelection_data()
     {
         QTest::addColumn<QStringList>("selected");
