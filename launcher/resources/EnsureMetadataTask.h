@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDir>
+#include <QFutureWatcher>
 #include <QHash>
-#include <QJsonValue>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 #include "platforms/Hasher.h"
 #include "platforms/IndexedPack.h"
@@ -82,9 +84,25 @@ private:
     // The single-project or the many-projects request of the map's projects; null when there is none.
     Task::Ptr projectsTask(const ProjectHashes& hashes);
     void projectReceived(const ModPlatform::IndexedPack& pack, const ProjectHashes& hashes);
-    void readModrinthProjects(const QByteArray& answer, const ProjectHashes& hashes);
-    std::expected<void, QString> readModrinthProject(const QJsonValue& element, const ProjectHashes& hashes);
-    void readFlameProjects(const QByteArray& answer, const ProjectHashes& hashes);
+
+    // A many-projects answer, read on the thread pool: a large one takes long to read.
+    struct ProjectsAnswer {
+        QByteArray raw;
+        // Why the answer as a whole could not be read; empty when it could.
+        QString error;
+        QJsonArray array;
+        struct Entry {
+            // The element's "id" on CurseForge; empty when it has none.
+            QString id;
+            std::expected<ModPlatform::IndexedPack, QString> pack;
+        };
+        QList<Entry> entries;
+    };
+    static ProjectsAnswer readProjectsAnswer(const QByteArray& answer, ModPlatform::ResourceProvider provider);
+    void readProjects();
+    void projectsRead();
+    void readModrinthProjects(const ProjectsAnswer& answer, const ProjectHashes& hashes);
+    void readFlameProjects(const ProjectsAnswer& answer, const ProjectHashes& hashes);
     void runProjectStage();
     void writeMetadata();
     void metadataWritten(const LocalResourceBatchUpdateTask& batch);
@@ -105,5 +123,9 @@ private:
     };
     // The metadata files the projects' answer asks for, in its order.
     QList<PendingWrite> m_writes;
+    // The many-projects answer until it is read, and the projects it was asked for.
+    std::optional<QByteArray> m_projectsAnswer;
+    ProjectHashes m_askedProjects;
+    QFutureWatcher<ProjectsAnswer> m_projectsRead;
     bool m_updateLock = false;
 };
