@@ -106,6 +106,25 @@ bool rowsTransparent(const QImage& image, int from, int to)
     return true;
 }
 
+// A PNG of noise cut short: it fails only after decoding most of its picture, and each failure is logged.
+QByteArray damagedPng(int side)
+{
+    QImage noise(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = QRandomGenerator::global()->generate();
+    }
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "PNG");
+    }
+    png.chop(png.size() / 10);
+    return png;
+}
+
 }  // namespace
 
 class FilterModelTest : public QObject {
@@ -277,20 +296,7 @@ private Q_SLOTS:
     void jobsOfRowsThatLeftAreDropped()
     {
         QTemporaryDir dir;
-        // Damaged files fail only after decoding most of their picture, and each failure is logged.
-        QImage noise(1200, 1200, QImage::Format_RGB32);
-        for (int y = 0; y < noise.height(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
-            for (int x = 0; x < noise.width(); ++x)
-                line[x] = QRandomGenerator::global()->generate();
-        }
-        QByteArray damaged;
-        {
-            QBuffer buffer(&damaged);
-            buffer.open(QIODevice::WriteOnly);
-            noise.save(&buffer, "PNG");
-        }
-        damaged.chop(damaged.size() / 10);
+        const QByteArray damaged = damagedPng(1200);
         const QString original = dir.filePath(QStringLiteral("damaged.png"));
         QVERIFY(TestSupport::writeFile(original, damaged));
         QStringList paths;
@@ -371,20 +377,7 @@ private Q_SLOTS:
     void destroyingTheModelDropsTheWaitingJobs()
     {
         QTemporaryDir dir;
-        // Damaged files fail only after decoding most of their picture, and each failure is logged.
-        QImage noise(2000, 2000, QImage::Format_RGB32);
-        for (int y = 0; y < noise.height(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
-            for (int x = 0; x < noise.width(); ++x)
-                line[x] = QRandomGenerator::global()->generate();
-        }
-        QByteArray damaged;
-        {
-            QBuffer buffer(&damaged);
-            buffer.open(QIODevice::WriteOnly);
-            noise.save(&buffer, "PNG");
-        }
-        damaged.chop(damaged.size() / 10);
+        const QByteArray damaged = damagedPng(2000);
         QStringList paths;
         for (int i = 0; i < 100; ++i) {
             paths.append(dir.filePath(QStringLiteral("damaged%1.png").arg(i)));
