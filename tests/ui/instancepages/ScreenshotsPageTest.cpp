@@ -394,6 +394,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(shot("a.png")));
     }
 
+    // A thumbnail that lands while a name is typed changes the row's picture, not the name being typed.
+    void aThumbnailArrivingWhileRenamingKeepsTheTypedName()
+    {
+        QVERIFY(writeShot("a.png", 1));
+        auto page = shownPage(1);
+        QVERIFY(page);
+        select(*page, {"a"});
+        QListView* list = view(*page);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* editor = list->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        editor->setText(QStringLiteral("holiday"));
+        const QModelIndex row = list->model()->index(0, 0, list->rootIndex());
+        emit list->model()->dataChanged(row, row, {Qt::DecorationRole});
+        QCOMPARE(editor->text(), QStringLiteral("holiday"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(QFile::exists(shot("holiday.png")));
+    }
+
     void copyImagePutsThePictureOnTheClipboard()
     {
         QVERIFY(writeShot("a.png", 1, QSize(40, 30)));
