@@ -248,7 +248,8 @@ std::optional<qint64> ZipDirectory::dataStart(const Entry& entry)
     if (qint64(entry.localHeaderOffset) + headerSize > m_dataEnd)
         return std::nullopt;
     const auto header = readAt(*m_file, entry.localHeaderOffset, headerSize);
-    if (!header || u32(header->constData()) != LocalSignature || u16(header->constData() + 26) != name.size() ||
+    if (!header || header->size() != headerSize || u32(header->constData()) != LocalSignature ||
+        u16(header->constData() + 26) != name.size() ||
         std::memcmp(header->constData() + LocalHeaderSize, name.constData(), size_t(name.size())) != 0)
         return std::nullopt;
     return qint64(entry.localHeaderOffset) + headerSize + u16(header->constData() + 28);
