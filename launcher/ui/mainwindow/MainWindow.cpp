@@ -185,6 +185,10 @@ MainWindow::~MainWindow()
     // A tile's editor still open commits its name as the window goes; the question about the folder would
     // come to a window half taken down.
     disconnect(m_instanceView->itemDelegate(), nullptr, this, nullptr);
+    // That commit also changes the models, whose signals must not reach this window's slots any more.
+    disconnect(m_proxyModel, nullptr, this, nullptr);
+    disconnect(instanceList(), nullptr, this, nullptr);
+    disconnect(m_instanceView->selectionModel(), nullptr, this, nullptr);
     saveRememberedSelection();
 }
 
