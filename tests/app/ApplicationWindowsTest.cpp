@@ -5,6 +5,7 @@
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "TestHttpServer.h"
+#include "TestSupport.h"
 #include "TinyGameLaunches.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
@@ -494,13 +495,13 @@ private Q_SLOTS:
                 answers.alwaysReject("QMessageBox");
                 QTRY_COMPARE_WITH_TIMEOUT(answers.answered(), handlers.size(), 20000);
                 QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
-                QVERIFY2(later.sent(), qPrintable(later.sent().error()));
+                QVERIFY2(later.sent(), qPrintable(TestSupport::errorOf(later.sent())));
                 QCOMPARE(asked, aborted ? QStringLiteral("UntrustedModsDialog") : QString());
                 QTRY_COMPARE(m_app->instances()->rowCount(), instancesBefore + (aborted ? 0 : 1));
 
                 LaterCopy another(channel, message("activate"));
                 QTRY_VERIFY(another.hasEnded());
-                QVERIFY2(another.sent(), qPrintable(another.sent().error()));
+                QVERIFY2(another.sent(), qPrintable(TestSupport::errorOf(another.sent())));
                 m_app->showMainWindow()->close();
             },
             60000);

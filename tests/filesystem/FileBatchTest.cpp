@@ -1,6 +1,7 @@
 #include "filesystem/FileBatch.h"
 
 #include "FileFixtures.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +144,7 @@ private Q_SLOTS:
         }
         QCOMPARE(results.size(), files.size());
         for (int i = 0; i < files.size(); ++i) {
-            QVERIFY2(results.at(i), qPrintable(results.at(i).error()));
+            QVERIFY2(results.at(i), qPrintable(TestSupport::errorOf(results.at(i))));
             QCOMPARE(TestSupport::readFile(files.at(i).first), QByteArray::number(i));
         }
         QCOMPARE(entries(dir.path()).size(), 600);

@@ -61,7 +61,7 @@ private Q_SLOTS:
         auto instance = gameInstance();
         QVERIFY(instance);
         const auto script = instance->createLaunchScript(offlineSession(QStringLiteral("Steve")), nullptr);
-        QVERIFY2(script, qPrintable(script.error()));
+        QVERIFY2(script, qPrintable(TestSupport::errorOf(script)));
         const QStringList expected{
             "mainClass FakeGame",
             "param --username",

@@ -2,6 +2,7 @@
 // folders and logos.
 
 #include "ImageFixtures.h"
+#include "TestSupport.h"
 #include "modpacks/ftb/AppModpack.h"
 #include "modpacks/ftb/Modpack.h"
 
@@ -23,14 +24,15 @@ QJsonObject object(const QByteArray& json)
 
 QJsonObject fullPack()
 {
-    return object("{\"id\": 7, \"name\": \"My Pack 2!\", \"synopsis\": \"Short\", \"description\": \"# Long\", \"type\": \"modpack\","
-                  "\"featured\": true, \"installs\": 10.0, \"plays\": 3, \"updated\": 1700000000, \"refreshed\": 5,"
-                  "\"art\": [{\"id\": 1, \"url\": \"http://logo\", \"type\": \"square\", \"width\": 64, \"height\": 64, \"compressed\": false,"
-                  "\"sha1\": \"ab\", \"updated\": 1}],"
-                  "\"authors\": [{\"id\": 2, \"name\": \"A\", \"type\": \"team\", \"website\": \"http://a\", \"updated\": 1}],"
-                  "\"versions\": [{\"id\": 3, \"name\": \"1.0\", \"type\": \"release\", \"updated\": 1,"
-                  "\"specs\": {\"id\": 1, \"minimum\": 2048, \"recommended\": 4096}}],"
-                  "\"tags\": [{\"id\": 4, \"name\": \"tech\"}]}");
+    return object(
+        "{\"id\": 7, \"name\": \"My Pack 2!\", \"synopsis\": \"Short\", \"description\": \"# Long\", \"type\": \"modpack\","
+        "\"featured\": true, \"installs\": 10.0, \"plays\": 3, \"updated\": 1700000000, \"refreshed\": 5,"
+        "\"art\": [{\"id\": 1, \"url\": \"http://logo\", \"type\": \"square\", \"width\": 64, \"height\": 64, \"compressed\": false,"
+        "\"sha1\": \"ab\", \"updated\": 1}],"
+        "\"authors\": [{\"id\": 2, \"name\": \"A\", \"type\": \"team\", \"website\": \"http://a\", \"updated\": 1}],"
+        "\"versions\": [{\"id\": 3, \"name\": \"1.0\", \"type\": \"release\", \"updated\": 1,"
+        "\"specs\": {\"id\": 1, \"minimum\": 2048, \"recommended\": 4096}}],"
+        "\"tags\": [{\"id\": 4, \"name\": \"tech\"}]}");
 }
 
 void write(const QString& path, const QByteArray& content)
@@ -43,8 +45,9 @@ void write(const QString& path, const QByteArray& content)
 
 QByteArray instanceJson(const QByteArray& modLoader)
 {
-    return QByteArray("{\"uuid\": \"u-1\", \"id\": 42, \"versionId\": 9, \"name\": \"My Pack\", \"version\": \"1.2\", \"mcVersion\": \"1.20.1\","
-                      "\"totalPlayTime\": 1000, \"modLoader\": \"LOADER\", \"jvmArgs\": [\"-Xmx2G\"]}")
+    return QByteArray(
+               "{\"uuid\": \"u-1\", \"id\": 42, \"versionId\": 9, \"name\": \"My Pack\", \"version\": \"1.2\", \"mcVersion\": \"1.20.1\","
+               "\"totalPlayTime\": 1000, \"modLoader\": \"LOADER\", \"jvmArgs\": [\"-Xmx2G\"]}")
         .replace("LOADER", modLoader);
 }
 
@@ -163,15 +166,18 @@ private Q_SLOTS:
 
     void versionManifestReadsTargetsAndFiles()
     {
-        const QByteArray file = "{\"id\": 1, \"type\": \"mod\", \"path\": \"mods/\", \"name\": \"a.jar\", \"version\": \"1\", SHA \"clientonly\": false,"
-                                "\"serveronly\": false, \"optional\": true, \"updated\": 2 EXTRA}";
+        const QByteArray file =
+            "{\"id\": 1, \"type\": \"mod\", \"path\": \"mods/\", \"name\": \"a.jar\", \"version\": \"1\", SHA \"clientonly\": false,"
+            "\"serveronly\": false, \"optional\": true, \"updated\": 2 EXTRA}";
         auto manifest = [&file](const QByteArray& sha, const QByteArray& extra) {
             QByteArray files = QByteArray(file).replace("SHA", sha).replace("EXTRA", extra);
-            return object(QByteArray("{\"id\": 5, \"parent\": 7, \"name\": \"2.0\", \"type\": \"release\", \"installs\": 1, \"plays\": 1,"
-                                     "\"updated\": 3, \"specs\": {\"id\": 1, \"minimum\": 1, \"recommended\": 2},"
-                                     "\"targets\": [{\"id\": 1, \"name\": \"forge\", \"type\": \"modloader\", \"version\": \"47.2.0\", \"updated\": 1}],"
-                                     "\"files\": [FILES]}")
-                              .replace("FILES", files));
+            return object(
+                QByteArray(
+                    "{\"id\": 5, \"parent\": 7, \"name\": \"2.0\", \"type\": \"release\", \"installs\": 1, \"plays\": 1,"
+                    "\"updated\": 3, \"specs\": {\"id\": 1, \"minimum\": 1, \"recommended\": 2},"
+                    "\"targets\": [{\"id\": 1, \"name\": \"forge\", \"type\": \"modloader\", \"version\": \"47.2.0\", \"updated\": 1}],"
+                    "\"files\": [FILES]}")
+                    .replace("FILES", files));
         };
         FTB::Version plain;
         const QJsonObject plainManifest = manifest("\"sha1\": \"\",", "");
@@ -185,7 +191,8 @@ private Q_SLOTS:
         QVERIFY(plain.files[0].optional);
 
         FTB::Version full;
-        const QJsonObject fullManifest = manifest("\"sha1\": \"ff\", \"url\": \"http://f\", \"size\": 9,", ", \"curseforge\": {\"project\": 12}");
+        const QJsonObject fullManifest =
+            manifest("\"sha1\": \"ff\", \"url\": \"http://f\", \"size\": 9,", ", \"curseforge\": {\"project\": 12}");
         QVERIFY(FTB::loadVersion(full, fullManifest));
         QCOMPARE(full.files[0].url, QStringLiteral("http://f"));
         QCOMPARE(full.files[0].size, 9);
@@ -229,7 +236,8 @@ private Q_SLOTS:
         QTest::newRow("unknown name") << QByteArray("cauldron-1") << QByteArray() << 0 << "1";
         QTest::newRow("older version file")
             << QByteArray("")
-            << QByteArray("{\"targets\": [{\"name\": \"minecraft\", \"version\": \"1.20.1\"}, {\"name\": \"fabric\", \"version\": \"0.15\"}]}")
+            << QByteArray(
+                   "{\"targets\": [{\"name\": \"minecraft\", \"version\": \"1.20.1\"}, {\"name\": \"fabric\", \"version\": \"0.15\"}]}")
             << int(ModLoaderType::Fabric) << "0.15";
         QTest::newRow("older file without the four")
             << QByteArray("") << QByteArray("{\"targets\": [{\"name\": \"rift\", \"version\": \"1\"}]}") << -1 << "";
@@ -247,7 +255,7 @@ private Q_SLOTS:
         if (!versionFile.isEmpty())
             write(folder.filePath(QStringLiteral(".ftbapp/version.json")), versionFile);
         auto pack = FTBImportAPP::parseDirectory(folder.path());
-        QVERIFY2(pack, qPrintable(pack.error()));
+        QVERIFY2(pack, qPrintable(TestSupport::errorOf(pack)));
         QCOMPARE(pack->path, folder.path());
         QCOMPARE(pack->uuid, QStringLiteral("u-1"));
         QCOMPARE(pack->id, 42);

@@ -309,7 +309,7 @@ private Q_SLOTS:
             QCOMPARE(result.error(), error);
             return;
         }
-        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QStringList seen;
         QList<ModrinthCreationTask::File> files = result->files;
         files.append(ModrinthCreationTask::withOptional(*result));
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QJsonObject pack = index(QJsonArray());
         pack.remove("dependencies");
         const auto result = read(pack, false);
-        QVERIFY2(result, qPrintable(result.error()));
+        QVERIFY2(result, qPrintable(TestSupport::errorOf(result)));
         QCOMPARE(result->name, QString());
         QVERIFY(!read(pack, true));
     }

@@ -1,6 +1,7 @@
 // The ATLauncher version manifest reader: keyword mappings, the Forge jar turned into a loader mod,
 // lenient optional groups, and the first failure as the error.
 
+#include "TestSupport.h"
 #include "modpacks/atlauncher/PackVersion.h"
 
 #include <QJsonDocument>
@@ -77,7 +78,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, members);
         const auto version = loadVersion(manifest(members));
-        QVERIFY2(version, qPrintable(version.error()));
+        QVERIFY2(version, qPrintable(TestSupport::errorOf(version)));
         QFETCH(int, type);
         QFETCH(QString, typeText);
         QCOMPARE(int(version->mods.at(0).type), type);
@@ -88,7 +89,7 @@ private Q_SLOTS:
     {
         const auto version = loadVersion(manifest(modWith(
             R"("type": "extract", "extractTo": "mods", "extractFolder": "%s%mods%s%", "library": true, "depends": ["B"], "download": "browser")")));
-        QVERIFY2(version, qPrintable(version.error()));
+        QVERIFY2(version, qPrintable(TestSupport::errorOf(version)));
         const VersionMod& mod = version->mods.at(0);
         QCOMPARE(mod.extractFolder, QStringLiteral("/mods/"));
         QCOMPARE(mod.extractTo, ModType::Mods);
@@ -116,7 +117,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, loader);
         const auto version = loadVersion(manifest(R"("loader": )" + loader));
-        QVERIFY2(version, qPrintable(version.error()));
+        QVERIFY2(version, qPrintable(TestSupport::errorOf(version)));
         QFETCH(int, type);
         QFETCH(QString, loaderVersion);
         QCOMPARE(int(version->loader.type.value()), type);
@@ -126,7 +127,7 @@ private Q_SLOTS:
     void leastManifestAndLenientGroups()
     {
         auto version = loadVersion(manifest({}));
-        QVERIFY2(version, qPrintable(version.error()));
+        QVERIFY2(version, qPrintable(TestSupport::errorOf(version)));
         QCOMPARE(version->minecraft, QStringLiteral("1.12.2"));
         QVERIFY(!version->noConfigs && version->mods.isEmpty() && version->libraries.isEmpty());
         QCOMPARE(version->configs.filesize, 0);
@@ -135,7 +136,7 @@ private Q_SLOTS:
 
         version = loadVersion(manifest(R"("colours": ["red"], "messages": "x", "keeps": 4,)"
                                        R"( "deletes": {"files": [{"base": "root", "target": "a.txt"}]}, "warnings": {"w": "Careful"})"));
-        QVERIFY2(version, qPrintable(version.error()));
+        QVERIFY2(version, qPrintable(TestSupport::errorOf(version)));
         QVERIFY(version->colours.isEmpty());
         QCOMPARE(version->deletes.files.size(), 1);
         QCOMPARE(version->deletes.files.at(0).target, QStringLiteral("a.txt"));
