@@ -139,10 +139,13 @@ void switchBench(ThemeManager* themes, int runs)
     const double glass = BenchSupport::median(toGlass);
     const double bare = BenchSupport::median(floor);
     report(QStringLiteral("switch to the glass theme (median)"), glass, QStringLiteral("ms"),
-           QStringLiteral("  %1x the floor; goal 3x and 500 ms").arg(glass / bare, 0, 'f', 2));
+           QStringLiteral("  %1x the floor; goal 2.5x and 500 ms").arg(glass / bare, 0, 'f', 2));
     report(QStringLiteral("switch to the dark theme (median)"), BenchSupport::median(toDark), QStringLiteral("ms"));
     report(QStringLiteral("switch to the user's ocean theme (median)"), BenchSupport::median(toOcean), QStringLiteral("ms"));
     report(QStringLiteral("floor: Fusion style and a palette (median)"), bare, QStringLiteral("ms"));
+    BenchSupport::out() << QStringLiteral("min / median / max in ms: glass %1, dark %2, ocean %3, floor %4\n")
+                               .arg(BenchSupport::spread(toGlass), BenchSupport::spread(toDark), BenchSupport::spread(toOcean),
+                                    BenchSupport::spread(floor));
     report(QStringLiteral("one round, first two rounds of a run (median)"), BenchSupport::median(firstRounds), QStringLiteral("ms"));
     report(QStringLiteral("one round, last two rounds of a run (median)"), BenchSupport::median(lastRounds), QStringLiteral("ms"));
     report(QStringLiteral("resident memory after the first round"), residents.value(0), QStringLiteral("MiB"));

@@ -11,7 +11,7 @@ set(QUOR_FLOORS
     "quor_meta"
     "quor_components"
     "quor_java quor_platforms"
-    "quor_resources quor_worlds"
+    "quor_resources quor_worlds quor_servers"
     "quor_instances"
     "quor_modpacks"
     "quor_launch"

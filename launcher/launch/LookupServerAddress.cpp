@@ -1,6 +1,6 @@
 #include "launch/LookupServerAddress.h"
 
-#include "launch/DnsServerLookup.h"
+#include "servers/DnsServerLookup.h"
 
 #include <QHostAddress>
 

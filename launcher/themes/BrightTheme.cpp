@@ -43,6 +43,13 @@ QPalette BrightTheme::colorScheme() const
         {QPalette::Link, QColor(0x2589a4)},
         {QPalette::Highlight, QColor(0x89cf54)},
         {QPalette::HighlightedText, QColor(Qt::black)},
+        // Fusion's own shades of separators and frames, which would otherwise be those of the theme before
+        // (the glass theme's blues).
+        {QPalette::Light, QColor(0xffffff)},
+        {QPalette::Midlight, QColor(0xcacaca)},
+        {QPalette::Mid, QColor(0xb8b8b8)},
+        {QPalette::Dark, QColor(0x9f9f9f)},
+        {QPalette::Shadow, QColor(0x767676)},
     });
 }
 

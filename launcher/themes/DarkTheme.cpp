@@ -44,6 +44,13 @@ QPalette DarkTheme::colorScheme() const
         {QPalette::Highlight, QColor(0x96db59)},
         {QPalette::HighlightedText, QColor(Qt::black)},
         {QPalette::PlaceholderText, QColor(Qt::darkGray)},
+        // The shades of separators and of the etch under disabled text, which would otherwise be those of
+        // the theme before (white after the light themes).
+        {QPalette::Light, QColor(0x454545)},
+        {QPalette::Midlight, QColor(0x3a3a3a)},
+        {QPalette::Mid, QColor(0x282828)},
+        {QPalette::Dark, QColor(0x1e1e1e)},
+        {QPalette::Shadow, QColor(0x141414)},
     });
 }
 

@@ -85,6 +85,27 @@ QMenu::right-arrow {
     height: 10px;
 }
 
+/* A checked entry: its icon sits in an emerald frame, or, without an icon, an emerald mark stands before it. */
+QMenu::icon:checked, QMenu::indicator:checked {
+    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,
+        stop: 0 #A6FFCE,
+        stop: 0.48 #35D488,
+        stop: 0.50 #12B56C,
+        stop: 1 #4AE6A2);
+    border: 1px solid #0E8F56;
+    border-radius: 4px;
+}
+
+QMenu::icon:checked {
+    padding: 2px;
+}
+
+QMenu::indicator:checked {
+    width: 14px;
+    height: 14px;
+    image: url(:/quor_check.svg);
+}
+
 QMenu::separator {
     height: 1px;
     background: #A9DBF0;
@@ -280,6 +301,35 @@ QTextEdit:focus,
 QPlainTextEdit:focus {
     background: #FFFFFF;
     border: 1.5px solid #1DA1F2;
+}
+
+/* An editor opened in a list, tree or table keeps to the height of its row, on white over the row; one line
+   high, it has no room for a frame. */
+QAbstractItemView QLineEdit,
+QAbstractItemView QTextEdit,
+QAbstractItemView QPlainTextEdit,
+QAbstractItemView QSpinBox,
+QAbstractItemView QDoubleSpinBox {
+    background: #FFFFFF;
+    padding: 0px 2px;
+    border-radius: 4px;
+}
+
+QAbstractItemView QLineEdit,
+QAbstractItemView QLineEdit:focus,
+QAbstractItemView QSpinBox,
+QAbstractItemView QSpinBox:focus,
+QAbstractItemView QDoubleSpinBox,
+QAbstractItemView QDoubleSpinBox:focus {
+    border: none;
+    border-radius: 2px;
+}
+
+/* A button in a row, such as a narrow browse button, keeps its caption in the width it is given. */
+QAbstractItemView QPushButton {
+    padding: 0px 2px;
+    min-height: 0px;
+    border-radius: 5px;
 }
 
 /* The drop-down part and the spin buttons are small gels of their own. */

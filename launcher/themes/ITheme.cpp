@@ -6,6 +6,26 @@
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
+#include <QWidget>
+
+namespace {
+
+// The widgets take a new application palette in no set order, so one may copy its parent's colours before
+// the parent has its own: asked again from each window down, every widget inherits the finished ones. A
+// widget with colours of its own (those a style sheet gives) keeps them.
+void inheritPalettesFrom(QWidget* widget)
+{
+    if (!widget->testAttribute(Qt::WA_SetPalette)) {
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(widget, &changed);
+    }
+    for (QObject* child : widget->children()) {
+        if (child->isWidgetType())
+            inheritPalettesFrom(static_cast<QWidget*>(child));
+    }
+}
+
+}  // namespace
 
 void ITheme::apply(bool)
 {
@@ -20,6 +40,8 @@ void ITheme::applyWithStyle(QStyle* style) const
     QApplication::setPalette(colorScheme());
     qApp->setStyleSheet(appStyleSheet());
     QDir::setSearchPaths(QStringLiteral("theme"), searchPaths());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        inheritPalettesFrom(window);
 }
 
 LogLevelColors ITheme::logColorScheme() const

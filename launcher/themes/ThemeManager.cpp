@@ -150,10 +150,9 @@ void ThemeManager::initializeCatPacks()
 {
     const auto credit = [](const char* text) { return QCoreApplication::translate("QObject", text); };
     addCatPack(std::make_unique<BasicCatPack>(QStringLiteral("kitteh"), credit("Background Cat (from Tarvoss)")));
-    addCatPack(std::make_unique<BasicCatPack>(QStringLiteral("mossa"), credit("Mossa ID 11 (drawn by drawn for Quor Launcher)")));
-    addCatPack(std::make_unique<BasicCatPack>(QStringLiteral("mossa-flat"),
-                                              credit("Mossa ID 11 (flat edition, drawn by drawn for Quor Launcher)")));
-    addCatPack(std::make_unique<BasicCatPack>(QStringLiteral("plimp"), credit("Plimp (drawn by drawn for Quor Launcher)")));
+    addCatPack(std::make_unique<BasicCatPack>(QStringLiteral("mossa"), credit("Mossa ID 11 (drawn for Quor Launcher)")));
+    addCatPack(std::make_unique<BasicCatPack>(QStringLiteral("mossa-flat"), credit("Mossa ID 11 (flat edition, drawn for Quor Launcher)")));
+    addCatPack(std::make_unique<BasicCatPack>(QStringLiteral("plimp"), credit("Plimp (drawn for Quor Launcher)")));
 
     ensureFolder(m_catPacksFolder, "Couldn't create catpacks folder");
     themeDebugLog() << "CatPacks Folder Path:" << m_catPacksFolder.absolutePath();

@@ -132,6 +132,21 @@ QString htmlListPatch(QString html)
     return html;
 }
 
+QString stripFormattingCodes(const QString& text)
+{
+    static const QString codes = QStringLiteral("0123456789abcdefklmnor");
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'§' && i + 1 < text.size() && codes.contains(text.at(i + 1).toLower())) {
+            ++i;
+            continue;
+        }
+        plain.append(text.at(i));
+    }
+    return plain;
+}
+
 QString truncateUrlHumanFriendly(const QUrl& url, int limit, bool hardLimit)
 {
     const auto full = url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveFragment | QUrl::NormalizePathSegments);

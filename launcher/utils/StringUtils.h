@@ -27,6 +27,10 @@ QString humanReadableFileSize(qint64 bytes, int decimals = 1);
 // Puts a line break between a closing list and an image that directly follows it.
 QString htmlListPatch(QString html);
 
+// The text as the game shows it, without its formatting codes: "§" and the colour or style character after it,
+// in either case.
+QString stripFormattingCodes(const QString& text);
+
 // A URL's display text shortened to about the limit by eliding folders of its path.
 QString truncateUrlHumanFriendly(const QUrl& url, int limit, bool hardLimit = false);
 

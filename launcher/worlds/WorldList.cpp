@@ -6,6 +6,7 @@
 #include "filesystem/Copy.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
+#include "utils/StringUtils.h"
 #include "worlds/CopyWorldTask.h"
 #include "worlds/DeleteWorldTask.h"
 #include "worlds/InstallWorldTask.h"
@@ -166,8 +167,9 @@ int WorldList::columnCount(const QModelIndex& parent) const
 
 QString WorldList::displayName(const World& world) const
 {
-    // Until its level data is read, a world goes by its folder's name.
-    return world.metadataRead() ? world.levelName() : world.entryName();
+    // Until its level data is read, a world goes by its folder's name; its level name shows as the game
+    // shows it, without the formatting codes.
+    return world.metadataRead() ? StringUtils::stripFormattingCodes(world.levelName()) : world.entryName();
 }
 
 QVariant WorldList::data(const QModelIndex& index, int role) const

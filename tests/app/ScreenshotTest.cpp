@@ -9,9 +9,9 @@
 // folder in the temporary folder.
 
 #include "../resources/ModJars.h"
+#include "../servers/FakeMcLookups.h"
 #include "../ui/creation/CatalogueFixtures.h"
 #include "../ui/download/TestResourceModel.h"
-#include "../ui/instancepages/FakeMcLookups.h"
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "GameMetadataFixture.h"
@@ -198,15 +198,6 @@ ModPlatform::IndexedPack listedPack(const QString& id, const QString& name, cons
     pack.description = description;
     pack.logoUrl = logo.toString();
     return pack;
-}
-
-// The window with the popup menu drawn where it opened.
-QImage withPopup(QWidget* window, QMenu* menu)
-{
-    QImage picture = window->grab().toImage();
-    QPainter painter(&picture);
-    painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), menu->grab());
-    return picture;
 }
 
 // A pack picture: a block of the colour with a lighter frame.
@@ -409,7 +400,7 @@ private Q_SLOTS:
         QApplication::processEvents();
         // Drawn at its button: the screen holds the whole window.
         QCOMPARE(menu->pos(), belowButton);
-        QVERIFY(withPopup(window, menu).save(QDir(reviewFolder()).filePath(QStringLiteral("mainwindow-accounts-menu.png"))));
+        QVERIFY(TestSupport::withPopup(window, menu).save(QDir(reviewFolder()).filePath(QStringLiteral("mainwindow-accounts-menu.png"))));
         menu->close();
 
         // The grid's menu on the selected tile and on a group header.
@@ -424,7 +415,8 @@ private Q_SLOTS:
             QVERIFY(contextMenu);
             QTRY_VERIFY(contextMenu->isVisible());
             QApplication::processEvents();
-            QVERIFY(withPopup(window, contextMenu).save(QDir(reviewFolder()).filePath(QLatin1String(name) + QStringLiteral(".png"))));
+            QVERIFY(TestSupport::withPopup(window, contextMenu)
+                        .save(QDir(reviewFolder()).filePath(QLatin1String(name) + QStringLiteral(".png"))));
             contextMenu->close();
             QTRY_VERIFY(!window->findChild<QMenu*>(QStringLiteral("instanceContextMenu")));
         }
@@ -1085,15 +1077,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    // Qt's offscreen screen is 800 by 600 pixels, smaller than the window: popups would be pushed away
-    // from their buttons. The pictures are taken on a screen that holds the window.
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = QDir::current().absoluteFilePath(QStringLiteral("offscreen-screen.json"));
-        const QJsonObject screen{{"name", "OffscreenScreen"}, {"x", 0},  {"y", 0}, {"width", 1600}, {"height", 1000}, {"logicalDpi", 96},
-                                 {"logicalBaseDpi", 96},      {"dpr", 1}};
-        if (TestSupport::writeFile(config, QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson()))
-            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    }
+    TestSupport::useScreenThatHoldsTheWindows();
     Application app(argc, argv);
     ScreenshotTest test;
     return QTest::qExec(&test, argc, argv);

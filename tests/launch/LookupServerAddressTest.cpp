@@ -1,6 +1,6 @@
 #include "launch/LaunchTask.h"
 #include "launch/LookupServerAddress.h"
-#include "launch/ServerLookup.h"
+#include "servers/ServerLookup.h"
 
 #include <QSignalSpy>
 #include <QTest>

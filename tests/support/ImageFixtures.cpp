@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 
 namespace TestSupport {
 
@@ -38,6 +39,16 @@ QByteArray uncompressedPixels(int colourIndex, int pixels)
 }
 
 }  // namespace
+
+QByteArray landscape(QColor sky, QColor ground)
+{
+    QImage image(480, 270, QImage::Format_RGB32);
+    image.fill(sky);
+    QPainter painter(&image);
+    painter.fillRect(0, 180, 480, 90, ground);
+    painter.end();
+    return encodedImage(image);
+}
 
 QByteArray encodedImage(const QImage& image, const char* format)
 {

@@ -4,7 +4,13 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -23,6 +29,27 @@ QImage grabToPng(QWidget* widget, const QString& name, QSize size, const QString
     folder.mkpath(QStringLiteral("."));
     picture.save(folder.filePath(name + QStringLiteral(".png")));
     return picture;
+}
+
+QImage withPopup(QWidget* window, QMenu* menu)
+{
+    QImage picture = window->grab().toImage();
+    QPainter painter(&picture);
+    painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), menu->grab());
+    return picture;
+}
+
+void useScreenThatHoldsTheWindows()
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        return;
+    const QString config = QDir::current().absoluteFilePath(QStringLiteral("offscreen-screen.json"));
+    const QJsonObject screen{{"name", "OffscreenScreen"}, {"x", 0},  {"y", 0}, {"width", 1600}, {"height", 1000}, {"logicalDpi", 96},
+                             {"logicalBaseDpi", 96},      {"dpr", 1}};
+    QFile file(config);
+    if (file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{screen}}}).toJson()) > 0 &&
+        file.flush())
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
 }
 
 void useBuiltInIconTheme()

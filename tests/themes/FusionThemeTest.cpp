@@ -45,9 +45,12 @@ private Q_SLOTS:
         QTest::newRow("dark placeholder") << "dark" << active << int(QPalette::PlaceholderText) << QColor(0x808080);
         QTest::newRow("dark disabled window") << "dark" << disabled << int(QPalette::Window) << QColor(0x313131);
         QTest::newRow("dark disabled text") << "dark" << disabled << int(QPalette::Text) << QColor(0x989898);
+        QTest::newRow("dark light shade") << "dark" << active << int(QPalette::Light) << QColor(0x454545);
+        QTest::newRow("dark dark shade") << "dark" << active << int(QPalette::Dark) << QColor(0x1e1e1e);
         QTest::newRow("bright window") << "bright" << active << int(QPalette::Window) << QColor(0xffffff);
         QTest::newRow("bright highlight") << "bright" << active << int(QPalette::Highlight) << QColor(0x89cf54);
         QTest::newRow("bright disabled text") << "bright" << disabled << int(QPalette::Text) << QColor(0x808080);
+        QTest::newRow("bright dark shade") << "bright" << active << int(QPalette::Dark) << QColor(0x9f9f9f);
         QTest::newRow("glass window") << "vitrel_quor" << active << int(QPalette::Window) << QColor(0xe4f4fc);
         QTest::newRow("glass visited link") << "vitrel_quor" << active << int(QPalette::LinkVisited) << QColor(0x009488);
         QTest::newRow("glass dark") << "vitrel_quor" << active << int(QPalette::Dark) << QColor(0x589cc4);

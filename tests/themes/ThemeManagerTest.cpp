@@ -18,16 +18,21 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -237,6 +242,57 @@ private Q_SLOTS:
         QCOMPARE(themes->getLogColors().foreground, DarkTheme().logColorScheme().foreground);
     }
 
+    // Switched while the windows are open, every widget that keeps no colours of its own takes the new
+    // theme's, however deep it sits: nested group boxes with buttons, fields and text views.
+    void aLiveSwitchRecoloursEveryWidget_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("glass to dark") << "vitrel_quor"
+                                       << "dark";
+        QTest::newRow("glass to bright") << "vitrel_quor"
+                                         << "bright";
+        QTest::newRow("dark to bright") << "dark"
+                                        << "bright";
+    }
+    void aLiveSwitchRecoloursEveryWidget()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const auto themes = manager();
+        themes->setApplicationTheme(from, false);
+        QWidget window;
+        auto* layout = new QGridLayout(&window);
+        for (int box = 0; box < 6; ++box) {
+            auto* group = new QGroupBox(QStringLiteral("Group %1").arg(box));
+            auto* inner = new QVBoxLayout(group);
+            auto* nested = new QGroupBox;
+            auto* nestedLayout = new QVBoxLayout(nested);
+            nestedLayout->addWidget(new QPushButton(QStringLiteral("Open Folder")));
+            nestedLayout->addWidget(new QTextEdit(QStringLiteral("[INFO] A harmless message...")));
+            inner->addWidget(nested);
+            inner->addWidget(new QLineEdit(QStringLiteral("instances")));
+            inner->addWidget(new QPushButton(QStringLiteral("Browse")));
+            layout->addWidget(group, box / 3, box % 3);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        themes->setApplicationTheme(to, false);
+        QApplication::processEvents();
+        const QPalette theme = themes->getTheme(to)->colorScheme();
+        QStringList stale;
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::Text}) {
+                if (widget->palette().color(role) != theme.color(role)) {
+                    stale.append(QStringLiteral("%1 %2").arg(QString::fromLatin1(widget->metaObject()->className())).arg(int(role)));
+                    break;
+                }
+            }
+        }
+        QVERIFY2(stale.isEmpty(), qPrintable(stale.join(QStringLiteral(", "))));
+    }
+
     void everyPromisedIconPaintsInEveryTheme_data()
     {
         QTest::addColumn<QString>("theme");
@@ -255,6 +311,32 @@ private Q_SLOTS:
         QVERIFY(!icon.isNull());
         QVERIFY(opaquePixels(icon, 16) > 16);
         QVERIFY(opaquePixels(icon, 24) > 36);
+    }
+
+    // The coloured theme's dark lines stay outlined on a dark window: a pale rim shows around its shapes there.
+    void colouredIconsKeepTheirOutlineOnDark_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"copy", "delete", "launch", "about", "accounts"})
+            QTest::newRow(name) << name;
+    }
+    void colouredIconsKeepTheirOutlineOnDark()
+    {
+        QFETCH(QString, name);
+        static const auto themes = manager();
+        QIcon::setThemeName(QStringLiteral("sv_colored"));
+        QImage picture(32, 32, QImage::Format_RGB32);
+        picture.fill(QColor(0x313131));
+        QPainter painter(&picture);
+        QIcon::fromTheme(name).paint(&painter, picture.rect());
+        painter.end();
+        int rim = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                rim += pixel.hsvSaturationF() < 0.1 && pixel.valueF() > 0.55 ? 1 : 0;
+            }
+        QVERIFY2(rim >= 20, qPrintable(QString::number(rim)));
     }
 
     void eachThemeDrawsItsOwnShare_data()

@@ -12,9 +12,43 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Rows of the picture that hold dark ink, such as the strokes of dark text on a light ground.
+int inkedRows(const QImage& picture)
+{
+    int rows = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 110) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// The text in the widget's font and the glass text colour on white, as it shows when nothing cuts it.
+QImage wholeText(const QWidget* widget, const QString& text)
+{
+    QImage picture(300, 60, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setFont(widget->font());
+    painter.setPen(QColor(0x0c2b44));
+    painter.drawText(picture.rect(), Qt::AlignCenter, text);
+    return picture;
+}
+
+}  // namespace
 
 class VitrelQuorThemeTest : public QObject {
     Q_OBJECT
@@ -34,7 +68,7 @@ private Q_SLOTS:
     {
         VitrelQuorTheme glass;
         glass.apply(false);
-        QCOMPARE(qApp->styleSheet().size(), 16985);
+        QCOMPARE(qApp->styleSheet().size(), 18340);
         QCOMPARE(qApp->styleSheet(), glass.appStyleSheet());
         QVERIFY(glass.appStyleSheet().startsWith(QStringLiteral("/*")));
         QVERIFY(glass.appStyleSheet().contains(QStringLiteral("QSplitter::handle:hover {\n    background: #2AA9EB;\n}")));
@@ -91,6 +125,64 @@ private Q_SLOTS:
         };
         const double contrast = 1.05 / (luminance(gel) + 0.05);
         QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("%1 on %2").arg(contrast).arg(gel.name())));
+    }
+
+    // In a row of a list or tree, an editor opened on it and a narrow browse button keep their text whole.
+    void controlsInRowsShowTheirText_data()
+    {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("editor") << false;
+        QTest::newRow("browse button") << true;
+    }
+    void controlsInRowsShowTheirText()
+    {
+        QFETCH(bool, button);
+        VitrelQuorTheme().apply(false);
+        QTreeWidget tree;
+        tree.setColumnCount(3);
+        auto* row = new QTreeWidgetItem(&tree, {QStringLiteral("name"), QStringLiteral("value")});
+        row->setFlags(row->flags() | Qt::ItemIsEditable);
+        tree.resize(500, 200);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        QWidget* control = nullptr;
+        QString text;
+        if (button) {
+            auto* browse = new QPushButton(QStringLiteral("..."));
+            browse->setFixedWidth(30);
+            tree.setItemWidget(row, 2, browse);
+            control = browse;
+            text = browse->text();
+        } else {
+            tree.setCurrentItem(row);
+            tree.editItem(row, 0);
+            auto* edit = tree.viewport()->findChild<QLineEdit*>();
+            QVERIFY(edit);
+            edit->setText(QStringLiteral("JAVA_TOOL_OPTIONS"));
+            control = edit;
+            text = edit->text();
+        }
+        QApplication::processEvents();
+        QVERIFY(inkedRows(control->grab().toImage()) >= inkedRows(wholeText(control, text)));
+    }
+
+    // A menu marks its checked entries, those with an icon (the default account) and those without.
+    void checkedMenuEntriesAreMarked()
+    {
+        VitrelQuorTheme().apply(false);
+        QPixmap face(16, 16);
+        face.fill(QColor(0x6b4a2b));
+        const auto entryPicture = [&](bool withIcon, bool checked) {
+            QMenu menu;
+            QAction* entry = withIcon ? menu.addAction(QIcon(face), QStringLiteral("Steve")) : menu.addAction(QStringLiteral("Steve"));
+            entry->setCheckable(true);
+            entry->setChecked(checked);
+            menu.popup(QPoint(0, 0));
+            QApplication::processEvents();
+            return menu.grab(menu.actionGeometry(entry)).toImage();
+        };
+        QVERIFY(entryPicture(true, true) != entryPicture(true, false));
+        QVERIFY(entryPicture(false, true) != entryPicture(false, false));
     }
 
     void sheetImagesLoad_data()

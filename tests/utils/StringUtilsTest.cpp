@@ -140,6 +140,28 @@ private slots:
         QCOMPARE(StringUtils::humanReadableFileSize(bytes, 1), text);
     }
 
+    void stripFormattingCodes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("colours and styles") << "§aPocket-sized §f§lPastry"
+                                            << "Pocket-sized Pastry";
+        QTest::newRow("upper case, reset, obfuscated") << "§6Gold §LRush§r §kx"
+                                                       << "Gold Rush x";
+        QTest::newRow("no code after the mark") << "50§ off §z"
+                                                << "50§ off §z";
+        QTest::newRow("trailing mark") << "end§"
+                                       << "end§";
+        QTest::newRow("double mark") << "§§c"
+                                     << "§";
+    }
+    void stripFormattingCodes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QCOMPARE(StringUtils::stripFormattingCodes(text), plain);
+    }
+
     void htmlListPatch_data()
     {
         QTest::addColumn<QString>("html");

@@ -152,6 +152,20 @@ private Q_SLOTS:
         QVERIFY(list.createInstallWorldTask(QFileInfo(world)));
     }
 
+    // A level name in the game's colours shows as the game shows it; its raw form stays for renaming.
+    void levelNamesShowWithoutFormattingCodes()
+    {
+        Saves saves;
+        const QString raw = QStringLiteral("§aPocket-sized §f§lPastry");
+        QVERIFY(writeWorld(saves.path() + "/pastry", WorldFixtures::levelDatNamed(raw)));
+        WorldList list(saves.path(), nullptr);
+        list.update();
+        settle();
+        QCOMPARE(list.index(0, WorldList::ColumnName).data().toString(), QStringLiteral("Pocket-sized Pastry"));
+        QCOMPARE(list.index(0, WorldList::ColumnName).data(WorldList::SortValueRole).toString(), QStringLiteral("Pocket-sized Pastry"));
+        QCOMPARE(list.index(0).data(WorldList::LevelNameRole).toString(), raw);
+    }
+
     void unreadableLevelDataKeepsItsRow()
     {
         Saves saves;

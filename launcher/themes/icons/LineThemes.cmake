@@ -63,9 +63,15 @@ set(quor_icon_accents
     worlds "#66bb6a"
 )
 
-# quor_line_theme(<theme> <names> <line colour> <stroke width> <cap> <join> <accent colour or "own"> <accent opacity>)
-# Writes the theme's pictures into the build folder and appends them to quor_line_icon_files.
+# quor_line_theme(<theme> <names> <line colour> <stroke width> <cap> <join> <accent colour or "own"> <accent opacity>
+#                 [<halo colour> <halo opacity> <halo width>])
+# Writes the theme's pictures into the build folder and appends them to quor_line_icon_files. A halo is a wider
+# copy of the lines beneath the whole picture: outside the filled shapes it outlines dark lines on a dark
+# window, and on a light one it does not show.
 function(quor_line_theme theme names LINE WIDTH CAP JOIN accent ACCENT_OPACITY)
+    set(HALO ${ARGV8})
+    set(HALO_OPACITY ${ARGV9})
+    set(HALO_WIDTH ${ARGV10})
     set(files)
     foreach(name IN LISTS ${names})
         if(accent STREQUAL "own")
@@ -75,15 +81,40 @@ function(quor_line_theme theme names LINE WIDTH CAP JOIN accent ACCENT_OPACITY)
         else()
             set(ACCENT ${accent})
         endif()
+        set(template "${CMAKE_CURRENT_SOURCE_DIR}/icons/lines/${name}.svg.in")
         set(target "${CMAKE_CURRENT_BINARY_DIR}/icons/${theme}/scalable/${name}.svg")
-        configure_file("${CMAKE_CURRENT_SOURCE_DIR}/icons/lines/${name}.svg.in" "${target}" @ONLY)
+        if(HALO)
+            quor_line_halo("${template}" "${target}")
+        else()
+            configure_file("${template}" "${target}" @ONLY)
+        endif()
         list(APPEND files "${target}")
     endforeach()
     set(quor_line_icon_files ${quor_line_icon_files} ${files} PARENT_SCOPE)
 endfunction()
 
+# The template with its halo inserted after the opening line, written with the caller's colours.
+function(quor_line_halo template target)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${template}")
+    file(STRINGS "${template}" lines)
+    set(halo)
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^<g fill=\"none\" stroke=\"@LINE@\"")
+            string(REPLACE "stroke=\"@LINE@\" stroke-width=\"@WIDTH@\""
+                "stroke=\"@HALO@\" stroke-opacity=\"@HALO_OPACITY@\" stroke-width=\"@HALO_WIDTH@\"" line "${line}")
+            string(APPEND halo "${line}\n")
+        endif()
+    endforeach()
+    file(READ "${template}" content)
+    string(FIND "${content}" "\n" opening)
+    math(EXPR body "${opening} + 1")
+    string(SUBSTRING "${content}" 0 ${body} head)
+    string(SUBSTRING "${content}" ${body} -1 tail)
+    file(CONFIGURE OUTPUT "${target}" CONTENT "${head}${halo}${tail}" @ONLY)
+endfunction()
+
 set(quor_line_icon_files)
-quor_line_theme(sv_colored quor_simple_icons "#263238" 2 round round own 1)
+quor_line_theme(sv_colored quor_simple_icons "#263238" 2 round round own 1 "#ffffff" 0.75 3.6)
 quor_line_theme(sv_dark quor_simple_icons "#212121" 2 round round "#212121" 0.2)
 quor_line_theme(sv_light quor_simple_icons "#f5f5f5" 2 round round "#f5f5f5" 0.25)
 quor_line_theme(sv_blue quor_simple_icons "#1565c0" 2 round round "#1565c0" 0.2)

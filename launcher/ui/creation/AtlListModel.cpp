@@ -2,19 +2,15 @@
 
 #include "net/Environment.h"
 #include "ui/creation/ApiRequest.h"
-#include "ui/download/ProjectToolTip.h"
 #include "utils/Json.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QPointer>
-#include <QSize>
 
 namespace Atl {
 
 namespace {
-
-constexpr int rowHeight = 58;
 
 QString downloadBase()
 {
@@ -29,21 +25,16 @@ bool isListed(const ATLauncher::IndexedPack& pack)
 
 }  // namespace
 
-ListModel::ListModel(QObject* parent) : QAbstractListModel(parent)
-{
-    m_logos = new PackLogoLoader(PackLogoLoader::atlauncher(), this, [this](int row) { return m_packs.at(row).safeName; });
-}
+ListModel::ListModel(QObject* parent) : CatalogueListModel(PackLogoLoader::atlauncher(), parent) {}
 
-QString ListModel::logoUrlOf(const QString& safeName)
+QString ListModel::logoUrl(const ATLauncher::IndexedPack& pack) const
 {
-    return downloadBase() + QStringLiteral("launcher/images/%1").arg(safeName);
+    return downloadBase() + QStringLiteral("launcher/images/%1").arg(pack.safeName);
 }
 
 void ListModel::request()
 {
-    beginResetModel();
-    m_packs.clear();
-    endResetModel();
+    clearPacks();
 
     auto [job, body] = makeApiRequest(QStringLiteral("Atl::Request"), QUrl(downloadBase() + QStringLiteral("launcher/json/packsnew.json")));
     m_job = job;
@@ -79,57 +70,7 @@ void ListModel::requestFinished(QByteArray* body)
         if (isListed(pack))
             packs.append(std::move(pack));
     }
-    if (packs.isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), int(m_packs.size()), int(m_packs.size() + packs.size() - 1));
-    m_packs.append(std::move(packs));
-    endInsertRows();
-}
-
-int ListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_packs.size());
-}
-
-int ListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
-QVariant ListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_packs.size())
-        return QStringLiteral("INVALID INDEX %1").arg(index.row());
-    const ATLauncher::IndexedPack& pack = m_packs.at(index.row());
-    switch (role) {
-        case Qt::DisplayRole:
-        case Qt::UserRole + 1:
-            return pack.name;
-        case Qt::DecorationRole:
-            return m_logos->decoration(pack.safeName, logoUrlOf(pack.safeName));
-        case Qt::ToolTipRole:
-            return ProjectToolTip::shortened(pack.description);
-        case Qt::SizeHintRole:
-            return QSize(0, rowHeight);
-        case Qt::UserRole:
-            return QVariant::fromValue(pack);
-        case Qt::UserRole + 2:
-            return pack.description;
-        case Qt::UserRole + 3:
-            return false;
-        default:
-            return {};
-    }
-}
-
-const ATLauncher::IndexedPack* ListModel::packAt(int row) const
-{
-    return row >= 0 && row < m_packs.size() ? &m_packs.at(row) : nullptr;
-}
-
-void ListModel::getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback)
-{
-    m_logos->getLogo(logoName, logoUrl, std::move(callback));
+    appendPacks(std::move(packs));
 }
 
 }  // namespace Atl

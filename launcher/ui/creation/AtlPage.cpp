@@ -10,40 +10,28 @@
 #include "ui/framework/WebLinks.h"
 #include "utils/StringUtils.h"
 
-#include <QAbstractItemView>
-#include <QHeaderView>
-
 AtlPage::AtlPage(NewInstanceDialog* dialog, QWidget* parent)
-    : QWidget(parent),
+    : PackCataloguePage(dialog, {"atl", "ATLauncher", "atlauncher", "ATL-platform"}, parent),
       ui(new Ui::AtlPage),
-      m_dialog(dialog),
       m_listModel(new Atl::ListModel(this)),
       m_filterModel(new Atl::FilterModel(this))
 {
     ui->setupUi(this);
+    setSearchEdit(ui->searchEdit);
     WebLinks::guard(ui->packDescription);
     m_filterModel->setSourceModel(m_listModel);
-    ui->packView->setModel(m_filterModel);
-    // The comparisons are written for the descending order that the hidden header starts with.
-    ui->packView->setSortingEnabled(true);
-    ui->packView->header()->hide();
-    ui->packView->setIndentation(0);
+    showSorted(ui->packView, m_filterModel);
     ui->packView->setItemDelegate(new ProjectItemDelegate(this));
-
-    ui->versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ui->versionSelectionBox->view()->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-
-    for (auto sorting = m_filterModel->getAvailableSortings().cbegin(); sorting != m_filterModel->getAvailableSortings().cend(); ++sorting)
-        ui->sortByBox->addItem(sorting.key());
-    ui->sortByBox->setCurrentText(m_filterModel->translateCurrentSorting());
+    scrollByPixels(ui->versionSelectionBox);
+    offerSortings<Atl::FilterModel>(ui->sortByBox, {m_filterModel}, Atl::FilterModel::ByPopularity);
 
     ui->catalogueNotice->setPlatform(displayName());
     connect(m_listModel, &Atl::ListModel::listFailed, ui->catalogueNotice, &CatalogueNotice::showFailure);
     connect(ui->catalogueNotice, &CatalogueNotice::retryRequested, m_listModel, &Atl::ListModel::request);
 
-    connect(ui->searchEdit, &QLineEdit::textChanged, this, &AtlPage::triggerSearch);
-    connect(ui->sortByBox, &QComboBox::currentTextChanged, this, &AtlPage::onSortingSelectionChanged);
-    connect(ui->packView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &AtlPage::onSelectionChanged);
+    filterAsTyped(m_filterModel);
+    connect(ui->packView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { onSelectionChanged(current); });
     connect(ui->versionSelectionBox, &QComboBox::currentTextChanged, this, &AtlPage::onVersionSelectionChanged);
 }
 
@@ -69,32 +57,11 @@ void AtlPage::retranslate()
     ui->label->setText(tr("Version selected:"));
 }
 
-void AtlPage::setSearchTerm(QString term)
-{
-    ui->searchEdit->setText(term);
-}
-
-QString AtlPage::getSerachTerm() const
-{
-    return ui->searchEdit->text();
-}
-
-void AtlPage::triggerSearch()
-{
-    m_filterModel->setSearchTerm(ui->searchEdit->text());
-}
-
-void AtlPage::onSortingSelectionChanged(const QString& text)
-{
-    m_filterModel->setSorting(m_filterModel->getAvailableSortings().value(text, Atl::FilterModel::ByPopularity));
-}
-
-void AtlPage::onSelectionChanged(const QModelIndex& current, const QModelIndex&)
+void AtlPage::onSelectionChanged(const QModelIndex& current)
 {
     ui->versionSelectionBox->clear();
     if (!current.isValid()) {
-        if (m_isOpened)
-            m_dialog->setSuggestedPack(QString(), nullptr);
+        withdrawSuggestion();
         return;
     }
     m_selected = m_filterModel->data(current, Qt::UserRole).value<ATLauncher::IndexedPack>();
@@ -119,7 +86,7 @@ void AtlPage::suggestCurrent()
     if (!m_isOpened)
         return;
     if (m_selectedVersion.isEmpty()) {
-        m_dialog->setSuggestedPack(QString(), nullptr);
+        withdrawSuggestion();
         return;
     }
     auto* support = new AtlUserInteractionSupportImpl(this);
@@ -127,7 +94,7 @@ void AtlPage::suggestCurrent()
         m_selected.name, m_selectedVersion,
         std::make_unique<ATLauncher::PackInstallTask>(support, m_selected.name, m_selectedVersion, ATLauncher::InstallMode::Install));
     const QString safeName = m_selected.safeName;
-    m_listModel->getLogo(safeName, Atl::ListModel::logoUrlOf(safeName), [this, safeName](const QString& path) {
+    m_listModel->getLogo(m_selected, [this, safeName](const QString& path) {
         // The logo may arrive after another pack was chosen.
         if (m_isOpened && m_selected.safeName == safeName)
             m_dialog->setSuggestedIconFromFile(path, QStringLiteral("atl_") + safeName);

@@ -8,7 +8,9 @@
 #include "ui/dialogs/NewInstanceDialog.h"
 
 FlamePage::FlamePage(NewInstanceDialog* dialog, QWidget* parent)
-    : ModpackSearchPage(dialog, FlameAPI::get(), parent), ui(new Ui::FlamePage), m_model(new Flame::ListModel(this))
+    : ModpackSearchPage(dialog, FlameAPI::get(), {"flame", "CurseForge", "flame", "Flame-platform"}, parent),
+      ui(new Ui::FlamePage),
+      m_model(new Flame::ListModel(this))
 {
     ui->setupUi(this);
     setUpForm({ui->verticalLayout, 2, ui->filterButton, ui->searchEdit, ui->splitter, ui->packView, ui->packDescription, ui->sortByBox,

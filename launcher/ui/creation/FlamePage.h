@@ -21,11 +21,6 @@ public:
     explicit FlamePage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~FlamePage() override;
 
-    QString displayName() const override { return QStringLiteral("CurseForge"); }
-    QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("flame")); }
-    QString id() const override { return QStringLiteral("flame"); }
-    QString helpPage() const override { return QStringLiteral("Flame-platform"); }
-    bool shouldDisplay() const override { return true; }
     void retranslate() override;
 
 protected:

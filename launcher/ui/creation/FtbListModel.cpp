@@ -19,10 +19,7 @@ QString apiBase()
 
 }  // namespace
 
-ListModel::ListModel(QObject* parent) : QAbstractListModel(parent)
-{
-    m_logos = new PackLogoLoader(PackLogoLoader::ftb(), this, [this](int row) { return m_packs.at(row).safeName; });
-}
+ListModel::ListModel(QObject* parent) : CatalogueListModel(PackLogoLoader::ftb(), parent) {}
 
 QString ListModel::logoUrlOf(const FTB::Modpack& pack)
 {
@@ -54,9 +51,7 @@ void ListModel::startJob(const QString& name,
 void ListModel::request()
 {
     m_aborted = false;
-    beginResetModel();
-    m_packs.clear();
-    endResetModel();
+    clearPacks();
     startJob(QStringLiteral("Ftb::Request"), QStringLiteral("/modpack/all"), &ListModel::requestFinished, &ListModel::requestFailed);
 }
 
@@ -125,9 +120,7 @@ void ListModel::packRequestFinished(QByteArray* body)
     if (pack.versions.isEmpty()) {
         qWarning().nospace() << "FTB Pack " << pack.id << " ignored. reason: lacking any versions";
     } else {
-        beginInsertRows(QModelIndex(), int(m_packs.size()), int(m_packs.size()));
-        m_packs.append(std::move(pack));
-        endInsertRows();
+        appendPacks({std::move(pack)});
     }
     requestNextPack();
 }
@@ -139,21 +132,8 @@ void ListModel::packRequestFailed(const CatalogueFailure& failure)
     Q_EMIT listFailed(failure);
 }
 
-int ListModel::rowCount(const QModelIndex& parent) const
+QVariant ListModel::packData(const FTB::Modpack& pack, int role) const
 {
-    return parent.isValid() ? 0 : int(m_packs.size());
-}
-
-int ListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
-QVariant ListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_packs.size())
-        return QStringLiteral("INVALID INDEX %1").arg(index.row());
-    const FTB::Modpack& pack = m_packs.at(index.row());
     switch (role) {
         case Qt::DisplayRole:
             return pack.name;
@@ -166,16 +146,11 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
                 return m_logos->placeholder();
             return m_logos->decoration(pack.safeName, url);
         }
-        case Qt::UserRole:
+        case PackRole:
             return QVariant::fromValue(pack);
         default:
             return {};
     }
-}
-
-void ListModel::getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback)
-{
-    m_logos->getLogo(logoName, logoUrl, std::move(callback));
 }
 
 }  // namespace Ftb

@@ -3,17 +3,17 @@
 #include "modpacks/ftb/Modpack.h"
 #include "net/NetJob.h"
 #include "ui/creation/CatalogueFailure.h"
-#include "ui/creation/PackLogoLoader.h"
+#include "ui/creation/CatalogueListModel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 
 namespace Ftb {
 
 // The public catalogue of the FTB modpack API: the list of pack ids, then each pack, strictly one request
 // after another, a row appended as each arrives. Packs without versions are left out. A request that
-// fails, or an answer that cannot be read, ends the fetching, and the model says why.
-class ListModel : public QAbstractListModel {
+// fails, or an answer that cannot be read, ends the fetching, and the model says why. A row shows the name,
+// the synopsis as tooltip and the logo, named by the safe name; the page draws no more of it.
+class ListModel : public CatalogueListModel<FTB::Modpack> {
     Q_OBJECT
 
 public:
@@ -26,17 +26,16 @@ public:
     bool isRunning() const { return m_currentJob != nullptr; }
     bool wasAborted() const { return m_aborted; }
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-    // The logo is named by the pack's safe name.
-    void getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback);
     // The address of the pack's first square art; empty when it has none.
     static QString logoUrlOf(const FTB::Modpack& pack);
 
 Q_SIGNALS:
     void listFailed(const CatalogueFailure& failure);
+
+protected:
+    QString logoName(const FTB::Modpack& pack) const override { return pack.safeName; }
+    QString logoUrl(const FTB::Modpack& pack) const override { return logoUrlOf(pack); }
+    QVariant packData(const FTB::Modpack& pack, int role) const override;
 
 private Q_SLOTS:
     void requestFinished(QByteArray* body);
@@ -54,8 +53,6 @@ private:
     void requestNextPack();
 
     bool m_aborted = false;
-    QList<FTB::Modpack> m_packs;
-    PackLogoLoader* m_logos;
     NetJob::Ptr m_currentJob;
     int m_currentPack = 0;
     QList<int> m_remainingPacks;

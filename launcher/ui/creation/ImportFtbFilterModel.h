@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modpacks/ftb/AppModpack.h"
 #include "ui/creation/PackFilterModel.h"
 
 namespace FTBImportAPP {
@@ -8,18 +9,16 @@ enum FilterModelSorting { ByName = 0, ByGameVersion = 1 };
 
 // The FTB application's instances by game version or name (for a view sorting its column in descending
 // order), filtered by a part of the name.
-class FilterModel : public PackFilterModel<FilterModelSorting> {
+class FilterModel : public PackFilterModel<FilterModelSorting, Modpack> {
     Q_OBJECT
 
 public:
-    using Sorting = FilterModelSorting;
     using enum FilterModelSorting;
 
     explicit FilterModel(QObject* parent = nullptr);
 
 protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    bool packLessThan(const Modpack& left, const Modpack& right) const override;
 };
 
 }  // namespace FTBImportAPP

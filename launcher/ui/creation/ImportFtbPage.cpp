@@ -11,29 +11,25 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 
 namespace FTBImportAPP {
 
 ImportFTBPage::ImportFTBPage(NewInstanceDialog* dialog, QWidget* parent)
-    : QWidget(parent), ui(new Ui::ImportFTBPage), m_dialog(dialog), m_listModel(new ListModel(this)), m_filterModel(new FilterModel(this))
+    : PackCataloguePage(dialog, {"import_ftb", "", "ftb_logo", "FTB-import"}, parent),
+      ui(new Ui::ImportFTBPage),
+      m_listModel(new ListModel(this)),
+      m_filterModel(new FilterModel(this))
 {
     ui->setupUi(this);
+    setSearchEdit(ui->searchEdit);
     m_filterModel->setSourceModel(m_listModel);
-    ui->modpackList->setModel(m_filterModel);
-    // The comparisons are written for the descending order that the hidden header starts with.
-    ui->modpackList->setSortingEnabled(true);
-    ui->modpackList->header()->hide();
-    ui->modpackList->setIndentation(0);
+    showSorted(ui->modpackList, m_filterModel);
     ui->modpackList->setIconSize(QSize(42, 42));
+    offerSortings<FilterModel>(ui->sortByBox, {m_filterModel}, FilterModel::ByName);
 
-    for (auto sorting = m_filterModel->getAvailableSortings().cbegin(); sorting != m_filterModel->getAvailableSortings().cend(); ++sorting)
-        ui->sortByBox->addItem(sorting.key());
-    ui->sortByBox->setCurrentText(m_filterModel->translateCurrentSorting());
-
-    connect(ui->modpackList->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ImportFTBPage::onPublicPackSelectionChanged);
-    connect(ui->sortByBox, &QComboBox::currentTextChanged, this, &ImportFTBPage::onSortingSelectionChanged);
-    connect(ui->searchEdit, &QLineEdit::textChanged, this, &ImportFTBPage::triggerSearch);
+    connect(ui->modpackList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { onPublicPackSelectionChanged(current); });
+    filterAsTyped(m_filterModel);
     connect(ui->browseButton, &QPushButton::clicked, this, &ImportFTBPage::browse);
 
     ui->modpackList->setItemDelegate(new ProjectItemDelegate(this));
@@ -64,16 +60,6 @@ void ImportFTBPage::retranslate()
     ui->browseButton->setText(QString());
 }
 
-void ImportFTBPage::setSearchTerm(QString term)
-{
-    ui->searchEdit->setText(term);
-}
-
-QString ImportFTBPage::getSerachTerm() const
-{
-    return ui->searchEdit->text();
-}
-
 void ImportFTBPage::browse()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, tr("Select FTBApp instances directory"), m_listModel->getUserPath(),
@@ -82,21 +68,10 @@ void ImportFTBPage::browse()
         m_listModel->setPath(folder);
 }
 
-void ImportFTBPage::triggerSearch()
-{
-    m_filterModel->setSearchTerm(ui->searchEdit->text());
-}
-
-void ImportFTBPage::onSortingSelectionChanged(const QString& text)
-{
-    m_filterModel->setSorting(m_filterModel->getAvailableSortings().value(text, FilterModel::ByName));
-}
-
-void ImportFTBPage::onPublicPackSelectionChanged(const QModelIndex& current, const QModelIndex&)
+void ImportFTBPage::onPublicPackSelectionChanged(const QModelIndex& current)
 {
     if (!current.isValid()) {
-        if (m_isOpened)
-            m_dialog->setSuggestedPack(QString(), nullptr);
+        withdrawSuggestion();
         return;
     }
     m_selected = m_filterModel->data(current, Qt::UserRole).value<Modpack>();
@@ -106,8 +81,7 @@ void ImportFTBPage::onPublicPackSelectionChanged(const QModelIndex& current, con
 void ImportFTBPage::onPackSelectionChanged(Modpack* pack)
 {
     if (!pack) {
-        if (m_isOpened)
-            m_dialog->setSuggestedPack(QString(), nullptr);
+        withdrawSuggestion();
         return;
     }
     m_selected = *pack;
@@ -125,7 +99,7 @@ void ImportFTBPage::suggestCurrent()
     if (!m_isOpened)
         return;
     if (m_selected.path.isEmpty()) {
-        m_dialog->setSuggestedPack(QString(), nullptr);
+        withdrawSuggestion();
         return;
     }
     m_dialog->setSuggestedPack(m_selected.name, std::make_unique<PackInstallTask>(m_selected));

@@ -12,7 +12,6 @@
 #include "ui/framework/WebLinks.h"
 #include "utils/StringUtils.h"
 
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -45,26 +44,21 @@ QString iconKeyOf(const QString& logo)
 }  // namespace
 
 Page::Page(NewInstanceDialog* dialog, QWidget* parent)
-    : QWidget(parent), m_dialog(dialog), ui(new Ui_Page), m_fetchTask(new PackFetchTask(network()))
+    : PackCataloguePage(dialog, {"legacy_ftb", "FTB Legacy", "ftb_logo", "FTB-legacy"}, parent),
+      ui(new Ui_Page),
+      m_fetchTask(new PackFetchTask(network()))
 {
     ui->setupUi(this);
+    setSearchEdit(ui->searchEdit);
     m_public = {new ListModel(this), new FilterModel(this), ui->publicPackList, ui->publicPackDescription};
     m_thirdParty = {new ListModel(this), new FilterModel(this), ui->thirdPartyPackList, ui->thirdPartyPackDescription};
     m_private = {new ListModel(this), new FilterModel(this), ui->privatePackList, ui->privatePackDescription};
     for (Tab* tab : {&m_public, &m_thirdParty, &m_private})
         setUpTab(*tab);
 
-    for (auto sorting = m_public.filterModel->getAvailableSortings().cbegin();
-         sorting != m_public.filterModel->getAvailableSortings().cend(); ++sorting)
-        ui->sortByBox->addItem(sorting.key());
-    ui->sortByBox->setCurrentText(m_public.filterModel->translateCurrentSorting());
-    m_thirdParty.filterModel->setSorting(m_public.filterModel->getCurrentSorting());
-    m_private.filterModel->setSorting(m_public.filterModel->getCurrentSorting());
+    offerSortings<FilterModel>(ui->sortByBox, {m_public.filterModel, m_thirdParty.filterModel, m_private.filterModel}, FilterModel::ByName);
+    scrollByPixels(ui->versionSelectionBox);
 
-    ui->versionSelectionBox->view()->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ui->versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-
-    connect(ui->sortByBox, &QComboBox::currentTextChanged, this, &Page::onSortingSelectionChanged);
     connect(ui->versionSelectionBox, &QComboBox::currentTextChanged, this, &Page::onVersionSelectionItemChanged);
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &Page::onTabChanged);
     connect(ui->addPackBtn, &QPushButton::clicked, this, &Page::onAddPackClicked);
@@ -85,11 +79,7 @@ Page::~Page()
 void Page::setUpTab(Tab& tab)
 {
     tab.filterModel->setSourceModel(tab.listModel);
-    tab.list->setModel(tab.filterModel);
-    // The comparisons are written for the descending order that the hidden header starts with.
-    tab.list->setSortingEnabled(true);
-    tab.list->header()->hide();
-    tab.list->setIndentation(0);
+    showSorted(tab.list, tab.filterModel);
     tab.list->setIconSize(QSize(42, 42));
     tab.list->setItemDelegate(new ProjectItemDelegate(this));
     // Every row is a logo and two lines: measuring one row spares measuring thousands on each keystroke.
@@ -123,16 +113,6 @@ void Page::openedImpl()
 void Page::retranslate()
 {
     ui->retranslateUi(this);
-}
-
-void Page::setSearchTerm(QString term)
-{
-    ui->searchEdit->setText(term);
-}
-
-QString Page::getSerachTerm() const
-{
-    return ui->searchEdit->text();
 }
 
 void Page::ftbPackDataDownloadSuccessfully(ModpackList publicPacks, ModpackList thirdPartyPacks)
@@ -169,13 +149,6 @@ void Page::ftbPrivatePackDataDownloadFailed(QString, QString packCode)
     box->open();
 }
 
-void Page::onSortingSelectionChanged(QString data)
-{
-    const FilterModel::Sorting sorting = m_public.filterModel->getAvailableSortings().value(data, FilterModel::ByName);
-    for (Tab* tab : {&m_public, &m_thirdParty, &m_private})
-        tab->filterModel->setSorting(sorting);
-}
-
 void Page::onVersionSelectionItemChanged(QString data)
 {
     m_selectedVersion = data;
@@ -197,8 +170,7 @@ void Page::onPackSelectionChanged(const Modpack* pack)
     ui->versionSelectionBox->clear();
     if (!pack) {
         m_active->description->setHtml(QString());
-        if (m_isOpened)
-            m_dialog->setSuggestedPack(QString(), nullptr);
+        withdrawSuggestion();
         return;
     }
     m_active->description->setHtml(StringUtils::htmlListPatch(describe(*pack)));
@@ -221,7 +193,7 @@ void Page::suggestCurrent()
     if (!m_isOpened)
         return;
     if (m_selectedPack.broken || m_selectedVersion.isEmpty()) {
-        m_dialog->setSuggestedPack(QString(), nullptr);
+        withdrawSuggestion();
         return;
     }
     m_dialog->setSuggestedPack(m_selectedPack.name, m_selectedVersion,
@@ -229,11 +201,11 @@ void Page::suggestCurrent()
     const QString logo = m_selectedPack.logo;
     ListModel* model = listModelOf(m_selectedPack.type);
     // Only a logo already there is offered; one still arriving is offered when the pack is chosen again.
-    if (!model->isLogoLoaded(logo)) {
-        model->requestLogo(logo);
+    if (!model->isLogoLoaded(m_selectedPack)) {
+        model->requestLogo(m_selectedPack);
         return;
     }
-    model->getLogo(logo, [this, logo](const QString& path) { m_dialog->setSuggestedIconFromFile(path, iconKeyOf(logo)); });
+    model->getLogo(m_selectedPack, [this, logo](const QString& path) { m_dialog->setSuggestedIconFromFile(path, iconKeyOf(logo)); });
 }
 
 ListModel* Page::listModelOf(PackType type) const

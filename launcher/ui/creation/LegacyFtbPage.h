@@ -2,12 +2,8 @@
 
 #include "modpacks/legacyftb/Modpack.h"
 #include "modpacks/legacyftb/PrivatePackManager.h"
-#include "ui/creation/ModpackProviderBasePage.h"
+#include "ui/creation/PackCataloguePage.h"
 
-#include <QModelIndex>
-#include <QWidget>
-
-class NewInstanceDialog;
 class QTextBrowser;
 class QTreeView;
 
@@ -21,30 +17,21 @@ class Ui_Page;
 // The packs of the legacy FTB distribution in three tabs: the public list, the "3rd Party" list and the
 // private packs of the codes the user added. The lists are fetched when the page is first opened; the
 // chosen pack and version are offered to the dialog as a legacy FTB install.
-class Page : public QWidget, public ModpackProviderBasePage {
+class Page : public PackCataloguePage {
     Q_OBJECT
 
 public:
     explicit Page(NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~Page() override;
 
-    QString id() const override { return QStringLiteral("legacy_ftb"); }
-    QString displayName() const override { return QStringLiteral("FTB Legacy"); }
-    QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("ftb_logo")); }
-    QString helpPage() const override { return QStringLiteral("FTB-legacy"); }
-    bool shouldDisplay() const override { return true; }
     void openedImpl() override;
     void retranslate() override;
-
-    void setSearchTerm(QString term) override;
-    QString getSerachTerm() const override;
 
 private Q_SLOTS:
     void ftbPackDataDownloadSuccessfully(LegacyFTB::ModpackList publicPacks, LegacyFTB::ModpackList thirdPartyPacks);
     void ftbPackDataDownloadFailed(QString reason);
     void ftbPrivatePackDataDownloadSuccessfully(const LegacyFTB::Modpack& pack);
     void ftbPrivatePackDataDownloadFailed(QString reason, QString packCode);
-    void onSortingSelectionChanged(QString data);
     void onVersionSelectionItemChanged(QString data);
     void onTabChanged(int index);
     void onAddPackClicked();
@@ -63,7 +50,6 @@ private:
     void suggestCurrent();
     ListModel* listModelOf(PackType type) const;
 
-    NewInstanceDialog* m_dialog;
     Ui_Page* ui;
     PackFetchTask* m_fetchTask;
     PrivatePackManager m_privatePacks;

@@ -32,8 +32,8 @@ constexpr int searchDelayMs = 350;
 
 }  // namespace
 
-ModpackSearchPage::ModpackSearchPage(NewInstanceDialog* dialog, const ResourceAPI& api, QWidget* parent)
-    : QWidget(parent), m_dialog(dialog), m_api(api), m_fetchProgress(new ProgressWidget(this, false))
+ModpackSearchPage::ModpackSearchPage(NewInstanceDialog* dialog, const ResourceAPI& api, Identity identity, QWidget* parent)
+    : PackCataloguePage(dialog, identity, parent), m_api(api), m_fetchProgress(new ProgressWidget(this, false))
 {
 }
 
@@ -45,10 +45,10 @@ void ModpackSearchPage::setUpForm(const Form& form,
                                   const QString& imageCacheBase)
 {
     m_form = form;
+    setSearchEdit(form.searchEdit);
     m_listModel = model;
     form.packView->setModel(model);
-    form.versionSelectionBox->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    form.versionSelectionBox->view()->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    scrollByPixels(form.versionSelectionBox);
     // A version's text starts with its name and number: too long for the list, it loses its end, not them.
     form.versionSelectionBox->view()->setTextElideMode(Qt::ElideRight);
 
@@ -107,16 +107,6 @@ void ModpackSearchPage::openedImpl()
 {
     suggestCurrent();
     triggerSearch();
-}
-
-void ModpackSearchPage::setSearchTerm(QString term)
-{
-    m_form.searchEdit->setText(term);
-}
-
-QString ModpackSearchPage::getSerachTerm() const
-{
-    return m_form.searchEdit->text();
 }
 
 void ModpackSearchPage::searchTriggered(const QString&) {}
@@ -263,8 +253,7 @@ void ModpackSearchPage::suggestImport(const IndexedVersion& version, const QStri
 void ModpackSearchPage::withdrawSuggestion()
 {
     ++m_offers;
-    if (m_isOpened)
-        m_dialog->setSuggestedPack(QString(), nullptr);
+    PackCataloguePage::withdrawSuggestion();
 }
 
 void ModpackSearchPage::showDescription(const QString& html)

@@ -11,11 +11,10 @@
 #include "platforms/IndexedPack.h"
 #include "platforms/ResourceAPI.h"
 #include "tasks/Task.h"
-#include "ui/creation/ModpackProviderBasePage.h"
+#include "ui/creation/PackCataloguePage.h"
 
 class CatalogueNotice;
 class ModFilterWidget;
-class NewInstanceDialog;
 class PagedPackListModel;
 class ProgressWidget;
 class ProjectDescriptionPage;
@@ -31,15 +30,13 @@ class QVBoxLayout;
 // versions, the page's notice when the platform could not be searched, and the import of the chosen
 // version's file that is offered to the dialog. While a pack's versions are on their way nothing is
 // offered, so that OK never installs the pack chosen before.
-class ModpackSearchPage : public QWidget, public ModpackProviderBasePage {
+class ModpackSearchPage : public PackCataloguePage {
     Q_OBJECT
 
 public:
     ~ModpackSearchPage() override;
 
     void openedImpl() override;
-    void setSearchTerm(QString term) override;
-    QString getSerachTerm() const override;
 
 protected:
     // The widgets of the page's form.
@@ -62,7 +59,7 @@ protected:
         std::function<QList<ModPlatform::Category>(const QByteArray&)> read;
     };
 
-    ModpackSearchPage(NewInstanceDialog* dialog, const ResourceAPI& api, QWidget* parent);
+    ModpackSearchPage(NewInstanceDialog* dialog, const ResourceAPI& api, Identity identity, QWidget* parent);
 
     // Wires the form to the list model; the sort box lists the entries and the description's images go
     // to the download cache base. A failed search is told in the notice, which asks again.
@@ -99,7 +96,7 @@ protected:
     // The import of the version's file, trusted, with the pack's and the version's ids for the pack's
     // import, named after the pack with the version text, and the pack's logo under the icon name's prefix.
     void suggestImport(const ModPlatform::IndexedVersion& version, const QString& versionText, const QString& iconPrefix);
-    // Nothing is offered, unless the page is hidden.
+    // As the base does, and a logo still on its way for an earlier offer is not shown.
     void withdrawSuggestion();
     void showDescription(const QString& html);
     void showError(const QString& reason);
@@ -111,7 +108,6 @@ protected:
     // A link with the text, both as text from outside.
     static QString link(const QString& url, const QString& text);
 
-    NewInstanceDialog* m_dialog;
     const ResourceAPI& m_api;
     Form m_form;
     PagedPackListModel* m_listModel = nullptr;

@@ -10,7 +10,9 @@
 #include "ui/download/ModFilterWidget.h"
 
 ModrinthPage::ModrinthPage(NewInstanceDialog* dialog, QWidget* parent)
-    : ModpackSearchPage(dialog, ModrinthAPI::get(), parent), ui(new Ui::ModrinthPage), m_model(new Modrinth::ModpackListModel(this))
+    : ModpackSearchPage(dialog, ModrinthAPI::get(), {"modrinth", "", "modrinth", "Modrinth-platform"}, parent),
+      ui(new Ui::ModrinthPage),
+      m_model(new Modrinth::ModpackListModel(this))
 {
     ui->setupUi(this);
     setUpForm(

@@ -22,11 +22,8 @@ public:
     explicit ModrinthPage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~ModrinthPage() override;
 
+    // Translated, unlike the other platforms' names.
     QString displayName() const override { return tr("Modrinth"); }
-    QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("modrinth")); }
-    QString id() const override { return QStringLiteral("modrinth"); }
-    QString helpPage() const override { return QStringLiteral("Modrinth-platform"); }
-    bool shouldDisplay() const override { return true; }
     void retranslate() override;
 
 protected:

@@ -4,11 +4,9 @@
 #include <QPointer>
 
 #include "net/NetJob.h"
+#include "ui/download/ProjectToolTip.h"
 
 namespace {
-
-constexpr qsizetype longestToolTip = 100;
-constexpr qsizetype toolTipCut = 97;
 
 const ModFilterWidget::Filter noFilter;
 
@@ -18,19 +16,6 @@ PagedPackListModel::PagedPackListModel(const ResourceAPI& api, PackLogoLoader::S
     : QAbstractListModel(parent), m_api(api)
 {
     m_logos = new PackLogoLoader(std::move(logos), this, [this](int row) { return m_packs.at(row)->logoName; });
-}
-
-QString PagedPackListModel::toolTipOf(const QString& description)
-{
-    if (description.size() <= longestToolTip)
-        return description;
-    const QString start = description.left(toolTipCut);
-    QString cut = start;
-    if (const qsizetype lineBreak = start.lastIndexOf(QLatin1String("<br>")); lineBreak >= 0)
-        cut.truncate(lineBreak);
-    if (const qsizetype space = start.lastIndexOf(QLatin1Char(' ')); space >= 0 && space < cut.size())
-        cut.truncate(space);
-    return cut + QStringLiteral("...");
 }
 
 bool PagedPackListModel::isSortIndex(int index) const
@@ -244,7 +229,7 @@ QVariant PagedPackListModel::data(const QModelIndex& index, int role) const
         case Qt::DecorationRole:
             return m_logos->decoration(pack->logoName, pack->logoUrl);
         case Qt::ToolTipRole:
-            return toolTipOf(pack->description);
+            return ProjectToolTip::shortened(pack->description);
         case Qt::SizeHintRole:
             return QSize(0, 58);
         case PackRole:

@@ -27,9 +27,6 @@ public:
     enum Roles { PackRole = Qt::UserRole, TitleRole, DescriptionRole, InstalledRole };
     static constexpr int pageSize = 25;
 
-    // The tooltip of a description: at most 100 characters, cut before a line break or a word.
-    static QString toolTipOf(const QString& description);
-
     // Searches again unless the term, the sort and the filter are what they were; the filter's content
     // is not compared, only filterChanged.
     void searchWithTerm(const QString& term, int sortIndex, std::shared_ptr<ModFilterWidget::Filter> filter, bool filterChanged);

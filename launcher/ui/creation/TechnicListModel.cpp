@@ -5,21 +5,17 @@
 #include "net/NetUtils.h"
 #include "settings/SettingsObject.h"
 #include "ui/creation/ApiRequest.h"
-#include "ui/download/ProjectToolTip.h"
 #include "utils/Json.h"
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
-#include <QSize>
 #include <QUrl>
 
 namespace Technic {
 
 namespace {
-
-constexpr int rowHeight = 58;
 
 struct SearchRequest {
     QString url;
@@ -139,51 +135,7 @@ std::expected<QList<Modpack>, QString> readSingle(const QJsonObject& answer)
 
 }  // namespace
 
-ListModel::ListModel(QObject* parent) : QAbstractListModel(parent)
-{
-    m_logos = new PackLogoLoader(PackLogoLoader::technic(), this, [this](int row) { return m_packs.at(row).logoName; });
-}
-
-int ListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_packs.size());
-}
-
-int ListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : 1;
-}
-
-QVariant ListModel::data(const QModelIndex& index, int role) const
-{
-    if (index.model() != this || index.row() < 0 || index.row() >= m_packs.size() || index.column() < 0)
-        return QStringLiteral("INVALID INDEX %1").arg(index.row());
-    const Modpack& pack = m_packs.at(index.row());
-    switch (role) {
-        case Qt::DisplayRole:
-        case Qt::UserRole + 1:
-            return pack.name;
-        case Qt::DecorationRole:
-            return m_logos->decoration(pack.logoName, pack.logoUrl);
-        case Qt::ToolTipRole:
-            return ProjectToolTip::shortened(pack.description);
-        case Qt::SizeHintRole:
-            return QSize(0, rowHeight);
-        case Qt::UserRole:
-            return QVariant::fromValue(pack);
-        case Qt::UserRole + 2:
-            return pack.description;
-        case Qt::UserRole + 3:
-            return false;
-        default:
-            return {};
-    }
-}
-
-void ListModel::getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback)
-{
-    m_logos->getLogo(logoName, logoUrl, std::move(callback));
-}
+ListModel::ListModel(QObject* parent) : CatalogueListModel(PackLogoLoader::technic(), parent) {}
 
 NetJob* ListModel::activeSearchJob() const
 {
@@ -204,13 +156,6 @@ void ListModel::searchWithTerm(const QString& term)
     clearPacks();
     m_searchState = SearchState::Idle;
     performSearch();
-}
-
-void ListModel::clearPacks()
-{
-    beginResetModel();
-    m_packs.clear();
-    endResetModel();
 }
 
 void ListModel::performSearch()
@@ -255,11 +200,7 @@ void ListModel::searchRequestFinished(QByteArray* body)
         return;
     }
     m_searchState = SearchState::Finished;
-    if (packs->isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), int(m_packs.size()), int(m_packs.size() + packs->size() - 1));
-    m_packs.append(*packs);
-    endInsertRows();
+    appendPacks(std::move(*packs));
 }
 
 void ListModel::retry()

@@ -3,10 +3,8 @@
 #include "modpacks/technic/Modpack.h"
 #include "net/NetJob.h"
 #include "ui/creation/CatalogueFailure.h"
-#include "ui/creation/PackLogoLoader.h"
+#include "ui/creation/CatalogueListModel.h"
 
-#include <QAbstractListModel>
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -17,15 +15,11 @@ namespace Technic {
 // for a pasted platform address or "#" and a slug, else the packs the text search finds. One request
 // fills the list; there are no further pages. A search that fails, or whose answer cannot be read, says
 // why.
-class ListModel : public QAbstractListModel {
+class ListModel : public CatalogueListModel<Modpack> {
     Q_OBJECT
 
 public:
     explicit ListModel(QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
 
     // Searches for the term unless it is the term searched last. A search still running is aborted
     // first; the new one starts once it has ended.
@@ -34,13 +28,16 @@ public:
     void retry();
     // The search while it runs, else null.
     NetJob* activeSearchJob() const;
-    void getLogo(const QString& logoName, const QString& logoUrl, PackLogoLoader::Callback callback);
 
     // Whether an answer lists packs or describes one.
     enum class SearchMode : quint8 { List = 0, Single = 1 };
 
 Q_SIGNALS:
     void listFailed(const CatalogueFailure& failure);
+
+protected:
+    QString logoName(const Modpack& pack) const override { return pack.logoName; }
+    QString logoUrl(const Modpack& pack) const override { return pack.logoUrl; }
 
 private Q_SLOTS:
     void searchRequestFinished(QByteArray* body);
@@ -51,10 +48,7 @@ private:
     enum class SearchState : quint8 { Idle = 0, ResetRequested = 1, Finished = 2 };
 
     void performSearch();
-    void clearPacks();
 
-    QList<Modpack> m_packs;
-    PackLogoLoader* m_logos;
     QString m_currentSearchTerm;
     SearchState m_searchState = SearchState::Idle;
     SearchMode m_searchMode = SearchMode::List;

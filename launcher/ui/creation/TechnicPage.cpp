@@ -41,9 +41,12 @@ Net::ServiceAddresses addresses()
 }  // namespace
 
 TechnicPage::TechnicPage(NewInstanceDialog* dialog, QWidget* parent)
-    : QWidget(parent), ui(new Ui::TechnicPage), m_dialog(dialog), m_model(new Technic::ListModel(this))
+    : PackCataloguePage(dialog, {"technic", "Technic", "technic", "Technic-platform"}, parent),
+      ui(new Ui::TechnicPage),
+      m_model(new Technic::ListModel(this))
 {
     ui->setupUi(this);
+    setSearchEdit(ui->searchEdit);
     ui->packView->setModel(m_model);
     WebLinks::guard(ui->packDescription);
 
@@ -87,16 +90,6 @@ void TechnicPage::retranslate()
     ui->retranslateUi(this);
 }
 
-void TechnicPage::setSearchTerm(QString term)
-{
-    ui->searchEdit->setText(term);
-}
-
-QString TechnicPage::getSerachTerm() const
-{
-    return ui->searchEdit->text();
-}
-
 void TechnicPage::triggerSearch()
 {
     m_model->searchWithTerm(ui->searchEdit->text());
@@ -116,17 +109,11 @@ void TechnicPage::onSelectionChanged(const QModelIndex& current, const QModelInd
 {
     ui->versionSelectionBox->clear();
     if (!current.isValid()) {
-        if (m_isOpened)
-            clearSuggestion();
+        withdrawSuggestion();
         return;
     }
     m_current = m_model->data(current, Qt::UserRole).value<Technic::Modpack>();
     suggestCurrent();
-}
-
-void TechnicPage::clearSuggestion()
-{
-    m_dialog->setSuggestedPack(QString(), nullptr);
 }
 
 void TechnicPage::suggestCurrent()
@@ -134,12 +121,12 @@ void TechnicPage::suggestCurrent()
     if (!m_isOpened)
         return;
     if (m_current.broken) {
-        clearSuggestion();
+        withdrawSuggestion();
         return;
     }
     const QString slug = m_current.slug;
     const QString logoName = m_current.logoName;
-    m_model->getLogo(logoName, m_current.logoUrl, [this, slug, logoName](const QString& path) {
+    m_model->getLogo(m_current, [this, slug, logoName](const QString& path) {
         // The logo may arrive after another pack was chosen.
         if (m_isOpened && m_current.slug == slug)
             m_dialog->setSuggestedIconFromFile(path, QStringLiteral("technic_") + logoName);
@@ -278,7 +265,7 @@ void TechnicPage::selectVersion()
     if (!m_isOpened)
         return;
     if (m_current.broken) {
-        clearSuggestion();
+        withdrawSuggestion();
         return;
     }
     std::unique_ptr<InstanceTask> task;

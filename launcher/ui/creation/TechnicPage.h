@@ -2,13 +2,11 @@
 
 #include "modpacks/technic/Modpack.h"
 #include "net/NetJob.h"
-#include "ui/creation/ModpackProviderBasePage.h"
+#include "ui/creation/PackCataloguePage.h"
 
 #include <QModelIndex>
 #include <QTimer>
-#include <QWidget>
 
-class NewInstanceDialog;
 class ProgressWidget;
 
 namespace Technic {
@@ -21,25 +19,17 @@ class TechnicPage;
 
 // The packs of the Technic platform: trending, found by a search, or named by a pasted platform address or
 // "#" and a slug. The chosen pack's details are fetched, and for a pack on a Solder server its builds; the
-// dialog is offered the pack as a single-archive or a Solder install of the chosen build.
-class TechnicPage : public QWidget, public ModpackProviderBasePage {
+// dialog is offered the pack as a single-archive or a Solder install of the chosen build. A term put into
+// the search field from outside is searched the next time the page is opened.
+class TechnicPage : public PackCataloguePage {
     Q_OBJECT
 
 public:
     explicit TechnicPage(NewInstanceDialog* dialog, QWidget* parent = nullptr);
     ~TechnicPage() override;
 
-    QString id() const override { return QStringLiteral("technic"); }
-    QString displayName() const override { return QStringLiteral("Technic"); }
-    QIcon icon() const override { return QIcon::fromTheme(QStringLiteral("technic")); }
-    QString helpPage() const override { return QStringLiteral("Technic-platform"); }
-    bool shouldDisplay() const override { return true; }
     void openedImpl() override;
     void retranslate() override;
-
-    // Searches the next time the page is opened.
-    void setSearchTerm(QString term) override;
-    QString getSerachTerm() const override;
 
 private Q_SLOTS:
     void triggerSearch();
@@ -56,13 +46,11 @@ private:
     void metadataLoaded();
     void requestBuilds();
     void selectVersion();
-    void clearSuggestion();
     // The job whose answer the page waits for; the one it replaces is no longer listened to.
     void runRequest(const NetJob::Ptr& job);
     void showRequestFailure(const QString& reason);
 
     Ui::TechnicPage* ui;
-    NewInstanceDialog* m_dialog;
     Technic::ListModel* m_model;
     Technic::Modpack m_current;
     QString m_selectedVersion;

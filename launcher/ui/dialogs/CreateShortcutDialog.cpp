@@ -9,6 +9,7 @@
 #include "instances/ShortcutUtils.h"
 #include "services/IconList.h"
 #include "ui/dialogs/IconPickerDialog.h"
+#include "utils/StringUtils.h"
 #include "worlds/WorldList.h"
 
 #include <QButtonGroup>
@@ -163,7 +164,7 @@ void CreateShortcutDialog::fillWorlds()
 {
     for (const World& world : m_instance->worldList()->allWorlds()) {
         const QString folder = world.location().fileName();
-        const QString name = world.levelName().isEmpty() ? folder : world.levelName();
+        const QString name = world.levelName().isEmpty() ? folder : StringUtils::stripFormattingCodes(world.levelName());
         const QString text =
             tr("%1 [%2] - Last Played: %3").arg(name, world.gameMode().toTranslatedString(), world.lastPlayedTime().toString(Qt::ISODate));
         // The game joins a world by its folder, which its level name need not match.

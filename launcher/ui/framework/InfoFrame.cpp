@@ -8,8 +8,11 @@
 #include "ui/framework/LinkToolTip.h"
 #include "ui/framework/WebLinks.h"
 #include "ui_InfoFrame.h"
+#include "utils/Rainbow.h"
 
+#include <QEvent>
 #include <QHash>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStack>
 #include <QTextCursor>
@@ -117,6 +120,19 @@ QString renderCodes(const QString& text, QString (*escape)(QChar))
     return html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
+// Text of small size reads at this contrast to its background.
+constexpr double readableContrast = 4.5;
+
+// The colour moved toward black on a light background, toward white on a dark one, until it reads there.
+QColor readableColour(const QColor& colour, const QColor& background)
+{
+    const QColor away = Rainbow::luma(background) > 0.4 ? QColor(Qt::black) : QColor(Qt::white);
+    QColor shown = colour;
+    for (double step = 0.1; Rainbow::contrastRatio(shown, background) < readableContrast && step <= 1.0; step += 0.1)
+        shown = Rainbow::mix(colour, away, step);
+    return shown;
+}
+
 }  // namespace
 
 InfoFrame::InfoFrame(QWidget* parent) : QFrame(parent), ui(new Ui::InfoFrame)
@@ -220,7 +236,8 @@ void InfoFrame::setName(const QString& name)
 {
     // A newly selected item shows from its top.
     resetScroll();
-    ui->nameLabel->setText(name);
+    m_name = name;
+    ui->nameLabel->setText(readable(name));
     ui->nameLabel->setVisible(!name.isEmpty());
     updateHiddenState();
 }
@@ -228,6 +245,7 @@ void InfoFrame::setName(const QString& name)
 void InfoFrame::setDescription(const QString& description)
 {
     QLabel* label = ui->descriptionLabel;
+    m_description = description;
     label->setVisible(!description.isEmpty());
     updateHiddenState();
     if (description.isEmpty())
@@ -235,11 +253,11 @@ void InfoFrame::setDescription(const QString& description)
     label->setToolTip(QString());
 
     QTextDocument document;
-    document.setHtml(description);
+    document.setHtml(readable(description));
     m_descriptionCut = document.characterCount() > shownCharacters;
     if (!m_descriptionCut) {
         label->setTextFormat(Qt::AutoText);
-        label->setText(withoutBlankLines(description));
+        label->setText(withoutBlankLines(readable(description)));
         return;
     }
     m_fullDescriptionText = description;
@@ -314,6 +332,41 @@ QString InfoFrame::renderColorCodesInHtml(const QString& html)
     return renderCodes(html, [](QChar c) { return QString(c); });
 }
 
+QString InfoFrame::readableOn(const QString& html, const QColor& background)
+{
+    static const QRegularExpression colourDeclaration(QStringLiteral("(?<![-\\w])color:\\s*([^;\"]+)"));
+    QString shown;
+    qsizetype copied = 0;
+    for (const QRegularExpressionMatch& match : colourDeclaration.globalMatch(html)) {
+        const QColor colour = QColor::fromString(match.captured(1).trimmed());
+        const QColor readable = colour.isValid() ? readableColour(colour, background) : colour;
+        if (readable == colour)
+            continue;
+        shown += html.mid(copied, match.capturedStart(1) - copied) + readable.name();
+        copied = match.capturedEnd(1);
+    }
+    return shown + html.mid(copied);
+}
+
+QString InfoFrame::readable(const QString& html) const
+{
+    return readableOn(html, palette().color(QPalette::Window));
+}
+
+void InfoFrame::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    // Shown again as they were passed in, where the reader left them.
+    const int scrolled = ui->scrollArea->verticalScrollBar()->value();
+    if (!m_name.isEmpty())
+        setName(m_name);
+    if (!m_description.isEmpty())
+        setDescription(m_description);
+    ui->scrollArea->verticalScrollBar()->setValue(scrolled);
+}
+
 void InfoFrame::descriptionEllipsisHandler(QString /*link*/)
 {
     showFullText(m_fullDescriptionText);
@@ -346,10 +399,11 @@ void InfoFrame::showFullText(const QString& text)
 {
     // One box serves both texts.
     if (m_fullTextBox) {
-        m_fullTextBox->setText(text);
+        m_fullTextBox->setText(readable(text));
         return;
     }
-    m_fullTextBox = CustomMessageBox::selectable(this, QString(), text, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::NoButton);
+    m_fullTextBox =
+        CustomMessageBox::selectable(this, QString(), readable(text), QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::NoButton);
     connect(m_fullTextBox, &QMessageBox::finished, this, &InfoFrame::boxClosed);
     m_fullTextBox->show();
 }

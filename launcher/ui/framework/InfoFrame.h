@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+class QColor;
 class QLabel;
 class QMessageBox;
 class QPixmap;
@@ -53,6 +54,13 @@ public:
     static QString renderColorCodes(const QString& text);
     // The same for rich text that is already safe to show (a pack description): nothing is escaped.
     static QString renderColorCodesInHtml(const QString& html);
+    // The rich text with each colour it names darkened (on a light background) or lightened (on a dark one)
+    // until it reads on the background.
+    static QString readableOn(const QString& html, const QColor& background);
+
+protected:
+    // A new palette (a theme switch) shows the name and description again in colours that read on it.
+    void changeEvent(QEvent* event) override;
 
 public Q_SLOTS:
     void descriptionEllipsisHandler(QString link);
@@ -68,7 +76,13 @@ private:
     // Shows the text in the one full-text box, opening it when none is open.
     void showFullText(const QString& text);
 
+    // The colours of the game's codes, made to read on the frame's background.
+    QString readable(const QString& html) const;
+
     Ui::InfoFrame* ui;
+    // The name and description as they were last passed in.
+    QString m_name;
+    QString m_description;
     // The last description and licence that had to be cut short, as they were passed in.
     QString m_fullDescriptionText;
     QString m_fullLicenseText;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "servers/Server.h"
 #include "tasks/Task.h"
-#include "ui/instancepages/Server.h"
 
 #include <QAbstractListModel>
 #include <QFileSystemWatcher>

@@ -20,6 +20,7 @@
 #include "ui/instancepages/WorldListProxyModel.h"
 #include "utils/Commandline.h"
 #include "utils/Json.h"
+#include "utils/StringUtils.h"
 #include "worlds/World.h"
 #include "worlds/WorldList.h"
 
@@ -254,14 +255,15 @@ void WorldListPage::on_actionRemove_triggered()
     const QModelIndexList worlds = getSelectedWorlds();
     if (worlds.isEmpty())
         return;
-    const QString text = worlds.size() == 1 ? tr("You are about to delete \"%1\".\n"
-                                                 "The world may be gone forever (A LONG TIME).\n\n"
-                                                 "Are you sure?")
-                                                  .arg(worlds.first().data(WorldList::LevelNameRole).toString())
-                                            : tr("You are about to delete %n world(s).\n"
-                                                 "These worlds may be gone forever (A LONG TIME).\n\n"
-                                                 "Are you sure?",
-                                                 nullptr, int(worlds.size()));
+    const QString text = worlds.size() == 1
+                             ? tr("You are about to delete \"%1\".\n"
+                                  "The world may be gone forever (A LONG TIME).\n\n"
+                                  "Are you sure?")
+                                   .arg(StringUtils::stripFormattingCodes(worlds.first().data(WorldList::LevelNameRole).toString()))
+                             : tr("You are about to delete %n world(s).\n"
+                                  "These worlds may be gone forever (A LONG TIME).\n\n"
+                                  "Are you sure?",
+                                  nullptr, int(worlds.size()));
     // The list may be rebuilt while the question is open: the worlds are found again by their folders.
     QStringList folders;
     for (const QModelIndex& world : worlds)
@@ -287,7 +289,7 @@ void WorldListPage::on_actionData_Packs_triggered()
     SettingsObject* settings = launcherApplication()->settings();
 
     auto* dialog = new QDialog(this);
-    dialog->setWindowTitle(tr("Data packs for %1").arg(world.data(WorldList::LevelNameRole).toString()));
+    dialog->setWindowTitle(tr("Data packs for %1").arg(StringUtils::stripFormattingCodes(world.data(WorldList::LevelNameRole).toString())));
     dialog->setWindowModality(Qt::WindowModal);
     const QSize area = window()->size();
     dialog->resize(std::max(400, area.width() / 2), std::max(400, area.height() * 3 / 4));

@@ -4,8 +4,10 @@
 #include "instances/InstanceList.h"
 #include "ui/mainwindow/NoReturnTextEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextLayout>
 
@@ -37,6 +39,16 @@ QPalette::ColorGroup colourGroupOf(const QStyleOptionViewItem& option)
     if (!(option.state & QStyle::State_Enabled))
         return QPalette::Disabled;
     return option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+}
+
+// At least the height, and tall enough that every line of the editor's text shows.
+void growToText(QTextEdit* edit, int height)
+{
+    const int frame = edit->height() - edit->viewport()->height();
+    const int wanted = std::max(height, int(std::ceil(edit->document()->size().height())) + frame);
+    if (wanted != edit->height())
+        edit->resize(edit->width(), wanted);
+    edit->verticalScrollBar()->setValue(0);
 }
 
 }  // namespace
@@ -168,6 +180,9 @@ QWidget* ListViewDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(editor, &NoReturnTextEdit::editingDone, this, &ListViewDelegate::editingDone);
+    // A name typed longer than the tile's wraps onto more lines than the band has.
+    connect(editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, editor,
+            [editor] { growToText(editor, editor->height()); });
     return editor;
 }
 
@@ -195,7 +210,10 @@ void ListViewDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
 
 void ListViewDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    editor->setGeometry(option.rect.adjusted(0, labelBandTop, 0, 0));
+    const QRect band = option.rect.adjusted(0, labelBandTop, 0, 0);
+    editor->setGeometry(band);
+    if (auto* edit = qobject_cast<QTextEdit*>(editor))
+        growToText(edit, band.height());
 }
 
 void ListViewDelegate::editingDone()

@@ -182,6 +182,9 @@ MainWindow::MainWindow(const Config& build, QWidget* parent) : QMainWindow(paren
 
 MainWindow::~MainWindow()
 {
+    // A tile's editor still open commits its name as the window goes; the question about the folder would
+    // come to a window half taken down.
+    disconnect(m_instanceView->itemDelegate(), nullptr, this, nullptr);
     saveRememberedSelection();
 }
 

@@ -34,6 +34,8 @@ const QRegularExpression& clientIdPattern()
 APIPage::APIPage(QWidget* parent) : QWidget(parent), ui(new Ui::APIPage)
 {
     ui->setupUi(this);
+    // The grid gives the label the advance of its text, and the last glyph ("e") draws a pixel or two past it.
+    ui->pasteServiceTypeLabel->setContentsMargins(0, 0, 3, 0);
     for (const quint8 type : {3, 0, 2, 1})
         ui->pasteTypeComboBox->addItem(PasteUpload::Type(type).displayName(), type);
     connect(ui->pasteTypeComboBox, &QComboBox::currentIndexChanged, this, &APIPage::updateBaseURLPlaceholder);

@@ -10,8 +10,10 @@
 #include "themes/IconTheme.h"
 #include "themes/ThemeManager.h"
 #include "utils/MessageLevel.h"
+#include "utils/Rainbow.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 
 namespace {
 
@@ -39,6 +41,42 @@ void selectById(QComboBox* chooser, const QString& id)
     const int index = chooser->findData(id);
     if (index >= 0)
         chooser->setCurrentIndex(index);
+}
+
+// The mean colour of the picture's drawn pixels, each counted by its opacity; invalid for an empty picture.
+QColor inkOf(const QImage& picture)
+{
+    double red = 0, green = 0, blue = 0, weight = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            red += pixel.redF() * pixel.alphaF();
+            green += pixel.greenF() * pixel.alphaF();
+            blue += pixel.blueF() * pixel.alphaF();
+            weight += pixel.alphaF();
+        }
+    }
+    return weight > 0 ? QColor::fromRgbF(red / weight, green / weight, blue / weight) : QColor();
+}
+
+// The picture as it reads on the background: lines that would vanish into it (black ones on a dark list,
+// white ones on a light list) sit on a tile of the other tone.
+QIcon readableOn(const QPixmap& pixmap, const QColor& background)
+{
+    const QColor ink = inkOf(pixmap.toImage());
+    if (!ink.isValid() || Rainbow::contrastRatio(ink, background) >= 3.0)
+        return QIcon(pixmap);
+    QPixmap tile(pixmap.size());
+    tile.setDevicePixelRatio(pixmap.devicePixelRatio());
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Rainbow::luma(ink) > 0.5 ? QColor(0x3a3a3a) : QColor(0xf0f0f0));
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()), 5, 5);
+    painter.drawPixmap(0, 0, pixmap);
+    painter.end();
+    return QIcon(tile);
 }
 
 }  // namespace
@@ -104,18 +142,25 @@ void AppearanceWidget::loadThemeSettings()
         fillCatPacks();
 }
 
-// Each entry shows the "appearance" icon of its own theme.
 void AppearanceWidget::fillIconThemes()
 {
-    const QString current = settings()->get(QStringLiteral("IconTheme")).toString();
+    for (IconTheme* theme : themes()->getValidIconThemes())
+        m_ui->iconsComboBox->addItem(theme->name(), theme->id());
+    paintIconThemeEntries();
+    selectById(m_ui->iconsComboBox, settings()->get(QStringLiteral("IconTheme")).toString());
+}
+
+// Each entry shows the "appearance" icon of its own theme, readable on the list of the widget theme.
+void AppearanceWidget::paintIconThemeEntries()
+{
     const QString processTheme = QIcon::themeName();
     const QIcon icon = QIcon::fromTheme(QStringLiteral("appearance"));
-    for (IconTheme* theme : themes()->getValidIconThemes()) {
-        QIcon::setThemeName(theme->id());
-        m_ui->iconsComboBox->addItem(QIcon(icon.pixmap(32, 32)), theme->name(), theme->id());
+    const QColor background = m_ui->iconsComboBox->palette().color(QPalette::Base);
+    for (int entry = 0; entry < m_ui->iconsComboBox->count(); ++entry) {
+        QIcon::setThemeName(m_ui->iconsComboBox->itemData(entry).toString());
+        m_ui->iconsComboBox->setItemIcon(entry, readableOn(icon.pixmap(32, 32), background));
     }
     QIcon::setThemeName(processTheme);
-    selectById(m_ui->iconsComboBox, current);
 }
 
 void AppearanceWidget::fillWidgetThemes()
@@ -177,6 +222,7 @@ void AppearanceWidget::applyWidgetTheme(int index)
     if (id != settings()->get(QStringLiteral("ApplicationTheme")).toString()) {
         settings()->set(QStringLiteral("ApplicationTheme"), id);
         themes()->applyCurrentlySelectedTheme(false);
+        paintIconThemeEntries();
     }
     // The log colours belong to the widget theme.
     updateConsolePreview();

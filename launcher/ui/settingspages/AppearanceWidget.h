@@ -35,6 +35,7 @@ private:
     void updateConsolePreview();
     void updateCatPreview();
     void fillIconThemes();
+    void paintIconThemeEntries();
     void fillWidgetThemes();
     void fillCatPacks();
     void reloadThemes();

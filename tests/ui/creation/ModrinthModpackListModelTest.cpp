@@ -14,6 +14,7 @@
 #include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "ui/creation/ModrinthPage.h"
+#include "ui/download/ProjectToolTip.h"
 
 using namespace CatalogueFixtures;
 using Model = Modrinth::ModpackListModel;
@@ -328,8 +329,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, description);
         QFETCH(QString, toolTip);
-        QCOMPARE(PagedPackListModel::toolTipOf(description), toolTip);
-        QVERIFY(PagedPackListModel::toolTipOf(description).size() <= 100);
+        QCOMPARE(ProjectToolTip::shortened(description), toolTip);
+        QVERIFY(ProjectToolTip::shortened(description).size() <= 100);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "ui/framework/InfoFrame.h"
+#include "utils/Rainbow.h"
 
 #include "FileFixtures.h"
 #include "Screenshot.h"
@@ -14,6 +15,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -67,6 +69,11 @@ class InfoFrameTest : public QObject {
 
     UrlSpy m_spy{{"https", "http", "file"}};
 
+    // The rich text as the frame shows it: its colours made to read on the frame's background.
+    static QString shownOn(const InfoFrame& frame, const QString& html)
+    {
+        return InfoFrame::readableOn(html, frame.palette().color(QPalette::Window));
+    }
     static QLabel* label(InfoFrame& frame, const char* name) { return frame.findChild<QLabel*>(QLatin1String(name)); }
 
     static QList<QMessageBox*> boxesOf(InfoFrame& frame) { return frame.findChildren<QMessageBox*>(); }
@@ -204,6 +211,55 @@ private Q_SLOTS:
         QCOMPARE(InfoFrame::renderColorCodes(text), html);
     }
 
+    // Each colour a text names reads on the background, at the contrast small text needs; one that reads
+    // already is kept, and so is every other declaration.
+    void readableOn_data()
+    {
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("yellow on pale blue") << "#FFFF55" << QColor(0xe4f4fc) << false;
+        QTest::newRow("green on white") << "#55FF55" << QColor(Qt::white) << false;
+        QTest::newRow("gold by name on white") << "gold" << QColor(Qt::white) << false;
+        QTest::newRow("yellow on dark grey") << "#FFFF55" << QColor(0x313131) << true;
+        QTest::newRow("dark blue on dark grey") << "#0000AA" << QColor(0x313131) << false;
+        QTest::newRow("black on white") << "#000000" << QColor(Qt::white) << true;
+    }
+    void readableOn()
+    {
+        QFETCH(QString, colour);
+        QFETCH(QColor, background);
+        QFETCH(bool, kept);
+        const QString html = QStringLiteral("<span style=\"background-color: #FFFFFF; color: %1;\">x</span>").arg(colour);
+        const QString shown = InfoFrame::readableOn(html, background);
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral(" color: ([^;]+);")).match(shown);
+        QVERIFY(match.hasMatch());
+        QVERIFY(Rainbow::contrastRatio(QColor::fromString(match.captured(1)), background) >= 4.5);
+        QCOMPARE(shown == html, kept);
+        QVERIFY(shown.startsWith(QStringLiteral("<span style=\"background-color: #FFFFFF; color: ")));
+    }
+
+    // After a theme switch the name and description show again in colours that read on the new background.
+    void aNewPaletteShowsTheCodesAgainReadable()
+    {
+        InfoFrame frame;
+        QPalette light = frame.palette();
+        light.setColor(QPalette::Window, QColor(0xe4f4fc));
+        frame.setPalette(light);
+        frame.updateWithResource(PageResource(QStringLiteral("§ePack"), QString()));
+        frame.setDescription(InfoFrame::renderColorCodes(QStringLiteral("§eSunflowers §7and stones")));
+        QPalette dark = light;
+        dark.setColor(QPalette::Window, QColor(0x313131));
+        frame.setPalette(dark);
+        for (const char* name : {"nameLabel", "descriptionLabel"}) {
+            const QString text = label(frame, name)->text();
+            QCOMPARE(text, shownOn(frame, QLatin1String(name) == QLatin1String("nameLabel")
+                                              ? InfoFrame::renderColorCodes(QStringLiteral("§ePack"))
+                                              : InfoFrame::renderColorCodes(QStringLiteral("§eSunflowers §7and stones"))));
+            QVERIFY2(text.contains(QStringLiteral("#FFFF55")), qPrintable(text));
+        }
+    }
+
     void outsideTextShowsAsWritten()
     {
         InfoFrame frame;
@@ -243,8 +299,8 @@ private Q_SLOTS:
 
         frame.updateWithResource(PageResource(QStringLiteral("§aPack"), QStringLiteral("https://quor.example/pack?a=1&b=2")));
         QCOMPARE(label(frame, "nameLabel")->text(),
-                 QStringLiteral(
-                     "<a href=\"https://quor.example/pack?a=1&amp;b=2\"><html><span style=\"color: #55FF55;\">Pack</span></html></a>"));
+                 shownOn(frame, QStringLiteral("<a href=\"https://quor.example/pack?a=1&amp;b=2\"><html><span style=\"color: "
+                                               "#55FF55;\">Pack</span></html></a>")));
         QVERIFY(label(frame, "iconLabel")->isHidden());
         QCOMPARE(label(frame, "descriptionLabel")->text(), QStringLiteral("Kept description"));
         QCOMPARE(label(frame, "licenseLabel")->text(), QStringLiteral("License: MIT"));
@@ -287,8 +343,8 @@ private Q_SLOTS:
         InfoFrame frame;
         frame.updateWithMod(mod);
         QCOMPARE(label(frame, "nameLabel")->text(),
-                 QStringLiteral("<a href=\"https://quor.example/mod%20page\"><html><span style=\"color: #55FF55;\">Green <b>Mod</b></span> "
-                                "Tools</html></a> by Alex, Sam &lt;3"));
+                 shownOn(frame, QStringLiteral("<a href=\"https://quor.example/mod%20page\"><html><span style=\"color: "
+                                               "#55FF55;\">Green <b>Mod</b></span> Tools</html></a> by Alex, Sam &lt;3")));
         QVERIFY(plainTextOf(label(frame, "descriptionLabel")->text()).startsWith(QStringLiteral("Adds <3 hearts & more. A long")));
         QVERIFY(plainTextOf(label(frame, "descriptionLabel")->text()).endsWith(QStringLiteral("...")));
         // A licence whose description is its name shows it once; licences go on lines of their own.
@@ -352,7 +408,7 @@ private Q_SLOTS:
 
         frame.updateWithTexturePack(texture);
         QCOMPARE(label(frame, "descriptionLabel")->text(),
-                 QStringLiteral("<html><span style=\"color: #FFFF55;\">Old &lt;pack&gt;</span></html>"));
+                 shownOn(frame, QStringLiteral("<html><span style=\"color: #FFFF55;\">Old &lt;pack&gt;</span></html>")));
         QVERIFY(!label(frame, "iconLabel")->isHidden());
     }
 
@@ -381,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(document.toPlainText(), shown);
         QVERIFY(!document.toHtml().contains(QLatin1String("<img")));
         if (description.contains("§e"))
-            QVERIFY(label(frame, "descriptionLabel")->text().contains(QLatin1String("color: #FFFF55;")));
+            QVERIFY(label(frame, "descriptionLabel")->text().contains(shownOn(frame, QStringLiteral("color: #FFFF55;"))));
     }
 
     void packScreenshots()

@@ -66,17 +66,6 @@ QByteArray forgeMod(const QByteArray& id, const QByteArray& name, const QByteArr
            "\"\ndisplayName=\"" + name + "\"\nauthors=\"The " + name + " team\"\ndescription='''\n" + description + "\n'''\n";
 }
 
-// A 16:9 picture with a sky and a ground of these colours.
-QByteArray landscape(QColor sky, QColor ground)
-{
-    QImage image(480, 270, QImage::Format_RGB32);
-    image.fill(sky);
-    QPainter painter(&image);
-    painter.fillRect(0, 180, 480, 90, ground);
-    painter.end();
-    return TestSupport::encodedImage(image);
-}
-
 QStringList ids(const QList<BasePage*>& pages)
 {
     QStringList list;
@@ -181,7 +170,8 @@ class InstancePageProviderTest : public QObject {
         for (const auto& [name, sky, ground] : {std::tuple{"2024-05-01_12.00.00.png", QColor(120, 180, 240), QColor(70, 140, 60)},
                                                 {"2024-05-02_18.30.00.png", QColor(240, 150, 90), QColor(60, 90, 50)},
                                                 {"2024-05-03_21.15.00.png", QColor(20, 30, 70), QColor(30, 40, 30)}})
-            QVERIFY(TestSupport::writeFile(game.filePath(QStringLiteral("screenshots/") + QLatin1String(name)), landscape(sky, ground)));
+            QVERIFY(TestSupport::writeFile(game.filePath(QStringLiteral("screenshots/") + QLatin1String(name)),
+                                           TestSupport::landscape(sky, ground)));
         QVERIFY(TestSupport::writeFile(game.filePath("logs/latest.log"),
                                        "[12:00:00] [main/INFO]: Loading Minecraft 1.20.1 with Forge 47.1.0\n"
                                        "[12:00:02] [main/WARN]: Mod jei is using a deprecated API\n"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/instancepages/Server.h"
+#include "servers/Server.h"
 
 namespace ServerEntries {
 

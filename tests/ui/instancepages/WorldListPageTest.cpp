@@ -18,6 +18,7 @@
 #include "ui/framework/PageDialog.h"
 #include "ui/framework/WideBar.h"
 #include "ui/instancepages/DataPackPage.h"
+#include "worlds/World.h"
 #include "worlds/WorldList.h"
 #include "worlds/nbt/nbt_tags.h"
 
@@ -211,6 +212,10 @@ private Q_SLOTS:
         QFETCH(QString, seed);
         auto page = shownPage();
         select(*page, {folder});
+        // The seed comes with the level data, read off the GUI thread after the row appears.
+        QTRY_VERIFY(static_cast<const World*>(
+                        view(*page)->selectionModel()->selectedRows().value(0).data(WorldList::WorldPointerRole).value<void*>())
+                        ->metadataRead());
         action(*page, "actionCopy_Seed")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), seed);
     }
@@ -330,6 +335,8 @@ private Q_SLOTS:
         settings->set("DataPackDownloadGeometry", "");
         auto page = shownPage();
         select(*page, {"Rush"});
+        // The title names the level, read off the GUI thread after the row appears.
+        QTRY_COMPARE(view(*page)->selectionModel()->selectedRows().value(0).data(WorldList::LevelNameRole).toString(), "Shulker Rush II");
         QVERIFY(!QFileInfo::exists(world("Rush/datapacks")));
         action(*page, "actionData_Packs")->trigger();
         QPointer<QDialog> dialog = page->findChild<QDialog*>();

@@ -2,13 +2,20 @@
 
 #include "GridTestSupport.h"
 #include "instances/BaseInstance.h"
+#include "themes/BrightTheme.h"
+#include "themes/DarkTheme.h"
+#include "themes/VitrelQuorTheme.h"
 #include "ui/mainwindow/NoReturnTextEdit.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <cmath>
@@ -200,6 +207,52 @@ private Q_SLOTS:
         option.rect = QRect(10, 20, 100, 90);
         delegate.updateEditorGeometry(edit, option, model->index(0, 0));
         QCOMPARE(edit->geometry(), QRect(10, 73, 100, 37));
+    }
+
+    // The rename editor over a tile shows the typed name whole in each built-in theme: a short one on one
+    // line, a long one on as many lines as it wraps to, from its first.
+    void renameEditorShowsTheTypedName_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("lines");
+        for (const char* theme : {"glass", "dark", "bright"}) {
+            QTest::addRow("%s, short", theme) << theme << "Pocket Edition" << 1;
+            QTest::addRow("%s, long", theme) << theme << "Pocket_Edition_For_The_Long_Weekend" << 3;
+        }
+    }
+    void renameEditorShowsTheTypedName()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QString, typed);
+        QFETCH(int, lines);
+        const std::unique_ptr<ITheme> look = theme == QLatin1String("glass")  ? std::unique_ptr<ITheme>(new VitrelQuorTheme)
+                                             : theme == QLatin1String("dark") ? std::unique_ptr<ITheme>(new DarkTheme)
+                                                                              : std::unique_ptr<ITheme>(new BrightTheme);
+        // The other tests measure in the look they started with.
+        const auto restore = qScopeGuard([style = QApplication::style()->name(), palette = QApplication::palette()] {
+            qApp->setStyleSheet(QString());
+            QApplication::setStyle(style);
+            QApplication::setPalette(palette);
+        });
+        look->apply(false);
+        auto model = tileModel({{QStringLiteral("Pocket Test"), QString()}});
+        auto view = gridOver(model.get());
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->setCurrentIndex(model->index(0, 0));
+        view->edit(model->index(0, 0));
+        auto* edit = view->viewport()->findChild<QTextEdit*>();
+        QVERIFY(edit);
+        QTest::keyClicks(edit, typed);
+        QApplication::processEvents();
+        QCOMPARE(edit->toPlainText(), typed);
+        const QTextLayout* layout = edit->document()->firstBlock().layout();
+        QVERIFY(layout->lineCount() >= lines);
+        // Nothing scrolled away above, and the margin below the last line may be cut, the line itself not.
+        QCOMPARE(edit->verticalScrollBar()->value(), 0);
+        const qreal bottom = edit->document()->documentMargin() + layout->boundingRect().height();
+        QVERIFY2(bottom <= edit->viewport()->height(), qPrintable(QStringLiteral("%1 of %2").arg(bottom).arg(edit->viewport()->height())));
+        QTest::keyClick(edit, Qt::Key_Escape);
     }
 
     void returnCommitsAndClosesTheEditor()

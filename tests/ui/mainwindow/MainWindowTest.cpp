@@ -886,6 +886,30 @@ private Q_SLOTS:
             stopGame(old);
     }
 
+    // A window closed (the program quitting) while a tile's name is being typed keeps the typed name and
+    // asks nothing about the folder: the question would go to a window being taken down.
+    void closingWhileRenamingKeepsTheTypedName()
+    {
+        settings()->set(QStringLiteral("InstRenamingMode"), QStringLiteral("AskEverytime"));
+        QVERIFY(addInstance(QStringLiteral("Old"), QStringLiteral("Old")));
+        MainWindow* window = openWindow();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->setSelectedInstanceById(QStringLiteral("Old"));
+        auto* view = child<InstanceView>(window, "instanceView");
+        view->setFocus();
+        view->edit(view->currentIndex());
+        auto* editor = view->viewport()->findChild<QTextEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("Typed"));
+        ModalAnswers modal({ModalAnswers::click(QMessageBox::Yes)});
+        m_windows.removeOne(window);
+        delete window;
+        QCOMPARE(modal.answered(), 0);
+        QCOMPARE(instance(QStringLiteral("Old"))->name(), QStringLiteral("Typed"));
+        QVERIFY(QFileInfo::exists(instancePath(QStringLiteral("Old"))));
+    }
+
     void renameAndDeleteListLinkedInstances()
     {
         settings()->set(QStringLiteral("InstRenamingMode"), QStringLiteral("PhysicalDir"));

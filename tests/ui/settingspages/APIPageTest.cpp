@@ -38,6 +38,23 @@ private Q_SLOTS:
         QCOMPARE(child<QLineEdit>(&page, "baseURLEntry")->placeholderText(), QStringLiteral("https://0x0.st"));
     }
 
+    // The label of the paste types shows its last letter whole beside the list: its last column of pixels
+    // holds no ink.
+    void thePasteTypeLabelIsNotCut()
+    {
+        QVERIFY(m_data.prepare());
+        APIPage page;
+        page.resize(700, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* label = child<QLabel>(&page, "pasteServiceTypeLabel");
+        const QImage picture = label->grab().toImage();
+        const int edge = picture.width() - 1;
+        const QColor background = picture.pixelColor(edge, 0);
+        for (int y = 0; y < picture.height(); ++y)
+            QCOMPARE(picture.pixelColor(edge, y), background);
+    }
+
     void anUnknownPasteTypeFallsBackToTheDefaultService()
     {
         QVERIFY(m_data.prepare());

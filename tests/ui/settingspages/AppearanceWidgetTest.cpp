@@ -6,6 +6,7 @@
 #include "themes/CatPack.h"
 #include "themes/ThemeManager.h"
 #include "ui/settingspages/AppearancePage.h"
+#include "utils/Rainbow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -270,6 +272,54 @@ private Q_SLOTS:
             QCOMPARE(format.font().pointSize(), child<QSpinBox>(&page, "fontSizeBox")->value());
         }
         QCOMPARE(formatOfLine(&page, QStringLiteral("[FATAL]")).background().color(), QColor(Qt::black));
+    }
+
+    // Under each built-in widget theme, every icon theme's entry shows its picture on the list: black lines
+    // under Dark and white ones under the light themes on a tile of the other tone.
+    void everyIconThemeShowsInTheList_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("glass") << "vitrel_quor";
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("bright") << "bright";
+    }
+    void everyIconThemeShowsInTheList()
+    {
+        QFETCH(QString, theme);
+        AppearancePage page;
+        page.show();
+        page.opened();
+        pick(&page, "widgetStyleComboBox", theme);
+        auto* icons = child<QComboBox>(&page, "iconsComboBox");
+        const QColor background = icons->palette().color(QPalette::Base);
+        for (int entry = 0; entry < icons->count(); ++entry) {
+            QImage picture(32, 32, QImage::Format_RGB32);
+            picture.fill(background);
+            QPainter painter(&picture);
+            icons->itemIcon(entry).paint(&painter, picture.rect());
+            painter.end();
+            int readable = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    readable += Rainbow::contrastRatio(picture.pixelColor(x, y), background) >= 3.0 ? 1 : 0;
+            QVERIFY2(readable >= 40, qPrintable(icons->itemData(entry).toString()));
+        }
+    }
+
+    // Switched while the page is open, the console preview takes the new theme's background.
+    void theConsolePreviewFollowsALiveSwitch()
+    {
+        themes()->setApplicationTheme(QStringLiteral("vitrel_quor"), false);
+        AppearancePage page;
+        page.resize(700, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.opened();
+        pick(&page, "widgetStyleComboBox", QStringLiteral("dark"));
+        QApplication::processEvents();
+        auto* preview = child<QTextEdit>(&page, "consolePreview");
+        const QImage picture = preview->viewport()->grab().toImage();
+        QCOMPARE(picture.pixelColor(picture.width() - 4, picture.height() - 4), QColor(0x222222));
     }
 
     void theWizardsFormHoldsTheThemesOnly()

@@ -1,4 +1,4 @@
-#include "launch/DnsServerLookup.h"
+#include "servers/DnsServerLookup.h"
 
 DnsServerLookup::DnsServerLookup(QObject* parent) : ServerLookup(parent)
 {

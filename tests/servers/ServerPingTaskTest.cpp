@@ -1,4 +1,4 @@
-#include "ui/instancepages/ServerPingTask.h"
+#include "servers/ServerPingTask.h"
 
 #include "FakeMcLookups.h"
 #include "StatusServer.h"

@@ -1,7 +1,7 @@
-#include "ui/instancepages/ServerPingTask.h"
+#include "servers/ServerPingTask.h"
 
-#include "ui/instancepages/McClient.h"
-#include "ui/instancepages/McResolver.h"
+#include "servers/McClient.h"
+#include "servers/McResolver.h"
 #include "utils/Json.h"
 
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "ui/instancepages/McClient.h"
+#include "servers/McClient.h"
 
 #include "StatusServer.h"
 

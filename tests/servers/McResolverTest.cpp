@@ -1,8 +1,8 @@
-#include "ui/instancepages/McResolver.h"
+#include "servers/McResolver.h"
 
 #include "FakeMcLookups.h"
 
-#include "../../tasks/LogCapture.h"
+#include "../tasks/LogCapture.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "ui/instancepages/McResolver.h"
+#include "servers/McResolver.h"
 
-#include "launch/ServerLookup.h"
-#include "ui/instancepages/McLookups.h"
+#include "servers/McLookups.h"
+#include "servers/ServerLookup.h"
 
 #include <QDebug>
 #include <QHostAddress>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "launch/ServerLookup.h"
+#include "servers/ServerLookup.h"
 
 #include <QDnsLookup>
 

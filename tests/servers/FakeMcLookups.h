@@ -3,8 +3,8 @@
 // DNS as a test tells it: service records and host addresses from tables, never a resolver. Every
 // question asked is recorded; a host that the table does not hold fails to resolve.
 
-#include "launch/ServerLookup.h"
-#include "ui/instancepages/McLookups.h"
+#include "servers/McLookups.h"
+#include "servers/ServerLookup.h"
 
 #include <QHash>
 #include <QHostAddress>

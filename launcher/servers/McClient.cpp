@@ -1,6 +1,6 @@
-#include "ui/instancepages/McClient.h"
+#include "servers/McClient.h"
 
-#include "ui/instancepages/McVarInt.h"
+#include "servers/McVarInt.h"
 #include "utils/Json.h"
 
 #include <QDebug>

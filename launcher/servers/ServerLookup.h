@@ -4,8 +4,9 @@
 #include <QObject>
 #include <QString>
 
-// One DNS query for the service records of a name, as the server lookup of a launch asks it. The real one
-// asks the system's resolver (DnsServerLookup); a test gives its own answers.
+// One DNS query for the service records of a name, as the server lookup of a launch and the status query
+// of a server list ask it. The real one asks the system's resolver (DnsServerLookup); a test gives its own
+// answers.
 class ServerLookup : public QObject {
     Q_OBJECT
 

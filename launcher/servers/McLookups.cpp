@@ -1,6 +1,6 @@
-#include "ui/instancepages/McLookups.h"
+#include "servers/McLookups.h"
 
-#include "launch/DnsServerLookup.h"
+#include "servers/DnsServerLookup.h"
 
 #include <QHostInfo>
 

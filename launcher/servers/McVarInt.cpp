@@ -1,4 +1,4 @@
-#include "ui/instancepages/McVarInt.h"
+#include "servers/McVarInt.h"
 
 #include <QCoreApplication>
 

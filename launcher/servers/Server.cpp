@@ -1,4 +1,4 @@
-#include "ui/instancepages/Server.h"
+#include "servers/Server.h"
 
 #include "worlds/nbt/nbt_tags.h"
 
