@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "accounts/MinecraftAccount.h"
 #include "app/Application.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     if (!QDir::setCurrent(dir.path()))
         return 1;
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     BenchSupport::dropMessages();
     if (!writeSkins(QDir(dir.path()).filePath(QStringLiteral("skins")), skins))
         BenchSupport::fail(QStringLiteral("cannot write the skins"));

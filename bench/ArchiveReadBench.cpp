@@ -1,7 +1,8 @@
 // Reads archives through TVSZip::ArchiveReader and, side by side, through bsdtar when it is installed:
-// listing (bsdtar -tf), reading every entry's data (bsdtar -xOf), writing the entries to disk and
-// extracting them with TVSZip::extractDir and TVSZip::ExtractZipTask (bsdtar -xf), into a shallow target
-// and into one ten levels deep, by turns with bsdtar (medians).
+// listing (bsdtar -tf), reading every entry's data (bsdtar -xOf), and writing the entries to disk
+// (bsdtar -xf): each through ArchiveReader::File::writeFile, and extracted with TVSZip::extractEntries
+// (as ExtractNatives does), TVSZip::extractDir and TVSZip::ExtractZipTask, into a shallow target and
+// into one ten levels deep, by turns with bsdtar (min / median / max).
 // Usage: ArchiveReadBench [--large-mib N] [--runs N] [--dir FOLDER]
 #include "archive/ArchiveReader.h"
 #include "archive/ArchiveWriter.h"
@@ -61,6 +62,13 @@ void readAll(const QString& path)
             return std::unexpected(data.error());
         return {};
     })));
+}
+
+void extractEntries(const QString& path, const QString& target)
+{
+    TVSZip::ArchiveReader reader(path);
+    if (auto extracted = TVSZip::extractEntries(reader, QString(), target); !extracted)
+        fail(extracted.error());
 }
 
 void extractDir(const QString& path, const QString& target)
@@ -148,8 +156,7 @@ int main(int argc, char** argv)
         const auto [oursMs, referenceMs] = BenchSupport::bestOfSideBySide(runs, ours, tool(arguments), prepare);
         BenchSupport::row(name, oursMs, referenceMs);
     };
-    // Extraction into the shallow and the deep target beside bsdtar -xf into each, all four by turns;
-    // the medians.
+    // Extraction into the shallow and the deep target beside bsdtar -xf into each, all four by turns.
     const auto measureExtraction = [&](const QString& name, const QString& path,
                                        const std::function<void(const QString& path, const QString& target)>& ours) {
         QList<std::function<void()>> contenders;
@@ -161,19 +168,24 @@ int main(int argc, char** argv)
         const auto times = BenchSupport::timesByTurns(runs, contenders, cleanTarget);
         const int perTarget = bsdtar.isEmpty() ? 1 : 2;
         for (const auto& [index, folder] : {std::pair{0, target}, std::pair{1, deepTarget}}) {
-            const double reference = bsdtar.isEmpty() ? 0 : BenchSupport::median(times[index * perTarget + 1]);
-            BenchSupport::row(QStringLiteral("%1, depth %2").arg(name).arg(depthOf(folder)), BenchSupport::median(times[index * perTarget]),
-                              reference);
+            const QString row = QStringLiteral("%1, depth %2").arg(name).arg(depthOf(folder));
+            if (bsdtar.isEmpty())
+                out() << row << ": " << BenchSupport::spread(times[index]) << " ms (min / median / max)" << Qt::endl;
+            else
+                BenchSupport::spreadRow(row + QStringLiteral(", vs bsdtar -xf"), times[index * perTarget], times[index * perTarget + 1]);
         }
     };
 
+    const QList<std::pair<QString, QString>> archives{{QStringLiteral("10,000 small files"), small},
+                                                      {QStringLiteral("4 large files"), large}};
     BenchSupport::header(QStringLiteral("bsdtar"));
-    for (const auto& [name, path] :
-         {std::pair{QStringLiteral("10,000 small files"), small}, std::pair{QStringLiteral("4 large files"), large}}) {
+    for (const auto& [name, path] : archives) {
         measure(name + ": list", [&] { list(path); }, {"-tf", path});
         measure(name + ": read data", [&] { readAll(path); }, {"-xOf", path});
-        measure(
-            name + ": write to disk", [&] { writeToDisk(path, target); }, {"-xf", path, "-C", target}, cleanTarget);
+    }
+    for (const auto& [name, path] : archives) {
+        measureExtraction(name + ": writeFile", path, writeToDisk);
+        measureExtraction(name + ": extractEntries", path, extractEntries);
         measureExtraction(name + ": extractDir", path, extractDir);
         measureExtraction(name + ": ExtractZipTask", path, extractTask);
     }

@@ -27,6 +27,7 @@
 #include "../tests/meta/MetaTestSupport.h"
 #include "../tests/ui/mainwindow/GridTestSupport.h"
 #include "ArchiveFixtures.h"
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "LoopbackServer.h"
 #include "StallProbe.h"
@@ -381,6 +382,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
+    BenchSupport::servicesAtLoopback(app);
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"mods", "Mods in the pack.", "N", "300"});

@@ -18,9 +18,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
-#include <QEventLoop>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +39,7 @@
 #include <memory>
 
 #include "../tests/ui/creation/CatalogueFixtures.h"
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "GameMetadataFixture.h"
 #include "ImageFixtures.h"
@@ -211,6 +212,7 @@ public:
             return false;
         Application* app = launcherApplication();
         app->initGlobalSettings();
+        BenchSupport::servicesAtLoopback(*app);
         app->initServices();
         TestSupport::useBuiltInIconTheme();
         QMetaObject::invokeMethod(

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "../tests/ui/download/TestResourcePage.h"
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "LoopbackServer.h"
 #include "StallProbe.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
+    BenchSupport::servicesAtLoopback(app);
     BenchSupport::dropMessages();
     QTemporaryDir data;
     if (!DownloadDialogs::startApplication(data.path()))

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QStringList sources = writeIcons(dir.filePath(QStringLiteral("sources")), icons);
-    QList<double> build, buildFloor, copy, settle, copyFloor, lateness;
+    QList<double> build, buildFloor, copy, copying, settle, copyFloor, lateness;
     QList<int> rescans;
     for (int run = 0; run < runs; ++run) {
         const QString folder = dir.filePath(QStringLiteral("icons%1").arg(run));
@@ -125,6 +125,7 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         copier.join();
         copy.append(clock.nsecsElapsed() / 1e6);
+        copying.append(copiedAt / 1e6);
         settle.append((clock.nsecsElapsed() - copiedAt) / 1e6);
         tick.stop();
         copyFloor.append(readerLoop(sources));
@@ -134,9 +135,11 @@ int main(int argc, char** argv)
     out() << "icons " << icons << ", median of " << runs << " runs\n";
     out() << "  list built:      " << median(build) << " ms, QImageReader loop " << median(buildFloor) << " ms ("
           << median(build) / median(buildFloor) << "x)\n";
-    out() << "  copied in:       " << median(copy) << " ms, floor + 200 ms = " << median(copyFloor) + 200 << " ms (rows settled "
-          << median(settle) << " ms after the last copy), rescans " << *std::max_element(rescans.cbegin(), rescans.cend())
-          << " at most, GUI timer late by " << median(lateness) << " ms at most\n";
+    // The rows can settle no sooner than the copy ends; the target allows reading every picture and 200 ms beyond it.
+    out() << "  copied in:       " << median(copy) << " ms, target: the copy " << median(copying) << " ms + QImageReader loop "
+          << median(copyFloor) << " ms + 200 ms = " << median(copying) + median(copyFloor) + 200 << " ms (rows settled " << median(settle)
+          << " ms after the last copy), rescans " << *std::max_element(rescans.cbegin(), rescans.cend()) << " at most, GUI timer late by "
+          << median(lateness) << " ms at most\n";
 
     const QString poPath = dir.filePath(QStringLiteral("big.po"));
     {

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "filesystem/FileOps.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
     if (!work.isValid() || !QDir::setCurrent(work.path()))
         BenchSupport::fail(QStringLiteral("cannot work in %1").arg(parser.value("dir")));
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     BenchSupport::dropMessages();
 
     const QString sourceRoot = work.filePath(QStringLiteral("instances/Source"));

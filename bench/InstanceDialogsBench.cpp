@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "archive/ZipContents.h"
@@ -136,6 +137,7 @@ int main(int argc, char** argv)
     if (!QDir::setCurrent(dir.path()))
         return 1;
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     app.initServices();
     BenchSupport::dropMessages();
     const QString root = dir.filePath(QStringLiteral("instances/big"));

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "instances/InstanceList.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     if (!QDir::setCurrent(dir.path()))
         return 1;
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     if (!BenchSupport::writeInstanceFolders(QStringLiteral("instances"), count))
         return 1;
     BenchSupport::dropMessages();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "instances/InstanceList.h"
@@ -125,6 +126,7 @@ void measureProxy(int count, int runs)
         BenchSupport::fail(QStringLiteral("Could not write the instance folders."));
     auto* app = launcherApplication();
     app->initGlobalSettings();
+    BenchSupport::servicesAtLoopback(*app);
     app->initServices();
     for (int i = 0; i < count; ++i)
         app->instances()->setInstanceGroup(QStringLiteral("i%1").arg(i), QStringLiteral("Group %1").arg(i % groupCount));

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "instances/InstanceList.h"
@@ -106,8 +107,8 @@ int main(int argc, char** argv)
     if (!data.isValid() || !QDir::setCurrent(data.path()) || !writeInstances())
         BenchSupport::fail(QStringLiteral("Could not write the instance folder."));
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     // Nothing leaves this machine: the metadata service is a loopback port nobody serves.
-    app.settings()->set(QStringLiteral("MetaURLOverride"), QStringLiteral("http://127.0.0.1:9/"));
     app.initServices();
     auto* alpha = qobject_cast<MinecraftInstance*>(app.instances()->getInstanceById(QStringLiteral("Alpha")));
     auto* modded = qobject_cast<MinecraftInstance*>(app.instances()->getInstanceById(QStringLiteral("Modded")));

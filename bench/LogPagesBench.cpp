@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "instances/InstanceList.h"
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
         BenchSupport::fail(QStringLiteral("no instance"));
     config.close();
     app.initGlobalSettings();
-    app.settings()->set(QStringLiteral("MetaURLOverride"), QStringLiteral("http://127.0.0.1:9/"));
+    BenchSupport::servicesAtLoopback(app);
     app.initServices();
     app.themeManager()->applyCurrentlySelectedTheme(true);
     auto* instance = qobject_cast<MinecraftInstance*>(app.instances()->getInstanceById(QStringLiteral("Bench")));

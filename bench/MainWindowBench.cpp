@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "instances/InstanceList.h"
@@ -128,8 +129,8 @@ int main(int argc, char** argv)
         BenchSupport::fail(QStringLiteral("Could not write the instance folders"));
     BenchSupport::dropMessages();
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     app.initServices();
-    app.setNewsFeedUrl(QStringLiteral("http://127.0.0.1:9/feed.xml"));
     if (app.instances()->rowCount() != count)
         BenchSupport::fail(QStringLiteral("The instance list did not load every instance"));
 

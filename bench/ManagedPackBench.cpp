@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "PlatformsAtLoopback.h"
 #include "app/Application.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
     if (!data.isValid() || !QDir::setCurrent(data.path()) || !writeInstance())
         BenchSupport::fail(QStringLiteral("Could not write the instance folder."));
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     app.initServices();
     BaseInstance* pack = app.instances()->getInstanceById(QStringLiteral("Pack"));
     if (!pack)

@@ -215,6 +215,9 @@ int main(int argc, char** argv)
     const int runs = parser.value("runs").toInt();
 
     QTemporaryDir dir(parser.isSet("dir") ? QDir(parser.value("dir")).filePath("modfolder-XXXXXX") : QString());
+    // Else its paths are relative and a gigabyte of jars lands in the working folder.
+    if (!dir.isValid())
+        BenchSupport::fail(QStringLiteral("cannot create a work folder: %1").arg(dir.errorString()));
     const QDir mods(dir.filePath(QStringLiteral("mods")));
     if (!QDir().mkpath(mods.absolutePath()) || !writeFolder(mods, count, EntrySize))
         BenchSupport::fail(QStringLiteral("cannot write the jars"));

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "accounts/AccountList.h"
 #include "app/Application.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     if (!QDir::setCurrent(dir.path()))
         return 1;
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     app.initServices();
     BenchSupport::dropMessages();
 

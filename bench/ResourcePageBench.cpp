@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "instances/InstanceList.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         BenchSupport::fail(QStringLiteral("cannot write the instance"));
     config.close();
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     app.initServices();
     auto* instance = qobject_cast<MinecraftInstance*>(app.instances()->getInstanceById(QStringLiteral("Packs")));
     if (!instance)

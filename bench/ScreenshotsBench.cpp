@@ -1,20 +1,25 @@
-// The screenshots page over 2,000 screenshots (20 distinct noisy 1920 x 1080 PNGs, each hard-linked 100
-// times; the thumbnail cache is keyed by path, so every path decodes): from opening the page to the first
-// screen of thumbnails, and a scripted scroll from top to bottom until the last thumbnail is in. The
-// floor in the same run decodes and scales the same files on 4 threads with QImageReader. Also: jobs
-// started per path, the worst lateness of a 10 ms timer on the GUI thread, the layoutChanged signals and
-// the peak resident memory. Medians of --runs N (default 5).
+// The screenshots page over 2,000 screenshots (20 distinct noisy 1920 x 1080 PNGs, each hard-linked; the
+// thumbnail cache is keyed by path, so every path decodes): from opening the page to the first screen of
+// thumbnails, beside the floor of decoding and scaling that many files on 4 threads with QImageReader in the
+// same run; then a scripted scroll a screen at a time from top to bottom, and the time until the last screen's
+// thumbnails are in. Also: jobs started per path, the worst lateness of a 10 ms timer on the GUI thread, the
+// model's layoutChanged signals, the thumbnails held and the resident memory at the end, beside the time Qt's folder
+// model alone takes to list and sort the folder.
+//   ScreenshotsBench [--shots N] [--runs N]   (min / median / max of the runs)
 
 #include "BenchSupport.h"
 #include "PeakMemory.h"
+#include "ui/framework/GuiUtil.h"
 #include "ui/instancepages/FilterModel.h"
 #include "ui/instancepages/ScreenshotsPage.h"
 #include "ui/instancepages/ThumbnailRunnable.h"
+#include "utils/platform/LocalTimeZone.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QImageReader>
 #include <QListView>
 #include <QRandomGenerator>
@@ -30,8 +35,6 @@
 namespace {
 
 constexpr int distinctShots = 20;
-constexpr int linksPerShot = 100;
-constexpr int paths = distinctShots * linksPerShot;
 
 // A screenshot-like picture: smooth colour with a little noise, about 1.5 MB as PNG.
 QImage noisyShot(int seed)
@@ -48,15 +51,20 @@ QImage noisyShot(int seed)
     return image;
 }
 
-void writeFixture(const QString& folder)
+QString shotName(int shot, int copy)
 {
+    return QStringLiteral("2024-05-01_12.%1.00_%2.png").arg(shot, 2, 10, QLatin1Char('0')).arg(copy);
+}
+
+void writeFixture(const QString& folder, int paths)
+{
+    const int linksPerShot = (paths + distinctShots - 1) / distinctShots;
     for (int shot = 0; shot < distinctShots; ++shot) {
-        const QString first = QDir(folder).filePath(QStringLiteral("2024-05-01_12.%1.00_0.png").arg(shot, 2, 10, QLatin1Char('0')));
+        const QString first = QDir(folder).filePath(shotName(shot, 0));
         if (!noisyShot(shot).save(first, "PNG"))
             BenchSupport::fail("cannot write " + first);
-        for (int copy = 1; copy < linksPerShot; ++copy) {
-            const QString link =
-                QDir(folder).filePath(QStringLiteral("2024-05-01_12.%1.00_%2.png").arg(shot, 2, 10, QLatin1Char('0')).arg(copy));
+        for (int copy = 1; copy < linksPerShot && shot * linksPerShot + copy < paths; ++copy) {
+            const QString link = QDir(folder).filePath(shotName(shot, copy));
             if (::link(QFile::encodeName(first).constData(), QFile::encodeName(link).constData()) != 0)
                 BenchSupport::fail("cannot link " + link);
         }
@@ -81,35 +89,63 @@ double floorMs(const QStringList& files)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// Qt's folder model alone, set up as the page sets up its own: until it has listed the folder and sorted it
+// newest first, and the worst lateness of a 10 ms timer meanwhile.
+std::pair<double, qint64> folderModelAlone(const QString& folder, int paths)
+{
+    qint64 worstLatenessMs = 0;
+    QElapsedTimer lateness;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] { worstLatenessMs = std::max(worstLatenessMs, lateness.restart() - 10); });
+    QElapsedTimer clock;
+    clock.start();
+    QFileSystemModel model;
+    model.setFilter(QDir::Files);
+    model.setNameFilters({QStringLiteral("*.png")});
+    model.setNameFilterDisables(false);
+    model.sort(3, Qt::DescendingOrder);
+    bool loaded = false;
+    QObject::connect(&model, &QFileSystemModel::directoryLoaded, [&loaded] { loaded = true; });
+    const QModelIndex root = model.setRootPath(folder);
+    lateness.start();
+    tick.start(10);
+    while (!loaded || model.rowCount(root) < paths)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The sort runs on a timer after the last files came in.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return {double(clock.nsecsElapsed()) / 1e6, worstLatenessMs};
+}
+
 struct Run {
     double firstScreenMs = 0;
+    int firstScreenItems = 0;
     double scrollMs = 0;
-    double openToAllMs = 0;
+    double lastScreenMs = 0;
     double jobsPerPath = 0;
     qint64 worstLatenessMs = 0;
     qint64 worstOpeningLatenessMs = 0;
     int layoutChanges = 0;
+    int thumbnailsHeld = 0;
+    double residentMiB = 0;
 };
 
-// Whether every item that the viewport shows has its thumbnail.
-// Without an icon theme the placeholder is an empty icon.
-bool visibleThumbnailed(QListView* view, FilterModel* model)
+// Whether every item that the viewport shows has its thumbnail; without an icon theme the placeholder is an
+// empty icon.
+bool visibleThumbnailed(QListView* view, int* shown = nullptr)
 {
-    const QRect viewport = view->viewport()->rect();
-    const QModelIndex root = view->rootIndex();
-    bool any = false;
-    for (int row = 0; row < model->rowCount(root); ++row) {
-        const QModelIndex index = model->index(row, 0, root);
-        if (!view->visualRect(index).intersects(viewport))
-            continue;
-        any = true;
+    const QModelIndexList visible = GuiUtil::rowsInView(view);
+    if (shown)
+        *shown = int(visible.size());
+    for (const QModelIndex& index : visible) {
         if (index.data(Qt::DecorationRole).value<QIcon>().isNull())
             return false;
     }
-    return any;
+    return !visible.isEmpty();
 }
 
-Run runPage(const QString& folder)
+Run runPage(const QString& folder, int paths)
 {
     Run run;
     QElapsedTimer lateness;
@@ -130,12 +166,18 @@ Run runPage(const QString& folder)
     QObject::connect(model, &QAbstractItemModel::layoutChanged, [&run] { ++run.layoutChanges; });
     lateness.start();
     tick.start(10);
-    while (model->rowCount(view->rootIndex()) < paths || !visibleThumbnailed(view, model))
+    // Newest first: the first screen is known once every file is listed.
+    while (model->rowCount(view->rootIndex()) < paths || !visibleThumbnailed(view, &run.firstScreenItems))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     run.firstScreenMs = double(clock.nsecsElapsed()) / 1e6;
     run.worstOpeningLatenessMs = std::exchange(run.worstLatenessMs, 0);
 
-    // A user dragging the scroll bar down a page at a time, as fast as the page paints.
+    // The view lays its rows out in batches; the end is known once the last row has its place.
+    const QModelIndex lastRow = model->index(paths - 1, 0, view->rootIndex());
+    while (!view->visualRect(lastRow).isValid())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    // A user dragging the scroll bar down a screen at a time, as fast as the page paints.
     QElapsedTimer scroll;
     scroll.start();
     QScrollBar* bar = view->verticalScrollBar();
@@ -143,11 +185,15 @@ Run runPage(const QString& folder)
         bar->setValue(bar->value() + view->viewport()->height());
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    while (run.layoutChanges < model->jobsStarted() || !visibleThumbnailed(view, model))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     run.scrollMs = double(scroll.nsecsElapsed()) / 1e6;
-    run.openToAllMs = double(clock.nsecsElapsed()) / 1e6;
+    QElapsedTimer last;
+    last.start();
+    while (!visibleThumbnailed(view))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    run.lastScreenMs = double(last.nsecsElapsed()) / 1e6;
     run.jobsPerPath = double(model->jobsStarted()) / paths;
+    run.thumbnailsHeld = model->thumbnailsHeld();
+    run.residentMiB = BenchSupport::residentMiB();
     return run;
 }
 
@@ -155,55 +201,72 @@ Run runPage(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    // As the program does: the folder model's sort by date converts every file's time to local time.
+    LocalTimeZone::nameOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const BenchSupport::RunOptions options = BenchSupport::parseRunOptions(app, 5);
+    const BenchSupport::RunOptions options =
+        BenchSupport::parseRunOptions(app, 5, {QStringLiteral("shots"), QStringLiteral("Screenshots in the folder."), 2000});
+    const int paths = options.count;
     BenchSupport::dropMessages();
 
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("screenshots"));
     QDir().mkpath(folder);
-    writeFixture(folder);
-    const QStringList files = [&] {
-        QStringList all;
-        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files))
-            all.append(QDir(folder).filePath(name));
-        return all;
-    }();
-    floorMs(files);  // warms the page cache
+    writeFixture(folder, paths);
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files))
+        files.append(QDir(folder).filePath(name));
+    floorMs(files.mid(0, 40));  // warms the page cache of every distinct file
+    const double idleMiB = BenchSupport::residentMiB();
 
-    QList<double> firstScreen, scroll, openToAll, floor, ratio;
+    QList<double> firstScreen, floor, ratio, scroll, lastScreen, folderModel;
+    qint64 folderModelLateness = 0;
     qint64 worstLateness = 0;
     qint64 worstOpeningLateness = 0;
     double jobsPerPath = 0;
     int layoutChanges = 0;
+    int firstScreenItems = 0;
+    int thumbnailsHeld = 0;
+    double residentMiB = 0;
     qint64 peakKiB = 0;
     for (int i = 0; i < options.runs; ++i) {
-        floor.append(floorMs(files));
-        const Run run = runPage(folder);
+        const auto [listedMs, listedLateness] = folderModelAlone(folder, paths);
+        folderModel.append(listedMs);
+        folderModelLateness = std::max(folderModelLateness, listedLateness);
+        const Run run = runPage(folder, paths);
+        // The same number of decodes as the first screen needed, one of each distinct picture at most.
+        floor.append(floorMs(files.mid(0, run.firstScreenItems)));
         firstScreen.append(run.firstScreenMs);
+        ratio.append(run.firstScreenMs / floor.last());
         scroll.append(run.scrollMs);
-        openToAll.append(run.openToAllMs);
-        ratio.append(run.openToAllMs / floor.last());
+        lastScreen.append(run.lastScreenMs);
         worstLateness = std::max(worstLateness, run.worstLatenessMs);
         worstOpeningLateness = std::max(worstOpeningLateness, run.worstOpeningLatenessMs);
         jobsPerPath = std::max(jobsPerPath, run.jobsPerPath);
-        layoutChanges = run.layoutChanges;
+        layoutChanges = std::max(layoutChanges, run.layoutChanges);
+        firstScreenItems = run.firstScreenItems;
+        thumbnailsHeld = std::max(thumbnailsHeld, run.thumbnailsHeld);
+        residentMiB = std::max(residentMiB, run.residentMiB);
         peakKiB = std::max(peakKiB, TestSupport::peakMemory());
     }
     QTextStream& out = BenchSupport::out();
-    out << "screenshots page over " << paths << " paths (" << distinctShots << " PNGs of 1920x1080, " << linksPerShot
-        << " links each), min / median / max of " << options.runs << " runs\n";
-    out << "  first screen of thumbnails:  " << BenchSupport::spread(firstScreen) << " ms\n";
-    out << "  scripted scroll to the last: " << BenchSupport::spread(scroll) << " ms\n";
-    out << "  opening to all thumbnails:   " << BenchSupport::spread(openToAll) << " ms\n";
-    out << "  floor, QImageReader x4:      " << BenchSupport::spread(floor) << " ms\n";
-    out << "  ratio to the floor:          " << BenchSupport::spread(ratio, 2) << " (target 1.3)\n";
-    out << "  jobs started per path:       " << QString::number(jobsPerPath, 'f', 2) << " (target 1.00)\n";
-    out << "  worst 10 ms timer lateness:  " << worstOpeningLateness << " ms to the first screen, " << worstLateness
-        << " ms while scrolling (target under 50)\n";
-    out << "  layoutChanged signals:       " << layoutChanges << " per run\n";
-    out << "  peak resident memory:        " << peakKiB / 1024 << " MiB (every thumbnail is kept)\n";
+    out << "screenshots page over " << paths << " paths (" << distinctShots
+        << " PNGs of 1920x1080, hard-linked), 800 x 600, min / median / max of " << options.runs << " runs\n";
+    out << "  first screen of thumbnails:   " << BenchSupport::spread(firstScreen) << " ms (goal 200), " << firstScreenItems << " items\n";
+    out << "  floor, those items x4 threads: " << BenchSupport::spread(floor) << " ms, ratio " << BenchSupport::spread(ratio, 2) << "\n";
+    out << "  Qt's folder model alone:      " << BenchSupport::spread(folderModel) << " ms to listed and sorted, timer late by "
+        << folderModelLateness << " ms\n";
+    out << "  scripted scroll to the end:   " << BenchSupport::spread(scroll) << " ms, then the last screen's thumbnails "
+        << BenchSupport::spread(lastScreen) << " ms\n";
+    out << "  jobs started per path:        " << QString::number(jobsPerPath, 'f', 3) << "\n";
+    out << "  worst 10 ms timer lateness:   " << worstOpeningLateness << " ms to the first screen, " << worstLateness
+        << " ms while scrolling (goal under 50)\n";
+    out << "  layoutChanged signals:        " << layoutChanges << " per run\n";
+    out << "  thumbnails held at the end:   " << thumbnailsHeld << "\n";
+    out << "  resident memory:              " << QString::number(idleMiB, 'f', 0) << " MiB before the first run, "
+        << QString::number(residentMiB, 'f', 0) << " MiB at the end of the scroll, peak " << peakKiB / 1024
+        << " MiB (the fixture's pictures included)\n";
     return 0;
 }

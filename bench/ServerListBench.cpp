@@ -3,6 +3,7 @@
 // loop never late by more than 50 ms) and against one that answers at once (all rows in under 1 s); loading
 // and saving a list of 1,000 entries (each under 20 ms). Medians of the runs.
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "StatusServer.h"
 #include "app/Application.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
+    BenchSupport::servicesAtLoopback(app);
     const auto options =
         BenchSupport::parseRunOptions(app, 5, {"timeout-ms", "The status query's time-out in ms (the program's: 10000).", 10000});
     const int runs = options.runs;

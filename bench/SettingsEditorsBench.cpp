@@ -21,6 +21,7 @@
 
 #include <atomic>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "LoopbackServer.h"
 #include "TestHttpServer.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv)
     writeInstance();
     qInstallMessageHandler(countWrites);
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     app.settings()->set(QStringLiteral("MetaURLOverride"), meta.server().url(QStringLiteral("/")).toString());
     app.initServices();
     for (int i = 0; i < 20; ++i)

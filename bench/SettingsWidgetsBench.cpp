@@ -15,6 +15,7 @@
 
 #include <atomic>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "ui/settingspages/AppearancePage.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
         return 1;
     qInstallMessageHandler(countProbes);
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     app.initServices();
 
     const QString slowJava = writeJava(dir.filePath(QStringLiteral("slow/bin/java")), 1);

@@ -1,7 +1,8 @@
 // Starts the real program headless over data folders of no, 1,000 and 5,000 instances, as a user starts
 // it: the time from its start to the shown main window, and its resident memory then and some seconds
 // later, when whatever start-up left for the event loop has run, with the memory each instance adds to
-// the empty start. A first run of each warms the disk cache and is not counted.
+// the empty start. A first run of each warms the disk cache and is not counted. The program's requests
+// (the translation index, the news feed) go to a proxy on loopback where nothing answers.
 //   StartupBench [--instances N,...] [--runs N] [--settle SECONDS]
 
 #include <QCommandLineParser>
@@ -22,6 +23,15 @@
 namespace {
 
 const QByteArray mainWindowShown = "<> Main window shown.";
+
+// The started program reads its services from the built-in addresses: a proxy on a loopback port where
+// nothing listens keeps every request it makes on this machine.
+bool writeSettings(const QString& dataDir)
+{
+    QFile settings(QDir(dataDir).filePath(QStringLiteral("quorlauncher.cfg")));
+    const QByteArray lines = "[General]\nConfigVersion=1.3\nProxyType=HTTP\nProxyAddr=127.0.0.1\nProxyPort=9\n";
+    return settings.open(QIODevice::WriteOnly) && settings.write(lines) == lines.size();
+}
 
 struct Startup {
     double shownMs = 0;
@@ -120,7 +130,8 @@ int main(int argc, char** argv)
     for (const int count : std::as_const(counts)) {
         QTemporaryDir dir;
         const QString dataDir = dir.filePath(QStringLiteral("data"));
-        if (!QDir().mkpath(dataDir) || !BenchSupport::writeInstanceFolders(QDir(dataDir).filePath(QStringLiteral("instances")), count))
+        if (!QDir().mkpath(dataDir) || !writeSettings(dataDir) ||
+            !BenchSupport::writeInstanceFolders(QDir(dataDir).filePath(QStringLiteral("instances")), count))
             BenchSupport::fail(QStringLiteral("the instance folders could not be written"));
 
         startOnce(dataDir, 0);

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "BenchApplication.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "settings/SettingsObject.h"
@@ -209,8 +210,8 @@ int main(int argc, char** argv)
         BenchSupport::fail(QStringLiteral("Could not write the data folder"));
     BenchSupport::dropMessages();
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     app.initServices();
-    app.setNewsFeedUrl(QStringLiteral("http://127.0.0.1:9/feed.xml"));
     ThemeManager* themes = app.themeManager();
 
     auto* window = new MainWindow(nullptr);

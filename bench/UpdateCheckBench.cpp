@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchApplication.h"
 #include "BenchInstance.h"
 #include "BenchSupport.h"
 #include "LoopbackServer.h"
@@ -346,6 +347,7 @@ int main(int argc, char** argv)
     if (!work.isValid() || !QDir::setCurrent(work.path()))
         BenchSupport::fail(QStringLiteral("cannot work in %1").arg(parser.value("dir")));
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     app.settings()->set(QStringLiteral("NumberOfConcurrentTasks"), HashingWidth);
     BenchSupport::dropMessages();
 

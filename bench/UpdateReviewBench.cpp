@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchApplication.h"
 #include "BenchInstance.h"
 #include "BenchSupport.h"
 #include "LoopbackServer.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv)
     if (!work.isValid() || !QDir::setCurrent(work.path()))
         BenchSupport::fail("cannot work in the temporary folder");
     app.initGlobalSettings();
+    BenchSupport::servicesAtLoopback(app);
     BenchSupport::dropMessages();
 
     LoopbackServer loopback;

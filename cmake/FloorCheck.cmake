@@ -36,12 +36,10 @@ function(quor_floor_of library out)
     set(${out} 0 PARENT_SCOPE)
 endfunction()
 
-# The library of the launcher area a path names: the first folder below launcher/ (two below for app/buildconfig,
-# worlds/nbt and ui/), as "quor_<area>"; empty for a path outside launcher/.
+# The library of the launcher area a path names: the first folder below launcher/ (two below for worlds/nbt and
+# ui/), as "quor_<area>"; empty for a path outside launcher/.
 function(quor_library_of_area area out)
-    if(area MATCHES "^app/buildconfig(/|$)")
-        set(${out} quor_buildconfig PARENT_SCOPE)
-    elseif(area MATCHES "^worlds/nbt(/|$)")
+    if(area MATCHES "^worlds/nbt(/|$)")
         set(${out} quor_nbt PARENT_SCOPE)
     elseif(area MATCHES "^ui/([^/]+)")
         set(${out} quor_ui_${CMAKE_MATCH_1} PARENT_SCOPE)

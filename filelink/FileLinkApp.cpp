@@ -1,6 +1,6 @@
 #include "FileLinkApp.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/Links.h"
 #include "filesystem/StdPath.h"
 

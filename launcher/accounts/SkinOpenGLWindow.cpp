@@ -4,7 +4,7 @@
 #include "accounts/Scene.h"
 #include "accounts/SkinModel.h"
 #include "accounts/SkinProvider.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "utils/Rainbow.h"
 
 #include <QMouseEvent>

@@ -21,7 +21,7 @@
 #include "app/SetupWizard.h"
 #include "app/StartupInformation.h"
 #include "app/UpdateMarkers.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "app/platform/QuitOnSignal.h"
 #include "app/platform/SecretStore.h"
 #include "filesystem/DesktopServices.h"

@@ -1,6 +1,6 @@
 #include "app/CommandLineOptions.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "utils/platform/Console.h"
 
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 #include "app/DataMigration.h"
 
 #include "app/DataMigrationTask.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/Paths.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "utils/Filters.h"

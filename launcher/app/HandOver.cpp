@@ -5,7 +5,7 @@
 #include "app/CommandLineOptions.h"
 #include "app/LaunchRequest.h"
 #include "app/LocalPeer.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "app/platform/SingleInstance.h"
 #include "utils/platform/Console.h"
 

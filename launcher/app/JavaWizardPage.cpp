@@ -1,7 +1,7 @@
 #include "app/JavaWizardPage.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "settings/SettingsObject.h"
 #include "ui/settingspages/JavaWizardWidget.h"
 

@@ -1,7 +1,7 @@
 #include "app/LanguageWizardPage.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "services/TranslationsModel.h"
 #include "settings/SettingsObject.h"
 #include "ui/settingspages/LanguageSelectionWidget.h"

@@ -2,7 +2,7 @@
 
 #include "app/Application.h"
 #include "app/LauncherSecrets.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "settings/SettingsObject.h"
 #include "ui/dialogs/NetworkJobFailedDialog.h"
 

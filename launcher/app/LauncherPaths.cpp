@@ -1,6 +1,6 @@
 #include "app/LauncherPaths.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/DesktopServices.h"
 #include "filesystem/Paths.h"
 #include "utils/Json.h"

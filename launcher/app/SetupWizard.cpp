@@ -6,7 +6,7 @@
 #include "app/LanguageWizardPage.h"
 #include "app/PasteWizardPage.h"
 #include "app/ThemeWizardPage.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/Paths.h"
 #include "settings/SettingsObject.h"
 #include "themes/ThemeManager.h"

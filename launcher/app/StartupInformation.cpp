@@ -1,7 +1,7 @@
 #include "app/StartupInformation.h"
 
 #include "app/CommandLineOptions.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 
 #include <QCoreApplication>
 #include <QDebug>

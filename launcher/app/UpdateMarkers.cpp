@@ -1,6 +1,6 @@
 #include "app/UpdateMarkers.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/FileIO.h"
 #include "filesystem/Paths.h"
 

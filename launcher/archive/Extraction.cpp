@@ -291,6 +291,8 @@ public:
 private:
     QString outside(const QString& name) const
     {
+        if (!m_hooks.outsideMessage.isEmpty())
+            return m_hooks.outsideMessage;
         return QCoreApplication::translate("TVSZip",
                                            "Extracting %1 was cancelled, because it was effectively outside of the target path %2")
             .arg(name, m_target);
@@ -350,6 +352,8 @@ std::expected<void, QString> Extraction::place(archive_entry* entry, ArchiveRead
     // It would name the target folder itself.
     if (name.isEmpty())
         return std::unexpected(QCoreApplication::translate("TVSZip", "The archive holds an entry without a name"));
+    if (m_hooks.rename)
+        name = m_hooks.rename(name);
     if (m_hooks.replaceInvalidChars)
         name = FS::RemoveInvalidPathChars(name, QLatin1Char('-'));
     if (!name.startsWith(m_subFolder))

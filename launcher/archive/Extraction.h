@@ -20,6 +20,11 @@ struct ExtractionHooks {
     bool replaceInvalidChars = false;
     // Report a failed write as "Failed to extract file %1 to %2: %3" rather than the writer's text alone.
     bool wrapWriteErrors = false;
+    // What an entry that would land outside the target fails with, when not "Extracting %1 was
+    // cancelled, because it was effectively outside of the target path %2".
+    QString outsideMessage;
+    // The name an entry is extracted under, from its name in the archive; by default that name.
+    std::function<QString(const QString& name)> rename;
     // Instead of extracting, when the archive holds no regular file; by default a debug line.
     std::function<void()> empty;
     // Once, at the first regular file: the archive is not empty, writing begins.

@@ -1,6 +1,6 @@
 #include "components/AssetUpdateTask.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "components/AssetsUtils.h"
 #include "components/GameInstance.h"
 #include "components/PackProfile.h"

@@ -1,6 +1,6 @@
 #include "components/AssetsUtils.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "components/RelativePath.h"
 #include "filesystem/Paths.h"
 #include "net/Environment.h"

@@ -1,6 +1,6 @@
 #include "components/LegacyFMLLibrariesTask.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "components/GameInstance.h"
 #include "components/PackProfile.h"
 #include "filesystem/Paths.h"

@@ -1,6 +1,6 @@
 #include "filesystem/LinkChannel.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/platform/LocalSocketName.h"
 #include "utils/StringUtils.h"
 

@@ -1,6 +1,6 @@
 #include "filesystem/Links.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/Paths.h"
 #include "filesystem/StdPath.h"
 #include "filesystem/platform/ElevatedRun.h"

@@ -1,6 +1,6 @@
 #include "instances/BaseInstance.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "instances/InstanceEnvironment.h"
 #include "services/IconList.h"
 #include "settings/Setting.h"

@@ -1,7 +1,7 @@
 #include "instances/MinecraftInstance.h"
 
 #include "accounts/AccountList.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 
 #include "components/AssetUpdateTask.h"
 #include "components/AssetsUtils.h"

@@ -1,6 +1,6 @@
 #include "instances/ShortcutUtils.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/Paths.h"
 #include "filesystem/Shortcuts.h"
 #include "instances/BaseInstance.h"

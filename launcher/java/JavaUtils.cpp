@@ -1,6 +1,6 @@
 #include "java/JavaUtils.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/Paths.h"
 #include "java/JavaEnvironment.h"
 #include "java/platform/JavaLocations.h"

@@ -1,32 +1,29 @@
 #include "launch/ExtractNatives.h"
 
 #include "archive/ArchiveReader.h"
-#include "archive/ArchiveWriter.h"
+#include "archive/Extraction.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Paths.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchTask.h"
 
-#include <QDir>
-
 namespace {
 
+// Through the extraction every archive takes: it places each entry below the folder and keeps links
+// inside it, with its folders made once and libarchive handed paths below the folder, not from the root.
 std::expected<void, QString> extractJar(const QString& jar, const QString& folder, bool fixJniLib)
 {
-    const QString root = QDir(folder).canonicalPath().isEmpty() ? folder : QDir(folder).canonicalPath();
-    TVSZip::DiskWriter writer = TVSZip::ArchiveWriter::createDiskWriter();
-    if (!writer)
-        return std::unexpected(QStringLiteral("Couldn't create a disk writer"));
+    TVSZip::ExtractionHooks hooks;
+    hooks.outsideMessage = QStringLiteral("File is outside root");
+    if (fixJniLib) {
+        hooks.rename = [](const QString& name) {
+            return name.endsWith(QLatin1String(".jnilib")) ? name.chopped(7) + QStringLiteral(".dylib") : name;
+        };
+    }
     TVSZip::ArchiveReader reader(jar);
-    return reader.parse([&](TVSZip::ArchiveReader::File* file) -> std::expected<void, QString> {
-        QString name = file->filename();
-        if (fixJniLib && name.endsWith(QLatin1String(".jnilib")))
-            name = name.chopped(7) + QStringLiteral(".dylib");
-        const QString target = QDir::cleanPath(QDir(root).filePath(name));
-        if (!target.startsWith(QDir::cleanPath(root) + QLatin1Char('/')))
-            return std::unexpected(QStringLiteral("File is outside root"));
-        return file->writeFile(writer.get(), target, root, false);
-    });
+    if (auto extracted = TVSZip::extractEntries(reader, QString(), folder, hooks); !extracted)
+        return std::unexpected(extracted.error());
+    return {};
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "accounts/AccountList.h"
 #include "accounts/AuthEnvironment.h"
 #include "accounts/AuthFlow.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "instances/MinecraftInstance.h"
 #include "java/JavaCommon.h"
 #include "launch/BaseProfiler.h"

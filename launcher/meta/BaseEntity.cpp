@@ -1,6 +1,6 @@
 #include "meta/BaseEntity.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "meta/BaseEntityLoadTask.h"
 #include "net/Environment.h"
 

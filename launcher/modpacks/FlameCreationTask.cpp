@@ -15,11 +15,10 @@
 #include "net/ChecksumValidator.h"
 #include "platforms/FlameAPI.h"
 #include "platforms/FlameVersionReader.h"
-#include "platforms/LocalResourceUpdateTask.h"
+#include "platforms/LocalResourceBatchUpdateTask.h"
 #include "platforms/ModrinthLoaders.h"
 #include "resources/ResourceUtils.h"
 #include "settings/SettingsObject.h"
-#include "tasks/ConcurrentTask.h"
 #include "utils/HardwareInfo.h"
 #include "utils/Json.h"
 #include "worlds/World.h"
@@ -677,23 +676,24 @@ void FlameCreationTask::validateOtherResources()
     if (hasDataPacks)
         m_createdInstance->settings()->set(QStringLiteral("GlobalDataPacksEnabled"), true);
 
-    auto metadata =
-        makeShared<ConcurrentTask>(QStringLiteral("CreateModMetadata"),
-                                   globalSettings() ? globalSettings()->get(QStringLiteral("NumberOfConcurrentTasks")).toInt() : 10);
     const QDir index(FS::PathCombine(gameRoot(), QStringLiteral("mods"), QStringLiteral(".index")));
+    QList<LocalResourceBatchUpdateTask::Entry> entries;
     for (const Flame::File& file : m_fileResolver->resolvedManifest().files) {
         if (file.targetFolder != QLatin1String("mods") || !wasReturned(file))
             continue;
         if (file.version.fileName.endsWith(QLatin1String(".zip")) && !identifiedMods.contains(file.version.fileName))
             continue;
-        auto task = makeShared<LocalResourceUpdateTask>(index, file.pack, file.version, true);
-        const QString fileName = file.version.fileName;
-        connect(task.get(), &Task::failed, this, [this, fileName](const QString& reason) {
-            logWarning(tr("The metadata of %1 could not be written: %2").arg(fileName, reason));
-        });
-        metadata->addTask(task);
+        entries.append({file.pack, file.version});
     }
-    connect(metadata.get(), &Task::finished, this, &FlameCreationTask::finishInstall);
+    auto metadata = makeShared<LocalResourceBatchUpdateTask>(index, entries, true);
+    connect(metadata.get(), &Task::finished, this, [this, raw = metadata.get(), entries] {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const auto written = raw->wasSuccessful() ? raw->results().value(i) : std::unexpected(raw->failReason());
+            if (!written)
+                logWarning(tr("The metadata of %1 could not be written: %2").arg(entries.at(i).version.fileName, written.error()));
+        }
+        finishInstall();
+    });
     m_secondaryJob = metadata;
     metadata->start();
 }

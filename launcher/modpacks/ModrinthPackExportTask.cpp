@@ -11,9 +11,45 @@
 #include "utils/Json.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QThread>
+
+#include <optional>
+
+namespace {
+
+// The mod list's entries by their files: looked up once for each file of the export.
+class ModsByPath {
+public:
+    explicit ModsByPath(const QList<Mod*>& mods) : m_mods(mods)
+    {
+        for (Mod* mod : mods)
+            m_byPath.insert(mod->fileinfo().absoluteFilePath(), mod);
+    }
+
+    // The mod of the file, also when the two name it differently (through a link).
+    const Mod* find(const QFileInfo& file) const
+    {
+        if (const Mod* mod = m_byPath.value(file.absoluteFilePath()))
+            return mod;
+        if (!m_byCanonicalPath) {
+            m_byCanonicalPath.emplace();
+            for (Mod* mod : m_mods)
+                m_byCanonicalPath->insert(mod->fileinfo().canonicalFilePath(), mod);
+            m_byCanonicalPath->remove(QString());
+        }
+        return m_byCanonicalPath->value(file.canonicalFilePath());
+    }
+
+private:
+    QList<Mod*> m_mods;
+    QHash<QString, Mod*> m_byPath;
+    mutable std::optional<QHash<QString, Mod*>> m_byCanonicalPath;
+};
+
+}  // namespace
 
 const QStringList ModrinthPackExportTask::PREFIXES = {QStringLiteral("mods/"), QStringLiteral("coremods/"),
                                                       QStringLiteral("resourcepacks/"), QStringLiteral("texturepacks/"),
@@ -46,7 +82,7 @@ void ModrinthPackExportTask::collectHashes()
     m_pendingHashes.clear();
     m_resolvedFiles.clear();
     m_fromMetadata.clear();
-    const QList<Mod*> mods = m_instance->loaderModList()->allMods();
+    const ModsByPath mods(m_instance->loaderModList()->allMods());
     const QStringList trustedHosts = DownloadHosts::mrpackHosts();
     // Files are read in blocks on the thread pool, several at once, so that neither a large file nor many
     // of them hold up the program.
@@ -56,8 +92,8 @@ void ModrinthPackExportTask::collectHashes()
         const bool qualifies = std::any_of(PREFIXES.cbegin(), PREFIXES.cend(), [&](const QString& p) { return relative.startsWith(p); });
         if (!qualifies || !hasExtension(relative, FILE_EXTENSIONS))
             continue;
-        const auto mod = std::find_if(mods.cbegin(), mods.cend(), [&file](const Mod* m) { return m->fileinfo() == file; });
-        const auto metadata = mod != mods.cend() ? (*mod)->metadata() : nullptr;
+        const Mod* mod = mods.find(file);
+        const auto metadata = mod ? mod->metadata() : nullptr;
         const bool fromMetadata =
             metadata && !metadata->downloadUrl.isEmpty() && DownloadHosts::isOnTrustedHost(metadata->downloadUrl, trustedHosts);
         if (fromMetadata) {

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "net/ApiHeaderProxy.h"
 #include "net/ByteArraySink.h"
 #include "net/ChecksumValidator.h"

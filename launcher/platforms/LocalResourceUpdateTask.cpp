@@ -37,31 +37,36 @@ void LocalResourceUpdateTask::executeTask()
     setStatus(tr("Updating index for resource:\n%1").arg(m_project.name));
 
     const auto old = Packwiz::V1::getIndexForMod(m_indexDir, m_project.addonId);
-    if (old.isValid()) {
+    if (old.isValid())
         Q_EMIT hasOldResource(old.name, old.fileName);
-        keepWhatTheProjectLacks(old);
-    }
 
-    auto record = Packwiz::V1::createModFormat(m_indexDir, m_project, m_version);
+    const auto record = recordFor(m_project, m_version, m_updateLock, old);
     if (!record.isValid()) {
         qCritical() << "Tried to update an invalid resource!";
         emitFailed(tr("Invalid metadata"));
         return;
     }
-    record.updateLocked = m_updateLock;
     m_replaced = Packwiz::V1::backupModIndex(m_indexDir, record.slug);
     Packwiz::V1::updateModIndex(m_indexDir, record);
     emitSucceeded();
 }
 
-void LocalResourceUpdateTask::keepWhatTheProjectLacks(const Packwiz::V1::Mod& old)
+Packwiz::V1::Mod LocalResourceUpdateTask::recordFor(ModPlatform::IndexedPack project,
+                                                    const ModPlatform::IndexedVersion& version,
+                                                    bool updateLock,
+                                                    const Packwiz::V1::Mod& old)
 {
     // An update check knows the project only by the old record: what it does not say of the project
     // (where the mod runs, its name) stays as recorded, so that a client-only mod stays client-only.
-    if (m_project.slug.isEmpty())
-        m_project.slug = old.slug;
-    if (m_project.name.isEmpty())
-        m_project.name = old.name;
-    if (m_project.side == ModPlatform::Side::NONE && m_version.side == ModPlatform::Side::NONE)
-        m_project.side = old.side;
+    if (old.isValid()) {
+        if (project.slug.isEmpty())
+            project.slug = old.slug;
+        if (project.name.isEmpty())
+            project.name = old.name;
+        if (project.side == ModPlatform::Side::NONE && version.side == ModPlatform::Side::NONE)
+            project.side = old.side;
+    }
+    auto record = Packwiz::V1::createModFormat(QDir(), project, version);
+    record.updateLocked = updateLock;
+    return record;
 }

@@ -25,6 +25,13 @@ public:
     // caller whose next step (the download of the file) did not happen.
     void undo();
 
+    // The record written for the project's file, keeping what the older record of the project (invalid when
+    // there is none) says and the project leaves out; invalid when it has no slug either.
+    static Packwiz::V1::Mod recordFor(ModPlatform::IndexedPack project,
+                                      const ModPlatform::IndexedVersion& version,
+                                      bool updateLock,
+                                      const Packwiz::V1::Mod& old);
+
 public Q_SLOTS:
     bool abort() override;
 
@@ -37,9 +44,6 @@ protected:
     void executeTask() override;
 
 private:
-    // Fills the project's slug, name and side from the older record of the project where it has none.
-    void keepWhatTheProjectLacks(const Packwiz::V1::Mod& old);
-
     QDir m_indexDir;
     ModPlatform::IndexedPack m_project;
     ModPlatform::IndexedVersion m_version;

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <utility>
 
+#include "filesystem/FileBatch.h"
 #include "filesystem/FileIO.h"
 #include "filesystem/Paths.h"
 #include "platforms/ModrinthLoaders.h"
@@ -466,6 +467,27 @@ std::optional<toml::table> parseFile(const QString& path, const QString& normalN
     }
 }
 
+// The record's file name and text, or why the record cannot be written (logged).
+std::expected<std::pair<QString, QByteArray>, QString> indexFileOf(const Mod& mod)
+{
+    const auto refuse = [](const QString& reason) {
+        qCritical().noquote() << reason;
+        return std::unexpected(reason);
+    };
+    if (!mod.isValid())
+        return refuse(QStringLiteral("Tried to update metadata of an invalid mod!"));
+    const QString normalName = indexFileName(mod.slug);
+    if (normalName.isEmpty())
+        return std::unexpected(
+            QStringLiteral("Refusing the metadata file name of '%1': it names no file in the index folder").arg(mod.slug));
+    auto provider = providerTable(mod);
+    if (!provider)
+        return refuse(QStringLiteral("Did not write file %1 because missing information!").arg(normalName));
+    std::ostringstream stream;
+    stream << rootTable(mod, std::move(*provider));
+    return std::pair(normalName, QByteArray::fromStdString(stream.str()));
+}
+
 }  // namespace
 
 Mod createModFormat(const QDir&, const ModPlatform::IndexedPack& pack, const ModPlatform::IndexedVersion& version)
@@ -497,36 +519,52 @@ Mod createModFormat(const QDir&, const ModPlatform::IndexedPack& pack, const Mod
 
 void updateModIndex(const QDir& indexDir, const Mod& mod)
 {
-    if (!mod.isValid()) {
-        qCritical() << "Tried to update metadata of an invalid mod!";
-        return;
-    }
-    const QString normalName = indexFileName(mod.slug);
-    if (normalName.isEmpty())
-        return;
-    auto provider = providerTable(mod);
-    if (!provider) {
-        qCritical().noquote() << QStringLiteral("Did not write file %1 because missing information!").arg(normalName);
-        return;
-    }
+    updateModIndexes(indexDir, {mod});
+}
+
+QList<std::expected<void, QString>> updateModIndexes(const QDir& indexDir, const QList<Mod>& mods)
+{
+    QList<std::expected<void, QString>> results(mods.size());
     auto& index = ProjectIdIndex::instance();
     QMutexLocker lock(&index.mutex());
     const bool indexCurrent = index.isCurrent(indexDir);
-    const QString realName = getRealIndexName(indexDir, normalName, false);
-    QDir folder = indexDir;
-    if (realName != normalName)
-        folder.rename(realName, normalName);
-
-    std::ostringstream stream;
-    stream << rootTable(mod, std::move(*provider));
-    // Written whole or not at all, so that a failed write keeps the earlier file (its project link and lock).
-    const auto written = FS::write(indexDir.absoluteFilePath(normalName), QByteArray::fromStdString(stream.str()));
-    if (!written) {
-        qCritical().noquote() << "Could not open file" << normalName << "error:" << written.error();
-        index.forget(indexDir);
-        return;
+    struct Planned {
+        qsizetype record;
+        QString realName;
+        QString normalName;
+    };
+    QList<Planned> planned;
+    QList<FS::FileBatch::File> files;
+    for (qsizetype i = 0; i < mods.size(); ++i) {
+        auto file = indexFileOf(mods.at(i));
+        if (!file) {
+            results[i] = std::unexpected(file.error());
+            continue;
+        }
+        const QString realName = getRealIndexName(indexDir, file->first, false);
+        QDir folder = indexDir;
+        if (realName != file->first)
+            folder.rename(realName, file->first);
+        files.append({indexDir.absoluteFilePath(file->first), std::move(file->second)});
+        planned.append({i, realName, file->first});
     }
-    index.changed(indexDir, indexCurrent, realName, normalName, projectIdAsRead(mod));
+
+    // Written whole or not at all, so that a failed write keeps the earlier file (its project link and lock).
+    const auto written = FS::FileBatch().write(files);
+    bool allWritten = true;
+    for (qsizetype k = 0; k < planned.size(); ++k) {
+        const Planned& file = planned.at(k);
+        if (!written.at(k)) {
+            qCritical().noquote() << "Could not open file" << file.normalName << "error:" << written.at(k).error();
+            results[file.record] = std::unexpected(written.at(k).error());
+            allWritten = false;
+            continue;
+        }
+        index.changed(indexDir, indexCurrent, file.realName, file.normalName, projectIdAsRead(mods.at(file.record)));
+    }
+    if (!allWritten)
+        index.forget(indexDir);
+    return results;
 }
 
 void deleteModIndex(const QDir& indexDir, const QString& slug)

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <expected>
 #include <optional>
 
 #include "components/ModLoaderType.h"
@@ -63,6 +64,9 @@ struct IndexFileBackup {
 Mod createModFormat(const QDir& indexDir, const ModPlatform::IndexedPack& pack, const ModPlatform::IndexedVersion& version);
 // Writes (creates or replaces, atomically) the record's file; failures are logged and keep the earlier file.
 void updateModIndex(const QDir& indexDir, const Mod& mod);
+// Writes the records' files as updateModIndex does, in their order, with one round of syncs for all of them;
+// for each, nothing or why it was not written.
+QList<std::expected<void, QString>> updateModIndexes(const QDir& indexDir, const QList<Mod>& mods);
 // Removes the file of the slug (or file name); failures are logged.
 void deleteModIndex(const QDir& indexDir, const QString& slug);
 // The record of the file of the slug, or of that file name when it ends in ".pw.toml"; an invalid record

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 
 namespace ModPlatform {
 

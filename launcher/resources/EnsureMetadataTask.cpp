@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtConcurrent>
 
 #include "platforms/FlameAPI.h"
 #include "platforms/FlameProjectReader.h"
@@ -28,6 +29,19 @@ int hashingWidth(SettingsObject* globalSettings)
     if (!globalSettings || !globalSettings->contains(key))
         return 10;
     return globalSettings->get(key).toInt();
+}
+
+// The array of projects of a many-projects answer: CurseForge's under "data".
+Json::Result<QJsonArray> projectsOf(const QByteArray& answer, bool flame)
+{
+    if (flame) {
+        const auto document = Json::requireObject(answer, QStringLiteral("Document"));
+        return document ? Json::requireIsType<QJsonArray>(*document, QStringLiteral("data"))
+                        : Json::Result<QJsonArray>(std::unexpected(document.error()));
+    }
+    const auto document = Json::requireDocument(answer, QStringLiteral("Document"));
+    return document ? Json::requireArray(*document, QStringLiteral("Document"))
+                    : Json::Result<QJsonArray>(std::unexpected(document.error()));
 }
 
 }  // namespace
@@ -228,8 +242,8 @@ void EnsureMetadataTask::runProjectStage()
         return;
     }
     connect(projectTask.get(), &Task::finished, this, [this] {
-        finishUp();
         m_currentTask.reset();
+        readProjects();
     });
     // A failed job emits failed before finished, so the task has failed by the time the files are answered.
     connect(projectTask.get(), &Task::failed, this, &EnsureMetadataTask::emitFailed);
@@ -277,10 +291,8 @@ Task::Ptr EnsureMetadataTask::projectsTask(const ProjectHashes& hashes)
     if (!job)
         return nullptr;
     connect(job.get(), &Task::succeeded, this, [this, answer, hashes] {
-        if (m_provider == ModPlatform::ResourceProvider::FLAME)
-            readFlameProjects(*answer, hashes);
-        else
-            readModrinthProjects(*answer, hashes);
+        m_projectsAnswer = *answer;
+        m_askedProjects = hashes;
     });
     return job;
 }
@@ -300,74 +312,119 @@ void EnsureMetadataTask::projectReceived(const ModPlatform::IndexedPack& receive
     updateMetadata(pack, m_tempVersions[*hash], resource);
 }
 
-void EnsureMetadataTask::readModrinthProjects(const QByteArray& answer, const ProjectHashes& hashes)
+EnsureMetadataTask::ProjectsAnswer EnsureMetadataTask::readProjectsAnswer(const QByteArray& answer, ModPlatform::ResourceProvider provider)
 {
-    const auto document = Json::requireDocument(answer, QStringLiteral("Document"));
-    const auto projects =
-        document ? Json::requireArray(*document, QStringLiteral("Document")) : Json::Result<QJsonArray>(std::unexpected(document.error()));
+    ProjectsAnswer read;
+    read.raw = answer;
+    const bool flame = provider == ModPlatform::ResourceProvider::FLAME;
+    const auto projects = projectsOf(answer, flame);
     if (!projects) {
-        qWarning().noquote() << "Error while parsing JSON response from Modrinth projects task:" << projects.error();
-        qWarning().noquote() << answer;
-        return;
-    }
-    for (const QJsonValue& element : *projects) {
-        if (auto handled = readModrinthProject(element, hashes); !handled) {
-            qWarning().noquote() << handled.error();
-            qWarning().noquote() << QJsonDocument(*projects).toJson(QJsonDocument::Compact);
-        }
-    }
-}
-
-std::expected<void, QString> EnsureMetadataTask::readModrinthProject(const QJsonValue& element, const ProjectHashes& hashes)
-{
-    const auto object = Json::requireIsType<QJsonObject>(element, QStringLiteral("Value"));
-    if (!object)
-        return std::unexpected(object.error());
-    ModPlatform::IndexedPack pack;
-    if (auto read = Modrinth::Parse::loadIndexedPack(pack, *object); !read)
+        read.error = projects.error();
         return read;
-    const auto hash = hashes.constFind(pack.addonId.toString());
-    if (hash == hashes.cend())
-        return {};
-    Resource* resource = m_resources.value(*hash);
-    if (!resource)
-        return std::unexpected(QStringLiteral("Invalid project id from the API response."));
-    setStatus(tr("Parsing API response from Modrinth for '%1'...").arg(resource->name()));
-    updateMetadata(pack, m_tempVersions[*hash], resource);
-    return {};
-}
-
-void EnsureMetadataTask::readFlameProjects(const QByteArray& answer, const ProjectHashes& hashes)
-{
-    const auto document = Json::requireObject(answer, QStringLiteral("Document"));
-    const auto projects = document ? Json::requireIsType<QJsonArray>(*document, QStringLiteral("data"))
-                                   : Json::Result<QJsonArray>(std::unexpected(document.error()));
-    if (!projects) {
-        qWarning().noquote() << "Error while parsing JSON response from Flame projects task:" << projects.error();
-        qWarning().noquote() << answer;
-        return;
     }
-    for (const QJsonValue& element : *projects) {
+    read.array = *projects;
+    for (const QJsonValue& element : std::as_const(read.array)) {
+        ProjectsAnswer::Entry entry{QString(), ModPlatform::IndexedPack()};
         const auto object = Json::requireIsType<QJsonObject>(element, QStringLiteral("Value"));
-        const auto id =
-            object ? Json::requireIsType<int>(*object, QStringLiteral("id")) : Json::Result<int>(std::unexpected(object.error()));
-        if (!id) {
-            qDebug().noquote() << id.error();
-            qDebug().noquote() << QJsonDocument(*projects).toJson(QJsonDocument::Compact);
+        if (!object) {
+            entry.pack = std::unexpected(object.error());
+            read.entries.append(std::move(entry));
             continue;
         }
-        const auto hash = hashes.constFind(QString::number(*id));
+        if (flame) {
+            const auto id = Json::requireIsType<int>(*object, QStringLiteral("id"));
+            if (!id) {
+                entry.pack = std::unexpected(id.error());
+                read.entries.append(std::move(entry));
+                continue;
+            }
+            entry.id = QString::number(*id);
+        }
+        const auto loaded =
+            flame ? Flame::Parse::loadIndexedPack(*entry.pack, *object) : Modrinth::Parse::loadIndexedPack(*entry.pack, *object);
+        if (!loaded)
+            entry.pack = std::unexpected(loaded.error());
+        read.entries.append(std::move(entry));
+    }
+    return read;
+}
+
+void EnsureMetadataTask::readProjects()
+{
+    if (!m_projectsAnswer) {
+        writeMetadata();
+        return;
+    }
+    const QByteArray answer = *std::exchange(m_projectsAnswer, std::nullopt);
+    connect(&m_projectsRead, &QFutureWatcherBase::finished, this, &EnsureMetadataTask::projectsRead, Qt::SingleShotConnection);
+    m_projectsRead.setFuture(QtConcurrent::run([answer, provider = m_provider] { return readProjectsAnswer(answer, provider); }));
+}
+
+void EnsureMetadataTask::projectsRead()
+{
+    const ProjectsAnswer answer = m_projectsRead.result();
+    const ProjectHashes hashes = std::exchange(m_askedProjects, {});
+    if (!answer.error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Error while parsing JSON response from %1 projects task:")
+                                    .arg(m_provider == ModPlatform::ResourceProvider::FLAME ? QStringLiteral("Flame")
+                                                                                            : QStringLiteral("Modrinth"))
+                             << answer.error;
+        qWarning().noquote() << answer.raw;
+    } else if (m_provider == ModPlatform::ResourceProvider::FLAME) {
+        readFlameProjects(answer, hashes);
+    } else {
+        readModrinthProjects(answer, hashes);
+    }
+    writeMetadata();
+}
+
+void EnsureMetadataTask::readModrinthProjects(const ProjectsAnswer& answer, const ProjectHashes& hashes)
+{
+    const auto reportBad = [&answer](const QString& error) {
+        qWarning().noquote() << error;
+        qWarning().noquote() << QJsonDocument(answer.array).toJson(QJsonDocument::Compact);
+    };
+    for (const ProjectsAnswer::Entry& entry : answer.entries) {
+        if (!entry.pack) {
+            reportBad(entry.pack.error());
+            continue;
+        }
+        ModPlatform::IndexedPack pack = *entry.pack;
+        const auto hash = hashes.constFind(pack.addonId.toString());
+        if (hash == hashes.cend())
+            continue;
+        Resource* resource = m_resources.value(*hash);
+        if (!resource) {
+            reportBad(QStringLiteral("Invalid project id from the API response."));
+            continue;
+        }
+        setStatus(tr("Parsing API response from Modrinth for '%1'...").arg(resource->name()));
+        updateMetadata(pack, m_tempVersions[*hash], resource);
+    }
+}
+
+void EnsureMetadataTask::readFlameProjects(const ProjectsAnswer& answer, const ProjectHashes& hashes)
+{
+    const auto reportBad = [&answer](const QString& error) {
+        qDebug().noquote() << error;
+        qDebug().noquote() << QJsonDocument(answer.array).toJson(QJsonDocument::Compact);
+    };
+    for (const ProjectsAnswer::Entry& entry : answer.entries) {
+        if (entry.id.isEmpty()) {
+            reportBad(entry.pack ? QString() : entry.pack.error());
+            continue;
+        }
+        const auto hash = hashes.constFind(entry.id);
         Resource* resource = hash == hashes.cend() ? nullptr : m_resources.value(*hash);
         if (!resource)
             continue;
         setStatus(tr("Parsing API response from CurseForge for '%1'...").arg(resource->name()));
-        ModPlatform::IndexedPack pack;
-        if (auto read = Flame::Parse::loadIndexedPack(pack, *object); !read) {
-            qDebug().noquote() << read.error();
-            qDebug().noquote() << QJsonDocument(*projects).toJson(QJsonDocument::Compact);
+        if (!entry.pack) {
+            reportBad(entry.pack.error());
             emitFail(resource);
             continue;
         }
+        ModPlatform::IndexedPack pack = *entry.pack;
         updateMetadata(pack, m_tempVersions[*hash], resource);
     }
 }
@@ -378,23 +435,46 @@ void EnsureMetadataTask::updateMetadata(ModPlatform::IndexedPack& pack, ModPlatf
     version.fileName = resource->fileinfo().fileName();
     if (version.fileName.endsWith(DisabledSuffix))
         version.fileName.chop(DisabledSuffix.size());
-
-    auto write = makeShared<LocalResourceUpdateTask>(m_indexDir, pack, version, m_updateLock);
-    // The write ends within its start, while the project record is still alive.
-    connect(write.get(), &Task::finished, this, [this, &pack, resource] { updateMetadataCallback(pack, resource); });
-    m_updateMetadataTasks.insert(QString::fromLatin1(ModPlatform::ProviderCapabilities::name(m_provider)) + pack.addonId.toString(), write);
-    write->start();
+    m_writes.append({pack, version, resource});
 }
 
-void EnsureMetadataTask::updateMetadataCallback(ModPlatform::IndexedPack& pack, Resource* resource)
+void EnsureMetadataTask::writeMetadata()
 {
-    auto metadata = Packwiz::V1::getIndexForMod(m_indexDir, pack.slug);
-    if (!metadata.isValid()) {
-        qCritical() << "Failed to generate metadata at last step!";
+    if (m_writes.isEmpty()) {
+        finishUp();
+        return;
+    }
+    QList<LocalResourceBatchUpdateTask::Entry> entries;
+    entries.reserve(m_writes.size());
+    for (const PendingWrite& write : std::as_const(m_writes))
+        entries.append({write.pack, write.version});
+    auto batch = makeShared<LocalResourceBatchUpdateTask>(m_indexDir, std::move(entries), m_updateLock);
+    connect(batch.get(), &Task::finished, this, [this, raw = batch.get()] { metadataWritten(*raw); });
+    m_currentTask = batch;
+    batch->start();
+}
+
+void EnsureMetadataTask::metadataWritten(const LocalResourceBatchUpdateTask& batch)
+{
+    const QList<PendingWrite> writes = std::exchange(m_writes, {});
+    // A batch that did not run through (aborted, or its folder could not be made) leaves every file unwritten.
+    const QString notWritten = batch.wasSuccessful() ? QString() : batch.failReason();
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        const auto written = batch.wasSuccessful() ? batch.results().value(i) : std::unexpected(notWritten);
+        updateMetadataCallback(writes.at(i).resource, written);
+    }
+    m_currentTask.reset();
+    finishUp();
+}
+
+void EnsureMetadataTask::updateMetadataCallback(Resource* resource, const LocalResourceBatchUpdateTask::Result& written)
+{
+    if (!written) {
+        qCritical().noquote() << "Failed to generate metadata at last step!" << written.error();
         emitFail(resource);
         return;
     }
-    resource->setMetadata(std::make_shared<Packwiz::V1::Mod>(std::move(metadata)));
+    resource->setMetadata(std::make_shared<Packwiz::V1::Mod>(*written));
     emitReady(resource);
 }
 

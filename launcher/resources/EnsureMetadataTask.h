@@ -1,17 +1,19 @@
 #pragma once
 
 #include <QDir>
+#include <QFutureWatcher>
 #include <QHash>
-#include <QJsonValue>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 #include "platforms/Hasher.h"
 #include "platforms/IndexedPack.h"
 #include "platforms/IndexedVersion.h"
-#include "platforms/LocalResourceUpdateTask.h"
+#include "platforms/LocalResourceBatchUpdateTask.h"
 #include "platforms/ResourceProvider.h"
 #include "tasks/Task.h"
 
@@ -20,9 +22,11 @@ class SettingsObject;
 
 // Identifies files of a content folder on one platform by their hash, writes a metadata file for each
 // one found and attaches the record to the resource. Its hashing stage is a task of its own that the
-// caller runs first; then the task asks for the versions owning the hashes and for their projects.
+// caller runs first; then the task asks for the versions owning the hashes and for their projects, and
+// writes the metadata files of the projects' answer together, off the GUI thread.
 // Every file pending when it starts is answered once, with metadataReady or metadataFailed, before the
-// task succeeds; it fails only when the project look-up fails or a version answer cannot be read.
+// task succeeds; the files found are answered in the order of the projects' answer. The task fails only
+// when the project look-up fails or a version answer cannot be read.
 class EnsureMetadataTask : public Task {
     Q_OBJECT
 public:
@@ -56,10 +60,12 @@ protected Q_SLOTS:
     void executeTask() override;
 
 private Q_SLOTS:
+    // Queues the metadata file of the resource for the write that follows the projects' answer.
     void updateMetadata(ModPlatform::IndexedPack& pack, ModPlatform::IndexedVersion& version, Resource* resource);
-    void updateMetadataCallback(ModPlatform::IndexedPack& pack, Resource* resource);
 
 private:
+    // Attaches the record written for the resource and answers the resource.
+    void updateMetadataCallback(Resource* resource, const LocalResourceBatchUpdateTask::Result& written);
     // Project id to the hash of the pending file it was found for.
     using ProjectHashes = QHash<QString, QString>;
 
@@ -78,10 +84,28 @@ private:
     // The single-project or the many-projects request of the map's projects; null when there is none.
     Task::Ptr projectsTask(const ProjectHashes& hashes);
     void projectReceived(const ModPlatform::IndexedPack& pack, const ProjectHashes& hashes);
-    void readModrinthProjects(const QByteArray& answer, const ProjectHashes& hashes);
-    std::expected<void, QString> readModrinthProject(const QJsonValue& element, const ProjectHashes& hashes);
-    void readFlameProjects(const QByteArray& answer, const ProjectHashes& hashes);
+
+    // A many-projects answer, read on the thread pool: a large one takes long to read.
+    struct ProjectsAnswer {
+        QByteArray raw;
+        // Why the answer as a whole could not be read; empty when it could.
+        QString error;
+        QJsonArray array;
+        struct Entry {
+            // The element's "id" on CurseForge; empty when it has none.
+            QString id;
+            std::expected<ModPlatform::IndexedPack, QString> pack;
+        };
+        QList<Entry> entries;
+    };
+    static ProjectsAnswer readProjectsAnswer(const QByteArray& answer, ModPlatform::ResourceProvider provider);
+    void readProjects();
+    void projectsRead();
+    void readModrinthProjects(const ProjectsAnswer& answer, const ProjectHashes& hashes);
+    void readFlameProjects(const ProjectsAnswer& answer, const ProjectHashes& hashes);
     void runProjectStage();
+    void writeMetadata();
+    void metadataWritten(const LocalResourceBatchUpdateTask& batch);
     void finishUp();
 
     QString providerName() const;
@@ -92,6 +116,16 @@ private:
     QHash<QString, ModPlatform::IndexedVersion> m_tempVersions;
     Task::Ptr m_hashingTask;
     Task::Ptr m_currentTask;
-    QHash<QString, LocalResourceUpdateTask::Ptr> m_updateMetadataTasks;
+    struct PendingWrite {
+        ModPlatform::IndexedPack pack;
+        ModPlatform::IndexedVersion version;
+        Resource* resource;
+    };
+    // The metadata files the projects' answer asks for, in its order.
+    QList<PendingWrite> m_writes;
+    // The many-projects answer until it is read, and the projects it was asked for.
+    std::optional<QByteArray> m_projectsAnswer;
+    ProjectHashes m_askedProjects;
+    QFutureWatcher<ProjectsAnswer> m_projectsRead;
     bool m_updateLock = false;
 };

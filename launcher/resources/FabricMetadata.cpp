@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <expected>
 
-#include "archive/ArchiveReader.h"
+#include "archive/ZipDirectory.h"
 #include "resources/Mod.h"
 #include "resources/ModUtils.h"
 #include "utils/Json.h"
@@ -235,8 +235,7 @@ ModDetails ReadLiteModInfo(const QByteArray& contents)
 
 bool processLitemod(Mod& mod)
 {
-    TVSZip::ArchiveReader archive(mod.fileinfo().absoluteFilePath(), TVSZip::ArchiveReader::Format::Zip);
-    const auto contents = archive.readFile(QStringLiteral("litemod.json"), MetadataReadLimit);
+    const auto contents = TVSZip::readZipEntry(mod.fileinfo().absoluteFilePath(), QStringLiteral("litemod.json"), MetadataReadLimit);
     if (!contents)
         return false;
     mod.setDetails(ReadLiteModInfo(*contents));

@@ -4,9 +4,12 @@
 #include <QDebug>
 #include <QImageReader>
 
+#include <algorithm>
 #include <expected>
+#include <optional>
 
 #include "archive/ArchiveReader.h"
+#include "archive/ZipDirectory.h"
 #include "resources/FabricMetadata.h"
 #include "resources/ForgeMetadata.h"
 #include "resources/Mod.h"
@@ -63,15 +66,18 @@ QString manifestVersionOf(const QByteArray& manifest)
 // The state of one walk over an archive's entries.
 class ArchiveWalk {
 public:
-    // Stop (true), go on (false), or the reader's error.
-    std::expected<bool, QString> visit(TVSZip::ArchiveReader::File* file);
+    // Stop (true), go on (false), or the reader's error; read(maxSize) gives the entry's data, and is
+    // called only for the entries the walk looks into.
+    template <typename Read>
+    std::expected<bool, QString> visit(const QString& path, Read&& read);
     // The details the walk found, if any.
     std::optional<ModDetails> result() const;
 
 private:
-    std::expected<bool, QString> readToml(TVSZip::ArchiveReader::File* file, bool neoForge);
-    std::expected<bool, QString> readManifest(TVSZip::ArchiveReader::File* file);
-    std::expected<bool, QString> readNilCss(TVSZip::ArchiveReader::File* file, const QString& path);
+    bool take(const QString& path, const QByteArray& data);
+    bool readToml(const QByteArray& data, bool neoForge);
+    bool readManifest(const QByteArray& data);
+    bool readNilCss(const QByteArray& data, const QString& path);
 
     ModDetails m_details;
     bool m_found = false;
@@ -82,43 +88,55 @@ private:
     QString m_nilCssName;
 };
 
-std::expected<bool, QString> ArchiveWalk::visit(TVSZip::ArchiveReader::File* file)
+bool isFinalReader(const QString& path)
 {
-    const QString path = file->filename();
-    if (path == ForgeToml || path == NeoForgeToml)
-        return readToml(file, path == NeoForgeToml);
-    if (path == Manifest)
-        return readManifest(file);
-    for (const FinalReader& reader : FinalReaders) {
-        if (path != reader.entry)
-            continue;
-        const auto data = file->readAll(MetadataReadLimit);
-        if (!data)
-            return std::unexpected(data.error());
-        m_details = reader.read(*data);
-        m_found = true;
-        return true;
-    }
+    return std::any_of(std::begin(FinalReaders), std::end(FinalReaders),
+                       [&path](const FinalReader& reader) { return path == reader.entry; });
+}
+
+bool isNilCss(const QString& path)
+{
+    return path.endsWith(NilCssSuffix) && path != NilLoaderCss;
+}
+
+template <typename Read>
+std::expected<bool, QString> ArchiveWalk::visit(const QString& path, Read&& read)
+{
     if (path == NilMappings) {
         m_nilMapping = true;
-        if (auto skipped = file->skip(); !skipped)
-            return std::unexpected(skipped.error());
         return !m_nilCssName.isEmpty();
     }
-    if (path.endsWith(NilCssSuffix) && path != NilLoaderCss)
-        return readNilCss(file, path);
-    if (auto skipped = file->skip(); !skipped)
-        return std::unexpected(skipped.error());
-    return false;
+    qsizetype limit = MetadataReadLimit;
+    if (isNilCss(path))
+        limit = NilModCssReadLimit;
+    else if (path != ForgeToml && path != NeoForgeToml && path != Manifest && !isFinalReader(path))
+        return false;
+    const auto data = read(limit);
+    if (!data)
+        return std::unexpected(data.error());
+    return take(path, *data);
+}
+
+bool ArchiveWalk::take(const QString& path, const QByteArray& data)
+{
+    if (path == ForgeToml || path == NeoForgeToml)
+        return readToml(data, path == NeoForgeToml);
+    if (path == Manifest)
+        return readManifest(data);
+    for (const FinalReader& reader : FinalReaders) {
+        if (path == reader.entry) {
+            m_details = reader.read(data);
+            m_found = true;
+            return true;
+        }
+    }
+    return readNilCss(data, path);
 }
 
 // A placeholder version keeps the walk going until the manifest supplies it.
-std::expected<bool, QString> ArchiveWalk::readToml(TVSZip::ArchiveReader::File* file, bool neoForge)
+bool ArchiveWalk::readToml(const QByteArray& data, bool neoForge)
 {
-    const auto data = file->readAll(MetadataReadLimit);
-    if (!data)
-        return std::unexpected(data.error());
-    m_details = ReadMCModTOML(*data);
+    m_details = ReadMCModTOML(data);
     if (neoForge)
         m_details.loader = ModLoaderType::NeoForge;
     m_found = true;
@@ -128,23 +146,17 @@ std::expected<bool, QString> ArchiveWalk::readToml(TVSZip::ArchiveReader::File* 
     return m_details.version != VersionPlaceholder;
 }
 
-std::expected<bool, QString> ArchiveWalk::readManifest(TVSZip::ArchiveReader::File* file)
+bool ArchiveWalk::readManifest(const QByteArray& data)
 {
-    const auto data = file->readAll(MetadataReadLimit);
-    if (!data)
-        return std::unexpected(data.error());
-    m_manifestVersion = manifestVersionOf(*data);
+    m_manifestVersion = manifestVersionOf(data);
     if (m_tomlSeen)
         m_details.version = m_manifestVersion;
     return m_tomlSeen;
 }
 
-std::expected<bool, QString> ArchiveWalk::readNilCss(TVSZip::ArchiveReader::File* file, const QString& path)
+bool ArchiveWalk::readNilCss(const QByteArray& data, const QString& path)
 {
-    const auto data = file->readAll(NilModCssReadLimit);
-    if (!data)
-        return std::unexpected(data.error());
-    m_nilCss = *data;
+    m_nilCss = data;
     m_nilCssName = path;
     return m_nilMapping;
 }
@@ -157,6 +169,52 @@ std::optional<ModDetails> ArchiveWalk::result() const
     if (m_found)
         return m_details;
     return std::nullopt;
+}
+
+// The walk over the zip's central directory, reading only the entries it looks into. Nothing when
+// the directory reader does not take the file or one of those entries: libarchive then walks it and
+// says what is wrong, if anything.
+std::optional<ArchiveWalk> walkDirectory(const QString& path)
+{
+    auto directory = TVSZip::ZipDirectory::open(path);
+    if (!directory)
+        return std::nullopt;
+    ArchiveWalk walk;
+    for (const TVSZip::ZipDirectory::Entry& entry : directory->entries()) {
+        const auto stop = walk.visit(entry.name, [&](qsizetype limit) -> std::expected<QByteArray, QString> {
+            auto data = directory->read(entry, limit);
+            if (!data)
+                return std::unexpected(QString());
+            return std::move(*data);
+        });
+        if (!stop)
+            return std::nullopt;
+        if (*stop)
+            break;
+    }
+    return walk;
+}
+
+// The walk over every entry's header through libarchive.
+std::expected<ArchiveWalk, QString> walkArchive(const QString& path)
+{
+    TVSZip::ArchiveReader archive(path, TVSZip::ArchiveReader::Format::Zip);
+    ArchiveWalk walk;
+    const auto walked = archive.parse(TVSZip::ArchiveReader::StopCallback([&walk](auto* file) -> std::expected<bool, QString> {
+        bool read = false;
+        const auto stop = walk.visit(file->filename(), [&](qsizetype limit) {
+            read = true;
+            return file->readAll(limit);
+        });
+        if (!stop || read)
+            return stop;
+        if (auto skipped = file->skip(); !skipped)
+            return std::unexpected(skipped.error());
+        return stop;
+    }));
+    if (!walked)
+        return std::unexpected(walked.error());
+    return walk;
 }
 
 QImage failedIcon(const QString& filePath, const QString& reason)
@@ -182,14 +240,17 @@ bool process(Mod& mod)
 
 bool processZIP(Mod& mod)
 {
-    TVSZip::ArchiveReader archive(mod.fileinfo().absoluteFilePath(), TVSZip::ArchiveReader::Format::Zip);
-    ArchiveWalk walk;
-    const auto walked = archive.parse(TVSZip::ArchiveReader::StopCallback([&walk](auto* file) { return walk.visit(file); }));
-    if (!walked) {
-        qWarning().noquote() << "Could not parse mod zip:" << walked.error();
-        return false;
+    const QString path = mod.fileinfo().absoluteFilePath();
+    std::optional<ArchiveWalk> walk = walkDirectory(path);
+    if (!walk) {
+        auto walked = walkArchive(path);
+        if (!walked) {
+            qWarning().noquote() << "Could not parse mod zip:" << walked.error();
+            return false;
+        }
+        walk = std::move(*walked);
     }
-    const auto details = walk.result();
+    const auto details = walk->result();
     if (!details)
         return false;
     mod.setDetails(*details);
@@ -212,8 +273,7 @@ QImage loadIconFile(ResourceType type, const QString& filePath, const QString& i
         default:
             return failedIcon(filePath, QStringLiteral("Invalid type for mod, can not load icon."));
     }
-    TVSZip::ArchiveReader archive(filePath, TVSZip::ArchiveReader::Format::Zip);
-    auto data = archive.readFile(iconPath, IconReadLimit);
+    auto data = TVSZip::readZipEntry(filePath, iconPath, IconReadLimit);
     if (!data)
         return failedIcon(filePath, QStringLiteral("Failed to set '%1' as current file in zip archive").arg(iconPath));
     QBuffer buffer(&*data);

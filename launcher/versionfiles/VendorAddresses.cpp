@@ -1,6 +1,6 @@
 #include "versionfiles/VendorAddresses.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 
 namespace VendorAddresses {
 

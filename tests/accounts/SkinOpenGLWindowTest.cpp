@@ -2,7 +2,7 @@
 
 #include "accounts/SkinModel.h"
 #include "accounts/SkinProvider.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "utils/Rainbow.h"
 
 #include <QCoreApplication>

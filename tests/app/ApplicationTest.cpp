@@ -3,7 +3,7 @@
 #include "ModalAnswers.h"
 #include "TestHttpServer.h"
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "java/JavaInstallList.h"
 #include "meta/Index.h"
 #include "net/Environment.h"

@@ -12,7 +12,7 @@
 #include "app/ApplicationMessage.h"
 #include "app/LauncherSecrets.h"
 #include "app/LocalPeer.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "launch/LaunchController.h"

@@ -29,7 +29,7 @@
 #include "accounts/AuthFlow.h"
 #include "app/Application.h"
 #include "app/DialogUpdaterPrompts.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "components/Component.h"
 #include "components/PackProfile.h"
 #include "instances/InstanceList.h"
@@ -58,6 +58,7 @@
 #include "ui/download/ProjectDescriptionPage.h"
 #include "ui/download/ProjectItemDelegate.h"
 #include "ui/framework/BasePage.h"
+#include "ui/framework/GuiUtil.h"
 #include "ui/framework/InfoFrame.h"
 #include "ui/framework/MultiDecorationItemDelegate.h"
 #include "ui/framework/PageContainer.h"
@@ -1025,7 +1026,7 @@ private Q_SLOTS:
         shoot(&page, QStringLiteral("servers-page"));
     }
 
-    // Thirty screenshots with two selected, first while the thumbnails are still being made, then with all.
+    // Thirty screenshots with two selected, first while the thumbnails are still being made, then with those in view.
     void screenshotsPage()
     {
         QVERIFY(enterDataFolder(QStringLiteral("screenshots-data")));
@@ -1056,20 +1057,15 @@ private Q_SLOTS:
         view->selectionModel()->select(view->model()->index(1, 0, view->rootIndex()), QItemSelectionModel::Select);
         view->selectionModel()->select(view->model()->index(2, 0, view->rootIndex()), QItemSelectionModel::Select);
         shoot(&page, QStringLiteral("screenshots-page-filling"));
-        QSignalSpy ready(view->model(), &QAbstractItemModel::layoutChanged);
+        // Thumbnails are made for the rows in view and near it.
         QTRY_VERIFY_WITH_TIMEOUT(
-            ready.size() >= 30 ||
-                [&] {
-                    for (int row = 0; row < 30; ++row)
-                        if (view->model()
-                                ->index(row, 0, view->rootIndex())
-                                .data(Qt::DecorationRole)
-                                .value<QIcon>()
-                                .availableSizes()
-                                .value(0) != QSize(256, 256))
-                            return false;
-                    return true;
-                }(),
+            [&] {
+                const QModelIndexList shown = GuiUtil::rowsInView(view);
+                for (const QModelIndex& index : shown)
+                    if (index.data(Qt::DecorationRole).value<QIcon>().availableSizes().value(0) != QSize(256, 256))
+                        return false;
+                return !shown.isEmpty();
+            }(),
             20000);
         shoot(&page, QStringLiteral("screenshots-page"));
     }

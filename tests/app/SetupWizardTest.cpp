@@ -6,7 +6,7 @@
 #include "app/JavaWizardPage.h"
 #include "app/PasteWizardPage.h"
 #include "app/SetupWizard.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "java/JavaInstallList.h"
 #include "services/PasteUpload.h"
 #include "settings/SettingsObject.h"

@@ -6,7 +6,7 @@
 #include "ProgramRun.h"
 #include "app/ApplicationId.h"
 #include "app/LockedFile.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 
 #include <QDir>
 #include <QLocalServer>

@@ -3,7 +3,7 @@
 #include "FakeGame.h"
 #include "FileFixtures.h"
 #include "ProgramRun.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>

@@ -30,10 +30,17 @@ Entry makeEntry(Entry::Kind kind, const QByteArray& name, const QByteArray& data
     return entry;
 }
 
+bool isZip(Format format)
+{
+    return format == Format::Zip || format == Format::Zip64;
+}
+
 void setFormat(archive* writer, Format format)
 {
-    if (format == Format::Zip) {
+    if (isZip(format)) {
         archive_write_set_format_zip(writer);
+        if (format == Format::Zip64)
+            QVERIFY(archive_write_set_format_option(writer, "zip", "zip64", "1") == ARCHIVE_OK);
         return;
     }
     if (format == Format::Cpio) {
@@ -78,7 +85,7 @@ bool writeEntry(archive* writer, const Entry& spec, Format format)
             archive_entry_set_filetype(entry, AE_IFIFO);
             break;
     }
-    if (format == Format::Zip) {
+    if (isZip(format)) {
         if (spec.stored)
             archive_write_zip_set_compression_store(writer);
         else

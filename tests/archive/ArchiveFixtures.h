@@ -16,8 +16,8 @@
 namespace ArchiveFixtures {
 
 // Tar is restricted pax: extended headers only where a field needs one; Pax writes them always
-// (sub-second times).
-enum class Format { Zip, Tar, Pax, TarGz, Cpio };
+// (sub-second times). Zip64 is a zip with the zip64 extensions on every entry.
+enum class Format { Zip, Tar, Pax, TarGz, Cpio, Zip64 };
 
 struct Entry {
     enum Kind { File, Folder, Symlink, Hardlink, Fifo };

@@ -4,7 +4,7 @@
 #include "AssetsTestSupport.h"
 #include "TestHttpServer.h"
 #include "TestNetEnvironment.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 
 #include <QFileInfo>
 #include <QTest>

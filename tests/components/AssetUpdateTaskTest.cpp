@@ -1,5 +1,5 @@
 #include "GameFilesTestSupport.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "components/AssetUpdateTask.h"
 #include "components/AssetsUtils.h"
 #include "net/HttpMetaCache.h"

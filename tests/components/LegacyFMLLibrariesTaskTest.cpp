@@ -1,5 +1,5 @@
 #include "GameFilesTestSupport.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "components/LegacyFMLLibrariesTask.h"
 #include "settings/SettingsObject.h"
 

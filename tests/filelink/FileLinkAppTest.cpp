@@ -1,4 +1,4 @@
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/LinkChannel.h"
 
 #include "FileFixtures.h"

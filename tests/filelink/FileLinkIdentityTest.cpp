@@ -1,5 +1,5 @@
 #include "FileLinkApp.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 
 #include <QTest>
 

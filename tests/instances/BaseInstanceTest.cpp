@@ -1,6 +1,6 @@
 #include "ImageFixtures.h"
 #include "InstanceTestSupport.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "instances/NullInstance.h"
 #include "services/IconList.h"
 #include "settings/INIFile.h"

@@ -1,7 +1,7 @@
 #include "FakeGame.h"
 #include "InstanceTestSupport.h"
 #include "RealGameInstance.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "components/PackProfile.h"
 #include "platforms/Packwiz.h"
 #include "resources/DataPackFolderModel.h"

@@ -1,5 +1,5 @@
 #include "InstanceTestSupport.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/FileOps.h"
 #include "filesystem/Shortcuts.h"
 #include "instances/ShortcutUtils.h"

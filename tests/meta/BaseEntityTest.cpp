@@ -4,7 +4,7 @@
 
 #include "../tasks/LogCapture.h"
 #include "MetaTestSupport.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "meta/BaseEntityLoadTask.h"
 #include "meta/Index.h"
 #include "meta/Version.h"

@@ -227,6 +227,71 @@ private Q_SLOTS:
         QVERIFY(!unknown->metadata());
     }
 
+    // The metadata files are written together after the projects' answer; the files are answered in its order.
+    void filesAreAnsweredInTheOrderOfTheProjectsAnswer()
+    {
+        Folder folder;
+        QJsonObject versions;
+        QJsonArray projects;
+        QStringList expected;
+        // Neither the order of the files, of their hashes nor of the ids.
+        for (const int i : {4, 9, 1, 7, 3, 8, 2, 6}) {
+            const QByteArray data = "mod " + QByteArray::number(i);
+            const QString fileName = QStringLiteral("mod%1.jar").arg(i);
+            folder.add(fileName, data);
+            expected.append(fileName);
+            const QString hash = Hashing::hash(data, Hashing::Algorithm::Sha512);
+            const QString projectId = QStringLiteral("project%1").arg(i);
+            QJsonObject version = lithiumVersion(hash);
+            version.insert("project_id", projectId);
+            version.insert("id", QStringLiteral("version%1").arg(i));
+            versions.insert(hash, version);
+            QJsonObject project = lithiumProject();
+            project.insert("id", projectId);
+            project.insert("slug", QStringLiteral("slug-%1").arg(i));
+            projects.append(project);
+        }
+        m_server.serve("/v2/version_files", Reply::ok(text(versions)));
+        m_server.serve("/v2/projects", Reply::ok(QJsonDocument(projects).toJson()));
+
+        QList<Resource*> resources = folder.all();
+        EnsureMetadataTask task(resources, folder.index, ModPlatform::ResourceProvider::MODRINTH);
+        task.setUpdateLock(true);
+        Answers answers(task);
+        QVERIFY(hashAndRun(task));
+        QVERIFY2(task.wasSuccessful(), qPrintable(task.failReason()));
+        QCOMPARE(answers.ready, expected);
+        QVERIFY(answers.failed.isEmpty());
+        for (Resource* resource : std::as_const(resources)) {
+            QVERIFY(resource->metadata());
+            QVERIFY(resource->metadata()->updateLocked);
+            QCOMPARE(resource->metadata()->fileName, resource->fileinfo().fileName());
+        }
+        QCOMPARE(folder.index.entryList(QDir::Files).size(), 8);
+    }
+
+    // A metadata file that cannot be written answers its file as failed, not as found.
+    void aFileThatCannotBeWrittenFails()
+    {
+        Folder folder;
+        folder.add("a.jar", "lithium");
+        const QString hash = Hashing::hash(QByteArray("lithium"), Hashing::Algorithm::Sha512);
+        m_server.serve("/v2/version_files", Reply::ok(text(QJsonObject{{hash, lithiumVersion(hash)}})));
+        m_server.serve("/v2/project/gvQqBUqZ", Reply::ok(text(lithiumProject())));
+        QVERIFY(folder.index.mkpath("lithium.pw.toml/inside"));
+
+        QList<Resource*> resources = folder.all();
+        EnsureMetadataTask task(resources, folder.index, ModPlatform::ResourceProvider::MODRINTH);
+        Answers answers(task);
+        LogCapture log;
+        QVERIFY(hashAndRun(task));
+        QVERIFY(task.wasSuccessful());
+        QVERIFY(answers.ready.isEmpty());
+        QCOMPARE(answers.failed, QStringList{"a.jar"});
+        QCOMPARE(log.count(QtCriticalMsg, "Failed to generate metadata at last step!"), 1);
+        QVERIFY(!resources.first()->metadata());
+    }
+
     void metadataOfThePlatformNeedsNoLookup()
     {
         Folder folder;

@@ -1,7 +1,9 @@
 #include "resources/ModUtils.h"
 
+#include "ArchiveFixtures.h"
 #include "FileFixtures.h"
 #include "ModJars.h"
+#include "archive/ZipDirectory.h"
 #include "resources/Mod.h"
 
 #include <QBuffer>
@@ -90,6 +92,11 @@ private Q_SLOTS:
             << "a.jar" << ModJars::Entries{{"META-INF/mods.toml", toml}, {"fabric.mod.json", ModJars::fabricModJson()}} << true << 4
             << "modid"
             << "1.0.0";
+        QTest::newRow("metadata named through \"..\" is not looked at")
+            << "a.jar"
+            << ModJars::Entries{{"../fabric.mod.json", ModJars::fabricModJson()}, {"META-INF/../mcmod.info", R"([{"modid": "old"}])"}}
+            << false << 0 << ""
+            << "";
         QTest::newRow("mcmod.info in a sub-folder is not looked at")
             << "a.jar" << ModJars::Entries{{"assets/mcmod.info", R"([{"modid": "old"}])"}} << false << 0 << ""
             << "";
@@ -148,6 +155,44 @@ private Q_SLOTS:
         QTEST(int(mod.details().loader.value()), "loader");
         QTEST(mod.details().modId, "modId");
         QTEST(mod.details().version, "version");
+    }
+
+    // Jars the zip directory reader does not take are read through libarchive, as they always were.
+    void jarsLeftToLibarchiveStillRead_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QByteArray>("otherName");
+        using ArchiveFixtures::Format;
+        QTest::newRow("zip64") << int(Format::Zip64) << QByteArray() << QByteArray("a/B.class");
+        QTest::newRow("behind a script") << int(Format::Zip) << QByteArray("#!/bin/sh\nexec java -jar \"$0\"\n") << QByteArray("a/B.class");
+        QTest::newRow("a name not in UTF-8") << int(Format::Zip) << QByteArray() << QByteArray("a/caf\xe9.class");
+    }
+    void jarsLeftToLibarchiveStillRead()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, prefix);
+        QFETCH(QByteArray, otherName);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("mod.jar");
+        ArchiveFixtures::write(
+            path, {ArchiveFixtures::makeFile(otherName, "code"), ArchiveFixtures::makeFile("fabric.mod.json", ModJars::fabricModJson())},
+            ArchiveFixtures::Format(format));
+        if (!prefix.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QByteArray jar = file.readAll();
+            QVERIFY(file.seek(0));
+            QVERIFY(file.write(prefix + jar) == prefix.size() + jar.size());
+        }
+        auto directory = TVSZip::ZipDirectory::open(path);
+        const auto* metadata = directory ? directory->find("fabric.mod.json") : nullptr;
+        QVERIFY(!metadata || !directory->read(*metadata, ModUtils::MetadataReadLimit));
+        if (!otherName.isValidUtf8())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Reading archive entry header: .*UTF-8"));
+        Mod mod{QFileInfo(path)};
+        QVERIFY(ModUtils::process(mod));
+        QCOMPARE(mod.details().modId, "modid");
     }
 
     void nestedJarsAreNeverRead()

@@ -1,6 +1,6 @@
 #include "versionfiles/MojangVersionFormat.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "utils/TimeUtils.h"
 #include "versionfiles/VendorAddresses.h"
 

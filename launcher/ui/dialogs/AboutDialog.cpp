@@ -1,7 +1,7 @@
 #include "ui/dialogs/AboutDialog.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "platforms/Markdown.h"
 #include "ui/framework/WebLinks.h"
 #include "ui_AboutDialog.h"

@@ -1,7 +1,7 @@
 #include "ui/dialogs/CopyInstanceDialog.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/DesktopServices.h"
 #include "filesystem/FilesystemInfo.h"
 #include "instances/BaseInstance.h"

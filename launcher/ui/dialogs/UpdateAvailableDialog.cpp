@@ -1,6 +1,6 @@
 #include "ui/dialogs/UpdateAvailableDialog.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "platforms/Markdown.h"
 #include "ui/framework/WebLinks.h"
 #include "ui_UpdateAvailableDialog.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QSize>
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "net/Environment.h"
 #include "resources/Resource.h"
 #include "resources/ResourceFolderModel.h"

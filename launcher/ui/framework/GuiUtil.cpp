@@ -1,7 +1,7 @@
 #include "ui/framework/GuiUtil.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/FileIO.h"
 #include "net/NetJob.h"
 #include "services/PasteUpload.h"
@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QListView>
 #include <QObject>
 #include <QSet>
 #include <QStandardPaths>
@@ -306,6 +307,37 @@ QString browseForFolder(const QString& context, const QString& caption, const QS
 void setFileChooserHook(FileChooserHook hook)
 {
     chooserHook() = std::move(hook);
+}
+
+QModelIndexList rowsInView(const QListView* view)
+{
+    // The first is found by halving; the others follow it.
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return {};
+    const QModelIndex root = view->rootIndex();
+    const QRect viewport = view->viewport()->rect();
+    const int rows = model->rowCount(root);
+    int low = 0;
+    int high = rows;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const QRect rect = view->visualRect(model->index(middle, 0, root));
+        if (rect.isValid() && rect.bottom() < viewport.top())
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    QModelIndexList visible;
+    for (int row = low; row < rows; ++row) {
+        const QModelIndex index = model->index(row, 0, root);
+        const QRect rect = view->visualRect(index);
+        if (!rect.isValid() || rect.top() > viewport.bottom())
+            break;
+        if (rect.intersects(viewport))
+            visible.append(index);
+    }
+    return visible;
 }
 
 }  // namespace GuiUtil

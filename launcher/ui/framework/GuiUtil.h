@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QModelIndexList>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -12,6 +13,7 @@ class QDialog;
 class QFileInfo;
 class QDialogButtonBox;
 class QLayout;
+class QListView;
 class QWidget;
 
 // Small user-interface helpers that several windows share.
@@ -31,6 +33,9 @@ void nameTheProgram(QWidget* widget);
 std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QString& text, QWidget* parent);
 // The same for the whole file, read as UTF-8; a file that cannot be read gives its read error.
 std::expected<std::optional<QString>, QString> uploadPaste(const QString& name, const QFileInfo& file, QWidget* parent);
+
+// The rows of the items that show in the view's viewport, for a view that lays its rows out in order.
+QModelIndexList rowsInView(const QListView* view);
 
 // Puts the text on the clipboard, scrubbed of private values first.
 void setClipboardText(QString text);

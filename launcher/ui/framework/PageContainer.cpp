@@ -1,6 +1,6 @@
 #include "ui/framework/PageContainer.h"
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/DesktopServices.h"
 #include "ui/framework/BasePage.h"
 #include "ui/framework/BasePageProvider.h"

@@ -4,7 +4,8 @@
 
 namespace {
 constexpr int maximumEditorWidth = 192;
-}
+constexpr const char* filledProperty = "filledFromTheRow";
+}  // namespace
 
 QWidget* CenteredEditingDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -15,4 +16,12 @@ QWidget* CenteredEditingDelegate::createEditor(QWidget* parent, const QStyleOpti
         line->setMaximumWidth(maximumEditorWidth);
     }
     return editor;
+}
+
+void CenteredEditingDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor->property(filledProperty).toBool())
+        return;
+    editor->setProperty(filledProperty, true);
+    QStyledItemDelegate::setEditorData(editor, index);
 }

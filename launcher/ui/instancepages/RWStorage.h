@@ -48,6 +48,19 @@ public:
             m_staleKeys.insert(key);
     }
 
+    void remove(const K& key)
+    {
+        QWriteLocker locker(&m_lock);
+        m_entries.remove(key);
+        m_staleKeys.remove(key);
+    }
+
+    qsizetype size() const
+    {
+        QReadLocker locker(&m_lock);
+        return m_entries.size();
+    }
+
 private:
     mutable QReadWriteLock m_lock;
     QMap<K, V> m_entries;

@@ -66,10 +66,28 @@ ScreenshotsPage::ScreenshotsPage(QString path, QWidget* parent)
     view->setResizeMode(QListView::Adjust);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
     view->setItemDelegate(new CenteredEditingDelegate(this));
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, &ScreenshotsPage::showContextMenu);
     connect(view, &QAbstractItemView::activated, this, &ScreenshotsPage::onItemActivated);
+
+    m_rowsInViewReport.setSingleShot(true);
+    m_rowsInViewReport.setInterval(0);
+    connect(&m_rowsInViewReport, &QTimer::timeout, this, &ScreenshotsPage::reportRowsInView);
+    // Newest first: which files come first is known only once the folder is listed.
+    connect(m_model.get(), &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
+        if (QDir(folder) == QDir(m_folder)) {
+            m_listed = true;
+            m_rowsInViewReport.start();
+        }
+    });
+}
+
+void ScreenshotsPage::reportRowsInView()
+{
+    if (m_listed && ui->listView->model() == m_filterModel.get())
+        m_filterModel->setRowsInView(GuiUtil::rowsInView(ui->listView));
 }
 
 ScreenshotsPage::~ScreenshotsPage()
@@ -103,6 +121,8 @@ void ScreenshotsPage::openedImpl()
         return;
     }
     if (ui->listView->model() != m_filterModel.get()) {
+        // Nothing is in view before the first layout, which asks every row for its icon.
+        m_filterModel->setRowsInView({});
         ui->listView->setModel(m_filterModel.get());
         connect(ui->listView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ScreenshotsPage::onCurrentSelectionChanged);
     }
@@ -125,6 +145,11 @@ QModelIndexList ScreenshotsPage::selectedFiles() const
 
 bool ScreenshotsPage::eventFilter(QObject* object, QEvent* event)
 {
+    // Scrolling, a new layout and new thumbnails all end in a paint.
+    if (object == ui->listView->viewport() && (event->type() == QEvent::Paint || event->type() == QEvent::Resize)) {
+        m_rowsInViewReport.start();
+        return QMainWindow::eventFilter(object, event);
+    }
     if (object != ui->listView || event->type() != QEvent::KeyPress)
         return QMainWindow::eventFilter(object, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -4,6 +4,7 @@
 
 #include <QItemSelection>
 #include <QMainWindow>
+#include <QTimer>
 
 #include <memory>
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void showContextMenu(const QPoint& pos);
 
 private:
+    // Tells the thumbnails which rows the view shows.
+    void reportRowsInView();
     // The selected files as folder model indexes, in selection order.
     QModelIndexList selectedFiles() const;
     void uploadOne(const QFileInfo& file);
@@ -67,4 +70,7 @@ private:
     QString m_folder;
     bool m_valid = false;
     bool m_uploadActive = false;
+    // Runs once after the view painted or changed size, however often it did.
+    QTimer m_rowsInViewReport;
+    bool m_listed = false;
 };

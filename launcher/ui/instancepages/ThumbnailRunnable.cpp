@@ -21,8 +21,8 @@ QImage load(const QString& path)
 
 }  // namespace
 
-ThumbnailRunnable::ThumbnailRunnable(QString path, std::shared_ptr<ThumbnailCache> cache)
-    : m_path(std::move(path)), m_cache(std::move(cache))
+ThumbnailRunnable::ThumbnailRunnable(QString path, std::shared_ptr<ThumbnailCache> cache, Cancel cancel)
+    : m_path(std::move(path)), m_cache(std::move(cache)), m_cancel(std::move(cancel))
 {
 }
 
@@ -43,6 +43,8 @@ QImage ThumbnailRunnable::squareThumbnail(const QImage& image)
 
 void ThumbnailRunnable::run()
 {
+    if (m_cancel && m_cancel->load())
+        return;
     const QFileInfo info(m_path);
     if (info.isDir() || info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
         return;

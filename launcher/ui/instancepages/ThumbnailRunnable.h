@@ -8,6 +8,7 @@
 #include <QRunnable>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 using ThumbnailCache = RWStorage<QString, QIcon>;
@@ -15,7 +16,11 @@ using ThumbnailCache = RWStorage<QString, QIcon>;
 // Makes the square thumbnail of one PNG file on a pool thread and adds it to the shared cache.
 class ThumbnailRunnable : public QRunnable {
 public:
-    ThumbnailRunnable(QString path, std::shared_ptr<ThumbnailCache> cache);
+    // Set by the model when the job's row has left the view: a job that has not begun then ends at once,
+    // without a signal.
+    using Cancel = std::shared_ptr<std::atomic_bool>;
+
+    ThumbnailRunnable(QString path, std::shared_ptr<ThumbnailCache> cache, Cancel cancel = {});
 
     void run() override;
 
@@ -27,4 +32,5 @@ public:
 private:
     QString m_path;
     std::shared_ptr<ThumbnailCache> m_cache;
+    Cancel m_cancel;
 };

@@ -1,7 +1,7 @@
 #include "ui/mainwindow/InstanceContextMenu.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "instances/BaseInstance.h"
 #include "instances/InstanceList.h"
 #include "ui/dialogs/IconPickerDialog.h"

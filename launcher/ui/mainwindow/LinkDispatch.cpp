@@ -1,7 +1,7 @@
 #include "ui/mainwindow/LinkDispatch.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "instances/InstanceList.h"
 #include "instances/MinecraftInstance.h"
 #include "net/Environment.h"

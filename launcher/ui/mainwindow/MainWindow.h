@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "ui/mainwindow/Ui_MainWindow.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 
 #include "app/Application.h"
 #include "app/LauncherSecrets.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "services/PasteUpload.h"
 #include "settings/SettingsObject.h"
 

@@ -2,7 +2,7 @@
 #include "ui_AppearanceWidget.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "filesystem/DesktopServices.h"
 #include "settings/SettingsObject.h"
 #include "themes/CatPack.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "ui/framework/BasePage.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "java/JavaChecker.h"
 #include "utils/HardwareInfo.h"
 #include "versionfiles/BaseVersion.h"

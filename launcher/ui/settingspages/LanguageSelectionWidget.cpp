@@ -1,7 +1,7 @@
 #include "ui/settingspages/LanguageSelectionWidget.h"
 
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "services/TranslationsModel.h"
 #include "settings/Setting.h"
 #include "settings/SettingsObject.h"

@@ -5,7 +5,7 @@
 #include "accounts/AccountList.h"
 #include "accounts/MinecraftAccount.h"
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "components/PackProfile.h"
 #include "instances/MinecraftInstance.h"
 #include "platforms/ModrinthLoaders.h"

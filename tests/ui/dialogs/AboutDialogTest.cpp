@@ -2,7 +2,7 @@
 
 #include "Screenshot.h"
 #include "UrlSpy.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include "PlatformsAtLoopback.h"
 #include "Screenshot.h"
 #include "UrlSpy.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "ui/dialogs/FlameManagedPackPage.h"
 #include "ui/dialogs/GenericManagedPackPage.h"
 #include "ui/dialogs/ModrinthManagedPackPage.h"

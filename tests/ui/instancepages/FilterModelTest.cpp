@@ -70,6 +70,28 @@ public:
     FilterModel model;
 };
 
+// Rows first to last of the model, as the view reports them.
+QModelIndexList rows(const Files& files, int first, int last)
+{
+    QModelIndexList indexes;
+    for (int row = first; row <= last; ++row)
+        indexes.append(files.model.index(row, 0));
+    return indexes;
+}
+
+QStringList smallShots(const QTemporaryDir& dir, int count)
+{
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        paths.append(dir.filePath(QStringLiteral("shot%1.png").arg(i, 3, 10, QLatin1Char('0'))));
+        QImage image(32, 18, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 3 % 360, 200, 200));
+        if (!image.save(paths.last(), "PNG"))
+            return {};
+    }
+    return paths;
+}
+
 QImage pictureOf(const QIcon& icon)
 {
     return icon.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -82,6 +104,25 @@ bool rowsTransparent(const QImage& image, int from, int to)
             if (qAlpha(image.pixel(x, y)) != 0)
                 return false;
     return true;
+}
+
+// A PNG of noise cut short: it fails only after decoding most of its picture, and each failure is logged.
+QByteArray damagedPng(int side)
+{
+    QImage noise(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = QRandomGenerator::global()->generate();
+    }
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "PNG");
+    }
+    png.chop(png.size() / 10);
+    return png;
 }
 
 }  // namespace
@@ -202,7 +243,7 @@ private Q_SLOTS:
             QVERIFY(writePng(paths.last(), QSize(1920, 1080)));
         }
         Files files(paths);
-        QSignalSpy ready(&files.model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy ready(&files.model, &QAbstractItemModel::dataChanged);
         for (int round = 0; round < 20; ++round) {
             for (int row = 0; row < 50; ++row)
                 files.icon(row);
@@ -212,6 +253,70 @@ private Q_SLOTS:
         for (int row = 0; row < 50; ++row)
             files.icon(row);
         QCOMPARE(files.model.jobsStarted(), 50);
+    }
+
+    // Once the view reports what it shows, only its rows and those a screen before and after get thumbnails.
+    void onlyRowsNearTheViewGetThumbnails()
+    {
+        QTemporaryDir dir;
+        Files files(smallShots(dir, 100));
+        files.model.setRowsInView(rows(files, 40, 47));
+        QCOMPARE(files.model.jobsStarted(), 24);
+        const qint64 placeholder = files.icon(0).cacheKey();
+        for (int row = 32; row <= 55; ++row)
+            QVERIFY(thumbnailOf(files, row, placeholder).cacheKey() != placeholder);
+        // The layout asks every row for its icon; a far row queues nothing.
+        for (int row = 0; row < 100; ++row)
+            files.icon(row);
+        QCOMPARE(files.icon(99).cacheKey(), placeholder);
+        QCOMPARE(files.model.jobsStarted(), 24);
+    }
+
+    // Thumbnails of rows the view left far behind are let go, and made again when they come back.
+    void rowsScrolledBackIntoViewGetTheirThumbnailsAgain()
+    {
+        QTemporaryDir dir;
+        Files files(smallShots(dir, 100));
+        files.model.setRowsInView(rows(files, 0, 7));
+        const qint64 placeholder = files.icon(99).cacheKey();
+        QVERIFY(thumbnailOf(files, 0, placeholder).cacheKey() != placeholder);
+        QTRY_COMPARE(files.model.thumbnailsHeld(), 16);
+
+        files.model.setRowsInView(rows(files, 80, 87));
+        QCOMPARE(files.icon(0).cacheKey(), placeholder);
+        QVERIFY(thumbnailOf(files, 80, placeholder).cacheKey() != placeholder);
+        QTRY_COMPARE(files.model.thumbnailsHeld(), 24);
+
+        files.model.setRowsInView(rows(files, 0, 7));
+        QVERIFY(thumbnailOf(files, 0, placeholder).cacheKey() != placeholder);
+        QTRY_COMPARE(files.model.thumbnailsHeld(), 16);
+    }
+
+    // Jobs of rows that left the view before their job began are never run.
+    void jobsOfRowsThatLeftAreDropped()
+    {
+        QTemporaryDir dir;
+        const QByteArray damaged = damagedPng(1200);
+        const QString original = dir.filePath(QStringLiteral("damaged.png"));
+        QVERIFY(TestSupport::writeFile(original, damaged));
+        QStringList paths;
+        for (int i = 0; i < 200; ++i) {
+            paths.append(dir.filePath(QStringLiteral("damaged%1.png").arg(i, 3, 10, QLatin1Char('0'))));
+            QVERIFY(QFile::link(original, paths.last()));
+        }
+        const auto failuresAmong = [&paths](const LogCapture& log, int first, int last) {
+            int failures = 0;
+            for (int row = first; row <= last; ++row)
+                failures += log.count(QtDebugMsg, "Error loading screenshot (perhaps too large?):" + paths.at(row));
+            return failures;
+        };
+        LogCapture log;
+        Files files(paths);
+        files.model.setRowsInView(rows(files, 0, 29));
+        files.model.setRowsInView(rows(files, 170, 199));
+        QCOMPARE(files.model.jobsStarted(), 120);
+        QTRY_COMPARE_WITH_TIMEOUT(failuresAmong(log, 140, 199), 60, 20000);
+        QVERIFY2(failuresAmong(log, 0, 59) < 60, qPrintable(QString::number(failuresAmong(log, 0, 59))));
     }
 
     void aFailedFileIsTriedAgainOnlyWhenItChanges()
@@ -272,20 +377,7 @@ private Q_SLOTS:
     void destroyingTheModelDropsTheWaitingJobs()
     {
         QTemporaryDir dir;
-        // Damaged files fail only after decoding most of their picture, and each failure is logged.
-        QImage noise(2000, 2000, QImage::Format_RGB32);
-        for (int y = 0; y < noise.height(); ++y) {
-            auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
-            for (int x = 0; x < noise.width(); ++x)
-                line[x] = QRandomGenerator::global()->generate();
-        }
-        QByteArray damaged;
-        {
-            QBuffer buffer(&damaged);
-            buffer.open(QIODevice::WriteOnly);
-            noise.save(&buffer, "PNG");
-        }
-        damaged.chop(damaged.size() / 10);
+        const QByteArray damaged = damagedPng(2000);
         QStringList paths;
         for (int i = 0; i < 100; ++i) {
             paths.append(dir.filePath(QStringLiteral("damaged%1.png").arg(i)));

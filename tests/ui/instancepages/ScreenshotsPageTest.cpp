@@ -156,6 +156,36 @@ private Q_SLOTS:
         QCOMPARE(page->helpPage(), QStringLiteral("Screenshots-management"));
     }
 
+    // Thumbnails are made for what the view shows and what is near it; scrolled away and back, they come again.
+    void thumbnailsFollowTheView()
+    {
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(writeShot(QStringLiteral("shot%1.png").arg(i, 3, 10, QLatin1Char('0')), i));
+        auto page = shownPage(300);
+        QVERIFY(page);
+        QListView* list = view(*page);
+        auto* model = qobject_cast<FilterModel*>(list->model());
+        QVERIFY(model);
+        const auto iconKey = [list](int row) {
+            return list->model()->index(row, 0, list->rootIndex()).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+        };
+        QTRY_VERIFY(model->jobsStarted() > 0);
+        const qint64 placeholder = iconKey(299);
+        QTRY_VERIFY(iconKey(0) != placeholder);
+        QVERIFY2(model->jobsStarted() < 100, qPrintable(QString::number(model->jobsStarted())));
+
+        // Laid out in batches: the last row has its place once the layout is through.
+        const QModelIndex last = list->model()->index(299, 0, list->rootIndex());
+        QTRY_VERIFY(list->visualRect(last).isValid());
+        list->scrollTo(last);
+        QTRY_VERIFY(iconKey(299) != placeholder);
+        QTRY_COMPARE(iconKey(0), placeholder);
+        QVERIFY2(model->thumbnailsHeld() < 100, qPrintable(QString::number(model->thumbnailsHeld())));
+
+        list->scrollToTop();
+        QTRY_VERIFY(iconKey(0) != placeholder);
+    }
+
     void enabledActionsFollowTheSelection_data()
     {
         QTest::addColumn<QStringList>("selected");
@@ -362,6 +392,27 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(QFile::exists(shot("holiday.png")));
         QVERIFY(!QFile::exists(shot("a.png")));
+    }
+
+    // A thumbnail that lands while a name is typed changes the row's picture, not the name being typed.
+    void aThumbnailArrivingWhileRenamingKeepsTheTypedName()
+    {
+        QVERIFY(writeShot("a.png", 1));
+        auto page = shownPage(1);
+        QVERIFY(page);
+        select(*page, {"a"});
+        QListView* list = view(*page);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* editor = list->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        editor->setText(QStringLiteral("holiday"));
+        const QModelIndex row = list->model()->index(0, 0, list->rootIndex());
+        emit list->model()->dataChanged(row, row, {Qt::DecorationRole});
+        QCOMPARE(editor->text(), QStringLiteral("holiday"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(QFile::exists(shot("holiday.png")));
     }
 
     void copyImagePutsThePictureOnTheClipboard()

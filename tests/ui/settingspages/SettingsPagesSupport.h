@@ -7,7 +7,7 @@
 #include "ModalAnswers.h"
 #include "Screenshot.h"
 #include "app/Application.h"
-#include "app/buildconfig/BuildConfig.h"
+#include "buildconfig/BuildConfig.h"
 #include "settings/SettingsObject.h"
 
 #include <QDir>
