@@ -355,6 +355,8 @@ int main(int argc, char** argv)
     TestNetEnvironment environment;
     environment.addresses.modrinthApiUrl = loopback.server().url("/v2").toString();
     environment.addresses.flameApiBaseUrl = loopback.server().url("/v1").toString();
+    // Without a key the CurseForge checks send nothing.
+    environment.flameKey = QStringLiteral("bench-key");
     environment.retryLimit = 0;
     environment.concurrentDownloads = Net::defaultConcurrentDownloads;
 

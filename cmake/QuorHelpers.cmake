@@ -112,6 +112,10 @@ function(quor_add_benchmark name)
     add_executable(${name} "${name}.cpp" ${ARG_SOURCES})
     quor_program_libraries(libraries ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE Qt6::Test quor_benchsupport ${libraries})
+    # Benchmarks talk only to their own loopback servers, never to the build's translations server.
+    if(quor_shell IN_LIST libraries)
+        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/shell/NoTranslationsServer.cpp")
+    endif()
 endfunction()
 
 # quor_test_uses_program_jars(<test>)
