@@ -343,6 +343,9 @@ void ResourceFolderModel::resolveResource(const Resource::Ptr& resource)
     if (!raw)
         return;
     const Task::Ptr task(raw);
+    // The task reads the record it was made for, and may still start after this model is gone (its start
+    // was already queued): the record lives as long as the task does.
+    connect(raw, &QObject::destroyed, [resource] {});
     const int ticket = m_nextResolutionTicket.fetch_add(1);
     resource->setResolving(true, ticket);
     m_activeParseTasks.insert(ticket, task);

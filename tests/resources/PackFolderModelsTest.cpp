@@ -195,6 +195,33 @@ private Q_SLOTS:
         QVERIFY(model.stopWatching());
     }
 
+    // A model dropped as its parses begin: their starts are already queued, and they read their records.
+    void parsesOutliveTheirModel_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("resource packs") << Kind::Resource;
+        QTest::newRow("data packs") << Kind::Data;
+        QTest::newRow("texture packs") << Kind::Texture;
+    }
+    void parsesOutliveTheirModel()
+    {
+        QFETCH(Kind, kind);
+        const QString packs = folder(QStringLiteral("dropped-%1").arg(int(kind)));
+        QVERIFY(QDir().mkpath(packs));
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(ModJars::write(packs + QStringLiteral("/P%1.zip").arg(i),
+                                   {{"pack.mcmeta", R"({"pack": {"pack_format": 15}})"}, {"pack.txt", "Pack"}}));
+        auto model = makeModel(kind, packs, nullptr);
+        QSignalSpy finished(model.get(), &ResourceFolderModel::updateFinished);
+        QVERIFY(model->update());
+        QVERIFY(finished.wait());
+        QVERIFY(model->hasPendingParseTasks());
+        model.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+    }
+
     void dataPackColumnsOfAWorld()
     {
         const QString world = folder(QStringLiteral("New World"));
