@@ -21,6 +21,13 @@
 
 namespace {
 
+// Copies of a QFileInfo share one lazily filled cache, which is not safe to fill from two threads at once:
+// a job on the thread pool gets a record of its own.
+QFileInfo forAnotherThread(const QFileInfo& location)
+{
+    return QFileInfo(location.filePath());
+}
+
 // Long enough for a copy or an unpacked archive to settle, short enough to feel immediate.
 constexpr int SettleMs = 150;
 
@@ -95,7 +102,7 @@ void WorldList::loadWorldsAsync()
 {
     const quint64 generation = m_generation->load();
     for (int row = 0; row < m_worlds.size(); ++row) {
-        const QFileInfo location = m_worlds.at(row).location();
+        const QFileInfo location = forAnotherThread(m_worlds.at(row).location());
         WorldJobs::run<Loaded>(
             this,
             [location, row, generation, current = m_generation]() {
@@ -392,7 +399,8 @@ std::unique_ptr<Task> WorldList::createCopyWorldTask(int row, const QString& new
 {
     if (row < 0 || row >= m_worlds.size())
         return nullptr;
-    return std::make_unique<CopyWorldTask>(CopyWorldTask::Args{this, m_worlds.at(row).location(), m_dir.absolutePath(), newName});
+    return std::make_unique<CopyWorldTask>(
+        CopyWorldTask::Args{this, forAnotherThread(m_worlds.at(row).location()), m_dir.absolutePath(), newName});
 }
 
 std::unique_ptr<Task> WorldList::createDeleteWorldTask(int row)
@@ -400,7 +408,7 @@ std::unique_ptr<Task> WorldList::createDeleteWorldTask(int row)
     if (row < 0 || row >= m_worlds.size())
         return nullptr;
     const World& world = m_worlds.at(row);
-    return std::make_unique<DeleteWorldTask>(DeleteWorldTask::Args{this, world.location(), world.levelName()});
+    return std::make_unique<DeleteWorldTask>(DeleteWorldTask::Args{this, forAnotherThread(world.location()), world.levelName()});
 }
 
 std::unique_ptr<Task> WorldList::createInstallWorldTask(const QFileInfo& source)
